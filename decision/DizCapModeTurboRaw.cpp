@@ -12,6 +12,7 @@
 #include "DizPreviewStatics.h"
 
 using dizpd::param;
+using dizpd::thermalRise;
 
 namespace {
 
@@ -114,7 +115,7 @@ void DizCapMode::captureRemapDecision(DizMetadataDecision& md) {
             DIZ_LOGI(ALGO_PREVIEWDECISION, "reset sBurstCaptureNums while thermalLevel:%d < %d", thermal, low);
         }
         if (thermal < high && burst.load(std::memory_order_acquire) >= burstLimit && thermal > lastThermal &&
-            thermal - lastThermal <= 1) {
+            thermalRise(thermal, lastThermal) <= 1) {
             burst.store(0, std::memory_order_release);
             total.store(0, std::memory_order_release);
             r.turboRawCntCounterReset = 1;

@@ -35,6 +35,12 @@ inline int toInt(double v) {
     return dizcommon::saturatedInt32(v);
 }
 
+// How far the thermal level moved since the last one, without overflow: the frame's level may be
+// any int.
+inline int64_t thermalRise(int level, int last) {
+    return int64_t{level} - last;
+}
+
 // A property set to a non-empty value, read as a decimal integer into out.
 bool intProperty(const char* name, int& out);
 // The same for a debug property: false while the host's property switch is off.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -67,6 +68,8 @@ TEST_F(CapRules, CaptureRemap) {
          {"reset sBurstCaptureNums while 'thermalLevel:12 - sLastThermalLevel:11 <= 1"}, nullptr, true, "8000000000", 11},
         {"thermal 12 two levels above the last: no reset", 12, 5, 0, 2, 0, 0, 1, 1, 2, 3, 5,
          {"sBurstCaptureNums: 5 > -1, switch MFNR"}, nullptr, true, "8000000000", 10},
+        {"thermal 12 far above the lowest last level: no reset", 12, 5, 0, 2, 0, 0, 1, 1, 2, 3, 5,
+         {"sBurstCaptureNums: 5 > -1, switch MFNR"}, nullptr, true, "8000000000", std::numeric_limits<int>::min()},
         {"a burst property of 0 is the limit, not the level's", 3, 0, 0, 2, 0, 0, 1, 1, 2, 3, 0,
          {"sBurstCaptureNums: 0 > 0, switch MFNR"}, nullptr, true, "8000000000", kSameLevel, "0"},
         {"no thermal level reads -1", kAbsent, 30, 0, 1, 0, 0, 0, 0, 34, 0, 0, {reset}},

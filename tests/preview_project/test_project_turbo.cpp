@@ -3,9 +3,11 @@
 // switches.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -335,6 +337,8 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
         {"{}", 5, 5, 45, 7, 15, 45, 0, 0, nullptr, "40"},
         // A rise by one step still resets the burst counter past the super-night threshold.
         {"{}", 5, 4, 60, 7, 100, 60, 0, 0, "100"},
+        // Levels far apart are no rise by one step, even where the difference leaves the int range.
+        {"{}", std::numeric_limits<int>::max(), -2, 60, 7, 0, 60, 7, 0},
     };
     for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
@@ -374,7 +378,7 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
             EXPECT_EQ(linesAt(lines, "INFO", "reset mBurstCaptureNums while 'thermalLevel - sLastThermalLevel <= 1"),
                       c.burstAfter != c.burstCount ? 1u : 0u)
                 << at;
-            const bool risen = (c.thermal < 4 ? 0 : c.turboCount) >= c.threshold && c.thermal - c.lastThermal == 1;
+            const bool risen = (c.thermal < 4 ? 0 : c.turboCount) >= c.threshold && int64_t{c.thermal} - c.lastThermal == 1;
             EXPECT_EQ(linesAt(lines, "INFO", "reset TurboRawBurstCaptureNums while 'thermalLevel:" + std::to_string(c.thermal) +
                                                  " - sLastThermalLevel:" + std::to_string(c.lastThermal) + " <= 1"),
                       risen ? 1u : 0u)

@@ -226,7 +226,8 @@ void turbohdrParameters(const ProjectRules& rules, ThermalTable& table, const In
         reset = 1;
     }
     // Each test and the reset after it are two steps: capture threads count between them.
-    if (Tree::mTurboRawBurstCaptureNums.load() >= threshold && thermal > lastThermal && thermal - lastThermal <= 1) {
+    if (Tree::mTurboRawBurstCaptureNums.load() >= threshold && thermal > lastThermal &&
+        dizpd::thermalRise(thermal, lastThermal) <= 1) {
         Tree::mTurboRawBurstCaptureNums.store(0);
         reset = 1;
         if (debugMode1())
@@ -235,7 +236,7 @@ void turbohdrParameters(const ProjectRules& rules, ThermalTable& table, const In
     }
     int superNight = 50;
     dizpd::debugProperty("persist.camera.rearnormal.superNightThreshold", superNight);
-    if (Tree::mTurboRawBurstCaptureNums.load() > superNight && thermal - lastThermal <= 1) {
+    if (Tree::mTurboRawBurstCaptureNums.load() > superNight && dizpd::thermalRise(thermal, lastThermal) <= 1) {
         Tree::mBurstCaptureNums.store(0);
         DIZ_LOGI(ALGO_PREVIEWDECISION, "reset mBurstCaptureNums while 'thermalLevel - sLastThermalLevel <= 1");
     }
