@@ -469,13 +469,16 @@ TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
 // Scene dumps of the library calls: none after success, the records kept under the failure's name.
 TEST_F(DeblemishStage, SceneDumpsRemainOnlyAfterFailures) {
     SceneDump& dump = fbv1::stageSceneDump();
-    const std::string folder = root_.root() + "/scenedump";
+    // A device folder: the dump's names are cut to 127 characters, so their length may not
+    // depend on where the test's root is.
+    const std::string device = "/data/vendor/camera_dump/fbscene";
+    const std::string folder = root_.root() + device;
     StandinRoot::mkdirs(folder);
     const int savedLevel = dump.mDumpLevel;
     char savedPath[sizeof(dump.mDumpPath)];
     std::memcpy(savedPath, dump.mDumpPath, sizeof(savedPath));
     dump.mDumpLevel = 1;
-    std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", folder.c_str());
+    std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", device.c_str());
     auto files = [&folder](const std::string& part) {
         int n = 0;
         if (DIR* d = opendir(folder.c_str())) {
