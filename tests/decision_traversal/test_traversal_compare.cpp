@@ -304,6 +304,17 @@ TEST_F(TraversalCompare, SatisfactionTests) {
     andGroup.firstChild = &lt9;
     lt9.nextSibling = &gt5;
     EXPECT_FALSE(t().conditionListCompare(&node, &andGroup, 0));  // elt 5 against gt 5 contradicts
+    // The node is the first of each comparison: lt 5 against lt 9 gives 1, lt 9 against lt 5 gives 2.
+    AlgoTraversalConditionNode lt5(relation("v", "lt", 5), {});
+    AlgoTraversalConditionNode lt9Group(group("and"), {});
+    AlgoTraversalConditionNode lt9Child(relation("v", "lt", 9), {});
+    lt9Group.firstChild = &lt9Child;
+    EXPECT_TRUE(t().conditionListCompare(&lt5, &lt9Group, 0));
+    AlgoTraversalConditionNode lt9Node(relation("v", "lt", 9), {});
+    AlgoTraversalConditionNode lt5Group(group("and"), {});
+    AlgoTraversalConditionNode lt5Child(relation("v", "lt", 5), {});
+    lt5Group.firstChild = &lt5Child;
+    EXPECT_FALSE(t().conditionListCompare(&lt9Node, &lt5Group, 0));
     AlgoTraversalConditionNode empty(group("and"), {});
     EXPECT_FALSE(t().conditionListCompare(&node, &empty, 0));
     // Null nodes: debug level for the subtree dispatch, info level for the node tests.

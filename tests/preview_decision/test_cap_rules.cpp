@@ -427,6 +427,14 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
                       "fwkLuxIdx:200,fwkLongIso:1200,trigger[260,2000], mode:1, HdrDetected:1,type:4, hdr scope:4, "
                       "currGyroValueAvg:0.050000"),
               1u);
+    // With a face the lux trigger is 210: lux index 250 no longer triggers, MFNR with bracket 0.
+    pm().faceCnt = 1;
+    tr().bracketMode = 2;
+    rule.hdrModeDecision(250, md);
+    EXPECT_EQ(scene(), 2);
+    EXPECT_EQ(type(), 2);
+    EXPECT_EQ(bracket(), 0);
+    pm().faceCnt = 0;
     // Low-light HDR only when the triggers do not both hold; with them but without the HDR
     // bracket the MFNR result (2, 2) with bracket 0.
     struct LowLightRow {

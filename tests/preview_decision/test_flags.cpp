@@ -149,6 +149,17 @@ TEST_F(Flags, SceneAndBokehTables) {
              m.parserMetadata.aiSceneValue = 4;
          },
          {"diz_algo_none", "diz_algo_text_enhance"}, {}},
+        {"text scene in turbo raw without its HDR list: text enhance", [](DizMetadataDecision& m) {
+             m.parserMetadata.aiSceneValue = 4;
+             m.tempResult.decisionSceneMode = 34;
+         },
+         {"diz_algo_turbo_hdr", "diz_algo_text_enhance"}, {}},
+        {"text scene in turbo raw with its HDR list", [](DizMetadataDecision& m) {
+             m.parserMetadata.aiSceneValue = 4;
+             m.tempResult.decisionSceneMode = 34;
+             gDizPd.rules.sIsTurboRawHDRScene = 1;
+         },
+         {"diz_algo_turbo_hdr"}, {}},
         {"text scene in rear selfie", [](DizMetadataDecision& m) {
              m.parserMetadata.aiSceneValue = 4;
              m.inputParam.paramsHolder->setValue("rearSelfMode", "1");

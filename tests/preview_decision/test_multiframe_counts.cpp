@@ -175,18 +175,24 @@ TEST_F(FrameCounts, TurboRawCountsByModeHdrAndExposure) {
         EXPECT_EQ(count(), 4 + 3) << c.bracket;
     }
 
-    // 2-DOL under its own debug switch: the debug counts.
-    SetUp();
-    resetDizPreviewStatics();
-    sDizTurboRawDecisionDebug.enable = 1;
-    sDizTurboRawDecisionDebug.dolEnableDebug = 1;
-    sDizTurboRawDecisionDebug.zslFrameCntDebug = 3;
-    sDizTurboRawDecisionDebug.pslFrameCntDebug = 2;
-    md.tempResult.decisionSceneMode = 34;
-    md.finalResult.decisionFeatureType = 50;
-    DizMultiFeatureHdr{}.multiframeConfigDecision(md);
-    EXPECT_EQ(count(), 5);
-    EXPECT_EQ(md.finalResult.turboRawZslFrameCount, 3);
+    // 2-DOL under its own debug switch: the debug counts; a count of -1 takes the plain one
+    // (one stream, dark: 8 ZSL and 2 PSL frames).
+    const struct {
+        int zslDebug, pslDebug, frames, zsl;
+    } dol[] = {{3, 2, 5, 3}, {3, -1, 5, 3}, {-1, 4, 12, 8}};
+    for (const auto& c : dol) {
+        SetUp();
+        resetDizPreviewStatics();
+        sDizTurboRawDecisionDebug.enable = 1;
+        sDizTurboRawDecisionDebug.dolEnableDebug = 1;
+        sDizTurboRawDecisionDebug.zslFrameCntDebug = c.zslDebug;
+        sDizTurboRawDecisionDebug.pslFrameCntDebug = c.pslDebug;
+        md.tempResult.decisionSceneMode = 34;
+        md.finalResult.decisionFeatureType = 50;
+        DizMultiFeatureHdr{}.multiframeConfigDecision(md);
+        EXPECT_EQ(count(), c.frames) << c.zslDebug << " " << c.pslDebug;
+        EXPECT_EQ(md.finalResult.turboRawZslFrameCount, c.zsl) << c.zslDebug << " " << c.pslDebug;
+    }
 }
 
 // Rear ultra HDR with the motion-detection frames on: 9 and 8 frames; scene modes 22 and 23 and

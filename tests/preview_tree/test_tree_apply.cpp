@@ -761,6 +761,45 @@ TEST(TreeResultKeys, CommonBlockNamesToTheirPositions) {
         EXPECT_EQ(map.count(none), 0u) << none;
 }
 
+// The routing of result names to members, row by row.
+TEST(TreeResultKeys, RoutingTableAsTranscribed) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"multiFrameCnt", "mMultiFrameCount"},
+        {"mDizAlgoFlag", "mDizAlgoFlag"},
+        {"captureEVList", "mCaptureEVList"},
+        {"requestSensorModeList", "mRequestSensorModeList"},
+        {"featureType", "mDizDecisionFeatureType"},
+        {"superNightScene", "mSuperNightScene"},
+        {"turboRawScene", "mTurboRwScene"},
+        {"metaIndex", "mMetaIndex"},
+        {"thumbnailIndex", "mThumbnailIndex"},
+        {"mNightTotalExpTime", "mNightTotalExpTime"},
+        {"turboFusionNightTotalExpTime", "mTurboFusionNightTotalExpTime"},
+        {"sceneMode", "mDizDecisionSceneMode"},
+        {"cameraId", "mCameraId"},
+        {"DizRequestFormat", "mRequestFormat"},
+        {"requestFormatList", "mRequestFormatList"},
+        {"bracketMode", "mDizBracketMode"},
+        {"mfsrFrameCnt", "mMFSRFrameCount"},
+        {"preCollectFrameCnt", "mPreCollectFrameCount"},
+        {"supportCaptureZoomFeature", "mSupportCaptureZoomFeature"},
+        {"mAiShutterEnable", "mAiShutterEnable"},
+        {"isNeedFlash", "mIsNeedFlash"},
+        {"requestMixedFormat", "mRequestMixedFormat"},
+        {"brightenFrameIndex", "mBrightenFrameIndex"},
+        {"hdrExtendTionType", "mHdrExtendtionType"},
+        {"turboShutterWaitTime", "mTurboRawShutterWaitTime"},
+        {"flashTypeList", "mFlashTypeList"},
+    };
+    const auto& map = dizpdtables::resultVarMemberMap();
+    EXPECT_EQ(map.size(), std::size(rows));
+    for (const auto& [name, member] : rows) {
+        const auto it = map.find(name);
+        ASSERT_NE(it, map.end()) << name;
+        EXPECT_EQ(it->second, member) << name;
+    }
+}
+
 // Result names resolved to the result record's members: through the routing table, else as
 // member names; the flash-type list and names only published have no member.
 TEST(TreeResultKeys, ResultNamesToMembers) {
