@@ -738,6 +738,17 @@ TEST(TreeResultKeys, PublishedUnderTheirKeys) {
     }
 }
 
+// A name table holds exactly the rows, each name with its value.
+template <typename Map, typename Value, size_t N>
+void expectMapRows(const Map& map, const std::pair<const char*, Value> (&rows)[N]) {
+    EXPECT_EQ(map.size(), N);
+    for (const auto& [name, value] : rows) {
+        const auto it = map.find(name);
+        ASSERT_NE(it, map.end()) << name;
+        EXPECT_EQ(it->second, value) << name;
+    }
+}
+
 // Result names of the common result block, each at its position in the block; the members the
 // results never name have no row.
 TEST(TreeResultKeys, CommonBlockNamesToTheirPositions) {
@@ -751,12 +762,7 @@ TEST(TreeResultKeys, CommonBlockNamesToTheirPositions) {
         {"nightSeTrigger", 30},      {"isPortraitFallback", 32},   {"isPortraitPreFallback", 33},
     };
     const auto& map = dizpdtables::commonResultOffsetMap();
-    EXPECT_EQ(map.size(), std::size(rows));
-    for (const auto& [name, position] : rows) {
-        const auto it = map.find(name);
-        ASSERT_NE(it, map.end()) << name;
-        EXPECT_EQ(it->second, position) << name;
-    }
+    expectMapRows(map, rows);
     for (const char* none : {"isStable", "cameraMode", "lastSensorMode", "isSwitchToMfnr"})
         EXPECT_EQ(map.count(none), 0u) << none;
 }
@@ -791,13 +797,7 @@ TEST(TreeResultKeys, RoutingTableAsTranscribed) {
         {"turboShutterWaitTime", "mTurboRawShutterWaitTime"},
         {"flashTypeList", "mFlashTypeList"},
     };
-    const auto& map = dizpdtables::resultVarMemberMap();
-    EXPECT_EQ(map.size(), std::size(rows));
-    for (const auto& [name, member] : rows) {
-        const auto it = map.find(name);
-        ASSERT_NE(it, map.end()) << name;
-        EXPECT_EQ(it->second, member) << name;
-    }
+    expectMapRows(dizpdtables::resultVarMemberMap(), rows);
 }
 
 // Result names resolved to the result record's members: through the routing table, else as
