@@ -333,7 +333,7 @@ int copyFrameLegacy(DIZBufferInfo* slots, int dstIdx, int srcIdx, int featureTyp
     dst.frameId = src.frameId;
     const int result = copySlotBuffer(SlotBuffer::Image, src.imageBuffer, &dst.imageBuffer, data,
                                       callerKind == kGroupCopyCaller, kUsageRead, kUsageWrite, srcIdx, dstIdx);
-    if (result != 0 || dst.imageBuffer == nullptr) return result != 0 ? result : kFrameCopyFailed;
+    if (result != 0) return result;  // the copy left no buffer
 
     // The copy is the library's.
     if (data != nullptr && slots == data->dizInputBuff) {
@@ -378,7 +378,7 @@ int copyFrame(AlgoProcessData* data, int dstIdx, int srcIdx) {
         DIZ_LOGI(LOGIC, "copy imagebuffer[%d] to imagebuffer[%d]", srcIdx, dstIdx);
         result = copySlotBuffer(SlotBuffer::Image, src.imageBuffer, &image, data, false, kUsageReadWrite,
                                 kUsageReadWrite, srcIdx, dstIdx);
-        if (result != 0 || image == nullptr) return result != 0 ? result : kFrameCopyFailed;
+        if (result != 0) return result;  // the copy left no buffer
     }
 
     // Whatever an earlier copy left in the record's slot 0 goes first.

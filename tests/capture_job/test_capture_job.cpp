@@ -564,7 +564,7 @@ TEST_F(CaptureJobTest, ListLookupsAndDirectResume) {
     b.jobStatus = kCaptureJobPaused;
     b.pauseType = 1;
     a.resumeJobLock();
-    EXPECT_EQ(b.jobStatus, kCaptureJobResumed);
+    EXPECT_EQ(b.jobStatus, 2);  // resumed
     EXPECT_EQ(b.pauseType, 0);
     b.resumeJobLock();  // no next job: nothing
 }

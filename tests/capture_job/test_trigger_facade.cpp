@@ -27,6 +27,16 @@ protected:
     size_t from = 0;
 };
 
+// Built with the factory's client, the object logs no error (each test runs in a process of its
+// own, so this one builds it).
+TEST(TriggerFacadeBuild, AClientGivesNoErrorLine) {
+    LogsOn logsOn;
+    LogWatch log;
+    const size_t from = log.mark();
+    ASSERT_NE(DIZCaptureAlgoTriggerInterface::getInstance(), nullptr);
+    EXPECT_EQ(log.count({"[ERROR]"}, from), 0u);
+}
+
 TEST_F(TriggerFacadeTest, AccessorsShareOneObjectAndOnlyTheExportLogs) {
     DIZCaptureAlgoTriggerInterface* first = getAlgoTriggerInstance();
     DIZCaptureAlgoTriggerInterface* plain = DIZCaptureAlgoTriggerInterface::getInstance();
