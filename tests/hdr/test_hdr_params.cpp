@@ -210,16 +210,24 @@ TEST(HdrMetadata, ValuesPastTheIntegerRangeAreHeldToIt) {
 
 TEST(HdrMetadata, EvListsOfBothVersions) {
     // Feature type 30 with a last EV of 0 rotates the three values right; otherwise they stay.
+    // Three counts when the smaller of the frame count and the values read is three.
     const struct {
         std::vector<double> evs;
         const char* featureType;  // null: key absent
         std::vector<int32_t> ev;
+        const char* list = nullptr;  // null: the frames' EVs
+        unsigned logged = 3;         // "ptrParam->m_EV[%d]" lines
     } v1Cases[] = {{{-4, 4, 0}, "30", {0, -4, 4}},
                    {{-4, 4, 2}, "30", {-4, 4, 2}},
                    {{-4, 4, 0}, "24", {-4, 4, 0}},
-                   {{-4, 4, 0}, nullptr, {-4, 4, 0}}};
+                   {{-4, 4, 0}, nullptr, {-4, 4, 0}},
+                   {{-4, 4, 0, 0}, "30", {0, -4, 4}, "[-4, 4, 0]"},
+                   {{-4, 4, 0}, "30", {0, -4, 4}, "[-4, 4, 0, 6]"},
+                   {{-4, 4, 0, 0}, "30", {-4, 4, 0}, nullptr, 4}};
     for (const auto& k : v1Cases) {
+        SCOPED_TRACE(k.list != nullptr ? k.list : "frames' list");
         Capture ahead(k.evs);
+        if (k.list != nullptr) ahead.param("input_ev_list:", k.list);
         if (k.featureType != nullptr) ahead.param("capture_feature_type", k.featureType);
         Logged log;
         const hdr_param_t p = readV1(ahead);
@@ -227,6 +235,8 @@ TEST(HdrMetadata, EvListsOfBothVersions) {
         const bool rotated = k.ev[0] != static_cast<int32_t>(k.evs[0]);
         EXPECT_EQ(log.at("INFO", "Enabled AheadHdr before swap evlist:[-4, 4, 0]"), rotated ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "Enabled AheadHdr after swap evlist:[0, -4, 4]"), rotated ? 1u : 0u);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "ptrParam->m_EV[" + std::to_string(k.logged - 1) + "]: ", false), 1u);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "ptrParam->m_EV[" + std::to_string(k.logged) + "]: ", false), 0u);
     }
 
     struct Case {

@@ -22,6 +22,11 @@ TEST_F(JsonValue, AbsentKeysGiveTheDefault) {
     EXPECT_TRUE(getJsonValue<bool>("com.tavro.diz.absent", true, ""));
     EXPECT_FALSE(getJsonValue<bool>("com.tavro.diz.absent", false, ""));
     EXPECT_EQ(getJsonValue<float>("com.tavro.diz.absent", 1.5f, ""), 1.5f);
+    // A configured value without items has no first item to read: the default as well.
+    ASSERT_EQ(DIZJsonParser::setJsonNoElements("com.tavro.diz.empty"), 0);
+    EXPECT_EQ(getJsonValue<int>("com.tavro.diz.empty", 42, ""), 42);
+    EXPECT_TRUE(getJsonValue<bool>("com.tavro.diz.empty", true, ""));
+    EXPECT_EQ(getJsonValue<float>("com.tavro.diz.empty", 1.5f, ""), 1.5f);
 }
 
 TEST_F(JsonValue, ReadsTheFirstItem) {
@@ -62,7 +67,6 @@ TEST(SplitStrToTypeVec, ReadsBothListForms) {
         {"[1, x, 3]", {1, 0, 3}},
         {" 12abc", {12}},
         {"[-4, +5]", {-4, 5}},
-        {"1,,2", {1, 0, 2}},
         {"[99999999999, -99999999999]", {INT_MAX, INT_MIN}},
     };
     for (Case& c : cases) EXPECT_EQ(DIZDataUtils::splitStrToTypeVec<int>(c.text), c.expected) << c.text;

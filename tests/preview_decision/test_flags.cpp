@@ -595,6 +595,7 @@ TEST_F(Flags, DebugDecisionValuesWithinTheirBounds) {
         {"[82, 47, 14, 41, 4]", 7, 7, 7, 7, 4},
         {"[-1, -1, -1, -1, -1]", 7, 7, 7, 7, -1},
         {"[5, 3]", 5, 3, 0, 0, 0},
+        {"[5]", 0, 0, 0, 0, 0},  // no separator: nothing read, all five from zeros
     };
     for (const auto& r : rows) {
         m.finalResult.decisionFeatureType = 7;
@@ -612,6 +613,37 @@ TEST_F(Flags, DebugDecisionValuesWithinTheirBounds) {
         EXPECT_EQ(m.finalResult.mfsrFrameCount, r.mfsr) << r.others;
     }
     dizandroid::setProperty("tavro.diz.decision.others", "");
+}
+
+// The debug algorithm list ends at the first number outside 0..94; the EV list gives the frame
+// count, none for a text without a separator.
+TEST_F(Flags, DebugAlgorithmAndExposureLists) {
+    DizMetadataDecision& m = d();
+    const struct {
+        const char* algos;
+        Names names;
+        const char* evs;
+        int frames;
+        std::vector<int32_t> evList;  // the first three
+    } rows[] = {
+        {"[0, 4]", {"diz_algo_none", "diz_algo_hdr"}, "[-6, 6]", 2, {-6, 6, 9}},
+        {"[8, -1, 4]", {"diz_algo_fusion"}, "[-2]", 0, {9, 9, 9}},
+        {"[-3, 4]", {}, "[1, 2, 3, 4]", 4, {1, 2, 3}},
+    };
+    for (const auto& r : rows) {
+        m.finalResult.multiFrameCount = 7;
+        dizandroid::setProperty("tavro.diz.decision.algolist", r.algos);
+        dizandroid::setProperty("tavro.diz.decision.evlist", r.evs);
+        decisionResult_info_t res;
+        res.mDizAlgoFlag = {"diz_algo_mfnr"};
+        std::fill(std::begin(res.mCaptureEVList), std::end(res.mCaptureEVList), 9);
+        decision->debugDizAlgoFlag(res);
+        EXPECT_EQ(res.mDizAlgoFlag, r.names) << r.algos;
+        EXPECT_EQ(m.finalResult.multiFrameCount, r.frames) << r.evs;
+        EXPECT_EQ(std::vector<int32_t>(res.mCaptureEVList, res.mCaptureEVList + 3), r.evList) << r.evs;
+    }
+    dizandroid::setProperty("tavro.diz.decision.algolist", "");
+    dizandroid::setProperty("tavro.diz.decision.evlist", "");
 }
 
 }  // namespace
