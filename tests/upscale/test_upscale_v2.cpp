@@ -34,6 +34,13 @@ TEST(UpscaleV2Load, TuningStartsAtTheDefaults) {
     EXPECT_EQ(kAtLoad.frontZoom, 0);
     EXPECT_EQ(kAtLoad.estimate, 250);
     EXPECT_EQ(kAtLoad.last, 250);
+    // The first get-info, before any register, reports the load values too.
+    AlgoInfoData info;
+    info.width = 4000;
+    info.height = 3000;
+    upScaleGetInfoFuncV2(&info);
+    EXPECT_EQ(info.processTimeEstimate, 250);
+    EXPECT_EQ(info.runTimeMemSize, 223);
 }
 
 class UpscaleV2 : public UpscaleRequest {
