@@ -35,12 +35,7 @@ TEST(UpscaleV2Load, TuningStartsAtTheDefaults) {
     EXPECT_EQ(kAtLoad.estimate, 250);
     EXPECT_EQ(kAtLoad.last, 250);
     // The first get-info, before any register, reports the load values too.
-    AlgoInfoData info;
-    info.width = 4000;
-    info.height = 3000;
-    upScaleGetInfoFuncV2(&info);
-    EXPECT_EQ(info.processTimeEstimate, 250);
-    EXPECT_EQ(info.runTimeMemSize, 223);
+    EXPECT_EQ(infoAt12Mp(upScaleGetInfoFuncV2), (std::vector<int32_t>{250, 223}));
 }
 
 class UpscaleV2 : public UpscaleRequest {

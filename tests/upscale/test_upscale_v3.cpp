@@ -26,12 +26,7 @@ TEST(UpscaleV3Load, TuningAndSwitchesStartAtTheDefaults) {
     EXPECT_EQ(kAtLoad.tele, side);
     EXPECT_EQ(kAtLoad.scalars, (std::vector<int64_t>{0, 0, 250, 250}));
     // The first get-info, before any register, reports the load values too.
-    android::AlgoInfoData info;
-    info.width = 4000;
-    info.height = 3000;
-    upScaleGetInfoFuncV3(&info);
-    EXPECT_EQ(info.processTimeEstimate, 250);
-    EXPECT_EQ(info.runTimeMemSize, 223);
+    EXPECT_EQ(infoAt12Mp(upScaleGetInfoFuncV3), (std::vector<int32_t>{250, 223}));
 }
 
 class UpscaleV3 : public UpscaleRequest {
