@@ -67,17 +67,20 @@ constexpr Curves kLib4Curves = {{{720, 630, 540, 468, 396, 288, 216, 90, 0}, {65
 
 constexpr const char* kArcRear = "/odm/lib64/libarcsoft_dualcam_bokeh_api.so";
 
-constexpr BokehLib kLibs[kBokehLibRows] = {
-    makeLib(0, "/odm/lib/libSTDualCamCaptureBokeh.so", kLib0Half, kLib0Full),
-    makeLib(1, kArcRear, kLib1Half, kLib1Full),
-    makeLib(1, kArcRear, kLib2Half, kLib2Full),
-    makeLib(1, "/odm/lib/libarcsoft_dualcam_bokeh_api.so", kLib3Half, kLib3Full),
-    makeLib(4, kArcRear, kLib4Curves, kLib4Curves),
-    makeLib(1, "/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so", kLib1Half, kLib1Full),
-};
+constexpr BokehLib kLib0 = makeLib(0, "/odm/lib/libSTDualCamCaptureBokeh.so", kLib0Half, kLib0Full);
+constexpr BokehLib kLib1 = makeLib(1, kArcRear, kLib1Half, kLib1Full);
+constexpr BokehLib kLib2 = makeLib(1, kArcRear, kLib2Half, kLib2Full);
+constexpr BokehLib kLib3 = makeLib(1, "/odm/lib/libarcsoft_dualcam_bokeh_api.so", kLib3Half, kLib3Full);
+constexpr BokehLib kLib4 = makeLib(4, kArcRear, kLib4Curves, kLib4Curves);
+constexpr BokehLib kLib5 = makeLib(1, "/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so", kLib1Half, kLib1Full);
+
+const BokehLib* const gBokehLibTable[kBokehLibRows] = {&kLib0, &kLib1, &kLib2, &kLib3, &kLib4, &kLib5};
 
 }  // namespace
 
-const BokehLib* bokehLibRow(int index) { return rowOrNull(kLibs, index); }
+const BokehLib* bokehLibRow(int index) {
+    const BokehLib* const* row = rowOrNull(gBokehLibTable, index);
+    return row != nullptr ? *row : nullptr;
+}
 
 }  // namespace android

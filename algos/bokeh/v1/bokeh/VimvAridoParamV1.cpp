@@ -59,15 +59,18 @@ constexpr Points k4Object = {{{320, 20, 70}, {265, 50, 65}, {175, 80, 65}, {155,
                               {110, 200, 45}, {85, 300, 47}, {80, 400, 35}, {0, 500, 36}}};
 
 constexpr const char* kRear = "/odm/lib64/libarcsoft_dualcam_bokeh_api.so";
+constexpr BokehLib kLib0 =
+    makeLib(0, "/odm/lib/libSTDualCamCaptureBokeh.so", k0HalfFace, k0HalfObject, k0FullFace, kCommonObject);
+constexpr BokehLib kLib1 = makeLib(1, kRear, k1HalfFace, k1HalfObject, k1FullFace, kCommonObject);
 // Rows 2 and 3 are never chosen (their id differs from their index).
-constexpr BokehLib kLibs[kBokehLibRows] = {
-    makeLib(0, "/odm/lib/libSTDualCamCaptureBokeh.so", k0HalfFace, k0HalfObject, k0FullFace, kCommonObject),
-    makeLib(1, kRear, k1HalfFace, k1HalfObject, k1FullFace, kCommonObject),
-    makeLib(1, kRear, k1HalfFace, k1HalfObject, k1FullFace, kCommonObject),
-    makeLib(1, "/odm/lib/libarcsoft_dualcam_bokeh_api.so", k1HalfFace, k1HalfObject, k1FullFace, kCommonObject),
-    makeLib(4, kRear, k4Face, k4Object, k4Face, k4Object),
-    makeLib(1, "/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so", k1HalfFace, k1HalfObject, k1FullFace, kCommonObject),
-};
+constexpr BokehLib kLib2 = makeLib(1, kRear, k1HalfFace, k1HalfObject, k1FullFace, kCommonObject);
+constexpr BokehLib kLib3 =
+    makeLib(1, "/odm/lib/libarcsoft_dualcam_bokeh_api.so", k1HalfFace, k1HalfObject, k1FullFace, kCommonObject);
+constexpr BokehLib kLib4 = makeLib(4, kRear, k4Face, k4Object, k4Face, k4Object);
+constexpr BokehLib kLib5 = makeLib(1, "/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so", k1HalfFace, k1HalfObject,
+                                   k1FullFace, kCommonObject);
+
+const BokehLib* const gBokehLibTable[kBokehLibRows] = {&kLib0, &kLib1, &kLib2, &kLib3, &kLib4, &kLib5};
 
 constexpr int kBlockSize = 10;
 constexpr int32_t kDefaults[kBlockSize] = {0, 2, 1, 0, 8, 800, 4608, 3456, 2592, 1940};
@@ -76,7 +79,10 @@ bool switchOn(BokehProp prop) { return bokehPropInt(prop) != 0; }
 
 }  // namespace
 
-const BokehLib* bokehLibRow(int index) { return rowOrNull(kLibs, index); }
+const BokehLib* bokehLibRow(int index) {
+    const BokehLib* const* row = rowOrNull(gBokehLibTable, index);
+    return row != nullptr ? *row : nullptr;
+}
 
 int bokehSetupInitParametersV1(Vbokeh* ctx, AlgoProcessData* request) {
     if (ctx == nullptr || request == nullptr) return -1;
