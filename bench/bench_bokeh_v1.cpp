@@ -24,7 +24,7 @@ struct Rig {
     AlgoProcessData request;
     Rig() {
         __android_log_set_logger(quietLogger);
-        ctx->bokehLib = v1::gBokehLibTable[1];
+        ctx->bokehLib = v1::bokehLibRow(1);
         ctx->param.portraitMode = 2;
         ctx->param.captureMode = DIZ_CAPMODE_REAR_BOKEH;
         std::snprintf(meta->sensorName, sizeof(meta->sensorName), "%s", "imx586");

@@ -157,10 +157,10 @@ TEST(BokehBlur, BiggestFace) {
 }
 
 TEST(BokehBlur, TableIntensityOfTheLibraryRecord) {
-    const BokehLib* lib = gBokehLibTable[1];
+    const BokehLib* lib = bokehLibRow(1);
     const BokehBlurParam* full = getBlurParam(kFullPortrait, lib);
     const BokehBlurParam* half = getBlurParam(kHalfPortrait, lib);
-    const BokehBlurParam* half2 = getBlurParam(kHalfPortrait, gBokehLibTable[2]);
+    const BokehBlurParam* half2 = getBlurParam(kHalfPortrait, bokehLibRow(2));
     EXPECT_EQ(full, &lib->fullPortraitBlur);
     EXPECT_EQ(getBlurParam(static_cast<PortraitMode>(3), lib), full);
     BokehBlurParam objectsOnly{};
@@ -226,7 +226,7 @@ TEST(BokehBlur, TableIntensityLine) {
 }
 
 TEST(BokehBlur, CaptureLevel) {
-    const BokehLib* lib = gBokehLibTable[1];
+    const BokehLib* lib = bokehLibRow(1);
     VimoAfFocusPos af{0, 100, 0, 0};
     struct Case {
         const char* what;

@@ -67,8 +67,8 @@ TEST(BokehLibTables, FirstGenerationCurvesAsTranscribed) {
          {{20, 70}, {50, 65}, {80, 65}, {120, 53}, {160, 50}, {200, 45}, {300, 47}, {400, 35}, {500, 36}}},
     };
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(gBokehLibTable[i]->id, kPaths[i].id) << i;
-        EXPECT_STREQ(gBokehLibTable[i]->libPath, kPaths[i].path) << i;
+        EXPECT_EQ(bokehLibRow(i)->id, kPaths[i].id) << i;
+        EXPECT_STREQ(bokehLibRow(i)->libPath, kPaths[i].path) << i;
     }
     // Record 5 has record 1's curves.
     std::vector<Curves> all = rows;
@@ -80,7 +80,7 @@ TEST(BokehLibTables, FirstGenerationCurvesAsTranscribed) {
     }
     for (const Curves& c : all) {
         const std::string what = "record " + std::to_string(c.record) + (c.half ? " half" : " full");
-        const BokehBlurParam& block = c.half ? gBokehLibTable[c.record]->halfPortraitBlur : gBokehLibTable[c.record]->fullPortraitBlur;
+        const BokehBlurParam& block = c.half ? bokehLibRow(c.record)->halfPortraitBlur : bokehLibRow(c.record)->fullPortraitBlur;
         EXPECT_EQ(block[0].sceneType, kBokehFaceScene) << what;
         EXPECT_EQ(block[1].sceneType, kBokehObjectScene) << what;
         for (int k = 0; k < 9; ++k) {
@@ -119,15 +119,15 @@ TEST(BokehLibTables, SecondGenerationCurvesAsTranscribed) {
          {{320, 20, 70}, {265, 50, 65}, {175, 80, 65}, {155, 120, 53}, {135, 160, 50}, {110, 200, 45}, {85, 300, 47}, {80, 400, 35}, {0, 500, 36}}},
     };
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(bokehv1::gBokehLibTable[i]->id, kPaths[i].id) << i;
-        EXPECT_STREQ(bokehv1::gBokehLibTable[i]->libPath, kPaths[i].path) << i;
+        EXPECT_EQ(bokehv1::bokehLibRow(i)->id, kPaths[i].id) << i;
+        EXPECT_STREQ(bokehv1::bokehLibRow(i)->libPath, kPaths[i].path) << i;
     }
     for (const Curves& c : rows) {
         for (int record : c.records) {
             for (bool half : {true, false}) {
                 if (half ? !c.half : !c.full) continue;
                 const std::string what = "record " + std::to_string(record) + (half ? " half" : " full");
-                const BokehLib& lib = *bokehv1::gBokehLibTable[record];
+                const BokehLib& lib = *bokehv1::bokehLibRow(record);
                 const BokehBlurParam& block = half ? lib.halfPortraitBlur : lib.fullPortraitBlur;
                 EXPECT_EQ(block[0].sceneType, kBokehFaceScene) << what;
                 EXPECT_EQ(block[1].sceneType, kBokehObjectScene) << what;

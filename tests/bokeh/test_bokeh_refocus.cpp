@@ -27,7 +27,7 @@ protected:
         ctx->param.aecLuxIdx = lux;
         ctx->param.portraitMode = kFullPortrait;
         ctx->param.foregroundBlurScale = 8;
-        ctx->bokehLib = gBokehLibTable[1];
+        ctx->bokehLib = bokehLibRow(1);
         return ctx;
     }
     void run(Vbokeh* ctx, bool night = false, int distance = 100) {
@@ -53,7 +53,7 @@ TEST_F(BokehRefocus, LibraryRecordBySensorAndFromJson) {
         SCOPED_TRACE(c.sensor);
         auto ctx = context(c.sensor);
         run(ctx.get());
-        EXPECT_EQ(ctx->bokehLib, gBokehLibTable[c.row]);
+        EXPECT_EQ(ctx->bokehLib, bokehLibRow(c.row));
         EXPECT_EQ(ctx->param.refocusParam.refocus_mode, c.row == 1 ? 0 : 1);
         if (c.line != nullptr) EXPECT_EQ(logged(c.line), 1u);
     }
@@ -73,7 +73,7 @@ TEST_F(BokehRefocus, LibraryRecordBySensorAndFromJson) {
                                 "imx999");
     auto noId = context("imx999");
     run(noId.get());
-    EXPECT_EQ(noId->bokehLib, gBokehLibTable[1]);
+    EXPECT_EQ(noId->bokehLib, bokehLibRow(1));
 
     DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.id", "7", "imx999");
     auto rear = context("imx999");
@@ -369,7 +369,7 @@ TEST_F(BokehRefocus, RefocusStepRunsTheTuning) {
         meta.focusRoi.region = {100, 100, 300, 200, 1};
         configRefocusParams(ctx.get(), &meta);
         const BokehParam& p = ctx->param;
-        EXPECT_EQ(ctx->bokehLib, gBokehLibTable[c.row]);
+        EXPECT_EQ(ctx->bokehLib, bokehLibRow(c.row));
         EXPECT_EQ(p.light.light_spot_strength, c.strength);
         EXPECT_EQ(p.refocusParam.blur_intensity, c.intensity);
         EXPECT_EQ(p.refocusParam.focus_rect_valid, c.valid);

@@ -464,6 +464,7 @@ TEST(BokehRegister, MissingRequestAndTableSelection) {
         {"selection 4", prop("4"), selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so, row 4"}},
         {"selection 2", prop("2"), refused("lib id mismatch,id:2, bokehLibSelect:1"), {"register -1, context none", "1"}},
         {"selection 3", prop("3"), refused("lib id mismatch,id:3, bokehLibSelect:1"), {"register -1, context none", "1"}},
+        {"selection 6", prop("6"), refused("lib select 6 out of range 0..5"), {"register -1, context none", "1"}},
         {"selection 7", prop("7"), refused("lib select 7 out of range 0..5"), {"register -1, context none", "1"}},
         {"selection ignored without the switch", [] { Fixture f; f.properties = {{"persist.camera.bokeh.selectc", "2"}}; return f; }(),
          selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so, row 1"}},

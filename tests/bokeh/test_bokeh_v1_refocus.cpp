@@ -33,7 +33,7 @@ struct Capture {
     std::unique_ptr<v1::Vbokeh> ctx = std::make_unique<v1::Vbokeh>();
     std::unique_ptr<BokehMetaData> meta = std::make_unique<BokehMetaData>();
     Capture(const char* sensor, int blur, int portraitMode = 2) {
-        ctx->bokehLib = v1::gBokehLibTable[1];
+        ctx->bokehLib = v1::bokehLibRow(1);
         ctx->param.portraitMode = portraitMode;
         ctx->param.captureMode = DIZ_CAPMODE_REAR_BOKEH;
         ctx->param.blurValue = blur;

@@ -37,7 +37,7 @@ bokehv1::image_metadata_t oneFace(int width) {
 }
 
 TEST_F(BokehV1, TableIntensityAndCurve) {
-    const BokehLib* lib = gBokehLibTable[1];
+    const BokehLib* lib = bokehLibRow(1);
     VimoAfFocusPos at100{0, 100, 0, 0};
     bokehv1::image_metadata_t face420 = oneFace(420), none = oneFace(0);
     EXPECT_EQ(adjustBlurLevelV1(&face420, &at100, kFullPortrait, lib), 40);  // (350, 20, 40)

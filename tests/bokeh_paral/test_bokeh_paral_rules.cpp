@@ -535,7 +535,7 @@ TEST(BokehParalRules, SensorRowsAndRearSelfNeonKeys) {
         auto ctx = context();
         std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", sensor);
         paral::bokehEffectTuningParal(ctx.get(), false);
-        EXPECT_EQ(ctx->bokehLibRow, row < 0 ? nullptr : gBokehLibTable[row]);
+        EXPECT_EQ(ctx->bokehLibRow, row < 0 ? nullptr : bokehLibRow(row));
         EXPECT_EQ(ctx->bokehParam.refocusParam.focus.refocus_mode, row < 0 ? 0 : 1);
     }
     DIZJsonParser::clearJsonValues();

@@ -151,9 +151,15 @@ TEST(SupersensorProfile, JsonEntryOrTheDefault) {
         }
         return id;
     };
+    const std::string kDefault =
+        "deepFilter=1;preciseAlignment=1;deepFilterLeak=1;movFiltAdd=0;sharpen=1.0;srMul=1.0;filterMul=0.7;"
+        "grainStrength=0.3;deepFilterYMul=2.8,1.6,1.2,1.0;deepFilterUVMul=1.4,1.2,0.9,1.0;"
+        "sensitivityScale=0.4,0.5,0.7,0.7,0.7,0.6,0.7,1.0,1.2,1.2,1.3,1.4;"
+        "srIsoScale=0.8,0.8,0.8,0.8,0.8,0.8,0.8,0.8,0.5,0.3,0.3,0.3;"
+        "sharpenIsoScale=1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0;";
     std::string text;
     EXPECT_EQ(paras("s5k3p9", 0, text), 1208);
-    EXPECT_EQ(text, android::profileStrDefault);
+    EXPECT_EQ(text, kDefault);
 
     std::string full = "[9, 2";
     for (int i = 2; i < android::JsonParamsupersensor::kValues; ++i) full += ", -1";
@@ -163,7 +169,7 @@ TEST(SupersensorProfile, JsonEntryOrTheDefault) {
     EXPECT_EQ(text, "deepFilter=2");
     // An entry of three values is too short for the profile: the default.
     EXPECT_EQ(paras("s5k3p9", 0, text), 1208);
-    EXPECT_EQ(text, android::profileStrDefault);
+    EXPECT_EQ(text, kDefault);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
     DIZJsonParser::clearJsonValues();
 }

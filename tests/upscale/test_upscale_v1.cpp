@@ -15,6 +15,8 @@ const std::vector<int32_t> kAtLoad = {g_upscale_params[0], g_upscale_params[1], 
 
 TEST(UpscaleV1Load, TuningAndSwitchesStartAtTheDefaults) {
     EXPECT_EQ(kAtLoad, (std::vector<int32_t>{250, 50, 4, 1600, 16777216, 8000, 6000, 0, 0, 0, 250, 250}));
+    // The first get-info, before any register, reports the load values too.
+    EXPECT_EQ(infoAt12Mp(upScaleGetInfoFuncV1), (std::vector<int32_t>{250, 572}));
 }
 
 class UpscaleV1 : public UpscaleRequest {

@@ -34,6 +34,8 @@ TEST(UpscaleV2Load, TuningStartsAtTheDefaults) {
     EXPECT_EQ(kAtLoad.frontZoom, 0);
     EXPECT_EQ(kAtLoad.estimate, 250);
     EXPECT_EQ(kAtLoad.last, 250);
+    // The first get-info, before any register, reports the load values too.
+    EXPECT_EQ(infoAt12Mp(upScaleGetInfoFuncV2), (std::vector<int32_t>{250, 223}));
 }
 
 class UpscaleV2 : public UpscaleRequest {

@@ -25,6 +25,8 @@ TEST(UpscaleV3Load, TuningAndSwitchesStartAtTheDefaults) {
     EXPECT_EQ(kAtLoad.front, side);
     EXPECT_EQ(kAtLoad.tele, side);
     EXPECT_EQ(kAtLoad.scalars, (std::vector<int64_t>{0, 0, 250, 250}));
+    // The first get-info, before any register, reports the load values too.
+    EXPECT_EQ(infoAt12Mp(upScaleGetInfoFuncV3), (std::vector<int32_t>{250, 223}));
 }
 
 class UpscaleV3 : public UpscaleRequest {

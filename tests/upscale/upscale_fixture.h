@@ -32,6 +32,15 @@
 #include "TraceCounters.h"
 #include "standin_root.h"
 
+// What get-info reports for a 4000x3000 frame: the estimate and the memory.
+inline std::vector<int32_t> infoAt12Mp(int (*getInfo)(android::AlgoInfoData*)) {
+    android::AlgoInfoData info;
+    info.width = 4000;
+    info.height = 3000;
+    getInfo(&info);
+    return {info.processTimeEstimate, info.runTimeMemSize};
+}
+
 class UpscaleRequest : public ::testing::Test {
 public:
     void SetUp() override {

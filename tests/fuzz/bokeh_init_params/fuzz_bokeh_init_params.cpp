@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rc != 0 && rc != -1) abort();
     if (rc == 0) {
         bool known = false;
-        for (const BokehLib* lib : gBokehLibTable) known |= lib == ctx.bokehLib;
+        for (int i = 0; i < kBokehLibRows; ++i) known |= bokehLibRow(i) == ctx.bokehLib;
         if (!known) abort();
     }
     auto* v1 = new bokehv1::Vbokeh{};
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rc1 != 0 && rc1 != -1) abort();
     if (rc1 == 0) {
         bool known = false;
-        for (const BokehLib* lib : bokehv1::gBokehLibTable) known |= lib == v1->bokehLib;
+        for (int i = 0; i < bokehv1::kBokehLibRows; ++i) known |= bokehv1::bokehLibRow(i) == v1->bokehLib;
         if (!known) abort();
     }
     delete v1;

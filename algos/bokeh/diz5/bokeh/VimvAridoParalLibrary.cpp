@@ -30,8 +30,6 @@ bool gFallbackStatus = false;
 
 namespace {
 
-constexpr int kLibRows = 6;
-
 bool bindEntries(Vbokeh* ctx, void* lib) {
     BokehFuncs& f = ctx->funcs.base;
     BokehParalFuncs& p = ctx->funcs;
@@ -56,14 +54,13 @@ bool bindEntries(Vbokeh* ctx, void* lib) {
 int bokehSelectLibRowParal(Vbokeh* ctx, AlgoProcessData* request) {
     const int select = bokehPropInt(BokehProp::SelectLib);
     // A value outside the table is refused as a mismatch.
-    const bool inTable = select >= 0 && select < kLibRows;
-    const int id = inTable ? gBokehLibTable[select]->id : -1;
-    if (!inTable || id != select) {
+    const BokehLib* lib = bokehLibRow(select);
+    const int id = lib != nullptr ? lib->id : -1;
+    if (lib == nullptr || id != select) {
         DIZ_LOGE(ALGO_BOKEH, "lib id mismatch,id:%d, bokehLibSelect:%d", select, id);
         return -1;
     }
-    ctx->bokehLibRow = request->capMode == DIZ_CAPMODE_FRONT_BOKEH ? gBokehLibTable[kBokehFrontLibRow]
-                                                                     : gBokehLibTable[select];
+    ctx->bokehLibRow = request->capMode == DIZ_CAPMODE_FRONT_BOKEH ? bokehLibRow(kBokehFrontLibRow) : lib;
     return 0;
 }
 

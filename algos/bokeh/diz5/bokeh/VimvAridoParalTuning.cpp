@@ -137,7 +137,7 @@ int32_t bokehGetBlurStrengthParal(int32_t bv, Vbokeh* ctx) {
     BlurStrengthInputs in{p.sensorName, p.portraitMode, p.isAppSetBlurintensity, p.izoomMode != 0,
                           p.registerOperationMode, p.zoomFocalLength, &ctx->masterImage.meta,
                           bokehFocusDistance(meta.inputMetadata.cameraMetadata[meta.masterMetaIndex == 1 ? 1 : 0].focusDistCm),
-                          ctx->bokehLibRow != nullptr ? ctx->bokehLibRow : gBokehLibTable[1]};
+                          ctx->bokehLibRow != nullptr ? ctx->bokehLibRow : bokehLibRow(1)};
     return bokehBlurStrengthOf(in, bv);
 }
 
@@ -187,11 +187,11 @@ int32_t bokehBlurStrengthOf(const BlurStrengthInputs& p, int32_t bv) {
 void bokehEffectTuningParal(Vbokeh* ctx, bool night) {
     BokehParam& p = ctx->bokehParam;
     if (is(p.sensorName, "imx362")) {
-        ctx->bokehLibRow = gBokehLibTable[3];
+        ctx->bokehLibRow = bokehLibRow(3);
         p.refocusParam.focus.refocus_mode = 1;
         DIZ_LOGI(ALGO_BOKEH, "this is imx362_s5k2t7sxPortrait");
     } else if (is(p.sensorName, "imx586") || is(p.sensorName, "s5k3m5")) {
-        ctx->bokehLibRow = gBokehLibTable[is(p.sensorName, "imx586") ? 2 : 4];
+        ctx->bokehLibRow = bokehLibRow(is(p.sensorName, "imx586") ? 2 : 4);
         p.refocusParam.focus.refocus_mode = 1;
         DIZ_LOGI(ALGO_BOKEH, "this is imx586_Gc5035Portrait");
     }

@@ -273,7 +273,7 @@ void parseSensorJsonParams(TRBokeh* ctx, TRBokehParam* pp) {
         paral::ParseJsonParamForBlurParamParal(e.data, gJsonBlurParamLib.fullPortraitBlur, e.count);
     if (const Entry e = lookup(half, s); e.found())
         paral::ParseJsonParamForBlurParamParal(e.data, gJsonBlurParamLib.halfPortraitBlur, e.count);
-    p.bokehLib = gJsonBlurParamLib.id != 0 && gJsonBlurParamLib.libPath != nullptr ? &gJsonBlurParamLib : gBokehLibTable[0];
+    p.bokehLib = gJsonBlurParamLib.id != 0 && gJsonBlurParamLib.libPath != nullptr ? &gJsonBlurParamLib : bokehLibRow(0);
 
     int threshold = 1600;
     if (const Entry t = lookup("diz.params.bokeh.night.scene.threshold", s); t.found()) {

@@ -17,8 +17,9 @@ extern int64_t gLargeMemorySize;
 extern uint32_t gBokehTimeEstimate;
 extern uint32_t gFrontBokehTimeEstimate;
 
-// The six library rows.
-extern const BokehLib* const gBokehLibTable[6];
+// The six library rows; null for an index outside them.
+constexpr int kBokehLibRows = 6;
+const BokehLib* bokehLibRow(int index);
 constexpr int kBokehFrontLibRow = 5;
 
 // Registration (algorithm-wrapper entries).

@@ -1,4 +1,5 @@
 // The six vendor bokeh library rows with their blur curves.
+#include "DIZEnumRows.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 
 namespace android {
@@ -73,8 +74,13 @@ constexpr BokehLib kLib3 = makeLib(1, "/odm/lib/libarcsoft_dualcam_bokeh_api.so"
 constexpr BokehLib kLib4 = makeLib(4, kArcRear, kLib4Curves, kLib4Curves);
 constexpr BokehLib kLib5 = makeLib(1, "/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so", kLib1Half, kLib1Full);
 
+const BokehLib* const gBokehLibTable[kBokehLibRows] = {&kLib0, &kLib1, &kLib2, &kLib3, &kLib4, &kLib5};
+
 }  // namespace
 
-const BokehLib* const gBokehLibTable[6] = {&kLib0, &kLib1, &kLib2, &kLib3, &kLib4, &kLib5};
+const BokehLib* bokehLibRow(int index) {
+    const BokehLib* const* row = rowOrNull(gBokehLibTable, index);
+    return row != nullptr ? *row : nullptr;
+}
 
 }  // namespace android

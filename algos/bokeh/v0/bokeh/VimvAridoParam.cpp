@@ -180,16 +180,16 @@ int bokehSetupInitParameters(Vbokeh* ctx, AlgoProcessData* request) {
              static_cast<unsigned>(p.extraValue), p.isBigfaceEnable, p.isPetsEnable, p.isMultisemsegEnable);
 
     const int select = bokehPropInt(BokehProp::SelectLib);
-    if (select < 0 || select >= static_cast<int>(sizeof(gBokehLibTable) / sizeof(gBokehLibTable[0]))) {
+    const BokehLib* lib = bokehLibRow(select);
+    if (lib == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "lib select %d out of range 0..5", select);
         return -1;
     }
-    if (gBokehLibTable[select]->id != select) {
-        DIZ_LOGE(ALGO_BOKEH, "lib id mismatch,id:%d, bokehLibSelect:%d", select, gBokehLibTable[select]->id);
+    if (lib->id != select) {
+        DIZ_LOGE(ALGO_BOKEH, "lib id mismatch,id:%d, bokehLibSelect:%d", select, lib->id);
         return -1;
     }
-    ctx->bokehLib = request->capMode == DIZ_CAPMODE_FRONT_BOKEH ? gBokehLibTable[kBokehFrontLibRow]
-                                                                 : gBokehLibTable[select];
+    ctx->bokehLib = request->capMode == DIZ_CAPMODE_FRONT_BOKEH ? bokehLibRow(kBokehFrontLibRow) : lib;
 
     const std::string folder = DIZDump::getDumpPath() + "bokehdump/";
     if (DIZDump::createDumpDirectory(folder) == -1) {

@@ -45,15 +45,15 @@ void libraryRecord(Vbokeh* ctx) {
     BokehParam& p = ctx->param;
     const char* sensor = p.sensorName;
     if (is(sensor, "imx362")) {
-        ctx->bokehLib = gBokehLibTable[3];
+        ctx->bokehLib = bokehLibRow(3);
         p.refocusParam.refocus_mode = 1;
         DIZ_LOGI(ALGO_BOKEH, "this is imx362_s5k2t7sxPortrait");
     } else if (is(sensor, "imx586")) {
-        ctx->bokehLib = gBokehLibTable[2];
+        ctx->bokehLib = bokehLibRow(2);
         p.refocusParam.refocus_mode = 1;
         DIZ_LOGI(ALGO_BOKEH, "this is imx586_Gc5035Portrait");
     } else if (is(sensor, "s5k3m5")) {
-        ctx->bokehLib = gBokehLibTable[4];
+        ctx->bokehLib = bokehLibRow(4);
         p.refocusParam.refocus_mode = 1;
     }
     BokehLib& lib = ctx->jsonLib;

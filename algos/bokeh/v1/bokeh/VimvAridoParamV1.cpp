@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DIZDump.h"
+#include "DIZEnumRows.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -69,6 +70,8 @@ constexpr BokehLib kLib4 = makeLib(4, kRear, k4Face, k4Object, k4Face, k4Object)
 constexpr BokehLib kLib5 = makeLib(1, "/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so", k1HalfFace, k1HalfObject,
                                    k1FullFace, kCommonObject);
 
+const BokehLib* const gBokehLibTable[kBokehLibRows] = {&kLib0, &kLib1, &kLib2, &kLib3, &kLib4, &kLib5};
+
 constexpr int kBlockSize = 10;
 constexpr int32_t kDefaults[kBlockSize] = {0, 2, 1, 0, 8, 800, 4608, 3456, 2592, 1940};
 
@@ -76,7 +79,10 @@ bool switchOn(BokehProp prop) { return bokehPropInt(prop) != 0; }
 
 }  // namespace
 
-const BokehLib* const gBokehLibTable[6] = {&kLib0, &kLib1, &kLib2, &kLib3, &kLib4, &kLib5};
+const BokehLib* bokehLibRow(int index) {
+    const BokehLib* const* row = rowOrNull(gBokehLibTable, index);
+    return row != nullptr ? *row : nullptr;
+}
 
 int bokehSetupInitParametersV1(Vbokeh* ctx, AlgoProcessData* request) {
     if (ctx == nullptr || request == nullptr) return -1;
@@ -107,12 +113,12 @@ int bokehSetupInitParametersV1(Vbokeh* ctx, AlgoProcessData* request) {
     p.captureMode = captureMode;
 
     const int select = bokehPropInt(BokehProp::SelectLib);
-    if (select < 0 || select > 5 || gBokehLibTable[select]->id != select) {
-        DIZ_LOGE(ALGO_BOKEH, "lib id mismatch,id:%d, bokehLibSelect:%d", select,
-                 select >= 0 && select <= 5 ? gBokehLibTable[select]->id : -1);
+    const BokehLib* lib = bokehLibRow(select);
+    if (lib == nullptr || lib->id != select) {
+        DIZ_LOGE(ALGO_BOKEH, "lib id mismatch,id:%d, bokehLibSelect:%d", select, lib != nullptr ? lib->id : -1);
         return -1;
     }
-    ctx->bokehLib = gBokehLibTable[captureMode == DIZ_CAPMODE_FRONT_BOKEH ? 5 : select];
+    ctx->bokehLib = captureMode == DIZ_CAPMODE_FRONT_BOKEH ? bokehLibRow(5) : lib;
 
     const std::string folder = DIZDump::getDumpPath() + "bokehdump/";
     if (DIZDump::createDumpDirectory(folder) == -1) {

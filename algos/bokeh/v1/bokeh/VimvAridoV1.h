@@ -118,8 +118,9 @@ struct Vbokeh {
     uint8_t* replayDenoise;
 };
 
-// The six library rows of this generation.
-extern const BokehLib* const gBokehLibTable[6];
+// The six library rows of this generation; null for an index outside them.
+constexpr int kBokehLibRows = 6;
+const BokehLib* bokehLibRow(int index);
 
 extern Vbokeh* g_pBokeh;
 extern Vbokeh* g_pFrontBokeh;
