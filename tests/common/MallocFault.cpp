@@ -1,4 +1,4 @@
-// The binary's own malloc and calloc, which hand every call on to the C library's.
+// The binary's own calloc, which hands every call on to the C library's.
 #include "MallocFault.h"
 
 #include <atomic>
@@ -28,7 +28,6 @@ bool available() { return true; }
 }  // namespace mallocfault
 
 #ifndef MALLOCFAULT_RUNTIME_OWNS_MALLOC
-extern "C" void* __libc_malloc(std::size_t size);
 extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
 
 namespace {
@@ -40,8 +39,6 @@ bool refused(std::size_t bytes) {
     return true;
 }
 }  // namespace
-
-extern "C" void* malloc(std::size_t size) noexcept { return refused(size) ? nullptr : __libc_malloc(size); }
 
 extern "C" void* calloc(std::size_t count, std::size_t size) noexcept {
     std::size_t bytes = 0;

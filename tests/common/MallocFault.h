@@ -1,12 +1,12 @@
-// Refuses one block of the C allocator (malloc / calloc answer null), for the paths a step takes
+// Refuses one zero-filled block of the C allocator (calloc answers null), for the paths a step takes
 // when its untracked work memory cannot be had. The block is picked by its size in bytes (count x
-// size for calloc), so that the allocations of the test harness around it go through.
+// size), so that the allocations of the test harness around it go through.
 #pragma once
 
 #include <cstddef>
 
 namespace mallocfault {
-// The next malloc or calloc of exactly `bytes` bytes answers null; 0 cancels.
+// The next calloc of exactly `bytes` bytes answers null; 0 cancels.
 void failNextOfSize(std::size_t bytes);
 // True while the armed refusal has not happened yet.
 bool armed();

@@ -2,6 +2,7 @@
 // into a new first buffer, the kept engine, the time-out with its correct-image fall-back, the
 // failure that destroys the engine, the rejected bursts and the register-time settings.
 #include "FrontNightV7Fixture.h"
+#include "MallocFault.h"
 
 using namespace android;
 using namespace sntest;
@@ -170,6 +171,17 @@ TEST_F(FrontNightV7Test, RegisterSettingsLibraryAndEarlyPreparation) {
         EXPECT_EQ(frontNightRegisterV7(nullptr), -1);
         EXPECT_TRUE(log.has(k.line));
         EXPECT_TRUE(log.has("frontNightLoadlib fail"));
+        EXPECT_EQ(fnv7::state().lib, nullptr);
+    }
+    if (mallocfault::available()) {
+        // No record for the library: nothing is opened.
+        llhdrtest::Logged log;
+        mallocfault::failNextOfSize(sizeof(fnv7::FrontNightLibV7));
+        EXPECT_EQ(frontNightRegisterV7(nullptr), -1);
+        EXPECT_FALSE(mallocfault::armed());
+        mallocfault::failNextOfSize(0);
+        EXPECT_EQ(log.at(ANDROID_LOG_ERROR, "gFrontNightLib malloc fail!"), 1u);
+        EXPECT_FALSE(log.has("frontNightLoadlib fail"));
         EXPECT_EQ(fnv7::state().lib, nullptr);
     }
     dizfs::setDeviceRoot(root.root());
