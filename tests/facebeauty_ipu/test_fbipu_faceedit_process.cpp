@@ -540,11 +540,13 @@ TEST_F(BeautyRun, WorkingBufferFailures) {
         int nth;
         int status;
         const char* line;
-        int emptyLock = 0;  // the nth plane lock from now shows no rows (the copy's is the third)
+        int emptyLock = 0;   // the nth plane lock from now shows no rows (the copy's is the third)
+        int narrowLock = 0;  // the nth plane lock from now shows rows of no pixels
     };
     const Case cases[] = {
         {0, DIZMemTrace::Kind::HardwareBuff, 1, 2, "copyHWBuffer failed, state=2"},
         {1, DIZMemTrace::Kind::Native, 0, 1039, "DIZ_MEM_MALLOC lenAlphaPad: 0 or lenRGBA: 12288 < 1", 3},
+        {1, DIZMemTrace::Kind::Native, 0, 1039, "DIZ_MEM_MALLOC lenAlpha < 1", 0, 3},
         {1, DIZMemTrace::Kind::Native, 1, 1039, "DIZ_MEM_MALLOC ptrRGBA failed, ptrRGBA=(\\(nil\\)|0x0)"},
         {1, DIZMemTrace::Kind::Native, 2, 1039, "DIZ_MEM_MALLOC ptrAlphaPad failed, ptrAlphaPad=(\\(nil\\)|0x0)"},
         // ptrAlpha: the first after the beauty library's own ten.
@@ -557,9 +559,10 @@ TEST_F(BeautyRun, WorkingBufferFailures) {
         forget();
         DIZMemTrace::failNthAllocation(c.nth, c.kind);
         dizhost_misreport_scanline_on_nth_lock(c.emptyLock, 0);
+        DizHostBuffers::misreportWidthOnNthLock(c.narrowLock, 0);
         EXPECT_EQ(beauty(), c.status);
         DIZMemTrace::clearFaults();
-        dizhost_misreport_scanline_on_nth_lock(0, 0);
+        DizHostBuffers::clearLockFaults();
         EXPECT_EQ(matching(c.line), 1);
         EXPECT_EQ(eglGetCurrentContext(), glContext().context());
         EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
