@@ -14,9 +14,9 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "FrontNightRecordFault.h"
 #include "LlhdrTestUtil.h"
 #include "LogMasks.h"
-#include "MallocFault.h"
 #include "SnTestUtil.h"
 #include "dizandroid/PropertyTable.h"
 #include "frontnight/v3/VimoFrontNightV3.h"
@@ -377,17 +377,7 @@ TEST_F(FrontNightV3Test, OfflineReferenceOutsideTheFramesKeepsSlotZero) {
 }
 
 TEST_F(FrontNightV3Test, RegisterRefusesAQnnPathAndBindsEverySymbol) {
-    if (mallocfault::available()) {
-        // No record for the library: nothing is opened.
-        llhdrtest::Logged log;
-        mallocfault::failNextOfSize(sizeof(fnv3::Lib));
-        EXPECT_EQ(frontNightRegisterV3(nullptr), -1);
-        EXPECT_FALSE(mallocfault::armed());
-        mallocfault::failNextOfSize(0);
-        EXPECT_EQ(log.at(ANDROID_LOG_ERROR, "gFrontNightLib malloc fail!"), 1u);
-        EXPECT_FALSE(log.has("frontNightLoadlib fail"));
-        EXPECT_EQ(fnv3::state().lib, nullptr);
-    }
+    frontnighttest::registerWithoutRecord(frontNightRegisterV3, fnv3::state());
     {
         DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "../lib/libQnnHtp.so");
         llhdrtest::Logged log;

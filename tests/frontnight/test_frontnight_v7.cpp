@@ -1,8 +1,8 @@
 // Front night, seventh generation on the stand-in turbo fusion portrait engine: the P010 merge
 // into a new first buffer, the kept engine, the time-out with its correct-image fall-back, the
 // failure that destroys the engine, the rejected bursts and the register-time settings.
+#include "FrontNightRecordFault.h"
 #include "FrontNightV7Fixture.h"
-#include "MallocFault.h"
 
 using namespace android;
 using namespace sntest;
@@ -173,17 +173,7 @@ TEST_F(FrontNightV7Test, RegisterSettingsLibraryAndEarlyPreparation) {
         EXPECT_TRUE(log.has("frontNightLoadlib fail"));
         EXPECT_EQ(fnv7::state().lib, nullptr);
     }
-    if (mallocfault::available()) {
-        // No record for the library: nothing is opened.
-        llhdrtest::Logged log;
-        mallocfault::failNextOfSize(sizeof(fnv7::FrontNightLibV7));
-        EXPECT_EQ(frontNightRegisterV7(nullptr), -1);
-        EXPECT_FALSE(mallocfault::armed());
-        mallocfault::failNextOfSize(0);
-        EXPECT_EQ(log.at(ANDROID_LOG_ERROR, "gFrontNightLib malloc fail!"), 1u);
-        EXPECT_FALSE(log.has("frontNightLoadlib fail"));
-        EXPECT_EQ(fnv7::state().lib, nullptr);
-    }
+    frontnighttest::registerWithoutRecord(frontNightRegisterV7, fnv7::state());
     dizfs::setDeviceRoot(root.root());
     standin_rt_reset(root.root().c_str());
     // Thermal level 11 sets 40 s; the early list prepares camera 0's mode and size.
