@@ -19,6 +19,7 @@
 #include "DIZTimeCalculater.h"
 #include "FaceToneTest.h"
 #include "LogCapture.h"
+#include "MallocFault.h"
 #include "OwnProcess.h"
 #include "eyeenhance/VimoEyeEnhance.h"
 
@@ -201,6 +202,25 @@ TEST_F(EyeEnhanceTest, UnboundLibraryLeavesTheImage) {
     EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
     EXPECT_TRUE(standintest::logged(log, "EyeEnhanceAlgo runProcess failed!"));
     EXPECT_EQ(luma(6, 10), 100);
+}
+
+TEST_F(EyeEnhanceTest, PointListThatCannotBeHadFailsTheRunAndLeavesTheImage) {
+    if (!mallocfault::available()) GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
+    AlgoProcessData& pd = request({});
+    giveFaces(pd, 2);
+    ASSERT_EQ(android::eyeEnhanceRegister(&pd), 0);
+    LogCapture log;
+    mallocfault::failNextOfSize(2 * 3552);
+    EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
+    EXPECT_FALSE(mallocfault::armed());
+    mallocfault::failNextOfSize(0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "ffd_points malloc failed!!!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "EyeEnhanceAlgo runProcess failed!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "EyeEnhanceAlgo::process X"), 0u);
+    EXPECT_EQ(calls("eyetune_processImage"), 0u);
+    EXPECT_EQ(luma(6, 10), 100);
+    EXPECT_EQ(luma(18, 10), 100);
 }
 
 TEST_F(EyeEnhanceTest, GetInfoHalvesTowardTheLastRunAndSizesTheMemory) {

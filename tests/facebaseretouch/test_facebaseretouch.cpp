@@ -26,6 +26,7 @@
 #include "LogCapture.h"
 #include "OwnProcess.h"
 #include "PointerText.h"
+#include "StdioFault.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "facebaseretouch/VimoFaceBaseRetouch.h"
@@ -130,6 +131,8 @@ TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
         std::string line;
         std::vector<std::pair<const char*, std::string>> logged;  // level, message: each once
         const char* sceneLine = nullptr;  // the mode, sunset and scene-flag line
+        int failSeek = 0;                 // the nth fseek of register fails; 0: none
+        int failRead = 0;                 // the nth fread of register fails; 0: none
     };
     const Case cases[] = {
         {nullptr, "Sh", 2, 0, 0, "init models=0 config=null sce=0 flash=0",
@@ -151,6 +154,17 @@ TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
         {"Bmodel", "Sh", 2, 0, 3, std::string(kWithBase) + " sce=0 flash=0", {{"ERROR", "DIZ_MEM_MALLOC failed!!!"}}},
         {"Bmodel", "Sh", 2, 0, 4, std::string(kWithBase) + " sce=0 flash=0",
          {{"ERROR", "DIZ_MEM_MALLOC failed! fileSize: 2"}}},
+        // The base model's seek to the end, then back to the start; its read; the shadow's read.
+        {"Bmodel", "Sh", 2, 0, 0, "init models=0 config=null sce=0 flash=0",
+         {{"INFO", "fseek failed with ret = -1"}, {"ERROR", "read file failed! modelPath: " + base + ", fileSize: 0"}},
+         nullptr, 1},
+        {"Bmodel", "Sh", 2, 0, 0, "init models=0 config=null sce=0 flash=0",
+         {{"INFO", "fseek failed with ret = -1"}, {"ERROR", "read file failed! modelPath: " + base + ", fileSize: 0"}},
+         nullptr, 2},
+        {"Bmodel", "Sh", 2, 0, 0, "init models=0 config=null sce=0 flash=0", {{"ERROR", "fread failed! length : 0"}},
+         nullptr, 0, 1},
+        {"Bmodel", "Sh", 2, 0, 0, std::string(kWithBase) + " sce=0 flash=0",
+         {{"ERROR", "fread failed! lengthShadow : 0"}}, nullptr, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line + " alloc " + std::to_string(c.failAlloc));
@@ -164,15 +178,19 @@ TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
         standin_control_reload(kLib);
         standintest::KeptLog log;
         if (c.failAlloc != 0) DIZMemTrace::failNthAllocation(c.failAlloc, DIZMemTrace::Kind::Native);
+        stdiofault::failNth(stdiofault::Call::Seek, c.failSeek);
+        stdiofault::failNth(stdiofault::Call::Read, c.failRead);
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
         DIZMemTrace::clearFaults();
+        EXPECT_FALSE(stdiofault::armed(stdiofault::Call::Seek) || stdiofault::armed(stdiofault::Call::Read));
+        stdiofault::clear();
         EXPECT_TRUE(standintest::journalHas(kLib, c.line));
         for (const auto& [level, text] : c.logged) EXPECT_EQ(log.at(level, text), 1u) << text;
         EXPECT_EQ(log.at("INFO", "capMod: ", false), c.sceneLine != nullptr ? 1u : 0u);
         if (c.sceneLine != nullptr) EXPECT_EQ(log.at("INFO", c.sceneLine), 1u);
         const auto init = arcimagetest::lastRecord<FaceBaseRetouchInitParam>(kLib, "init");
         EXPECT_EQ(init.shadowModel != nullptr, c.line.find("models=4") != std::string::npos && c.shadow != nullptr &&
-                                                   *c.shadow != '\0' && c.failAlloc == 0);
+                                                   *c.shadow != '\0' && c.failAlloc == 0 && c.failRead == 0);
         EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
     }
 }

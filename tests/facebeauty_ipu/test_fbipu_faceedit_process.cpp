@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "DIZHostFaults.h"
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
 #include "faceedit_fixture.h"
 #include "gles_patch.h"
@@ -539,9 +540,13 @@ TEST_F(BeautyRun, WorkingBufferFailures) {
         int nth;
         int status;
         const char* line;
+        int emptyLock = 0;   // the nth plane lock from now shows no rows (the copy's is the third)
+        int narrowLock = 0;  // the nth plane lock from now shows rows of no pixels
     };
     const Case cases[] = {
         {0, DIZMemTrace::Kind::HardwareBuff, 1, 2, "copyHWBuffer failed, state=2"},
+        {1, DIZMemTrace::Kind::Native, 0, 1039, "DIZ_MEM_MALLOC lenAlphaPad: 0 or lenRGBA: 12288 < 1", 3},
+        {1, DIZMemTrace::Kind::Native, 0, 1039, "DIZ_MEM_MALLOC lenAlpha < 1", 0, 3},
         {1, DIZMemTrace::Kind::Native, 1, 1039, "DIZ_MEM_MALLOC ptrRGBA failed, ptrRGBA=(\\(nil\\)|0x0)"},
         {1, DIZMemTrace::Kind::Native, 2, 1039, "DIZ_MEM_MALLOC ptrAlphaPad failed, ptrAlphaPad=(\\(nil\\)|0x0)"},
         // ptrAlpha: the first after the beauty library's own ten.
@@ -553,8 +558,11 @@ TEST_F(BeautyRun, WorkingBufferFailures) {
         holder_->set<int>("input_function_type", c.functionType);
         forget();
         DIZMemTrace::failNthAllocation(c.nth, c.kind);
+        dizhost_misreport_scanline_on_nth_lock(c.emptyLock, 0);
+        DizHostBuffers::misreportWidthOnNthLock(c.narrowLock, 0);
         EXPECT_EQ(beauty(), c.status);
         DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
         EXPECT_EQ(matching(c.line), 1);
         EXPECT_EQ(eglGetCurrentContext(), glContext().context());
         EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);

@@ -11,6 +11,7 @@
 
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
+#include "StdioFault.h"
 #include "face_fixture.h"
 #include "facebeauty/ipu/FbIpuGles.h"
 #include "facebeauty/ipu/hwbuffer2oes/GLSLProgram.h"
@@ -35,11 +36,13 @@ int programLines(LogCapture& log, const std::string& text) {
     return n;
 }
 
-int programCount(LogCapture& log, const std::string& text) {
+int linesWith(const std::vector<LogLine>& lines, const std::string& text) {
     int n = 0;
-    for (const LogLine& l : log.take()) n += l.text.find(text) != std::string::npos;
+    for (const LogLine& l : lines) n += l.text.find(text) != std::string::npos;
     return n;
 }
+
+int programCount(LogCapture& log, const std::string& text) { return linesWith(log.take(), text); }
 
 TEST(FbIpuProgram, CompileAndLinkFailuresLeaveNoProgram) {
     ASSERT_TRUE(fbipu::glContext().ok());
@@ -165,6 +168,17 @@ TEST(FbIpuProgram, BinaryFileRoundTripAndRefusals) {
     for (const LogLine& l : lines)
         refused += l.text.find("ERROR : Failed to load binary program") != std::string::npos;
     EXPECT_EQ(refused, 1);
+    // Its format word, then its bytes, that cannot be read: logged, and the load goes on.
+    for (int nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        android::GLSLProgram unread;
+        stdiofault::failNth(stdiofault::Call::Read, nth);
+        EXPECT_FALSE(unread.CreateProgramFromBinary("/odm/etc/camera/foreign.bin"));
+        EXPECT_FALSE(stdiofault::armed(stdiofault::Call::Read));
+        stdiofault::clear();
+        EXPECT_EQ(programCount(log, "fread cnt = 1, but ret = 0"), 1);
+        EXPECT_EQ(unread.get_id(), 0u);
+    }
 
     // The round trip, where the driver offers a binary format.
     GLint formats = 0;
@@ -287,6 +301,13 @@ TEST(FbIpuProgram, DriverFailuresAreLogged) {
                 });
             EXPECT_TRUE(linked.SaveProgramToBinary("/dev/full"));
             EXPECT_EQ(programLines(log, "Couldn't write binary data to file.\n"), 1);
+            stdiofault::failNth(stdiofault::Call::Write, 1);
+            EXPECT_TRUE(linked.SaveProgramToBinary("/odm/etc/camera/format.bin"));
+            EXPECT_FALSE(stdiofault::armed(stdiofault::Call::Write));
+            stdiofault::clear();
+            const auto formatLines = log.take();
+            EXPECT_EQ(linesWith(formatLines, "Couldn't write binary format to file.\n"), 1);
+            EXPECT_EQ(linesWith(formatLines, "Couldn't write binary data to file.\n"), 0);
         }
         // A binary refused without a reason.
         root.write(root.camera("foreign.bin"), std::string("\x01\x02\x03\x04", 4) + std::string(64, 'z'));

@@ -13,6 +13,7 @@
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
+#include "StdioFault.h"
 #include "LogMasks.h"
 #include "PointerText.h"
 #include "dizandroid/PropertyTable.h"
@@ -294,6 +295,15 @@ TEST_F(SkinDetect, FailedRegistrationsHoldNothing) {
     DIZMemTrace::clearFaults();
     EXPECT_EQ(linesAt(log.take(), "ERROR", "malloc failed! fileSize: 9"), 1u);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
+    // A model that cannot be read: no detector from part of it, and its buffer goes back.
+    const size_t blocks = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    stdiofault::failNth(stdiofault::Call::Read, 1);
+    EXPECT_EQ(android::skinDetectRegister(nullptr), -1);
+    EXPECT_FALSE(stdiofault::armed(stdiofault::Call::Read));
+    stdiofault::clear();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "fread failed! length: 0"), 1u);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, blocks) << DIZMemTrace::report();
 }
 
 // The serial skin handle ends before the detector without a face object, a face result or a face,

@@ -16,6 +16,7 @@
 #include "FilterFixture.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "StdioFault.h"
 #include "filter/VimoFilterInterface.h"
 
 namespace {
@@ -331,6 +332,7 @@ TEST_F(PolarrBlurEditTest, TheLookFileIsCopiedIntoTheRequestOfABlurEditCapture) 
         bool keptSource;  // the slot holds the unfiltered capture
         int32_t size;     // of the copy; 0: none
         const char* line;
+        bool unreadable = false;  // the first run's read of the look file fails
     };
     const Case cases[] = {
         {"blur edit", "invert.bin", true, true, 256, nullptr},
@@ -338,6 +340,7 @@ TEST_F(PolarrBlurEditTest, TheLookFileIsCopiedIntoTheRequestOfABlurEditCapture) 
         {"no kept source", "invert.bin", true, false, 0, nullptr},
         {"look file missing", "missing.bin", true, true, 0,
          "unable to open the filter file, path: /odm/etc/camera/filters_lut/missing.bin, errno: 2"},
+        {"look file unreadable", "invert.bin", true, true, 256, "fread error!", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,9 +351,13 @@ TEST_F(PolarrBlurEditTest, TheLookFileIsCopiedIntoTheRequestOfABlurEditCapture) 
         param("blur_edit_enable", c.enable ? "1" : "0");
         ASSERT_EQ(dofilterRegister(request.get(), 0), 0);
         standintest::KeptLog log;
+        if (c.unreadable) stdiofault::failNth(stdiofault::Call::Read, 1);
         // A second run of the request replaces the first copy.
         for (int run = 0; run < 2; ++run) EXPECT_EQ(dofilterProcess(request.get(), 0), 0);
+        EXPECT_FALSE(stdiofault::armed(stdiofault::Call::Read));
+        stdiofault::clear();
         if (c.line != nullptr) EXPECT_TRUE(log.has(c.line));
+        if (c.unreadable) EXPECT_EQ(log.at("ERROR", c.line), 1u);
         EXPECT_EQ(request->filterLutSize, c.size);
         EXPECT_EQ(request->filterLutData != nullptr, c.size > 0);
         if (c.size > 0) {

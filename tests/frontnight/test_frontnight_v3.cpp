@@ -14,6 +14,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "FrontNightRecordFault.h"
 #include "LlhdrTestUtil.h"
 #include "LogMasks.h"
 #include "SnTestUtil.h"
@@ -376,6 +377,7 @@ TEST_F(FrontNightV3Test, OfflineReferenceOutsideTheFramesKeepsSlotZero) {
 }
 
 TEST_F(FrontNightV3Test, RegisterRefusesAQnnPathAndBindsEverySymbol) {
+    frontnighttest::registerWithoutRecord(frontNightRegisterV3, fnv3::state());
     {
         DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "../lib/libQnnHtp.so");
         llhdrtest::Logged log;

@@ -1,6 +1,7 @@
 // Front night, seventh generation on the stand-in turbo fusion portrait engine: the P010 merge
 // into a new first buffer, the kept engine, the time-out with its correct-image fall-back, the
 // failure that destroys the engine, the rejected bursts and the register-time settings.
+#include "FrontNightRecordFault.h"
 #include "FrontNightV7Fixture.h"
 
 using namespace android;
@@ -172,6 +173,7 @@ TEST_F(FrontNightV7Test, RegisterSettingsLibraryAndEarlyPreparation) {
         EXPECT_TRUE(log.has("frontNightLoadlib fail"));
         EXPECT_EQ(fnv7::state().lib, nullptr);
     }
+    frontnighttest::registerWithoutRecord(frontNightRegisterV7, fnv7::state());
     dizfs::setDeviceRoot(root.root());
     standin_rt_reset(root.root().c_str());
     // Thermal level 11 sets 40 s; the early list prepares camera 0's mode and size.

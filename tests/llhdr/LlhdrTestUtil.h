@@ -23,6 +23,12 @@ public:
             if (l.text.find(text) != std::string::npos) return true;
         return false;
     }
+    // Lines of the priority holding the text.
+    size_t at(int priority, const std::string& text) {
+        size_t n = 0;
+        for (const LogLine& l : lines()) n += l.priority == priority && l.text.find(text) != std::string::npos;
+        return n;
+    }
     // Every line captured so far.
     const std::vector<LogLine>& lines() {
         has("");

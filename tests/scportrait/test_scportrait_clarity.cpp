@@ -115,6 +115,32 @@ TEST(ScpClarity, BlurBordersAndRefusals) {
     EXPECT_EQ(bodiesAt(log.take(), "INFO", "error"), (std::vector<std::string>{"error: bad kernel size. 4"}));
 }
 
+// Either work array refused: both go back, and only the blurred sum is set.
+TEST(ScpClarity, WorkArraysThatCannotBeHadGiveNoStatistics) {
+    const int w = 40, h = 36, border = 9;
+    auto step = plane(w, h, [](int x, int) { return x < 20 ? 0 : 255; });
+    const float blurSum = stats(step, w, h).grad_blur_sum;
+    LogMasksOn masks;
+    for (int nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        std::vector<float> blurred(step.size());  // the gradient is written over it
+        ASSERT_EQ(GaussianBlur_in_8U1_out_float(step.data(), blurred.data(), 9, 9, 1.5f, 1.5f, w, h,
+                                                BORDER_REPLICATE_EDGE, 0, 0, 0),
+                  0);
+        const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        LogCapture log;
+        STAT_RESULT r{};
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(CalculateResult(&r, blurred.data(), step.data(), w, h, 0, border), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "CalculateResult"), (std::vector<std::string>{"CalculateResult calloc failed"}));
+        EXPECT_EQ(r.grad_blur_sum, blurSum);
+        EXPECT_EQ(r.grad_ground_sum, 0.0f);
+        EXPECT_EQ(r.highGrad_sum, 0.0f);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, held);
+    }
+}
+
 TEST(ScpClarity, GradientSumsOnPlanesWithKnownEnergy) {
     const int w = 40, h = 36, border = 9;
     const int interiorRows = h - 2 * border - 1;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "CaptureBlurFixture.h"
+#include "StdioFault.h"
 #include "standin_retention.h"
 #include "standin_stblur.h"
 #include "videoblurcapture/v2/VimoVideoBlurCaptureV2.h"
@@ -149,6 +150,7 @@ TEST_F(VideoBlurV2Test, RegisterFailuresLeaveTheFrame) {
         const char* variant;  // null: missing; "": staged
         bool model;
         std::vector<const char*> lines;
+        bool unreadable = false;  // the model's read fails
     };
     const Case cases[] = {
         {nullptr, true, {"dlopen VideoNeonCapture library failed "}},
@@ -156,6 +158,9 @@ TEST_F(VideoBlurV2Test, RegisterFailuresLeaveTheFrame) {
         // No model file: no model data, so the fill fails as well.
         {"", false,
          {"VIDEO : model open failed", "VIDEO buffer fill failed ,buff address is (nil)", "video_blur_capture_algo_init fail"}},
+        // A model that cannot be read: its block goes back, and the fill fails the same way.
+        {"", true, {"fread fail length:6", "VIDEO buffer fill failed ,buff address is (nil)", "video_blur_capture_algo_init fail"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines[0]);
@@ -163,8 +168,12 @@ TEST_F(VideoBlurV2Test, RegisterFailuresLeaveTheFrame) {
         if (c.model) model();
         fresh();
         standintest::KeptLog log;
+        if (c.unreadable) stdiofault::failNth(stdiofault::Call::Read, 1);
         EXPECT_EQ(android::videoBlurCaptureRegisterV2(request.get()), -1);
+        EXPECT_FALSE(stdiofault::armed(stdiofault::Call::Read));
+        stdiofault::clear();
         for (const char* line : c.lines) EXPECT_TRUE(log.has(line)) << line;
+        if (c.unreadable) EXPECT_EQ(log.at("ERROR", c.lines[0]), 1u);
         EXPECT_FALSE(log.has("create_handle IXOHUMStatus"));
         EXPECT_EQ(android::videoBlurCaptureProcessV2(request.get()), -1);
         EXPECT_FALSE(journalled("fusion_process("));

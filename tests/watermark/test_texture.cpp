@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "DIZFormatConverter.h"
+#include "StdioFault.h"
 #include "WaterMarkUtils.h"
 #include "jpeg_fixture.h"
 #include "wm_fixture.h"
@@ -121,22 +122,27 @@ TEST_F(Texture, OnlyRegularFilesInTheApplicationFolder) {
         EXPECT_TRUE(has(lines(), "is not a file under")) << p;
     }
     EXPECT_EQ(0, waterMarkBackgroundTextureProcess(canvas.planes(), "/sdcard/Android/data/com.tavro.camera/ok.jpg"));
-    // An empty file, one that is no JPEG, and no memory for the file's bytes.
+    // An empty file, one that is no JPEG, no memory for the file's bytes, and a read that fails.
     writeTexture("empty.jpg", {});
     writeTexture("bad.jpg", std::vector<uint8_t>(64, 0x5A));
     struct Case {
         const char* name;
         bool noMemory;
         const char* line;
+        bool unreadable = false;
     } cases[] = {{"empty.jpg", false, "get fileSize 0 less than 0!"},
                  {"bad.jpg", false, "jpeg decode failed!"},
-                 {"ok.jpg", true, "mem alloc jpeg buffer failed!"}};
+                 {"ok.jpg", true, "mem alloc jpeg buffer failed!"},
+                 {"ok.jpg", false, "did not read the whole file!", true}};
     for (const Case& c : cases) {
         lines();
         if (c.noMemory) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        if (c.unreadable) stdiofault::failNth(stdiofault::Call::Read, 1);
         const int status =
             waterMarkBackgroundTextureProcess(canvas.planes(), std::string("/sdcard/Android/data/com.tavro.camera/") + c.name);
         DIZMemTrace::clearFaults();
+        EXPECT_FALSE(stdiofault::armed(stdiofault::Call::Read));
+        stdiofault::clear();
         EXPECT_EQ(-1, status) << c.name;
         const std::vector<std::string> logged = lines();
         EXPECT_EQ(1, std::count(logged.begin(), logged.end(), c.line)) << c.name;

@@ -233,6 +233,9 @@ void misreportFormatOnNthLock(int n, uint32_t format);
 // The n-th plane lock from now succeeds but its view gives `count` planes in use (cleared with
 // the lock faults).
 void misreportPlaneCountOnNthLock(int n, uint32_t count);
+// The n-th plane lock from now succeeds but its view gives `width` pixels a row (cleared with the
+// lock faults).
+void misreportWidthOnNthLock(int n, uint32_t width);
 // The n-th plane lock from now succeeds but its view has no pixel memory: no address in any
 // plane, or none in plane 0 only (cleared with the lock faults).
 void nullPlanesOnNthLock(int n);

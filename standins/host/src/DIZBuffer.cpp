@@ -67,6 +67,8 @@ struct Store {
     uint32_t misreportFormat = 0;
     int scanlineNth = 0;  // the n-th plane lock from now shows scanlineValue on plane 0
     uint32_t scanlineValue = 0;
+    int widthNth = 0;  // the n-th plane lock from now shows widthValue
+    uint32_t widthValue = 0;
     int planeCountNth = 0;  // the n-th plane lock from now shows planeCountValue
     uint32_t planeCountValue = 0;
     int nullPlanesNth = 0;  // the n-th plane lock from now shows no pixel memory
@@ -200,6 +202,7 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
     fillView(b, planes);
     if (s.misreportNth > 0 && --s.misreportNth == 0) planes->format = s.misreportFormat;
     if (s.scanlineNth > 0 && --s.scanlineNth == 0) planes->planes[0].scanline = s.scanlineValue;
+    if (s.widthNth > 0 && --s.widthNth == 0) planes->width = s.widthValue;
     if (s.planeCountNth > 0 && --s.planeCountNth == 0) planes->planeCount = s.planeCountValue;
     if (s.nullPlanesNth > 0 && --s.nullPlanesNth == 0)
         for (DizBufferPlane& p : planes->planes)
@@ -735,6 +738,7 @@ void clearLockFaults() {
     store().failAll = false;
     store().misreportNth = 0;
     store().scanlineNth = 0;
+    store().widthNth = 0;
     store().planeCountNth = 0;
     store().nullPlanesNth = 0;
 }
@@ -743,6 +747,12 @@ void misreportFormatOnNthLock(int n, uint32_t format) {
     std::lock_guard<std::mutex> g(store().mutex);
     store().misreportNth = n > 0 ? n : 0;
     store().misreportFormat = format;
+}
+
+void misreportWidthOnNthLock(int n, uint32_t width) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().widthNth = n > 0 ? n : 0;
+    store().widthValue = width;
 }
 
 void misreportPlaneCountOnNthLock(int n, uint32_t count) {

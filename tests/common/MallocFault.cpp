@@ -1,0 +1,48 @@
+// The binary's own calloc, which hands every call on to the C library's.
+#include "MallocFault.h"
+
+#include <atomic>
+#include <cerrno>
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define MALLOCFAULT_RUNTIME_OWNS_MALLOC 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define MALLOCFAULT_RUNTIME_OWNS_MALLOC 1
+#endif
+
+namespace {
+std::atomic<std::size_t> gRefused{0};
+}  // namespace
+
+namespace mallocfault {
+void failNextOfSize(std::size_t bytes) { gRefused = bytes; }
+bool armed() { return gRefused.load() != 0; }
+#ifdef MALLOCFAULT_RUNTIME_OWNS_MALLOC
+bool available() { return false; }
+#else
+bool available() { return true; }
+#endif
+}  // namespace mallocfault
+
+#ifndef MALLOCFAULT_RUNTIME_OWNS_MALLOC
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+
+namespace {
+// Takes the armed refusal when the request is of its size.
+bool refused(std::size_t bytes) {
+    std::size_t armedSize = bytes;
+    if (bytes == 0 || !gRefused.compare_exchange_strong(armedSize, 0)) return false;
+    errno = ENOMEM;
+    return true;
+}
+}  // namespace
+
+extern "C" void* calloc(std::size_t count, std::size_t size) noexcept {
+    std::size_t bytes = 0;
+    if (!__builtin_mul_overflow(count, size, &bytes) && refused(bytes)) return nullptr;
+    return __libc_calloc(count, size);
+}
+#endif
