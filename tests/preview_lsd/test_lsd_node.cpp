@@ -294,10 +294,12 @@ TEST_F(LsdNode, FocusDecidesTheWordOfAPlainImage) {
         bool focused;
         bool afIgnore;
         const char* word;
-    } const cases[] = {{false, false, "0"}, {true, false, "1"}, {false, true, "1"}};
+        bool noElements = false;  // the ignore key configured without a value: as if absent
+    } const cases[] = {{false, false, "0"}, {true, false, "1"}, {false, true, "1"}, {false, false, "0", true}};
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
         if (c.afIgnore) DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd.af.ignore", "1");
+        if (c.noElements) DIZJsonParser::setJsonNoElements("com.tavro.diz.params.lsd.af.ignore");
         DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd", "[5.0, 0.8, 1.0, 60.0]");  // one dirty frame ends it
         start();
         for (int i = 1; i <= 400; ++i) {
@@ -318,6 +320,8 @@ TEST_F(LsdNode, FocusDecidesTheWordOfAPlainImage) {
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "set frame num: 5, confidence: 0.800000, dirtyThreshold: 1, frameThreshold: 60"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "lsd.af.ignore : 1"), c.afIgnore ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "lsd.af.ignore : 0"), 0u);
+        EXPECT_EQ(linesAt(lines, "WARN", "get com.tavro.diz.params.lsd.af.ignore failed"), c.afIgnore ? 0u : 1u);
         stop();
     }
 }
@@ -423,26 +427,77 @@ TEST_F(LsdNode, AFailedInitKeepsItsEngineForTheTeardown) {
     }
 }
 
-// A library that does not open: the load's lines, and the engine never starts.
+// The library's pixel format by buffer format; any other format ends the run at once, the frame
+// already handed on and the library not asked.
+TEST_F(LsdNode, BufferFormatsGiveTheLibrarysFormat) {
+    struct Case {
+        uint32_t format;
+        uint32_t stride;      // padded rows
+        const char* process;  // the library's call, nullptr: none
+    } const cases[] = {{DIZ_FMT_YCBCR_420_888, 48, "process fmt=0x801 40x24 pitch=48"},
+                       {DIZ_FMT_P010, 96, "process fmt=0xf01 40x24 pitch=96"},
+                       {DIZ_FMT_P010_QC, 96, "process fmt=0xf01 40x24 pitch=96"},
+                       {DIZ_FMT_Y8, 48, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        start();
+        ASSERT_GT(offerUntilTaken(bars), 0);
+        standin_journal_clear("libarcsoft_lensstaindetection");
+        log.take();
+        auto f = std::make_unique<PreviewTestFrame>(500);
+        f->addInput(c.format, 40, 24, 0, bars, c.stride);
+        f->data.outputImages.clear();
+        const auto r = driver->runFrame(&f->data);
+        ASSERT_TRUE(r.processed);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(r.status, c.process != nullptr ? 0 : -22);
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "process "), c.process != nullptr ? 1u : 0u);
+        if (c.process != nullptr) {
+            EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", c.process), 1u);
+        } else {
+            char line[64];
+            std::snprintf(line, sizeof(line), "buffer format (0x%x) is not supported!", c.format);
+            EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u);
+            auto next = frame(501, bars);
+            EXPECT_FALSE(node->getEnable(&next->data));
+        }
+        stop();
+    }
+}
+
+// A library that does not open, or lacks an entry point: the load's lines, and the engine never
+// starts.
 TEST_F(LsdNode, AMissingLibraryKeepsTheEngineStopped) {
     const std::string lib = "libarcsoft_lensstaindetection.so";
     if (void* loaded = dlopen(root->lib64(lib).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
         dlclose(loaded);
         GTEST_SKIP() << "the library is loaded in this process already";
     }
-    root->removeLibrary(lib);
-    start();
-    std::vector<LogLine> lines;
-    for (int i = 1; i <= 400 && linesAt(lines, "ERROR", "load lsd lib failed, result: -22") == 0; ++i) {
-        auto f = frame(i, flat);
-        EXPECT_FALSE(driver->runFrame(&f->data).processed);
-        for (LogLine& l : log.take()) lines.push_back(std::move(l));
-        if (i > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    struct Case {
+        const char* variant;  // nullptr: no library
+        std::string line;
+    } const cases[] = {{nullptr, "dlopen /odm/lib64/" + lib + " failed!!! dlerror:"},
+                       {"lsd-noprocess", "loadlibrary: find ARC_LSD_Process error"}};  // last: it stays loaded
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variant == nullptr)
+            root->removeLibrary(lib);
+        else
+            root->useVariant(c.variant, lib);
+        start();
+        std::vector<LogLine> lines;
+        for (int i = 1; i <= 400 && linesAt(lines, "ERROR", "load lsd lib failed, result: -22") == 0; ++i) {
+            auto f = frame(i, flat);
+            EXPECT_FALSE(driver->runFrame(&f->data).processed);
+            for (LogLine& l : log.take()) lines.push_back(std::move(l));
+            if (i > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        stop();
+        root->restore(lib);
+        EXPECT_EQ(linesAt(lines, "ERROR", c.line, false), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "load lsd lib failed, result: -22"), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 0u);
     }
-    stop();
-    root->restore(lib);
-    EXPECT_EQ(linesAt(lines, "ERROR", "dlopen /odm/lib64/" + lib + " failed!!! dlerror:", false), 1u);
-    EXPECT_EQ(linesAt(lines, "ERROR", "load lsd lib failed, result: -22"), 1u);
 }
 
 // Library calls that answer an error, or no version: each its line.

@@ -234,6 +234,14 @@ TEST(RtbCompare, CapsHashAndTheSmallestGrid) {
     EXPECT_EQ(c.m_hash, 1);
     c.yuvCmp(&flat.view, &flat.view, 2.5f);
     EXPECT_EQ(c.m_hash, 0);
+    // 323 samples at 11 and one at 10: the mean truncates to 10, so 323 bits are set against a
+    // flat 11 without any, the frames either way round.
+    Plane nearly(11), eleven(11);
+    nearly.bytes[0] = 10;
+    c.yuvCmp(&eleven.view, &nearly.view, 2.5f);
+    EXPECT_EQ(c.m_hash, 323);
+    c.yuvCmp(&nearly.view, &eleven.view, 2.5f);
+    EXPECT_EQ(c.m_hash, 323);
 
     Plane low(100), lowSlave(60);
     low.view.height = lowSlave.view.height = 18;
