@@ -2,6 +2,7 @@
 // analyses, the focus rule, a camera change, and the idle engine a direct ask makes after a verdict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZBufferAccess.h"
+#include "DIZCmdThread.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -225,6 +227,7 @@ TEST_F(LsdNode, InitFrameAndUninitRunInTheirTraceSections) {
 // The lines of a run from the start to the dirty verdict.
 TEST_F(LsdNode, LinesOfARun) {
     DIZJsonParser::setJsonValue("com.tavro.diz.lsd.priority", "3");
+    android::DIZCmdThread::clearJournal();
     start();
     auto early = frame(1, flat);
     EXPECT_EQ(node->doProcess(&early->data), -22);  // no library yet
@@ -235,9 +238,14 @@ TEST_F(LsdNode, LinesOfARun) {
     std::string word;
     EXPECT_EQ(analyseToVerdict(flat, &word), 10);
     const auto lines = log.take();
+    const auto journal = android::DIZCmdThread::journal();
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& l) { return l.rfind("setPriority(3) ", 0) == 0; }),
+              1);
     for (const auto& [level, line] : std::vector<std::pair<const char*, const char*>>{
              {"INFO", "create LSD node successed "}, {"INFO", "lsd thread priority: 3"}, {"INFO", "LSDInit E"},
-             {"INFO", "load LSD lib E"}, {"INFO", "load LSD lib X"}, {"INFO", "LSD doInit X"},
+             {"INFO", "load LSD lib E"}, {"INFO", "load LSD lib X"},
+             {"INFO", "LSD library version: ArcSoft LensStainDetection 2.0.1"}, {"INFO", "LSD doInit X"},
              {"ERROR", "m_pLSDOps is NULL"}, {"ERROR", "input images is empty!"}, {"INFO", "LSD doUninit E"},
              {"INFO", "LSD doUninit X"}})
         EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
@@ -295,7 +303,9 @@ TEST_F(LsdNode, FocusDecidesTheWordOfAPlainImage) {
         bool afIgnore;
         const char* word;
         bool noElements = false;  // the ignore key configured without a value: as if absent
-    } const cases[] = {{false, false, "0"}, {true, false, "1"}, {false, true, "1"}, {false, false, "0", true}};
+        int32_t type = 0;         // the image type of the first image: only type 0 asks for focus
+    } const cases[] = {{false, false, "0"}, {true, false, "1"}, {false, true, "1"}, {false, false, "0", true},
+                       {false, false, "1", false, 1}};
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
         if (c.afIgnore) DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd.af.ignore", "1");
@@ -306,6 +316,7 @@ TEST_F(LsdNode, FocusDecidesTheWordOfAPlainImage) {
             auto f = frame(i, flat);
             f->setAndroidTag(0, ANDROID_CONTROL_AF_STATE,
                              std::vector<uint8_t>{uint8_t(c.focused ? ANDROID_CONTROL_AF_STATE_PASSIVE_FOCUSED : 0)});
+            f->data.inputImages[0].role = c.type;
             const auto r = driver->runFrame(&f->data);
             if (!r.processed) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -365,6 +376,24 @@ TEST_F(LsdNode, WithTwoImagesTheCamerasOneIsAnalysed) {
     EXPECT_EQ(journal.back().rfind("process fmt=0x802 48x32", 0), 0u) << journal.back();
     // Both images are unlocked before the closing line, the one not analysed too.
     EXPECT_EQ(LocksAtTheEnd::seen(), (std::vector<int>{0, 0}));
+}
+
+// The output images are analysed when the first has a buffer, else the input images.
+TEST_F(LsdNode, AnOutputImageWithABufferIsTheOneAnalysed) {
+    for (const bool buffer : {true, false}) {
+        SCOPED_TRACE(buffer);
+        start();
+        ASSERT_GT(offerUntilTaken(bars), 0);
+        standin_journal_clear("libarcsoft_lensstaindetection");
+        auto f = frame(500, bars);
+        f->addOutput(DIZ_FMT_NV21, 40, 20, 64);
+        if (!buffer) f->data.outputImages[0].imageBuffer = nullptr;  // the frame still releases it
+        ASSERT_TRUE(driver->runFrame(&f->data).processed);
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection",
+                                           buffer ? "process fmt=0x802 40x20 pitch=64" : "process fmt=0x802 32x24 pitch=48"),
+                  1u);
+        stop();
+    }
 }
 
 // The library takes at most two images: a frame of three or more is handed on and refused
