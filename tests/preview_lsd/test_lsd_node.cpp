@@ -565,6 +565,8 @@ TEST_F(LsdNode, LibraryCallFailures) {
 
 TEST_F(LsdNode, SwitchesAndParameters) {
     DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd", "[5.0, 0.8, 10.0]");
+    DIZJsonParser::setJsonNoElements("com.tavro.diz.lsd.priority");  // no value: no priority
+    android::DIZCmdThread::clearJournal();
     start();
     for (const auto& [key, value] : {std::pair{"lsd_enable", "false"}, {"long_exposure_capture_enable", "true"}}) {
         auto f = frame(1, flat);
@@ -581,7 +583,10 @@ TEST_F(LsdNode, SwitchesAndParameters) {
         EXPECT_TRUE(node->getEnable(&f->data));  // and back: camera 0 counts anew
     }
     ASSERT_GT(offerUntilTaken(flat), 0);
-    EXPECT_EQ(NodeLogSwitch::count(log.take(), "get com.tavro.diz.params.lsd failed"), 1u);
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "get com.tavro.diz.params.lsd failed"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "lsd thread priority: "), 0u);
+    for (const std::string& l : android::DIZCmdThread::journal()) EXPECT_NE(l.rfind("setPriority(", 0), 0u) << l;
     // The library's limits keep their defaults: frame num 5, confidence 0.8.
     EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_SetLimitationIn(ptr, 5, 0.8)"), 1u);
     EXPECT_EQ(DizHostBuffers::lastLockUsage(last->data.inputImages[0].imageBuffer), 0x33u);  // read/write often
