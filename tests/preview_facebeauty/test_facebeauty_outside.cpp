@@ -86,6 +86,23 @@ TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
               1u);
 }
 
+// The outside-app set of the parameter file replaces the built-in one on the first frame: a
+// soften scale of 0.5 halves what the soften curve gives.
+TEST_F(FaceBeautyNode, OutsideAppSetIsReadFromTheParameterFile) {
+    std::string defaults = defaultFile(1);
+    defaults.insert(defaults.size() - 1, R"(, "wechat": {"wechat_platform": 1, "preview": )"
+                                         R"({"SkinSoften": "30,0.5,30,40,100,70,1,1,0.5,1,1"}})");
+    privateCameraFolder();
+    std::ofstream(root->path() + "/odm/etc/camera/fb_default") << defaults;
+    const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    ASSERT_NE(start(1, text), nullptr);
+    auto f = frame(1, 1, 0, 1);
+    f->setParam("diz_facebeauty_params", text);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    // 50 on the curve (0, 0), (30, 40), (100, 70) is 48.57; times 0.5: 24.
+    EXPECT_EQ(calls("faces 1 soften 24 ").size(), 1u) << NodeTestRoot::journal(kPfb).back();
+}
+
 // The buffer's data space is published for input entries of kind 0, 2 and 3, only with the
 // switch on and only when it differs from the frame's parameter.
 TEST_F(FaceBeautyNode, OutsideAppDataSpaceByEntryKindAndSwitch) {

@@ -2,6 +2,7 @@
 // analyses, the focus rule, a camera change, and the idle engine a direct ask makes after a verdict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZBufferAccess.h"
+#include "DIZCmdThread.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -225,6 +227,7 @@ TEST_F(LsdNode, InitFrameAndUninitRunInTheirTraceSections) {
 // The lines of a run from the start to the dirty verdict.
 TEST_F(LsdNode, LinesOfARun) {
     DIZJsonParser::setJsonValue("com.tavro.diz.lsd.priority", "3");
+    android::DIZCmdThread::clearJournal();
     start();
     auto early = frame(1, flat);
     EXPECT_EQ(node->doProcess(&early->data), -22);  // no library yet
@@ -235,9 +238,14 @@ TEST_F(LsdNode, LinesOfARun) {
     std::string word;
     EXPECT_EQ(analyseToVerdict(flat, &word), 10);
     const auto lines = log.take();
+    const auto journal = android::DIZCmdThread::journal();
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& l) { return l.rfind("setPriority(3) ", 0) == 0; }),
+              1);
     for (const auto& [level, line] : std::vector<std::pair<const char*, const char*>>{
              {"INFO", "create LSD node successed "}, {"INFO", "lsd thread priority: 3"}, {"INFO", "LSDInit E"},
-             {"INFO", "load LSD lib E"}, {"INFO", "load LSD lib X"}, {"INFO", "LSD doInit X"},
+             {"INFO", "load LSD lib E"}, {"INFO", "load LSD lib X"},
+             {"INFO", "LSD library version: ArcSoft LensStainDetection 2.0.1"}, {"INFO", "LSD doInit X"},
              {"ERROR", "m_pLSDOps is NULL"}, {"ERROR", "input images is empty!"}, {"INFO", "LSD doUninit E"},
              {"INFO", "LSD doUninit X"}})
         EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
@@ -294,16 +302,21 @@ TEST_F(LsdNode, FocusDecidesTheWordOfAPlainImage) {
         bool focused;
         bool afIgnore;
         const char* word;
-    } const cases[] = {{false, false, "0"}, {true, false, "1"}, {false, true, "1"}};
+        bool noElements = false;  // the ignore key configured without a value: as if absent
+        int32_t type = 0;         // the image type of the first image: only type 0 asks for focus
+    } const cases[] = {{false, false, "0"}, {true, false, "1"}, {false, true, "1"}, {false, false, "0", true},
+                       {false, false, "1", false, 1}};
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
         if (c.afIgnore) DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd.af.ignore", "1");
+        if (c.noElements) DIZJsonParser::setJsonNoElements("com.tavro.diz.params.lsd.af.ignore");
         DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd", "[5.0, 0.8, 1.0, 60.0]");  // one dirty frame ends it
         start();
         for (int i = 1; i <= 400; ++i) {
             auto f = frame(i, flat);
             f->setAndroidTag(0, ANDROID_CONTROL_AF_STATE,
                              std::vector<uint8_t>{uint8_t(c.focused ? ANDROID_CONTROL_AF_STATE_PASSIVE_FOCUSED : 0)});
+            f->data.inputImages[0].role = c.type;
             const auto r = driver->runFrame(&f->data);
             if (!r.processed) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -318,6 +331,8 @@ TEST_F(LsdNode, FocusDecidesTheWordOfAPlainImage) {
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "set frame num: 5, confidence: 0.800000, dirtyThreshold: 1, frameThreshold: 60"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "lsd.af.ignore : 1"), c.afIgnore ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "lsd.af.ignore : 0"), 0u);
+        EXPECT_EQ(linesAt(lines, "WARN", "get com.tavro.diz.params.lsd.af.ignore failed"), c.afIgnore ? 0u : 1u);
         stop();
     }
 }
@@ -361,6 +376,24 @@ TEST_F(LsdNode, WithTwoImagesTheCamerasOneIsAnalysed) {
     EXPECT_EQ(journal.back().rfind("process fmt=0x802 48x32", 0), 0u) << journal.back();
     // Both images are unlocked before the closing line, the one not analysed too.
     EXPECT_EQ(LocksAtTheEnd::seen(), (std::vector<int>{0, 0}));
+}
+
+// The output images are analysed when the first has a buffer, else the input images.
+TEST_F(LsdNode, AnOutputImageWithABufferIsTheOneAnalysed) {
+    for (const bool buffer : {true, false}) {
+        SCOPED_TRACE(buffer);
+        start();
+        ASSERT_GT(offerUntilTaken(bars), 0);
+        standin_journal_clear("libarcsoft_lensstaindetection");
+        auto f = frame(500, bars);
+        f->addOutput(DIZ_FMT_NV21, 40, 20, 64);
+        if (!buffer) f->data.outputImages[0].imageBuffer = nullptr;  // the frame still releases it
+        ASSERT_TRUE(driver->runFrame(&f->data).processed);
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection",
+                                           buffer ? "process fmt=0x802 40x20 pitch=64" : "process fmt=0x802 32x24 pitch=48"),
+                  1u);
+        stop();
+    }
 }
 
 // The library takes at most two images: a frame of three or more is handed on and refused
@@ -423,26 +456,77 @@ TEST_F(LsdNode, AFailedInitKeepsItsEngineForTheTeardown) {
     }
 }
 
-// A library that does not open: the load's lines, and the engine never starts.
+// The library's pixel format by buffer format; any other format ends the run at once, the frame
+// already handed on and the library not asked.
+TEST_F(LsdNode, BufferFormatsGiveTheLibrarysFormat) {
+    struct Case {
+        uint32_t format;
+        uint32_t stride;      // padded rows
+        const char* process;  // the library's call, nullptr: none
+    } const cases[] = {{DIZ_FMT_YCBCR_420_888, 48, "process fmt=0x801 40x24 pitch=48"},
+                       {DIZ_FMT_P010, 96, "process fmt=0xf01 40x24 pitch=96"},
+                       {DIZ_FMT_P010_QC, 96, "process fmt=0xf01 40x24 pitch=96"},
+                       {DIZ_FMT_Y8, 48, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        start();
+        ASSERT_GT(offerUntilTaken(bars), 0);
+        standin_journal_clear("libarcsoft_lensstaindetection");
+        log.take();
+        auto f = std::make_unique<PreviewTestFrame>(500);
+        f->addInput(c.format, 40, 24, 0, bars, c.stride);
+        f->data.outputImages.clear();
+        const auto r = driver->runFrame(&f->data);
+        ASSERT_TRUE(r.processed);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(r.status, c.process != nullptr ? 0 : -22);
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "process "), c.process != nullptr ? 1u : 0u);
+        if (c.process != nullptr) {
+            EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", c.process), 1u);
+        } else {
+            char line[64];
+            std::snprintf(line, sizeof(line), "buffer format (0x%x) is not supported!", c.format);
+            EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u);
+            auto next = frame(501, bars);
+            EXPECT_FALSE(node->getEnable(&next->data));
+        }
+        stop();
+    }
+}
+
+// A library that does not open, or lacks an entry point: the load's lines, and the engine never
+// starts.
 TEST_F(LsdNode, AMissingLibraryKeepsTheEngineStopped) {
     const std::string lib = "libarcsoft_lensstaindetection.so";
     if (void* loaded = dlopen(root->lib64(lib).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
         dlclose(loaded);
         GTEST_SKIP() << "the library is loaded in this process already";
     }
-    root->removeLibrary(lib);
-    start();
-    std::vector<LogLine> lines;
-    for (int i = 1; i <= 400 && linesAt(lines, "ERROR", "load lsd lib failed, result: -22") == 0; ++i) {
-        auto f = frame(i, flat);
-        EXPECT_FALSE(driver->runFrame(&f->data).processed);
-        for (LogLine& l : log.take()) lines.push_back(std::move(l));
-        if (i > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    struct Case {
+        const char* variant;  // nullptr: no library
+        std::string line;
+    } const cases[] = {{nullptr, "dlopen /odm/lib64/" + lib + " failed!!! dlerror:"},
+                       {"lsd-noprocess", "loadlibrary: find ARC_LSD_Process error"}};  // last: it stays loaded
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variant == nullptr)
+            root->removeLibrary(lib);
+        else
+            root->useVariant(c.variant, lib);
+        start();
+        std::vector<LogLine> lines;
+        for (int i = 1; i <= 400 && linesAt(lines, "ERROR", "load lsd lib failed, result: -22") == 0; ++i) {
+            auto f = frame(i, flat);
+            EXPECT_FALSE(driver->runFrame(&f->data).processed);
+            for (LogLine& l : log.take()) lines.push_back(std::move(l));
+            if (i > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        stop();
+        root->restore(lib);
+        EXPECT_EQ(linesAt(lines, "ERROR", c.line, false), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "load lsd lib failed, result: -22"), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 0u);
     }
-    stop();
-    root->restore(lib);
-    EXPECT_EQ(linesAt(lines, "ERROR", "dlopen /odm/lib64/" + lib + " failed!!! dlerror:", false), 1u);
-    EXPECT_EQ(linesAt(lines, "ERROR", "load lsd lib failed, result: -22"), 1u);
 }
 
 // Library calls that answer an error, or no version: each its line.
@@ -481,6 +565,8 @@ TEST_F(LsdNode, LibraryCallFailures) {
 
 TEST_F(LsdNode, SwitchesAndParameters) {
     DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd", "[5.0, 0.8, 10.0]");
+    DIZJsonParser::setJsonNoElements("com.tavro.diz.lsd.priority");  // no value: no priority
+    android::DIZCmdThread::clearJournal();
     start();
     for (const auto& [key, value] : {std::pair{"lsd_enable", "false"}, {"long_exposure_capture_enable", "true"}}) {
         auto f = frame(1, flat);
@@ -497,7 +583,10 @@ TEST_F(LsdNode, SwitchesAndParameters) {
         EXPECT_TRUE(node->getEnable(&f->data));  // and back: camera 0 counts anew
     }
     ASSERT_GT(offerUntilTaken(flat), 0);
-    EXPECT_EQ(NodeLogSwitch::count(log.take(), "get com.tavro.diz.params.lsd failed"), 1u);
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "get com.tavro.diz.params.lsd failed"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "lsd thread priority: "), 0u);
+    for (const std::string& l : android::DIZCmdThread::journal()) EXPECT_NE(l.rfind("setPriority(", 0), 0u) << l;
     // The library's limits keep their defaults: frame num 5, confidence 0.8.
     EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_SetLimitationIn(ptr, 5, 0.8)"), 1u);
     EXPECT_EQ(DizHostBuffers::lastLockUsage(last->data.inputImages[0].imageBuffer), 0x33u);  // read/write often

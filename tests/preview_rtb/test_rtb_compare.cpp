@@ -227,13 +227,21 @@ TEST(RtbCompare, CapsHashAndTheSmallestGrid) {
     EXPECT_EQ(c.m_smoothDiffRatio, 10.0);  // 0.4 x 50
     EXPECT_EQ(c.m_smoothLuxRatio, 3.0);    // 0.4 x 10
 
-    // One hash sample (row 0, column 1) at 110 over a mean of 100; the flat master has no bit set.
-    Plane flat(100), raised(100);
+    // One hash sample (row 0, column 1) at 110 over a mean of 100, the flat master without a bit;
+    // 323 samples at 11 and one at 10, whose mean truncates to 10, against a flat 11 without a
+    // bit, the frames either way round.
+    Plane flat(100), raised(100), nearly(11), eleven(11);
     raised.bytes[2] = 110;
-    c.yuvCmp(&flat.view, &raised.view, 2.5f);
-    EXPECT_EQ(c.m_hash, 1);
-    c.yuvCmp(&flat.view, &flat.view, 2.5f);
-    EXPECT_EQ(c.m_hash, 0);
+    nearly.bytes[0] = 10;
+    const struct {
+        const Plane* master;
+        const Plane* slave;
+        int32_t hash;
+    } hashes[] = {{&flat, &raised, 1}, {&flat, &flat, 0}, {&eleven, &nearly, 323}, {&nearly, &eleven, 323}};
+    for (const auto& h : hashes) {
+        c.yuvCmp(&h.master->view, &h.slave->view, 2.5f);
+        EXPECT_EQ(c.m_hash, h.hash) << (&h - hashes);
+    }
 
     Plane low(100), lowSlave(60);
     low.view.height = lowSlave.view.height = 18;

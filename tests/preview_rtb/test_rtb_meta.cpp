@@ -48,6 +48,7 @@ TEST_F(RtbMeta, FacesAnglesAndTheirLimit) {
     for (int j = 0; j < 9; ++j) EXPECT_EQ(node->m_params.master.faceAngles[j], angles[j]) << j;
     EXPECT_EQ(node->m_params.master.faceROI[3][0], 3);
     EXPECT_EQ(node->m_params.master.faceROI[3][3], 5);
+    EXPECT_TRUE(has(messages(), " getInputMetaData: faceId:3, master FaceROI = [3, 6, 4, 5]"));
 }
 
 // A count of -1 (all bits set) is no face, on either camera: nothing is read for it and the

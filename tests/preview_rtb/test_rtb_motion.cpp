@@ -362,6 +362,22 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
         EXPECT_EQ(fileText(folder + "/VIDtaken_gyro_all.txt"), "");
         ::rmdir((folder + "/VIDtaken_ois_all.txt").c_str());
     }
+    {
+        // Set up again while recording: the first recording is saved and its buffers and files
+        // are released before the second opens its own.
+        const size_t open = openDescriptors();
+        RtbSampleFiles files;
+        ASSERT_EQ(files.initDumpFiles(folder.c_str(), "first"), 0);
+        ASSERT_EQ(files.initDumpFiles(folder.c_str(), "second"), 0);
+        EXPECT_EQ(openDescriptors(), open + RtbSampleFiles::kCount);
+        EXPECT_EQ(fileText(folder + "/VIDfirst_ois.txt"),
+                  "TimeStamp , Hall_x , Hall_y , Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n");
+        EXPECT_EQ(fileText(folder + "/VIDsecond_ois.txt"), "");
+        files.closeDumpFiles();
+        EXPECT_EQ(openDescriptors(), open);
+        removeRtbDumps("VIDfirst");
+        removeRtbDumps("VIDsecond");
+    }
     // 20 MiB for the gyro files, 2 MiB for the frame file, 6 MiB for each OIS file.
     const std::pair<RtbSampleFiles::Kind, size_t> capacities[] = {
         {RtbSampleFiles::GyroAll, 20971520}, {RtbSampleFiles::Frame, 2097152},  {RtbSampleFiles::OisAll, 6291456},

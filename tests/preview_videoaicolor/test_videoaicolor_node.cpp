@@ -291,6 +291,10 @@ TEST_F(VideoAIColor, FailuresLeaveNoLibraryAndFramesRefused) {
         for (const std::string& l : lines) found = found || l.rfind(c.line, 0) == 0;
         EXPECT_TRUE(found);
         if (std::string(c.name) != "init refused") EXPECT_EQ(node->m_funcTable, nullptr);
+        // Unloading answers 0, with the table of a refused init or with none, and leaves none.
+        EXPECT_EQ(node->doUnloadLibrary(), 0);
+        EXPECT_EQ(node->m_funcTable, nullptr);
+        EXPECT_EQ(standin_handle_count(kVacName), 0);
         EXPECT_EQ(node->doProcess(&frame.data), -1);
         EXPECT_TRUE(has(messages(), "input param is NULL"));
         root->restore(kVacFile);
