@@ -214,6 +214,13 @@ TEST_F(CapRules, BracketMode) {
              gDizPd.parse.sFwkDrcIso = 4000;
          },
          3},
+        {"HDR detected on a multi-camera mode 1 without the HDR mode",
+         [](DizMetadataDecision& m) {
+             m.parserMetadata.isHdrDetected = 1;
+             m.inputParam.multiCameraMode = 1;
+             gDizPd.parse.sFwkDrcIso = 100;
+         },
+         2},
         {"above the bypass ISO: low light",
          [](DizMetadataDecision& m) {
              m.parserMetadata.isHdrDetected = 1;
