@@ -186,6 +186,20 @@ TEST_F(PicBestTest, LibraryFailureKeepsFrameZeroAndHandsFlagTwo) {
     EXPECT_EQ(result.picBestProcessFlag, 1);
 }
 
+// A burst without frames is a failed choice, the library not asked: its failure is the only
+// error, and no chosen index is reported.
+TEST_F(PicBestTest, NoFrameIsAFailedChoiceWithoutTheLibrary) {
+    burst(0, 0);
+    ASSERT_EQ(android::picBestRegister(request.get()), 0);
+    LogCapture log;
+    EXPECT_EQ(android::picBestProcess(request.get()), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "picBestApiGetResult res: -1, fusionBaseIndex: 0"), 1u);
+    EXPECT_EQ(bodiesAt(lines, "ERROR"), std::vector<std::string>{"picBestApiGetResult ERROR!"});
+    EXPECT_EQ(result.picBestProcessFlag, 2);
+    EXPECT_EQ(result.selectNum, 0);
+}
+
 TEST_F(PicBestTest, FacesScaledClampedAndOriented) {
     burst(2, 1);
     face(0, 10, 5, 20, 10, 32, 24, 46.0f);   // s = 2: (20, 10)-(60, 30)

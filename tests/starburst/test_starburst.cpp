@@ -152,12 +152,14 @@ TEST_F(StarburstTest, RefusedFramesAndLibraryFailuresKeepTheFrame) {
         const char* variant;  // null: the library is missing; "": staged
         const char* control;
         std::vector<const char*> lines;
+        bool noCopy = false;  // the run's copy of the analysis cannot be allocated
     };
     const Failure failures[] = {
         {"missing", nullptr, nullptr, {"dlopen fail", "StarburstAlgo initialize failed!"}},
         {"no entry table", "starburst-noapi", nullptr, {"Fail to load get_algo_api", "StarburstAlgo initialize failed!"}},
         {"create fails", "", R"({"fail_init": -3})", {"Create handle result : -3", "Handle is NULL", "StarburstAlgo runProcess failed!"}},
         {"run fails", "", R"({"fail_process": -5})", {"Result : -5", "Destroy handle result : 0", "StarburstAlgo runProcess failed!"}},
+        {"no copy", "", nullptr, {"StarburstInfo malloc failed!", "StarburstAlgo runProcess failed!"}, true},
     };
     for (const Failure& c : failures) {
         SCOPED_TRACE(c.name);
@@ -168,7 +170,9 @@ TEST_F(StarburstTest, RefusedFramesAndLibraryFailuresKeepTheFrame) {
         before = frame();
         standintest::KeptLog log;
         EXPECT_EQ(android::starburstRegister(request.get()), 0);
+        if (c.noCopy) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
         EXPECT_EQ(android::starburstProcess(request.get()), 0);
+        DIZMemTrace::clearFaults();
         for (const char* line : c.lines) EXPECT_TRUE(log.has(line)) << line;
         EXPECT_EQ(frame().bytes, before.bytes);
         EXPECT_EQ(standin_handle_count(kLib), 0);
