@@ -171,6 +171,14 @@ TEST_F(PicBestTest, OneFrameListsNoneButWritesEntryZero) {
     EXPECT_EQ(result.selectNum, 0);
     EXPECT_EQ(result.picBestProcessFlag, 1);
     EXPECT_EQ(result.selectedFrames[0], 0);
+    // A request without a result record gets no list.
+    request->pPicBestProcResult = nullptr;
+    LogCapture log;
+    EXPECT_EQ(android::picBestProcess(request.get()), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "selectNum: ", false), 0u);
+    EXPECT_EQ(linesAt(lines, "INFO", "picBestProcResult to send blurless: ", false), 0u);
+    EXPECT_EQ(linesAt(lines, "INFO", "picBestApiGetResult res: 0, fusionBaseIndex: 0"), 1u);
 }
 
 TEST_F(PicBestTest, LibraryFailureKeepsFrameZeroAndHandsFlagTwo) {
