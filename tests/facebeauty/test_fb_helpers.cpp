@@ -240,11 +240,21 @@ TEST(FbDumps, DumpHardwareDumpAndOfflineReplacement) {
     ASSERT_NE(buffer, nullptr);
     DizBufferPlanes locked;
     ASSERT_EQ(camDizBufferLockPlanes(buffer, &locked, 51, -1), 0);
+    auto* luma = static_cast<uint8_t*>(locked.planes[0].data);
+    auto* chroma = static_cast<uint8_t*>(locked.planes[1].data);
+    for (int i = 0; i < 16 * 8; ++i) luma[i] = uint8_t(i);
+    std::fill(chroma, chroma + 16 * 4, uint8_t(200));
     rec.bufferHandle = buffer;
     fbdumpHardwareBuffer(&rec, &cmd, "hw", pattern);
     EXPECT_EQ(rec.width, 16);
     EXPECT_EQ(rec.scanline, 8);
     EXPECT_NE(rec.planes[0], img.luma.data());
+    {
+        // The buffer's luma, then its chroma.
+        std::ifstream in(root.root() + "/data/vendor/camera_dump/42_16x8__16_8_hw_snap_in.yuv", std::ios::binary);
+        const std::string dumped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(dumped, std::string(luma, luma + 16 * 8) + std::string(chroma, chroma + 16 * 4));
+    }
     EXPECT_EQ(camDizBufferUnlock(buffer), 0);
     {
         quorvel_test::ExpectHostFaults noSecondLock({.buffer = 1});

@@ -137,20 +137,23 @@ TEST(FbRefAdjust, PoseGenderLipsAndSoftenLevel) {
         adjust.adjustLipPink(f.subsets, &v, 0, f.faces, &f.cfg);
         EXPECT_NEAR(v, r.expect, 1e-3) << r.version << " " << r.saturation;
     }
-    // Depouch from 0.6 and defolds from 0.4 at soften 0, both to 1 at 80.
+    // Depouch from 0.6 and defolds from 0.4 at soften 0, both to 1 at 80; a video request without
+    // all features switches both off.
     struct BySoften {
         void (ParamAdjustRef::*adjuster)(ParamAdjustRef::Subset*, float*, int, FaceInfoAnalyseRef*, ParamAdjustRef::Cfg*,
                                          float);
         float soften, ratio;
+        int video = 0;
     };
     const auto depouch = &ParamAdjustRef::adjustDepouch, defolds = &ParamAdjustRef::adjustDefolds;
     for (const BySoften& r : {BySoften{depouch, 40, 0.8f}, {depouch, 0, 0.6f}, {depouch, 90, 1.0f}, {defolds, 40, 0.7f},
-                              {defolds, 0, 0.4f}, {defolds, 90, 1.0f}}) {
+                              {defolds, 0, 0.4f}, {defolds, 90, 1.0f}, {depouch, 40, 0.0f, 1}, {defolds, 40, 0.0f, 1}}) {
         Frame f;
         f.analyse(0);
+        f.cfg.videoMode = uint8_t(r.video);
         float v = 50;
         (adjust.*r.adjuster)(f.subsets, &v, 0, f.faces, &f.cfg, r.soften);
-        EXPECT_NEAR(v, 50 * r.ratio, 1e-4) << r.soften << (r.adjuster == depouch ? " depouch" : " defolds");
+        EXPECT_NEAR(v, 50 * r.ratio, 1e-4) << r.soften << (r.adjuster == depouch ? " depouch" : " defolds") << r.video;
     }
     // Make-up and AI make-up fall off with the yaw from 30 to 55 and the analysed pitch |pitch - 5|
     // from 26 to 38.

@@ -149,6 +149,25 @@ TEST(HybridRawDump, FirstVersionTexts) {
         expectGolden(root.read(frames == 1 ? "V1_one_rawdump_64x48.txt" : "V1_four_rawdump_64x48.txt"),
                      frames == 1 ? "v1_one_frame.txt" : "v1_four_frames.txt");
     }
+    {
+        // A shading map shorter than one row of 17 points: the four tables hold no row.
+        auto r = hrtest::fourFrames(1);
+        r->params().setValue("picture_title", "V1_norow");
+        camera_metadata_entry_t e;
+        ASSERT_EQ(find_camera_metadata_entry(r->meta(0), ANDROID_STATISTICS_LENS_SHADING_MAP, &e), 0);
+        ASSERT_EQ(delete_camera_metadata_entry(r->meta(0), e.index), 0);
+        r->standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, std::vector<float>(64, 1.0f));
+        hybridraw1::gProcessParams = {};
+        hybridraw1::gSensorInfo = {};
+        hybridraw1::gDumpName.clear();
+        ASSERT_EQ(hybridRawSetProcessParam(r->get()), 0);
+        hybridRawSaveParametesV1(r->get(), 0);
+        const std::string text = root.read("V1_norow_rawdump_64x48.txt");
+        EXPECT_NE(text.find("lsc_height:0\n\n =======LSC Table R=======\n =======LSC Table Gr=======\n"
+                            " =======LSC Table Gb=======\n =======LSC Table B=======\n"),
+                  std::string::npos)
+            << text;
+    }
     hybridraw1::gDumpName.clear();
 }
 

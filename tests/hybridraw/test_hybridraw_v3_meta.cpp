@@ -786,6 +786,15 @@ TEST(HybridRawV3Gather, PncCalibrationByLengthAndFlag) {
             EXPECT_EQ(s.params->PNCCalibData[1][0], 0x12);
         }
     }
+    // Without a request or its static metadata nothing is read.
+    Staged s(1);
+    s.r.dropStatic();
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(hybridrawGetPNCCalibInfo(nullptr), -1);
+    EXPECT_EQ(hybridrawGetPNCCalibInfo(s.r.get()), -1);
+    EXPECT_EQ(bodiesAt(log.take(), "ERROR"),
+              (std::vector<std::string>{"pParam is NULL, return!", "staticMetadata:(nil), meta is NULL, return"}));
 }
 
 std::string text(const APSRECT& r) {

@@ -26,6 +26,7 @@
 #include "LogCapture.h"
 #include "OwnProcess.h"
 #include "StandinJournal.h"
+#include "algobase_test_util.h"
 #include "dizandroid/PropertyTable.h"
 #include "rawsr/VimoRawSR.h"
 #include "standin_root.h"
@@ -234,9 +235,11 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     EXPECT_EQ(countMessages(log.take(), "", [](const std::string& m) { return m.rfind("RawSR width = ", 0) == 0; }), 0u);
     EXPECT_EQ(formatAndFirst(request->dizInputBuff[0].imageBuffer).second, uint16_t(105 << 6));
 
-    // Unregister ends the engine the first run made.
+    // Unregister ends the engine the first run made and closes the library.
     ASSERT_EQ(standin_handle_count(kLib), 1);
+    const int closes = algobase_test::productCloses();
     EXPECT_EQ(android::rawSRUnregister(request.get()), 0);
+    EXPECT_EQ(algobase_test::productCloses() - closes, 1);
     EXPECT_EQ(standin_handle_count(kLib), 0);
     EXPECT_EQ(android::rawsr::engine(), nullptr);
     EXPECT_EQ(bodiesAt(log.take(), "INFO", "RawSR unregister"),
@@ -454,6 +457,14 @@ TEST_F(RawSRTest, LensShadingOverTheTableIsHeld) {
     EXPECT_EQ(android::getRawSRMetaData(nullptr), -1);
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", " RawSR getmetadata param is null!"), 1u);
+    // A request without frame metadata gathers nothing.
+    camera_metadata* meta = request->logicMeta[0];
+    request->logicMeta[0] = nullptr;
+    EXPECT_EQ(android::getRawSRMetaData(request.get()), -1);
+    request->logicMeta[0] = meta;
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "meta is NULL, return"), 1u);
+    EXPECT_EQ(linesAt(lines, "", "RawSR getmetadata end"), 0u);
 }
 
 TEST_F(RawSRTest, BindingFailuresAndQnnName) {

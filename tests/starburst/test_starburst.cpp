@@ -10,6 +10,7 @@
 
 #include "AllocFault.h"
 #include "PersonFrameFixture.h"
+#include "algobase_test_util.h"
 #include "standin_starburst.h"
 #include "starburst/Starburst.h"
 #include "starburst/VimoStarburst.h"
@@ -139,7 +140,11 @@ TEST_F(StarburstTest, RefusedFramesAndLibraryFailuresKeepTheFrame) {
     }
     EXPECT_EQ(frame().bytes, before.bytes);
     EXPECT_EQ(android::starburstProcess(nullptr), 0);
-    EXPECT_EQ(android::starburstRegister(nullptr), -1);
+    {
+        standintest::KeptLog log;
+        EXPECT_EQ(android::starburstRegister(nullptr), -1);
+        EXPECT_EQ(log.at("ERROR", "input param is NULL"), 1u);
+    }
     android::starburstUnregister(nullptr);
     fresh(DIZ_FMT_NV21);
     tag(standin_starburst::kInfoValues);
@@ -152,12 +157,14 @@ TEST_F(StarburstTest, RefusedFramesAndLibraryFailuresKeepTheFrame) {
         const char* variant;  // null: the library is missing; "": staged
         const char* control;
         std::vector<const char*> lines;
+        bool noCopy = false;  // the run's copy of the analysis cannot be allocated
     };
     const Failure failures[] = {
         {"missing", nullptr, nullptr, {"dlopen fail", "StarburstAlgo initialize failed!"}},
         {"no entry table", "starburst-noapi", nullptr, {"Fail to load get_algo_api", "StarburstAlgo initialize failed!"}},
         {"create fails", "", R"({"fail_init": -3})", {"Create handle result : -3", "Handle is NULL", "StarburstAlgo runProcess failed!"}},
         {"run fails", "", R"({"fail_process": -5})", {"Result : -5", "Destroy handle result : 0", "StarburstAlgo runProcess failed!"}},
+        {"no copy", "", nullptr, {"StarburstInfo malloc failed!", "StarburstAlgo runProcess failed!"}, true},
     };
     for (const Failure& c : failures) {
         SCOPED_TRACE(c.name);
@@ -168,7 +175,9 @@ TEST_F(StarburstTest, RefusedFramesAndLibraryFailuresKeepTheFrame) {
         before = frame();
         standintest::KeptLog log;
         EXPECT_EQ(android::starburstRegister(request.get()), 0);
+        if (c.noCopy) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
         EXPECT_EQ(android::starburstProcess(request.get()), 0);
+        DIZMemTrace::clearFaults();
         for (const char* line : c.lines) EXPECT_TRUE(log.has(line)) << line;
         EXPECT_EQ(frame().bytes, before.bytes);
         EXPECT_EQ(standin_handle_count(kLib), 0);
@@ -189,6 +198,24 @@ TEST_F(StarburstTest, RefusedFramesAndLibraryFailuresKeepTheFrame) {
         EXPECT_EQ(android::starburstRegister(request.get()), -1);
         allocfault::atSize(0, nullptr);
         EXPECT_TRUE(log.has("StarburstAlgo new failed!"));
+    }
+}
+
+// Unregister destroys the object: no instance is left between runs, and the library closes; a
+// library that never opened is not closed.
+TEST_F(StarburstTest, UnregisterDestroysTheObjectAndClosesTheLibrary) {
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        if (!loaded) reroot("lib_tavro_starburst_capture.so", nullptr);
+        ASSERT_EQ(android::starburstRegister(request.get()), 0);
+        standintest::KeptLog log;
+        const int closes = algobase_test::productCloses();
+        EXPECT_EQ(android::starburstUnregister(request.get()), 0);
+        EXPECT_EQ(algobase_test::productCloses() - closes, loaded ? 1 : 0);
+        EXPECT_EQ(log.at("INFO", "destructor"), 1u);
+        EXPECT_EQ(log.at("WARN", "Handle is already destroyed"), 1u);
+        EXPECT_EQ(log.at("INFO", "dlclose success"), loaded ? 1u : 0u);
+        EXPECT_EQ(android::p_StarburstAlgo, nullptr);
     }
 }
 
