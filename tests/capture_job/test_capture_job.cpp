@@ -240,6 +240,20 @@ TEST_F(CaptureJobTest, StartWithNothingToWaitForReturns) {
         }
         EXPECT_EQ(liveObjects(), 0u) << r.what;
     }
+    // Without a request the job names itself with identity 0.
+    {
+        DIZCaptureJob a, b;
+        b.setPreJob(&a);
+        addNode(a, kX);
+        AlgoNode* n = addNode(b, [] { AlgoNode w = waiter(1, {kX}); w.policyActive = false; return w; }());
+        const size_t from = log.mark();
+        auto done = std::async(std::launch::async, [&] { b.nodeStartWaitIfNeed(n, nullptr); });
+        awaitOrDie(done, "no request");
+        EXPECT_TRUE(log.has("this=" + pointerText(&b) + ", identity=0, pPreJob=", ANDROID_LOG_INFO, from));
+        b.removeJob();
+        a.removeJob();
+    }
+    EXPECT_EQ(liveObjects(), 0u);
 }
 
 // Wait types and finisher wake-up types: who ends the wait, and when.
