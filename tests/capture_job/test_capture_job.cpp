@@ -675,6 +675,16 @@ TEST_F(CaptureJobTest, StepThatDoesNotWaitIsNeverWoken) {
         EXPECT_FALSE(log.has("wakeUp waitNode=" + pointerText(p), -1, rowStart)) << wakeUpType;
         removeBoth(a, b);
     }
+    // The earlier job removed while the step's list still names its step: the list stays.
+    const size_t rowStart = log.mark();
+    DIZCaptureJob a, b;
+    b.setPreJob(&a);
+    addNode(a, kX);
+    AlgoNode* p = addNode(b, waiter(0, {kX}));
+    a.removeJob();
+    EXPECT_TRUE(locked([&] { return p->wakeUpByNodeList.size() == 1; }));
+    EXPECT_FALSE(log.has("wakeUp waitNode=" + pointerText(p), -1, rowStart));
+    b.removeJob();
 }
 
 // Removing a job releases only the next job's steps that still wait; a removed job is destroyed
