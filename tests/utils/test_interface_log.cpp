@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 #include <thread>
 
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
+#include "TraceCounters.h"
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "dizandroid/PropertyTable.h"
@@ -442,6 +444,28 @@ TEST(GroupToString, BracketsTheGroupInOneBufferPerThread) {
     std::thread([&] { other = DIZInterfaceLog::GroupToString("T"); }).join();
     EXPECT_EQ(other, "[T   ]");
     EXPECT_EQ(std::string(a), "[" + std::string(62, 'g'));
+}
+
+// A trace section is opened only with the switch on and the camera tag enabled, and a scope
+// closes only the section it opened: one begun while the tag was off closes nothing later.
+TEST(TraceScope, ClosesOnlyTheSectionItOpened) {
+    const uint64_t saved = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    std::optional<DIZTraceScope> early;
+    early.emplace("early");
+    {
+        TraceCounters trace;
+        { DIZTraceScope inner("inner"); }
+        early.reset();
+        EXPECT_EQ(trace.sections(), "inner,)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = 0;
+    {
+        TraceCounters trace;
+        { DIZTraceScope off("off"); }
+        EXPECT_EQ(trace.sections(), "-");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = saved;
 }
 
 }  // namespace
