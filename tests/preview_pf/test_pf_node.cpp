@@ -1,9 +1,12 @@
 // The "preview_pf" version choice, the scene tables, the enable and skip rules, the pass-through
 // until the library is ready, the tonemap in place with the scene's strength and the tuning.
+#include <dlfcn.h>
+
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "DIZFileSystem.h"
 #include "PfFixture.h"
 #include "TraceCounters.h"
 #include "pf/DIZPfNodeInterface.h"
@@ -260,6 +263,10 @@ TEST_F(PfNodeTest, UninitReleasesAndTheNextStreamLoadsAgain) {
     EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Init(32, 16)"), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Init(1, 1)"), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Release("), 2u);
+    // Closed at each end, the library is never unloaded.
+    void* resident = dlopen(dizfs::devicePath("/odm/lib64/libCRuvLceTonemapAPI.so").c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_NE(resident, nullptr);
+    if (resident != nullptr) dlclose(resident);
 }
 
 // doUninit leaves the node as new: the next frame passes and starts the init thread again, which
