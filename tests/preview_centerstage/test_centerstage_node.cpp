@@ -812,6 +812,13 @@ TEST_F(CenterStageNode, NullRecordAndMissingMetadata) {
     EXPECT_EQ(NodeLogSwitch::count(lines, "metadata is NULL!"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "input param is NULL!"), 1u);
     EXPECT_EQ(px(f->data.outputImages[0].imageBuffer, 0, 10, 10), 0);
+    // The mapping steps need the frame's own block besides its first input's.
+    auto g = frame(2);
+    g->data.metadata = nullptr;
+    node->rememberMetadata(&g->data);
+    EXPECT_EQ(node->prepareMappingInfo(&g->data, 64, 48), -1);
+    EXPECT_EQ(node->updateMappingInfo(&g->data, 64, 48), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "metadata is NULL!"), 2u);
 }
 
 TEST_F(CenterStageNode, DumpsWhenSwitchedOn) {

@@ -237,6 +237,24 @@ TEST_F(EyeEnhanceNode, FacesWithoutAWholeLandmarkRecordFailDelivered) {
     EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_processImage("), 0u);
 }
 
+// A frame whose buffer cannot be locked is delivered untouched, without a library call.
+TEST_F(EyeEnhanceNode, AFrameThatCannotBeLockedIsDeliveredUntouched) {
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1, 1, 1);
+    log.take();
+    DizHostBuffers::failNthLock(1);
+    const auto r = stream.driver->runFrame(&f->data);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.deliveries, 1);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "lock of frame 1 failed, not processed"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "eyeenhance doProcess X, ret: 0"), 1u);
+    EXPECT_EQ(lumaAt(*f, 4, 4), kGrey);
+    EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_processImage("), 0u);
+    EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+}
+
 // No memory for the landmark array (one face: 296 points of three int32): the frame fails
 // delivered and untouched.
 TEST_F(EyeEnhanceNode, NoMemoryForTheLandmarksFailsTheFrame) {

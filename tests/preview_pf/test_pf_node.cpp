@@ -1,8 +1,12 @@
 // The "preview_pf" version choice, the scene tables, the enable and skip rules, the pass-through
 // until the library is ready, the tonemap in place with the scene's strength and the tuning.
+#include <dlfcn.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "DIZFileSystem.h"
 #include "PfFixture.h"
 #include "TraceCounters.h"
 #include "pf/DIZPfNodeInterface.h"
@@ -95,10 +99,21 @@ TEST_F(PfNodeTest, EnabledByItsSwitchInTheTwoModes) {
 }
 
 TEST_F(PfNodeTest, SkipsTheFirstFramesThenAnswersByScene) {
+    // A node made but not yet started skips nothing.
+    auto made = frame(0, 0);
+    ASSERT_NE(stream.open("preview_pf", pipeline, &made->data, false), nullptr);
+    EXPECT_EQ(v1()->skipFrames(), 0);
+    EXPECT_TRUE(stream.node->tryProcess(&frame(1, 6)->data));
     DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.skipFrameNum", {3});
     start();
     auto tonemapped = frame(1, 6);
     auto untouched = frame(2, 4);
+    // A busy node takes every frame, without counting it as skipped.
+    for (const auto& [waiting, processing] : {std::pair{1, false}, std::pair{0, true}}) {
+        stream.node->setQueueState(waiting, processing);
+        EXPECT_TRUE(stream.node->tryProcess(&untouched->data)) << waiting;
+    }
+    stream.node->setQueueState(0, false);
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(stream.node->tryProcess(&tonemapped->data)) << i;
     EXPECT_TRUE(stream.node->tryProcess(&tonemapped->data));
     EXPECT_FALSE(stream.node->tryProcess(&untouched->data));
@@ -156,6 +171,17 @@ TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
     EXPECT_EQ(lumaAt(*f, 0, 0), 100);
     EXPECT_EQ(pipeline.deliveries(&f->data), 1);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "skip process frame: 3, tonemapID: -1"), 1u);
+    // A frame whose buffer cannot be locked is delivered untouched.
+    standin_journal_clear("libCRuvLceTonemapAPI");
+    auto locked = frame(4, 6);
+    DizHostBuffers::failNthLock(1);
+    const auto r = stream.driver->runFrame(&locked->data);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.deliveries, 1);
+    EXPECT_EQ(lumaAt(*locked, 0, 0), 100);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "lock of frame 4 failed: not processed"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "tonemap "), 0u);
 }
 
 // The init thread runs in its memory scope; the tonemap of a frame in its timing scope and trace
@@ -225,16 +251,22 @@ TEST_F(PfNodeTest, TuningBlockReachesTheLibraryOnlyWithNineValues) {
 }
 
 TEST_F(PfNodeTest, UninitReleasesAndTheNextStreamLoadsAgain) {
+    // The second stream has the smallest preview size that loads.
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        start();
+        start(run == 0 ? 32 : 1, run == 0 ? 16 : 1);
         startLoading();
         auto f = frame(2, 6);
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         stop();
     }
-    EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Init(32, 16)"), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Init(32, 16)"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Init(1, 1)"), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Release("), 2u);
+    // Closed at each end, the library is never unloaded.
+    void* resident = dlopen(dizfs::devicePath("/odm/lib64/libCRuvLceTonemapAPI.so").c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_NE(resident, nullptr);
+    if (resident != nullptr) dlclose(resident);
 }
 
 // doUninit leaves the node as new: the next frame passes and starts the init thread again, which

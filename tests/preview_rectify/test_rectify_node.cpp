@@ -768,7 +768,12 @@ TEST_F(RectifyNode, LoadersRefuseMissingLibrariesAndSymbols) {
         EXPECT_EQ(c.arc ? n.rectifyLoadLibArc(&handle) : n.rectifyLoadLibTavro(), -1);
         EXPECT_GE(log.count(c.line), 1u) << c.line;
         // The own library stays open (never unloaded) when the ArcSoft one is the one missing.
-        if (handle.ownHandle != nullptr) dlclose(handle.ownHandle);
+        if (handle.ownHandle != nullptr) {
+            dlclose(handle.ownHandle);
+            void* resident = ::dlopen(root->lib64("lib_rectify.so").c_str(), RTLD_LAZY | RTLD_NOLOAD);
+            EXPECT_NE(resident, nullptr);
+            if (resident != nullptr) dlclose(resident);
+        }
         EXPECT_EQ(handle.arcHandle, nullptr);
         android::AlgoPreviewProcessData empty;
         EXPECT_EQ(n.rectifyUnregister(&empty), 0);

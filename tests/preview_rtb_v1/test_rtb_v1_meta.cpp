@@ -162,6 +162,14 @@ TEST_F(RtbV1Meta, NegativeFaceCountIsNoFace) {
     EXPECT_EQ(node->m_paramsV1.master.face_num, -1);
     EXPECT_EQ(node->m_paramsV1.master.faceROI[0][2], 0);
     EXPECT_EQ(node->m_paramsV1.blurIntensity, 0);
+    // A face record one byte short is no record: an error, and no faces.
+    RtbFrame shortRecord(2);
+    const std::vector<uint8_t> bytes(12071, 0xFF);
+    shortRecord.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", bytes.data(), bytes.size());
+    log.take();
+    read(node, shortRecord);
+    EXPECT_EQ(node->m_paramsV1.master.face_num, 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "get meta data [com.tavro.PlatformFaceROIInfoDIZ] entryCount:12071 fail"), 1u);
 }
 
 // A front camera focuses on its first face and the face is the selected one; without faces the

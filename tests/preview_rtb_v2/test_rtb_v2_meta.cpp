@@ -104,6 +104,15 @@ TEST_F(RtbV2Meta, NegativeFaceCountIsNoFace) {
     EXPECT_EQ(read(none), 0);
     EXPECT_EQ(node->m_paramsV2.master.face_num, 0);
     EXPECT_EQ(node->m_paramsV2.master.faceROI[9][3], 0);
+    // A face record one byte short is no record: an error, and no faces.
+    RtbFrame shortRecord(3);
+    const std::vector<uint8_t> bytes(12071, 0xFF);
+    shortRecord.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", bytes.data(), bytes.size());
+    node->m_paramsV2.master.face_num = 4;
+    log.take();
+    EXPECT_EQ(read(shortRecord), 0);
+    EXPECT_EQ(node->m_paramsV2.master.face_num, 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "get meta data [com.tavro.PlatformFaceROIInfoDIZ] entryCount:12071 fail"), 1u);
 }
 
 TEST_F(RtbV2Meta, RotationOfTheOrientation) {

@@ -314,6 +314,21 @@ TEST_F(WaterMarkNode, DolbyP010GoesThroughTheOutputOnOpenCl) {
         stream.stop();
         standin_journal_clear(kWm);
     }
+    // An output that cannot be locked (the frame's second lock) fails the frame undrawn.
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1, DIZ_FMT_P010);
+    f->setParam("dolby_enable", "1");
+    void* in = f->data.inputImages[0].imageBuffer;
+    void* out = f->data.outputImages[0].imageBuffer;
+    log.take();
+    DizHostBuffers::failNthLock(2);
+    const auto r = stream.driver->runFrame(&f->data);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "process water mark failed!"), 1u);
+    EXPECT_EQ(luma(in, 3, 4, 3, true), (std::vector<int>{kBack, kBack, kBack}));
+    EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+    EXPECT_EQ(DizHostBuffers::lockCount(out), 0);
 }
 
 TEST_F(WaterMarkNode, OrientationChangeReinitialisesOnce) {
