@@ -388,6 +388,8 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
         {"feature 63, sensor mode 2 with live photo", {},
          {{"capture_feature_type", "63"}, {"previewdecision_sensor_mode", "2"}, {"livephoto_enable", "1"}},
          "29 1.50 1 0 2.00"},
+        {"feature 63, live photo without a sensor mode", {},
+         {{"capture_feature_type", "63"}, {"livephoto_enable", "1"}}, "29 1.50 1 0 2.00"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
