@@ -43,10 +43,10 @@ uint32_t* activeWidthOf(int version) {
 
 // The application's composition crop: edges in fractions of the rectangle.
 void compositionCrop(AlgoProcessData* data, APSRECT& rect) {
-    const double lr = paramDouble(data, "composition_crop_left_ratio", 0.0);
-    const double tr = paramDouble(data, "composition_crop_top_ratio", 0.0);
-    const double rr = paramDouble(data, "composition_crop_right_ratio", 0.0);
-    const double br = paramDouble(data, "composition_crop_bottom_ratio", 0.0);
+    const double lr = paramDouble(data, sharedKey(SharedKey::CompositionCropLeftRatio));
+    const double tr = paramDouble(data, sharedKey(SharedKey::CompositionCropTopRatio));
+    const double rr = paramDouble(data, sharedKey(SharedKey::CompositionCropRightRatio));
+    const double br = paramDouble(data, sharedKey(SharedKey::CompositionCropBottomRatio));
     if (lr == 0.0 && tr == 0.0 && rr == 0.0 && br == 0.0) return;
     const float w = static_cast<float>(rect.width);
     const float h = static_cast<float>(rect.height);
@@ -59,7 +59,7 @@ void compositionCrop(AlgoProcessData* data, APSRECT& rect) {
 }
 
 bool textScene(AlgoProcessData* data, int32_t& ocrTextScene, int32_t ratio) {
-    const int detected = paramInt(data, "ocr_text_detected", 0);
+    const int detected = paramInt(data, sharedKey(SharedKey::OcrTextDetected));
     ocrTextScene = detected;
     if (detected < 1) return false;
     int32_t v[10] = {};
@@ -343,7 +343,7 @@ int cropRect(AlgoProcessData* data, int frameIndex, APSRECT& rect, int version) 
     int feature = 0;
     int ref = 0;
     if (v2) {
-        feature = paramInt(data, "capture_feature_type", 0);
+        feature = paramInt(data, sharedKey(SharedKey::CaptureFeatureType));
         ref = refFrameClamped(data);
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridraw ref frame index: %d", ref);
     }

@@ -39,9 +39,9 @@ BasicTone basicTone(AlgoProcessData* data) {
 
 bool basicToneTenBit(AlgoProcessData* data) { return basicTone(data).tenBit(); }
 
-bool tenBitWanted(AlgoProcessData* data, const char* switchKey) {
+bool tenBitWanted(AlgoProcessData* data, const hybridraw::KeyRow& switchKey) {
     if (data == nullptr || data->pParamsHolder == nullptr) return false;
-    if (data->pParamsHolder->get<bool>(switchKey, false)) return true;
+    if (hybridraw::paramOf<bool>(*data->pParamsHolder, switchKey)) return true;
     return basicToneTenBit(data);
 }
 
@@ -185,7 +185,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
         return -1;
     }
     DIZParamsHolder& p = *data->pParamsHolder;
-    if (staged && p.get<bool>("algo_cancel_status", false)) {
+    if (staged && paramOf<bool>(p, hybridraw::sharedKey(hybridraw::SharedKey::AlgoCancelStatus))) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridraw skip raw to yuv if defer job canceled");
         return 0;
     }
@@ -218,9 +218,11 @@ int runFallback(AlgoProcessData* data, const Version& v) {
     g.descW = desc.width;
     g.descH = desc.height;
     g.platform = getPlatform();
-    if (v.number >= 2) g.feature = p.get<int>("capture_feature_type", 0);
-    const bool tenBit = v.number == 1 ? p.get<bool>("10bits_enable", false)
-                                      : tenBitWanted(data, staged ? "ultra_hdr_enable" : "10bits_enable");
+    if (v.number >= 2) g.feature = paramOf<int>(p, hybridraw::sharedKey(hybridraw::SharedKey::CaptureFeatureType));
+    const bool tenBit = v.number == 1
+                            ? paramOf<bool>(p, hybridraw::sharedKey(hybridraw::SharedKey::TenBitsEnable))
+                            : tenBitWanted(data, staged ? hybridraw::sharedKey(hybridraw::SharedKey::UltraHdrEnable)
+                                                        : hybridraw::sharedKey(hybridraw::SharedKey::TenBitsEnable));
     g.cropW = static_cast<uint32_t>(p.get<int>("crop_width", v.recordW));
     g.cropH = static_cast<uint32_t>(p.get<int>("crop_height", v.recordH));
     DIZ_LOGI(ALGO_HYBRIDRAW, "cropWidth: %u, cropHeight:%u outputFormat:%d", g.cropW, g.cropH, outputFormat(tenBit));

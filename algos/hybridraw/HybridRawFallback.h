@@ -8,6 +8,7 @@
 #include "DIZCommon.h"
 #include "dizcommon/DIZGeometry.h"
 #include "hybridraw/HybridRawRecords.h"
+#include "hybridraw/HybridRawSharedKeys.h"
 
 namespace android {
 
@@ -35,7 +36,7 @@ BasicTone basicTone(AlgoProcessData* data);
 bool basicToneTenBit(AlgoProcessData* data);
 // The 10-bit wish of versions 2 and 3: the switch ("10bits_enable", version 3 "ultra_hdr_enable"),
 // or basic tone enabled without its 8-bit switch.
-bool tenBitWanted(AlgoProcessData* data, const char* switchKey);
+bool tenBitWanted(AlgoProcessData* data, const KeyRow& switchKey);
 
 struct FallbackGeometry {
     uint32_t descW = 0, descH = 0;  // base frame size

@@ -29,7 +29,7 @@ bool initBypassed() {
 
 int64_t totalMemoryOf(AlgoProcessData* data) {
     if (data == nullptr || data->pParamsHolder == nullptr) return 0;
-    return data->pParamsHolder->get<long long>("total_memory", 0LL);
+    return paramOf<long long>(*data->pParamsHolder, sharedKey(SharedKey::TotalMemory));
 }
 
 void readRawParam(ObjectConfig& config) {
@@ -107,8 +107,8 @@ bool deferredJob(AlgoProcessData* request) {
         return false;
     }
     DIZParamsHolder& p = *request->pParamsHolder;
-    if (p.get<int>("capture_job_type", -1) != 1) return false;
-    const int level = p.get<int>("job_level", 5);
+    if (paramOf<int>(p, sharedKey(SharedKey::CaptureJobType)) != 1) return false;
+    const int level = paramOf<int>(p, sharedKey(SharedKey::JobLevel));
     return level >= 1 && level <= 4;
 }
 
@@ -141,7 +141,7 @@ int switchSDToGan(AlgoProcessData* data, int isOpenSD, int32_t& gLastL0TimeMs, i
     const int32_t memThre = values[3];
     DIZ_LOGI(ALGO_HYBRIDRAW, "switchEnable:%d memThre:%d countThre:%d timeThre:%d", values[0], memThre, countThre,
              timeThre);
-    const int jobLevel = (data->pParamsHolder != nullptr ? data->pParamsHolder->get<int>("job_level", 5) : 5);
+    const int jobLevel = paramInt(data, sharedKey(SharedKey::JobLevel));
     DIZ_LOGI(ALGO_HYBRIDRAW, "jobLevel=%d, gLastL0TimeMs=%d, gL0L1Count=%d isOpenSD:%d", jobLevel, gLastL0TimeMs,
              gL0L1Count, isOpenSD);
     if (jobLevel == 0) {

@@ -74,10 +74,8 @@ bool readSlot(AlgoProcessData* data, camera_metadata* meta, const Slot& s, Local
     return false;
 }
 
-int requestInt(AlgoProcessData* data, const char* key, int def) { return hybridraw::paramInt(data, key, def); }
-
 void orientationAndMirror(AlgoProcessData* data, camera_metadata* meta, LocalHDRData& h) {
-    if (requestInt(data, "dng_fd", -1) < 0) {
+    if (hybridraw::paramInt(data, hybridraw::sharedKey(hybridraw::SharedKey::DngFd)) < 0) {
         int32_t orientation = 0;
         if (hybridraw::firstValue(hybridraw::standardTag(meta, ANDROID_JPEG_ORIENTATION), &orientation)) {
             h.jpegOrientation = orientation;
@@ -85,12 +83,13 @@ void orientationAndMirror(AlgoProcessData* data, camera_metadata* meta, LocalHDR
             DIZ_LOGE(ALGO_HYBRIDRAW, "get ANDROID_JPEG_ORIENTATION is null!");
         }
     }
-    const int rearSelf = requestInt(data, "rearSelfMode", 0);
+    const int rearSelf = hybridraw::paramInt(data, hybridraw::sharedKey(hybridraw::SharedKey::RearSelfMode));
     int32_t selfMirror = 0;
     if (rearSelf != 0 && hybridraw::readJsonInts("com.tavro.rear.self.mirror", &selfMirror, 1) == 0)
         DIZ_LOGE(ALGO_HYBRIDRAW, "get com.tavro.rear.self.mirror fail");
-    h.mirror = requestInt(data, "mirror_enable", 0) != 0 || (rearSelf == 1 && selfMirror == 1) ? 1 : 0;
-    h.skipRotate = requestInt(data, "skip_rotate", 0);
+    const bool mirror = hybridraw::paramInt(data, hybridraw::sharedKey(hybridraw::SharedKey::MirrorEnable)) != 0;
+    h.mirror = mirror || (rearSelf == 1 && selfMirror == 1) ? 1 : 0;
+    h.skipRotate = hybridraw::paramInt(data, hybridraw::sharedKey(hybridraw::SharedKey::SkipRotate));
 }
 
 void gyroAndExposure(AlgoProcessData* data, camera_metadata* meta, LocalHDRData& h) {
@@ -191,8 +190,9 @@ void fill(AlgoProcessData* data, DizBufferPlanes* mask, bool staged) {
              h.maskcrop.top, h.maskcrop.right, h.maskcrop.bottom);
     camera_metadata* meta = hybridraw::frameMeta(data, data->metaIndex);
     orientationAndMirror(data, meta, h);
-    h.scene = static_cast<float>(requestInt(data, "asd_scene_value", -1));
-    h.overExposureRatio = static_cast<float>(hybridraw::paramDouble(data, "asd_over_exposure_ratio", 0.0));
+    h.scene = static_cast<float>(hybridraw::paramInt(data, hybridraw::sharedKey(hybridraw::SharedKey::AsdSceneValue)));
+    h.overExposureRatio = static_cast<float>(
+        hybridraw::paramDouble(data, hybridraw::sharedKey(hybridraw::SharedKey::AsdOverExposureRatio)));
     bool evZero = false;
     for (const Slot& s : kSlots) {
         const bool found = readSlot(data, meta, s, h);

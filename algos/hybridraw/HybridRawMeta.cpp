@@ -91,7 +91,7 @@ int paramInts(AlgoProcessData* data, const char* key, int32_t* out, int max) {
 }
 
 int refFrameClamped(AlgoProcessData* data) {
-    int ref = paramInt(data, "ref_frame_index", -1);
+    int ref = paramInt(data, sharedKey(SharedKey::RefFrameIndex));
     const int frames = data != nullptr ? data->frameNum : 0;
     if (ref < 0) ref = 0;
     if (ref >= frames) ref = frames - 1;
@@ -100,7 +100,7 @@ int refFrameClamped(AlgoProcessData* data) {
 }
 
 int baseFrameOrZero(AlgoProcessData* data) {
-    const int base = paramInt(data, "ref_frame_index", -1);
+    const int base = paramInt(data, sharedKey(SharedKey::RefFrameIndex));
     const int frames = data != nullptr ? data->frameNum : 0;
     return base < 0 || base >= frames || base >= AlgoProcessData::kMaxBuffers ? 0 : base;
 }

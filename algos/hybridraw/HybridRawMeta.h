@@ -10,6 +10,7 @@
 #include "DIZCommon.h"
 #include "DIZParamsHolder.h"
 #include "hybridraw/HybridRawPropRows.h"
+#include "hybridraw/HybridRawSharedKeys.h"
 
 struct camera_metadata;
 

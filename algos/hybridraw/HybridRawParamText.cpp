@@ -4,6 +4,7 @@
 
 #include "DIZInterfaceLog.h"
 #include "DIZParamsHolder.h"
+#include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
 
 namespace android {
@@ -92,7 +93,7 @@ void motionLines(TextDump& f, const HybridRawMetadataV3& r) {
 
 void uselessFrames(TextDump& f, AlgoProcessData* data, const HybridRawProcess_InputParamsV3* staged) {
     if (data->pParamsHolder == nullptr) return;
-    const int number = data->pParamsHolder->get<int>("hybridraw_remove_frames_num", -1);
+    const int number = paramOf<int>(*data->pParamsHolder, sharedKey(SharedKey::HybridrawRemoveFramesNum));
     int32_t list[kMaxUselessFrames] = {};
     data->pParamsHolder->getArray<int>("hybridraw_remove_frames_list", list, kMaxUselessFrames);
     const int count = number < 0 ? 0 : std::min({number, std::max(data->frameNum, 0), kMaxUselessFrames});

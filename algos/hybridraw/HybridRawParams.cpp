@@ -286,7 +286,8 @@ void zoomMode(AlgoProcessData* data, int feature, bool zoomSwitch, bool staged, 
     m.isIZoomMode = 0;
     m.data_zoom_mode = 1;
     if (feature == 63) {
-        const bool live = paramInt(data, "previewdecision_sensor_mode", 0) == 1 && paramInt(data, "livephoto_enable", 0) != 0;
+        const bool live = paramInt(data, sharedKey(SharedKey::PreviewdecisionSensorMode)) == 1 &&
+                          paramInt(data, sharedKey(SharedKey::LivephotoEnable)) != 0;
         m.data_zoom_mode = live ? 2 : 1;
         m.isIZoomMode = live ? 1 : 0;
     } else if (feature == 52 || feature == 62) {

@@ -6,6 +6,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawRecords.h"
 #include "system/camera_metadata_tags.h"
 
@@ -40,10 +41,6 @@ constexpr int32_t kRaw10[4] = {11, 13, 12, 14};
 constexpr int32_t kRaw12[4] = {27, 29, 28, 30};
 constexpr int32_t kQuad10[4] = {31, 33, 32, 34};
 constexpr int32_t kQuad12[4] = {35, 37, 36, 38};
-
-int requestInt(AlgoProcessData* data, const char* key, int def) {
-    return data->pParamsHolder != nullptr ? data->pParamsHolder->get<int>(key, def) : def;
-}
 
 // Up to 257 floats truncated into 16 bits.
 void takeGamma(const void* values, size_t count, uint16_t* side) {
@@ -148,8 +145,7 @@ void readSensorSwitches(SensorTuning& t, bool modes) {
 }
 
 void chooseRawType(AlgoProcessData* data, const int* nightFeatures, size_t nightCount, SensorTuning& t) {
-    const int feature =
-        data != nullptr && data->pParamsHolder != nullptr ? data->pParamsHolder->get<int>("capture_feature_type", 0) : 0;
+    const int feature = paramInt(data, sharedKey(SharedKey::CaptureFeatureType));
     int32_t patternType = 0;
     const bool haveType = firstInt("SENSOR_BAYER_PATTERN_TYPE", &patternType);
     if (!haveType) DIZ_LOGW(ALGO_HYBRIDRAW, "sensor %s : bayer pattern type not config !!!", sensor());
@@ -225,8 +221,8 @@ void readToneMapping(AlgoProcessData* data, int32_t& turnONTMC, int32_t& turnONT
         DIZ_LOGW(ALGO_HYBRIDRAW, "TURBO_RAW_TMC_PARAMETERS is null");
         return;
     }
-    const int composition = requestInt(data, "exposure_composition_from_app", 0);
-    const int scene = requestInt(data, "turbo_raw_sence", 0);
+    const int composition = paramInt(data, sharedKey(SharedKey::ExposureCompositionFromApp));
+    const int scene = paramInt(data, sharedKey(SharedKey::TurboRawSence));
     int32_t words[3] = {turnONTMC, turnONTMCEV, 0};
     std::memcpy(&words[2], &eVFixAE, sizeof(float));
     std::memcpy(words, values, (count < 3 ? count : 3) * sizeof(int32_t));

@@ -303,11 +303,14 @@ TEST(BokehParalRules, InitMasterTypeOfTheTurboRawEngine) {
         {"32785", "35", false, 5}, {"32785", "50", false, 1}, {"32784", "85", false, 4}, {"32784", "0", false, 0},
         {"32821", "12", false, 5}, {"32822", "0", false, 4},  {"32816", "0", false, 2},  {"32817", "7", false, 3},
         {"40000", "0", false, 1},  {"32784", "85", true, 1},
+        // No mode: 32785.
+        {nullptr, "35", false, 5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + "/" + c.focal + (c.fallback ? " fallback" : ""));
+        const std::string mode = c.mode != nullptr ? c.mode : "32785";
+        SCOPED_TRACE(mode + "/" + c.focal + (c.fallback ? " fallback" : ""));
         bokehtest::MetaRequest req({});
-        req.set("operation_mode", c.mode);
+        if (c.mode != nullptr) req.set("operation_mode", c.mode);
         req.set("zoom_focal_length", c.focal);
         if (c.fallback) req.set("portrait_3x_fallback", "1");
         LogMasksOn masks;
@@ -315,10 +318,15 @@ TEST(BokehParalRules, InitMasterTypeOfTheTurboRawEngine) {
         EXPECT_EQ(getBokehInitMasterType(req.get()), c.type);
         // A fallback reads as the default mode without a focal length.
         const std::string line = "initMasterType: " + std::to_string(c.type) + ", optMode: " +
-                                 (c.fallback ? std::string("32785") : std::string(c.mode)) +
+                                 (c.fallback ? std::string("32785") : mode) +
                                  ", foucusLength: " + (c.fallback ? std::string("0") : std::string(c.focal));
         EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u) << line;
     }
+    // Without a request nothing is read: the defaults.
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(getBokehInitMasterType(nullptr), 1);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "initMasterType: 1, optMode: 32785, foucusLength: 0"), 1u);
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ TEST(HybridRawCrop, TextSceneByTheTextBoxShare) {
     };
     const Row rows[] = {
         {"0", "[0, 0, 100, 0, 100, 100, 0, 100, 100, 100]", 30, false},
+        {nullptr, "[0, 0, 100, 0, 100, 100, 0, 100, 100, 100]", 30, false},  // no detection: 0
         {"1", "[0, 0, 100, 0, 100, 100, 0, 100, 100, 100]", 30, true},
         {"1", "[0, 0, 30, 0, 30, 100, 0, 100, 100, 100]", 30, false},   // exactly 30 %
         {"1", "[0, 0, 31, 0, 31, 100, 0, 100, 100, 100]", 30, true},
@@ -79,13 +80,13 @@ TEST(HybridRawCrop, TextSceneByTheTextBoxShare) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rect);
         Request r(1);
-        r.params().setValue("ocr_text_detected", row.detected);
+        if (row.detected != nullptr) r.params().setValue("ocr_text_detected", row.detected);
         r.params().setValue("ocr_text_rect", row.rect);
         hybridraw1::gSensorInfo.ocrTextAreaRatio = row.ratio;
         hybridraw2::gSensorInfo.ocrTextAreaRatio = row.ratio;
         EXPECT_EQ(isOcrTextScene(r.get()), row.want);
         EXPECT_EQ(isOcrTextSceneV2(r.get()), row.want);
-        EXPECT_EQ(hybridraw2::gSensorInfo.ocrTextScene, std::atoi(row.detected));
+        EXPECT_EQ(hybridraw2::gSensorInfo.ocrTextScene, row.detected != nullptr ? std::atoi(row.detected) : 0);
     }
 }
 

@@ -97,8 +97,12 @@ TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
          }},
         {{"scene absent", false, {}, {}, {}, {}}, [](const LocalHDRData& h) {
              EXPECT_EQ(h.mirror, 0);
+             EXPECT_EQ(h.skipRotate, 0);
              EXPECT_EQ(h.scene, -1.0f);
+             EXPECT_EQ(h.overExposureRatio, 0.0f);
          }},
+        {{"rear self mirror without the mode", false, {}, {}, {}, {{"com.tavro.rear.self.mirror", "[1]"}}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.mirror, 0); }},
         {{"rear self mirror", false, {}, {}, {{"rearSelfMode", "1"}}, {{"com.tavro.rear.self.mirror", "[1]"}}},
          [](const LocalHDRData& h) { EXPECT_EQ(h.mirror, 1); }},
         {{"rear self without the key", false, {}, {}, {{"rearSelfMode", "1"}}, {}},

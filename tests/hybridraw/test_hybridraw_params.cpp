@@ -15,6 +15,7 @@
 #include "LogMasks.h"
 #include "hybridraw/HybridRawParams.h"
 #include "hybridraw/HybridRawPropRows.h"
+#include "hybridraw/HybridRawSharedKeys.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 
@@ -387,6 +388,8 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
         {"feature 63, sensor mode 2 with live photo", {},
          {{"capture_feature_type", "63"}, {"previewdecision_sensor_mode", "2"}, {"livephoto_enable", "1"}},
          "29 1.50 1 0 2.00"},
+        {"feature 63, live photo without a sensor mode", {},
+         {{"capture_feature_type", "63"}, {"livephoto_enable", "1"}}, "29 1.50 1 0 2.00"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -498,6 +501,39 @@ TEST(HybridRawParams, PropertyDefaultRows) {
         {Prop::GtmDebug, "vendor.camera.gtm.debug", 1},
         {Prop::LinearMask, "persist.diz.hybridraw.linearmask.enable", 1},
         {Prop::LocalHdrDebug, "tavro.diz.debug.localhdr", 0},
+    });
+}
+
+
+// Each request parameter the parts shared by the versions read and the value it takes while
+// missing.
+TEST(HybridRawParams, SharedKeyDefaultRows) {
+    using hybridraw::SharedKey;
+    testutil::expectRows(hybridraw::sharedKey, &hybridraw::KeyRow::key, {
+        {SharedKey::RefFrameIndex, "ref_frame_index", -1},
+        {SharedKey::CaptureFeatureType, "capture_feature_type", 0},
+        {SharedKey::CompositionCropLeftRatio, "composition_crop_left_ratio", 0.0},
+        {SharedKey::CompositionCropTopRatio, "composition_crop_top_ratio", 0.0},
+        {SharedKey::CompositionCropRightRatio, "composition_crop_right_ratio", 0.0},
+        {SharedKey::CompositionCropBottomRatio, "composition_crop_bottom_ratio", 0.0},
+        {SharedKey::OcrTextDetected, "ocr_text_detected", 0},
+        {SharedKey::DngFd, "dng_fd", -1},
+        {SharedKey::RearSelfMode, "rearSelfMode", 0},
+        {SharedKey::MirrorEnable, "mirror_enable", 0},
+        {SharedKey::SkipRotate, "skip_rotate", 0},
+        {SharedKey::AsdSceneValue, "asd_scene_value", -1},
+        {SharedKey::AsdOverExposureRatio, "asd_over_exposure_ratio", 0.0},
+        {SharedKey::PreviewdecisionSensorMode, "previewdecision_sensor_mode", 0},
+        {SharedKey::LivephotoEnable, "livephoto_enable", 0},
+        {SharedKey::ExposureCompositionFromApp, "exposure_composition_from_app", 0},
+        {SharedKey::TurboRawSence, "turbo_raw_sence", 0},
+        {SharedKey::HybridrawRemoveFramesNum, "hybridraw_remove_frames_num", -1},
+        {SharedKey::AlgoCancelStatus, "algo_cancel_status", 0},
+        {SharedKey::TenBitsEnable, "10bits_enable", 0},
+        {SharedKey::UltraHdrEnable, "ultra_hdr_enable", 0},
+        {SharedKey::TotalMemory, "total_memory", 0},
+        {SharedKey::CaptureJobType, "capture_job_type", -1},
+        {SharedKey::JobLevel, "job_level", 5},
     });
 }
 

@@ -41,6 +41,7 @@
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3AlignKeys.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "hybridraw/v3/HybridRawV3PostKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 #include "standin_rt.h"
@@ -1690,6 +1691,39 @@ TEST(HybridRawV3Post, KeyDefaultRows) {
         {PostKey::SunsetStatus, "sunsetStatus", 0},
         {PostKey::JobLevel, "job_level", 5},
         {PostKey::SizeMode, "size_mode", 0},
+    });
+}
+
+
+// Each request parameter the other staged units read and the value it takes while missing.
+TEST(HybridRawV3Stages, KeyDefaultRows) {
+    using hybridraw3::StageKey;
+    testutil::expectRows(hybridraw3::stageKey, &hybridraw::KeyRow::key, {
+        {StageKey::HybridrawGlobalObject, "hybridraw_global_object", 0},
+        {StageKey::AlgoDeferBoostImplPtr, "algo_defer_boost_impl_ptr", 0},
+        {StageKey::HrAlreadyUninit, "hr_already_uninit", 0},
+        {StageKey::AlgoInnerVrmsEnable, "algo_inner_vrms_enable", 1},
+        {StageKey::HybridrawQmv, "hybridraw_qmv", -1},
+        {StageKey::AlgoCancelStatus, "algo_cancel_status", 0},
+        {StageKey::RefFrameIndex, "ref_frame_index", -1},
+        {StageKey::CaptureFeatureType, "capture_feature_type", 0},
+        {StageKey::DecisionBracketMode, "decision_bracket_mode", 0},
+        {StageKey::AisState, "ais_state", -1},
+        {StageKey::BurstCaptureType, "burst_capture_type", -1},
+        {StageKey::MotionCaptureEnable, "motion_capture_enable", -1},
+        {StageKey::HybridrawRefMotionTypeModel, "hybridraw_ref_motion_type_model", -1},
+        {StageKey::JobL1Boost, "job_l1_boost", 0},
+        {StageKey::IsRefFrameAlignFailed, "is_ref_frame_align_failed", 0},
+        {StageKey::SunsetStatus, "sunsetStatus", 0},
+        {StageKey::HybridRawMetadata, "hybridRawMetadata", 0},
+        {StageKey::SizeMode, "size_mode", 0},
+        {StageKey::FullBiningQbcOpen, "full_bining_qbc_open", 0},
+        {StageKey::ZoomRatio, "zoom_ratio", 1.0},
+        {StageKey::UltraHdrEnable, "ultra_hdr_enable", 0},
+        {StageKey::JobLevel, "job_level", 5},
+        {StageKey::CaptureFeatureRemapped, "capture_feature_remapped", 0},
+        {StageKey::CaptureUseEvminusgamma, "capture_use_evminusgamma", 0},
+        {StageKey::AlgoSnapshotHighTemp, "algo_snapshot_high_temp", 0},
     });
 }
 

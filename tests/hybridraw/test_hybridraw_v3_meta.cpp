@@ -361,6 +361,9 @@ TEST(HybridRawV3Gather, BaseFrameWithoutItsOptionalTagsSaysWhichAreMissing) {
     EXPECT_EQ(linesAt(all, "INFO", "metaData->hdrEVMinus is null"), 1u);
     EXPECT_EQ(linesAt(all, "INFO", "get 'com.qti.stats_control.capture_portrait_darkboost_ev' is null !"), 1u);
     EXPECT_EQ(linesAt(all, "ERROR", "get 'org.quic.camera.GammaData.OfflineGammaOutput' is null"), 1u);
+    // No motion type for the model in the request: -1.
+    EXPECT_EQ(linesAt(all, "ERROR", "motionTypeForModel: -1"), 1u);
+    EXPECT_EQ(s.params->motionTypeForModel, -1);
 }
 
 // The 2-DOL exposure lines of three frames: the block's exposures on each, then frame 0 the long

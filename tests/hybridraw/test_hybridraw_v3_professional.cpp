@@ -210,6 +210,25 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                                                "pass 5,1,5,-1,1,1,2,3,4,1,1"}));
 }
 
+// Without a reference, a remap or an EV-minus gamma the passes get no base frame and clear flags.
+TEST(HybridRawV3Professional, PassesWithoutTheirKeys) {
+    const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+        hrtest::Request r(4, 60, 44);
+        DIZParamsHolder& p = professional(r);
+        unit(r.get(), 76);
+        unit(r.get(), 85);
+        unit(r.get(), 64);
+        // type, base, remapped, EV-minus gamma
+        for (const std::string& rec : hrtest::receivedRecords(s.root()))
+            if (hrtest::recordWords(rec, {12}) == "4" || hrtest::recordWords(rec, {12}) == "5")
+                s.note("pass " + hrtest::recordWords(rec, {12, 16, 7568, 7588}));
+        DIZMemTrace::Native::free(
+            reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+        hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"pass 4,-1,0,0", "pass 5,-1,0,0"}));
+}
+
 // Without the mask buffer (the second hardware buffer, after the P010 output), with a mask whose
 // view names no format the adapter knows (its second lock), or without the Bayer output's buffer
 // (the third), the professional raw align stops with its line and takes the failure path; the unit

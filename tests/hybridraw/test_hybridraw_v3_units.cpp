@@ -502,6 +502,10 @@ TEST(HybridRawV3Controls, CancelReachesTheNextPollAndHintsSkipDeferredJobs) {
         EXPECT_EQ(counters.values("HRV3_CANCEL"), "1,0,1,0");
     }
     EXPECT_EQ(hybridProcessCallbackV3(nullptr), 0);
+    // A cancel without the key clears the flag.
+    r->pParamsHolder->set<bool>("algo_cancel_status", true);
+    hybridRawCancelV3(r.get());
+    r->pParamsHolder->removeValue("algo_cancel_status");
     hybridRawCancelV3(r.get());
     EXPECT_EQ(hybridProcessCallbackV3(nullptr), 0);
 

@@ -21,10 +21,12 @@
 #include "LlhdrTestUtil.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "RowCases.h"
 #include "SnTestUtil.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
 #include "supernight/SuperNightFrames.h"
+#include "supernight/v1/SuperNightV1Keys.h"
 #include "supernight/v1/VimoSuperNightV1.h"
 
 using namespace android;
@@ -104,6 +106,19 @@ protected:
     const StandinRoot& root = hdrtest::hdrRoot();
     size_t hardwareBefore = 0, nativeBefore = 0;
 };
+
+// Each text the first generation reads with a default and the value it takes while absent.
+TEST(SuperNightV1Keys, KeyDefaults) {
+    using snv1::Key;
+    testutil::expectRows(snv1::keyRow, &supernight::KeyRow::key, {
+        {Key::CameraMode, "NIGHT_SCENE_CAMERA_MODE", 0},
+        {Key::BayerPattern, "NIGHT_SCENE_SENSOR_BAYER_PATTERN", 0},
+        {Key::PhysicalId, "SENSOR_PHYSICAL_ID", 0},
+        {Key::SuperNightScene, "super_night_scene", 2},
+        {Key::AlgoEnable, "vendor.tavro.dizSN.algo.enable", 1},
+        {Key::RawDump, "vendor.tavro.rawhdr.dump", 0},
+    });
+}
 
 TEST_F(SuperNightV1Test, BurstFusesIntoTheFirstFrameWithLessNoise) {
     struct Case {

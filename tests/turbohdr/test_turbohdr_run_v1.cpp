@@ -87,7 +87,9 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
                                      "ARC_Turbo_HDR_Process start",
                                      "ARC_Turbo_HDR_Process end, i32RefIndex: -?[0-9]+, exposureComposition: -?[0-9]+, return=0",
                                      "ARC_Turbo_HDR_Process process_time [0-9]+ ms",
-                                     "linearMaskWidth: 8, linearMaskHeight: 6", "set irData:0\\.000000"})
+                                     "linearMaskWidth: 8, linearMaskHeight: 6", "set irData:0\\.000000",
+                                     // No scene and no feature type: scene 0, camera state 2, no zoom, no 2-DOL.
+                                     "zoomModeData: 0, inputMode: -?[0-9]+, turboRawScene: 0, camera_state: 2, is2Dol: 0"})
                 counts += std::to_string(s.loggedMatching(line));
             s.note("lines " + counts);
             // The merge's time comes before its end line.
@@ -117,7 +119,7 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())));
         s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-    }, {"register 0", "pre-send 0,0,0", "pre-send lines 111111 3 3", "process 0", "lines 1111111111", "time, then end", "frames 1, base 0, added 0,1,2,3,4,5",
+    }, {"register 0", "pre-send 0,0,0", "pre-send lines 111111 3 3", "process 0", "lines 11111111111", "time, then end", "frames 1, base 0, added 0,1,2,3,4,5",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0", "unregister 0", "0 buffers outstanding"}}});
 }

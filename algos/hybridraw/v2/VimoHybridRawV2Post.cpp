@@ -98,7 +98,8 @@ int hybridRawPostProcessV2(AlgoProcessData* data) {
             Image outImage{};
             if (result == 0) {
                 DIZParamsHolder& p = *data->pParamsHolder;
-                const int format = hybridraw::outputFormat(hybridraw::tenBitWanted(data, "10bits_enable"));
+                const int format = hybridraw::outputFormat(
+                    hybridraw::tenBitWanted(data, hybridraw::sharedKey(hybridraw::SharedKey::TenBitsEnable)));
                 const int cropW = p.get<int>("crop_width", gProcessParams.width);
                 const int cropH = p.get<int>("crop_height", gProcessParams.height);
                 DIZ_LOGI(ALGO_HYBRIDRAW, " post process cropWidth %d, cropHeight: %d", cropW, cropH);

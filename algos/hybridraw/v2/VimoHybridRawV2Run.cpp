@@ -117,7 +117,7 @@ void startCapture(CaptureRun& run) {
     run.start = getPresentTime();
     gDumpName = hybridraw::dumpName(run.data);
     if (run.dumps) createDumpDirectory(dumpDir());
-    const bool tenBit = hybridraw::tenBitWanted(run.data, "10bits_enable");
+    const bool tenBit = hybridraw::tenBitWanted(run.data, hybridraw::sharedKey(hybridraw::SharedKey::TenBitsEnable));
     run.p.setValue("ipe_output_buffer_format", tenBit ? "2141391882" : "17");
     run.p.setValue("ipe_crop", "0");
     run.p.setValue("crop_type", "5");

@@ -11,16 +11,20 @@
 #include "DIZCropUtils.h"
 #include "DIZDump.h"
 #include "DIZInterfaceLog.h"
-#include "DIZParamsHolder.h"
 #include "DIZMemTrace.h"
+#include "DIZParamsHolder.h"
 #include "DIZStepInputs.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
+
+using hybridraw3::StageKey;
+using hybridraw3::stageKey;
 
 namespace {
 
@@ -187,9 +191,9 @@ struct NegEvSwitches {
 
 NegEvSwitches negEvSwitches(AlgoProcessData* data) {
     DIZParamsHolder& p = *data->pParamsHolder;
-    const int feature = p.get<int>("capture_feature_type", 0);
-    const int bracket = p.get<int>("decision_bracket_mode", 0);
-    const int ais = p.get<int>("ais_state", -1);
+    const int feature = hybridraw::paramOf<int>(p, stageKey(StageKey::CaptureFeatureType));
+    const int bracket = hybridraw::paramOf<int>(p, stageKey(StageKey::DecisionBracketMode));
+    const int ais = hybridraw::paramOf<int>(p, stageKey(StageKey::AisState));
     DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType:%d bracketMode:%d aisState:%d", feature, bracket, ais);
     NegEvSwitches s;
     s.dol = (feature == 61 || feature == 78) && (bracket == 25 || (bracket == 37 && ais == 7));
@@ -432,7 +436,8 @@ int hybridrawSetOutInfoTvArido(AlgoProcessData* data, const HybridRawProcess_Out
              record->fusionFrameStatus, record->crop[0], record->crop[1], record->crop[2], record->crop[3]);
     if (WarpNegImageInfo* ev0 = record->pBokehEv0ImgInfo) {
         ev0->isEnable = 1;
-        ev0->frameIdx = clampFrame(data->pParamsHolder->get<int>("ref_frame_index", -1), params.frameNum);
+        ev0->frameIdx = clampFrame(hybridraw::paramOf<int>(*data->pParamsHolder, stageKey(StageKey::RefFrameIndex)),
+                                   params.frameNum);
         if (ev0->frameIdx < kHybridRawMaxFrames) copyExposure(*ev0, params.metaDatas[ev0->frameIdx]);
     }
     const auto* ev12Lib = static_cast<const WarpNegImageInfo*>(out.bokehHandOff.warpNegEv12ImageInfo);

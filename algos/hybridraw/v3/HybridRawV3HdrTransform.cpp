@@ -5,8 +5,13 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 
 namespace android {
+
+using hybridraw3::StageKey;
+using hybridraw3::stageKey;
 
 HybridRawMetadata* getHdrTransformMetadata(HybridRawMetadata* source, HdrTransformMetadataHDR* record) {
     if (source == nullptr || record == nullptr) {
@@ -39,7 +44,7 @@ int publishHdrTransformMetadata(AlgoProcessData* data, const HybridRawProcess_In
     if (data == nullptr || data->pParamsHolder == nullptr) return -1;
     DIZParamsHolder& p = *data->pParamsHolder;
     // A repeated pass replaces the summary: the old one would otherwise be lost.
-    if (const long long old = p.get<long long>("hybridRawMetadata", 0LL); old != 0) {
+    if (const long long old = hybridraw::paramOf<long long>(p, stageKey(StageKey::HybridRawMetadata)); old != 0) {
         DIZMemTrace::Native::free(reinterpret_cast<void*>(static_cast<uintptr_t>(old)), __FILE__, __LINE__);
         p.removeValue("hybridRawMetadata");
     }

@@ -1,6 +1,7 @@
 // Hybrid raw, staged version: the algorithm object's lifecycle (register, unregister, resource
 // release, model switch, init, uninit, configuration, estimates) and the release of the per-use
 // working buffers.
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 
 namespace android {
+
+using hybridraw3::StageKey;
+using hybridraw3::stageKey;
 
 using namespace hybridraw;
 
@@ -117,9 +121,10 @@ void unlockInputs(AlgoProcessData* data, HybridRawRequestState& state) {
 }
 
 void registerListener(AlgoProcessData* data) {
-    const int64_t address = data->pParamsHolder != nullptr
-                                ? data->pParamsHolder->get<long long>("algo_defer_boost_impl_ptr", 0LL)
-                                : 0;
+    const int64_t address =
+        data->pParamsHolder != nullptr
+            ? hybridraw::paramOf<long long>(*data->pParamsHolder, stageKey(StageKey::AlgoDeferBoostImplPtr))
+            : 0;
     if (address == 0) return;
     gDeferBoostImpl = reinterpret_cast<DeferBoostImpl*>(static_cast<uintptr_t>(address));
     gDeferBoostImpl->registerCallback(gHybridRawObj);
@@ -350,7 +355,7 @@ int hybridRawReleaseResourceV3(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawCancelV3 hybridRawReleaseResourceV3 E");
     const int64_t start = getPresentTime();
     const bool alreadyUninit = data != nullptr && data->pParamsHolder != nullptr &&
-                               data->pParamsHolder->get<int>("hr_already_uninit", 0) != 0;
+                               hybridraw::paramOf<int>(*data->pParamsHolder, stageKey(StageKey::HrAlreadyUninit)) != 0;
     if (!alreadyUninit) {
         if (gHybridRawObj != nullptr) {
             DIZ_LOGI(ALGO_HYBRIDRAW, "gHybridRawObj->isInited :%d", gHybridRawObj->config.isInited ? 1 : 0);

@@ -11,9 +11,13 @@
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
+
+using hybridraw3::StageKey;
+using hybridraw3::stageKey;
 namespace hybridraw3 {
 
 namespace {
@@ -72,7 +76,7 @@ int attachFullMask(AlgoProcessData* data, uint32_t w, uint32_t h) {
 int softwareRawToP010(AlgoProcessData* data, int linearMask) {
     DIZParamsHolder& p = *data->pParamsHolder;
     const int frames = std::max(1, std::min(data->frameNum, AlgoProcessData::kMaxBuffers));
-    const int base = std::min(std::max(0, p.get<int>("ref_frame_index", -1)), frames - 1);
+    const int base = std::min(std::max(0, hybridraw::paramOf<int>(p, stageKey(StageKey::RefFrameIndex))), frames - 1);
     void* input = data->dizInputBuff[base].imageBuffer;
     DizBufferPlanes raw;
     if (input == nullptr || camDizBufferLockPlanes(input, &raw, kLockUsage, -1, stepinput::oneEmptyEntry()) != 0) {

@@ -14,6 +14,8 @@
 #include "DIZStepInputs.h"
 #include "DizPreviewDecisionTree.h"
 #include "bokeh/BokehNpuNotice.h"
+#include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
@@ -39,8 +41,8 @@ int addVrms(AlgoProcessData* request, int32_t event) {
     VimoHybridRaw3* object = gHybridRawObj;
     DIZ_LOGI(ALGO_HYBRIDRAW, "isInnerTuneloEnable:%d", object != nullptr ? object->isInnerTuneloEnable : 0);
     DIZParamsHolder& p = *request->pParamsHolder;
-    if (!p.get<bool>("algo_inner_vrms_enable", true) || DizPreviewDecisionTree::mIsQuickShot.load() ||
-        object == nullptr || object->isInnerTuneloEnable == 0)
+    if (!hybridraw::paramOf<bool>(p, stageKey(StageKey::AlgoInnerVrmsEnable)) ||
+        DizPreviewDecisionTree::mIsQuickShot.load() || object == nullptr || object->isInnerTuneloEnable == 0)
         return 0;
     const int64_t handle = event >= 204 ? DIZQmv::getInstance()->acquireQMVEvent(event, object->durTuneloTimeout) : -1;
     DizPreviewDecisionTree::mAlgoTuneloRequest.store(handle);
@@ -53,9 +55,11 @@ int releaseVrms(AlgoProcessData* request) {
     if (!checkRequest(request)) return -1;
     VimoHybridRaw3* object = gHybridRawObj;
     DIZParamsHolder& p = *request->pParamsHolder;
-    if (!p.get<bool>("algo_inner_vrms_enable", true) || object == nullptr || object->isInnerTuneloEnable == 0) return 0;
+    if (!hybridraw::paramOf<bool>(p, stageKey(StageKey::AlgoInnerVrmsEnable)) || object == nullptr ||
+        object->isInnerTuneloEnable == 0)
+        return 0;
     DizPreviewDecisionTree::mAlgoTuneloRequest.store(-1);
-    DIZQmv::getInstance()->releaseQMV(p.get<int64_t>("hybridraw_qmv", -1));
+    DIZQmv::getInstance()->releaseQMV(hybridraw::paramOf<int64_t>(p, stageKey(StageKey::HybridrawQmv)));
     p.removeValue("hybridraw_qmv");
     DIZ_LOGI(ALGO_HYBRIDRAW, "releaseHybridRawVrmsV3 OK!");
     return 0;
@@ -122,7 +126,8 @@ void hintEvent(int type) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "vrms qmv type:%d!", type);
     passState().withRequest([type](AlgoProcessData* request) {
         if (!checkRequest(request)) return 0;
-        if (request->pParamsHolder->get<int64_t>("hybridraw_qmv", -1) != -1) releaseVrms(request);
+        if (hybridraw::paramOf<int64_t>(*request->pParamsHolder, stageKey(StageKey::HybridrawQmv)) != -1)
+            releaseVrms(request);
         return addVrms(request, type);
     });
 }
@@ -175,7 +180,7 @@ void VimoHybridRaw3::onDeferBoostHint(DeferBoostHint hint) {
 int hybridRawCancelV3(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawCancelV3 E");
     if (data != nullptr && data->pParamsHolder != nullptr)
-        setCancelFlag(data->pParamsHolder->get<bool>("algo_cancel_status", false));
+        setCancelFlag(hybridraw::paramOf<bool>(*data->pParamsHolder, stageKey(StageKey::AlgoCancelStatus)));
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawCancelV3 X");
     return 0;
 }

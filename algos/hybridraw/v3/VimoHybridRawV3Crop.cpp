@@ -11,9 +11,13 @@
 #include "DIZParamsHolder.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
+
+using hybridraw3::StageKey;
+using hybridraw3::stageKey;
 
 using namespace hybridraw;
 
@@ -152,10 +156,10 @@ int hybridrawUpdateCropRegion(AlgoProcessData* data, int frameIndex, int baseInd
     }
     hybridraw3::StagedCapture& c = hybridraw3::staged();
     int32_t* cr = c.sensor.cropRect;
-    const int feature = paramInt(data, "capture_feature_type", 0);
+    const int feature = paramInt(data, stageKey(StageKey::CaptureFeatureType));
     const int cw = paramInt(data, "crop_width", params->width);
     const int ch = paramInt(data, "crop_height", params->height);
-    const int sizeMode = paramInt(data, "size_mode", 0);
+    const int sizeMode = paramInt(data, stageKey(StageKey::SizeMode));
     const DIZCropUtils::PictureSize o43 = DIZCropUtils::hybridrawGetOutputImgSize4_3(cw, ch, sizeMode);
     DIZ_LOGI(ALGO_HYBRIDRAW, "sizeMode :%d outputImgSize4_3 w:%d h:%d", sizeMode, o43.width, o43.height);
     PictureSize out{cr[2], cr[3]};
@@ -167,7 +171,8 @@ int hybridrawUpdateCropRegion(AlgoProcessData* data, int frameIndex, int baseInd
     slotSize(data, baseIndex, &bw, &unusedH);
 
     const bool masterHigh = DIZUtils::isMasterModeHighResolution(data);
-    const bool fullBinning = data->pParamsHolder != nullptr && data->pParamsHolder->get<bool>("full_bining_qbc_open", false);
+    const bool fullBinning = data->pParamsHolder != nullptr &&
+                             hybridraw::paramOf<bool>(*data->pParamsHolder, stageKey(StageKey::FullBiningQbcOpen));
     PictureSize aspect = input;
     bool align4 = false;
     if (feature == 72 || (feature == 77 && fullBinning)) {

@@ -12,12 +12,17 @@
 #include "DIZParamsHolder.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawLifecycle.h"
+#include "hybridraw/HybridRawLocalHdr.h"
+#include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawParamText.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
-#include "hybridraw/HybridRawLocalHdr.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
+
+using hybridraw3::StageKey;
+using hybridraw3::stageKey;
 
 void hybridRawDumpRawV3(const char* data, const char* path, int width, int height) {
     hybridraw::dumpRaw(data, path, width, height);
@@ -93,7 +98,7 @@ void hybridRawSaveParametesV3(AlgoProcessData* data, int frameIndex) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "saveParametes: no record of frame %d", frameIndex);
         return;
     }
-    const int feature = data->pParamsHolder->get<int>("capture_feature_type", 0);
+    const int feature = hybridraw::paramOf<int>(*data->pParamsHolder, stageKey(StageKey::CaptureFeatureType));
     DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType: %d", feature);
     hybridraw::TextDump f(hybridraw3::gDumpName, params->width, params->height, true);
     if (!f.open()) return;

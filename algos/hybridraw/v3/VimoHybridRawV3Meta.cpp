@@ -19,11 +19,15 @@
 #include "hybridraw/HybridRawParams.h"
 #include "hybridraw/HybridRawTuning.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 #include "system/camera_metadata.h"
 #include "system/camera_metadata_tags.h"
 
 namespace android {
+
+using hybridraw3::StageKey;
+using hybridraw3::stageKey;
 
 using namespace hybridraw;
 
@@ -89,7 +93,8 @@ void twoDolExposure(AlgoProcessData* data, camera_metadata* meta, int frameIndex
     auto divideByRatio = [&m, ratio] {
         if (std::isfinite(ratio) && ratio > 0.0) m.adrc_gain = static_cast<float>(m.adrc_gain / ratio);
     };
-    if (paramInt(data, "burst_capture_type", -1) == 2 || paramInt(data, "motion_capture_enable", -1) == 1) {
+    if (paramInt(data, stageKey(StageKey::BurstCaptureType)) == 2 ||
+        paramInt(data, stageKey(StageKey::MotionCaptureEnable)) == 1) {
         if (slot->hdrType == 2) {
             take(m, d.shortSensorGain, d.shortIspGain, d.shortExposureTime);
         } else if (slot->hdrType == 0) {
@@ -113,7 +118,7 @@ void twoDolExposure(AlgoProcessData* data, camera_metadata* meta, int frameIndex
         }
     } else if (m.EV < 0) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "2dol case psl ev-- frame");
-        const int ais = paramInt(data, "ais_state", -1);
+        const int ais = paramInt(data, stageKey(StageKey::AisState));
         DIZ_LOGE(ALGO_HYBRIDRAW, "aisState:%d", ais);
         if ((frameIndex % 2 != 0 && frameIndex > 0) || ais == 7) {
             take(m, d.shortSensorGain, d.shortIspGain, d.shortExposureTime);
@@ -353,7 +358,7 @@ int hybridRawGetMetadataV3(AlgoProcessData* data, int frameIndex, HybridRawMetad
         r.motionType = -1;
         DIZ_LOGI(ALGO_HYBRIDRAW, "get 'com.qti.stats_control.motion_detected' is null !");
     }
-    const int motionModel = paramInt(data, "hybridraw_ref_motion_type_model", -1);
+    const int motionModel = paramInt(data, stageKey(StageKey::HybridrawRefMotionTypeModel));
     if (params != nullptr) params->motionTypeForModel = motionModel;
     DIZ_LOGE(ALGO_HYBRIDRAW, "motionTypeForModel: %d", motionModel);
     float ratio = 0.0f;

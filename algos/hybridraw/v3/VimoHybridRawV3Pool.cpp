@@ -11,10 +11,15 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZStepInputs.h"
+#include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
+
+using hybridraw3::StageKey;
+using hybridraw3::stageKey;
 namespace hybridraw3 {
 
 namespace {
@@ -73,7 +78,8 @@ HybridRawRequestState& stateOf(HybridRawGlobalObject* record) {
 
 HybridRawGlobalObject* recordOf(AlgoProcessData* data) {
     if (data == nullptr || data->pParamsHolder == nullptr) return nullptr;
-    const int64_t address = data->pParamsHolder->get<long long>(kRecordKey, 0LL);
+    const int64_t address =
+        hybridraw::paramOf<long long>(*data->pParamsHolder, stageKey(StageKey::HybridrawGlobalObject));
     return reinterpret_cast<HybridRawGlobalObject*>(static_cast<uintptr_t>(address));
 }
 

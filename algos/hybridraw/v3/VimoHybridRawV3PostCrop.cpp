@@ -16,10 +16,14 @@
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v3/HybridRawV3PostCrop.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "system/camera_metadata.h"
 #include "system/camera_metadata_tags.h"
 
 namespace android {
+
+using hybridraw3::StageKey;
+using hybridraw3::stageKey;
 namespace hybridraw3 {
 
 namespace {
@@ -81,7 +85,7 @@ void referenceCrop(AlgoProcessData* data, const HybridRawRequestState& state, in
     if (mode == 1) {
         DizBufferDesc desc;
         camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc);
-        double zoom = p.get<double>("zoom_ratio", 1.0);
+        double zoom = hybridraw::paramOf<double>(p, stageKey(StageKey::ZoomRatio));
         // A zoom of 0 (or no number) means none.
         if (!(zoom > 0.0)) zoom = 1.0;
         const int32_t zoomW = hybridraw::toInt32(desc.width / zoom);

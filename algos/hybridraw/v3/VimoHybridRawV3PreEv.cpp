@@ -9,8 +9,12 @@
 #include "DIZInterfaceLog.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 
 namespace android {
+
+using hybridraw3::StageKey;
+using hybridraw3::stageKey;
 
 using namespace hybridraw;
 
@@ -43,7 +47,7 @@ int hybridRawGetPreprocessEvlist(AlgoProcessData* data, int* evList, int capacit
         return -1;
     }
     hybridraw3::StagedCapture& c = hybridraw3::staged();
-    const int feature = paramInt(data, "capture_feature_type", 0);
+    const int feature = paramInt(data, stageKey(StageKey::CaptureFeatureType));
     std::memset(c.evList, 0, sizeof(c.evList));
     c.isHR2Dol = 0;
     paramInts(data, "input_ev_list:", c.evList, kHybridRawMaxFrames);
@@ -80,7 +84,9 @@ int hybridRawGetEvValue(AlgoProcessData* data, int* evList, int frameIndex, int 
     const hybridraw3::StagedCapture& c = hybridraw3::staged();
     const DIZBufferInfo& slot = data->dizInputBuff[frameIndex];
     if (c.isHR2Dol != 1 || !vendorTag(data, meta, "com.tavro.DolExposureInfo") || slot.qbcMode == 6) return 0;
-    const int mode = paramInt(data, "burst_capture_type", -1) == 2 ? 1 : paramInt(data, "motion_capture_enable", -1);
+    const int mode = paramInt(data, stageKey(StageKey::BurstCaptureType)) == 2
+                         ? 1
+                         : paramInt(data, stageKey(StageKey::MotionCaptureEnable));
     if (mode == 1) {
         DIZ_LOGI(LOGIC, "no change fo ev");
         return 0;
@@ -96,7 +102,7 @@ int hybridRawGetEvValue(AlgoProcessData* data, int* evList, int frameIndex, int 
                      static_cast<double>(x), static_cast<double>(ev), e);
         }
     } else if (e < 0) {
-        e = frameIndex % 2 != 0 || paramInt(data, "ais_state", -1) == 7 ? c.evList[frameIndex] : 0;
+        e = frameIndex % 2 != 0 || paramInt(data, stageKey(StageKey::AisState)) == 7 ? c.evList[frameIndex] : 0;
     }
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "hybridraw/HybridRawRun.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
@@ -58,7 +59,7 @@ int prepareProf(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestS
     DIZParamsHolder& p = *data->pParamsHolder;
     HybridRawProcess_InputParamsV3& params = *state.params;
     HybridRawProcess_OutputParamsV3& out = *state.out;
-    hybridraw::copyZslExif(data, p.get<int>("decision_bracket_mode", 0), true);
+    hybridraw::copyZslExif(data, hybridraw::paramOf<int>(p, stageKey(StageKey::DecisionBracketMode)), true);
     if (!allocateP010(object, out)) return -1;
     const int cropW = p.get<int>("crop_width", params.width);
     const int cropH = p.get<int>("crop_height", params.height);
@@ -140,14 +141,14 @@ int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data) {
     setCancelFlag(false);
     const hybridraw::BasicTone tone = hybridraw::basicTone(data);
     DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType:%d, prof basicToneEnable:%dy, use8bitBasicTone: %d",
-             p.get<int>("capture_feature_type", 0), tone.enabled ? 1 : 0, tone.use8bit);
+             hybridraw::paramOf<int>(p, stageKey(StageKey::CaptureFeatureType)), tone.enabled ? 1 : 0, tone.use8bit);
     state->rawAlignDone = state->stageOneDone = state->ipeDone = false;
     const int dump = dumpsOn() ? 1 : 0;
     DIZ_LOGI(ALGO_HYBRIDRAW, "pictureTitle:%s", p.getValue("picture_title").c_str());
     const int64_t start = getPresentTime();
     // The dump name must stay inside the dump folder.
     gDumpName = hybridraw::dumpName(data);
-    const bool ultraHdr = p.get<bool>("ultra_hdr_enable", false);
+    const bool ultraHdr = hybridraw::paramOf<bool>(p, stageKey(StageKey::UltraHdrEnable));
     p.set<int>("ipe_output_buffer_format", ultraHdr || tone.tenBit() ? 2141391882 : 17);
     p.set<int>("ipe_crop", 0);
     p.set<int>("crop_type", 5);
@@ -168,19 +169,20 @@ int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data) {
              out.rgbRawToBayerRawEnable);
 
     const int frames = std::min(data->frameNum, AlgoProcessData::kMaxBuffers);
-    const int reference = p.get<int>("ref_frame_index", -1);
+    const int reference = hybridraw::paramOf<int>(p, stageKey(StageKey::RefFrameIndex));
     // The thermal level is not read here: the record keeps 0.
-    capture.sensor.inputMode = hybridRawGetBracketModeProfV3(data, p.get<int>("decision_bracket_mode", 0));
+    capture.sensor.inputMode =
+        hybridRawGetBracketModeProfV3(data, hybridraw::paramOf<int>(p, stageKey(StageKey::DecisionBracketMode)));
     DIZ_LOGI(ALGO_HYBRIDRAW, "inputMode: %d, baseIdx: %d, thermal level: %d", capture.sensor.inputMode, reference,
              params.thermalLevel);
     params.baseFrameIndex = reference >= 0 && reference < frames ? reference : -1;
     if (params.baseFrameIndex >= 0) data->baseFrameIndex = params.baseFrameIndex;
-    params.jobLevel = p.get<int>("job_level", 5);
-    params.captureFeatureRemaped = p.get<bool>("capture_feature_remapped", false) ? 1 : 0;
-    params.evMinusGamma = p.get<bool>("capture_use_evminusgamma", false) ? 1 : 0;
+    params.jobLevel = hybridraw::paramOf<int>(p, stageKey(StageKey::JobLevel));
+    params.captureFeatureRemaped = hybridraw::paramOf<bool>(p, stageKey(StageKey::CaptureFeatureRemapped)) ? 1 : 0;
+    params.evMinusGamma = hybridraw::paramOf<bool>(p, stageKey(StageKey::CaptureUseEvminusgamma)) ? 1 : 0;
     DIZ_LOGI(ALGO_HYBRIDRAW, "base frame:%d jobLevel:%d captureFeatureRemaped:%d, evMinusGamma:%d",
              params.baseFrameIndex, params.jobLevel, params.captureFeatureRemaped, params.evMinusGamma);
-    params.captureFeatureType = p.get<int>("capture_feature_type", 0);
+    params.captureFeatureType = hybridraw::paramOf<int>(p, stageKey(StageKey::CaptureFeatureType));
     readBurstFields(p, params, frames, true);
     params.reserved = -1;
     // Sizes from the base slot: 0 without a reference, the last frame past the count.
@@ -197,7 +199,7 @@ int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data) {
     capture.outputWidthP010 = params.width;
     capture.outputHeightP010 = params.height;
     params.frameNum = std::min(frames, kHybridRawMaxLibFrames);
-    params.highTemp = p.get<int>("algo_snapshot_high_temp", 0);
+    params.highTemp = hybridraw::paramOf<int>(p, stageKey(StageKey::AlgoSnapshotHighTemp));
     DIZ_LOGI(ALGO_HYBRIDRAW, "highTemp Prof Align: %d", params.highTemp);
     // A failed fill runs no fallback: the stage flags stay cleared and stage one refuses.
     if (!allocateMetadata(params, frames) || hybridRawSetProcessParamV3(data) != 0) {
@@ -252,7 +254,7 @@ int hybridRawProcessProfStageOne(AlgoProcessData* data) {
     HybridRawProcess_InputParamsV3& params = *state->params;
     HybridRawProcess_OutputParamsV3& out = *state->out;
     const int frames = std::max(1, std::min(data->frameNum, AlgoProcessData::kMaxBuffers));
-    const int reference = p.get<int>("ref_frame_index", -1);
+    const int reference = hybridraw::paramOf<int>(p, stageKey(StageKey::RefFrameIndex));
     const int base = reference < 0 ? 0 : (reference < frames ? reference : frames - 1);
     startPass(p, params, out, 5);
     const int status = runFusionPass(data, *object, *state, TIME_PROCESS_PROF);

@@ -26,8 +26,9 @@
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
-#include "turbohdr/TurboHdrHandBack.h"
+#include "hybridraw/v3/HybridRawV3StageKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
+#include "turbohdr/TurboHdrHandBack.h"
 
 namespace android {
 
@@ -68,7 +69,7 @@ bool lightUpEnabled(AlgoProcessData* data, int base, const HybridRawGlobalObject
     // Negative scene or sunset values index nothing.
     const int32_t sceneEnable = switchEntry("com.tavro.diz.params.hdrtransform.lightup.scene.enable", scene);
     const int32_t tmcEnable = switchEntry("com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable",
-                                          hybridraw::paramInt(data, "sunsetStatus", 0));
+                                          hybridraw::paramInt(data, stageKey(StageKey::SunsetStatus)));
     constexpr const char* kThresholdKey = "com.tavro.diz.params.hdrtransform.lightup.bokeh.luxindex.threshold";
     int32_t threshold = 310;
     if (hybridraw::readJsonInts(kThresholdKey, &threshold, 1) >= 1) {
@@ -189,7 +190,7 @@ int hybridraw3::runFusionPass(AlgoProcessData* data, VimoHybridRaw3& object, Hyb
 
 void hybridraw3::readRefAlignFailed(DIZParamsHolder& p, HybridRawProcess_InputParamsV3& params) {
     if (!p.hasValue("is_ref_frame_align_failed")) return;
-    params.refFrameAlignFailed = p.get<int>("is_ref_frame_align_failed", 0);
+    params.refFrameAlignFailed = hybridraw::paramOf<int>(p, stageKey(StageKey::IsRefFrameAlignFailed));
     DIZ_LOGI(ALGO_HYBRIDRAW, "is ref frame align failed :%d", params.refFrameAlignFailed);
 }
 
@@ -340,10 +341,10 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     HybridRawProcess_InputParamsV3& params = *state->params;
     HybridRawProcess_OutputParamsV3& out = *state->out;
     const int frames = std::max(1, std::min(data->frameNum, AlgoProcessData::kMaxBuffers));
-    const int base = std::min(std::max(0, p.get<int>("ref_frame_index", -1)), frames - 1);
+    const int base = std::min(std::max(0, hybridraw::paramOf<int>(p, stageKey(StageKey::RefFrameIndex))), frames - 1);
     const int dump = dumpsOn() ? 1 : 0;
     if (staged().sensor.cameraMode != 16) prepareSegmentation(data, *object, params, dump);
-    if (p.get<bool>("job_l1_boost", false))
+    if (hybridraw::paramOf<bool>(p, stageKey(StageKey::JobL1Boost)))
         DIZThreadGroupUtil::getInstance()->setThread2CamBgGroup(static_cast<int>(gettid()), 2);
     std::memset(state->outputRect, 0, sizeof(state->outputRect));
     params.processType = 5;
@@ -362,7 +363,7 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     object->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process_time: %d", object->config.processTime);
     // Frame 0's metadata for the EXIF, before the inputs are released.
-    hybridraw::copyZslExif(data, p.get<int>("decision_bracket_mode", 0), true);
+    hybridraw::copyZslExif(data, hybridraw::paramOf<int>(p, stageKey(StageKey::DecisionBracketMode)), true);
     // The bokeh's copy of the stage-one output.
     if (isAlgoEnabled(data, static_cast<AlgoType>(2)) && record->hrStageOneOutImageP010 != nullptr) {
         ::Image& copy = *record->hrStageOneOutImageP010;

@@ -21,6 +21,7 @@
 #include "hdr/VimoHdrMeta.h"
 #include "hdr/VimoHdrSupport.h"
 #include "supernight/SuperNightFrames.h"
+#include "supernight/v1/SuperNightV1Keys.h"
 #include "supernight/v1/VimoSuperNightV1.h"
 
 namespace android {
@@ -142,20 +143,21 @@ int prepareParaInfo(AlgoProcessData* data) {
     char sensor[128] = "imx586";
     hdrReadText(m0, "com.tavro.SensorName", sensor, sizeof(sensor));
     DIZ_LOGI(ALGO_SUPER_NIGHT, "sensorName_const = %s", sensor);
-    if (!hdrJsonFirstInt("NIGHT_SCENE_CAMERA_MODE", sensor, g.cameraMode))
+    if (!sensorInt(Key::CameraMode, sensor, g.cameraMode))
         DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : camera mode not config !!!", sensor);
     int32_t bayer = 0;
-    const bool bayerPresent = hdrJsonFirstInt("NIGHT_SCENE_SENSOR_BAYER_PATTERN", sensor, bayer);
+    const bool bayerPresent = sensorInt(Key::BayerPattern, sensor, bayer);
     if (!bayerPresent) DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : bayer pattern not config !!!", sensor);
     g.srcFormat = bayerCode(bayerPresent, bayer);
-    if (!hdrJsonFirstInt("SENSOR_PHYSICAL_ID", sensor, g.cameraId))
+    if (!sensorInt(Key::PhysicalId, sensor, g.cameraId))
         DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s :   physical id not config !!!", sensor);
     DIZ_LOGI(ALGO_SUPER_NIGHT, "camera id : %d, camera mode : %d, src format : %d", g.cameraId, g.cameraMode, g.srcFormat);
 
     g.sceneMode = 3;
     g.frameNum = data->frameNum;
     DIZParamsHolder* holder = data->pParamsHolder;
-    g.cameraState = holder != nullptr && holder->get<int>("super_night_scene", 2) == 1 ? 1 : 2;
+    const supernight::KeyRow& scene = keyRow(Key::SuperNightScene);
+    g.cameraState = holder != nullptr && holder->get<int>(scene.key, scene.def) == 1 ? 1 : 2;
     DIZ_LOGI(ALGO_SUPER_NIGHT,
              "setGlobalInputParams, input_num:%d,src_w:%d src_h:%d  camera_mode:%d camera_state:%d scene_mode:%d",
              g.frameNum, g.width, g.height, g.cameraMode, g.cameraState, g.sceneMode);

@@ -21,6 +21,7 @@
 #include "hdr/VimoHdrSupport.h"
 #include "supernight/SuperNightFrames.h"
 #include "supernight/SuperNightLibrary.h"
+#include "supernight/v1/SuperNightV1Keys.h"
 #include "mpbase.h"
 
 namespace android {
@@ -283,8 +284,8 @@ int superNightProcessV1(AlgoProcessData* data) {
     if (DIZDump::createDumpDirectory(dumpDir) == -1) {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "createDumpDirectory: %s failed !!", dumpDir.c_str());
     }
-    const int enable = supernight::propertyInt("vendor.tavro.dizSN.algo.enable", 1);
-    const int dumpLevel = DIZDump::isDumpPropEnable() ? 1 : supernight::propertyInt("vendor.tavro.rawhdr.dump", 0);
+    const int enable = propertyInt(Key::AlgoEnable);
+    const int dumpLevel = DIZDump::isDumpPropEnable() ? 1 : propertyInt(Key::RawDump);
 
     supernight::LockedFrames locked;
     locked.lockAll(data);
