@@ -198,6 +198,13 @@ TEST(MaskToneTest, FirstGenerationMapsTheMaximumToFullScale) {
     std::vector<uint16_t> zeros(4, 0);
     toneTune(zeros.data(), &t);
     EXPECT_EQ(zeros, std::vector<uint16_t>(4, 0));
+    // No table or no mask: 0, the mask unchanged.
+    std::vector<uint16_t> kept = {0, 200, 400, 1023};
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(toneTune(kept.data(), &t), 0.0f);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(kept, (std::vector<uint16_t>{0, 200, 400, 1023}));
+    EXPECT_EQ(toneTune(nullptr, &t), 0.0f);
 }
 
 TEST(MaskToneTest, SecondGenerationStatisticsAndTable) {
@@ -221,6 +228,15 @@ TEST(MaskToneTest, SecondGenerationStatisticsAndTable) {
     EXPECT_LT(bytes[0], bytes[1]);  // 16, 300, 700, 1023 in row order, 8-bit now
     EXPECT_LT(bytes[1], bytes[2]);
     EXPECT_LT(bytes[2], bytes[3]);
+    // No table: 0 and the mask unchanged; no mask: the empty statistics and 0.
+    std::vector<uint16_t> kept = {16, 300, 700, 1023};
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(toneTuneV2(kept.data(), &t, &data, &tune), 0.0f);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(kept, (std::vector<uint16_t>{16, 300, 700, 1023}));
+    EXPECT_EQ(toneTuneV2(nullptr, &t, &data, &tune), 0.0f);
+    EXPECT_EQ(tune.minGain, 65535);
+    EXPECT_EQ(tune.maxGain, 0);
 }
 
 // Every sample of a padded 3 x 2 mask (stride 4) goes through the table: kept 16-bit when the
