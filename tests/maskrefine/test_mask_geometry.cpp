@@ -237,6 +237,15 @@ TEST(MaskToneTest, SecondGenerationStatisticsAndTable) {
     EXPECT_EQ(toneTuneV2(nullptr, &t, &data, &tune), 0.0f);
     EXPECT_EQ(tune.minGain, 65535);
     EXPECT_EQ(tune.maxGain, 0);
+    // A single sample is measured; no column is not.
+    for (int width : {1, 0}) {
+        SCOPED_TRACE(width);
+        std::vector<uint16_t> one = {300, 700};
+        ToneTune t1{width, 1, 2, 16, 16, 0.1f, 0.6f, false};
+        toneTuneV2(one.data(), &t1, &data, &tune);
+        EXPECT_EQ(tune.minGain, width > 0 ? 300 : 65535);
+        EXPECT_EQ(tune.maxGain, width > 0 ? 300 : 0);
+    }
 }
 
 // Every sample of a padded 3 x 2 mask (stride 4) goes through the table: kept 16-bit when the
@@ -272,7 +281,11 @@ TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x) got.push_back(c.outBitDepth > 8 ? m[y * 4 + x] : bytes[y * 4 + x]);
         EXPECT_EQ(got, c.out);
-        if (c.second) EXPECT_NEAR(data.imForceScale, c.heif ? 3.3629 : 0.0, 1e-4);
+        if (c.second) {
+            EXPECT_NEAR(data.imForceScale, c.heif ? 3.3629 : 0.0, 1e-4);
+            EXPECT_NEAR(tune.meanGain, 141000.0 / 6, 1e-2);  // the six samples, not the padding
+            EXPECT_DOUBLE_EQ(tune.referenceMaxGray, 65535.0);
+        }
         if (c.outBitDepth > 8) EXPECT_EQ(m[3], 7777);
         EXPECT_EQ(m[7], 7777);
     }
@@ -339,6 +352,19 @@ TEST(MaskToneTest, SceneBoundsAndCurveChoice) {
         EXPECT_EQ(getSceneType(&t, &d), c.scene) << c.lux << " " << c.maxStop;
     }
     EXPECT_EQ(getSceneType(nullptr, nullptr), kSceneNone);
+    {
+        // Either record missing: no scene, nothing set.
+        LocalHDRData d;
+        d.luxindex = 300;
+        MaskTune t;
+        t.maxGain = 1023;
+        EXPECT_EQ(getSceneType(&t, nullptr), kSceneNone);
+        EXPECT_EQ(getSceneType(nullptr, &d), kSceneNone);
+        calculateMaskParams(&t, nullptr);
+        calculateMaskParams(nullptr, &d);
+        EXPECT_EQ(t.sceneType, 0);
+        EXPECT_EQ(t.headroom, 0.0f);
+    }
     struct CurveCase {
         SceneType scene;
         float faces;
