@@ -130,10 +130,11 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
                     ", segment lines " + std::to_string(s.loggedLine("segment_image start", ANDROID_LOG_ERROR)) + " " +
                     std::to_string(s.loggedLine("segment_image end", ANDROID_LOG_ERROR)));
              s.note(journalLine("ixo_seg_set_log_level"));
+             s.note(journalLine("dlopen"));
          },
          {"load 0, sdk open", done, "blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors,
-          "read lines 1, segment lines 1 1", "ixo_seg_set_log_level(0)"}},
+          "read lines 1, segment lines 1 1", "ixo_seg_set_log_level(0)", "dlopen(mode=4097)"}},  // lazy, no delete
         {"model property 1: two classes",
          [] {
              Fixture f = models();

@@ -436,20 +436,24 @@ TEST(BokehParalRules, LightSpotStrengthBySensorAndLux) {
         const char* sensor;
         float lux;
         int strength;
+        bool izoom = false;  // in-sensor zoom: the ".izoom" table
     };
     // The last bound of each rule belongs to the range below it (it gave -1).
     const std::vector<Case> cases = {
         {"imx689", 220, 45}, {"imx689", 255, 50}, {"imx689", 285, 75}, {"imx689", 300, 100}, {"imx689", 310, 64},
         {"s5k3m5", 255, 18}, {"s5k3m5", 310, 24}, {"s5k3m5", 320, 32}, {"s5k3m5", 330, 64},
-        {"imx999", 250, 50}, {"imx999", 50, 80},  {"imx999", 450, 20},
+        {"imx999", 250, 50}, {"imx999", 50, 80},  {"imx999", 450, 20}, {"imx999", 250, 25, true},
     };
     DIZJsonParser::clearJsonValues();
     DIZJsonParser::setJsonFloats("diz.params.bokeh.lightspotstrength", {100, 200, 300, 400, 80, 60, 40, 20}, "imx999");
+    DIZJsonParser::setJsonFloats("diz.params.bokeh.lightspotstrength.izoom", {100, 200, 300, 400, 10, 20, 30, 40},
+                                 "imx999");
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.sensor) + " at " + std::to_string(c.lux));
+        SCOPED_TRACE(std::string(c.sensor) + " at " + std::to_string(c.lux) + (c.izoom ? " izoom" : ""));
         auto ctx = context();
         std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", c.sensor);
         ctx->bokehParam.aecLuxIdx = c.lux;
+        ctx->bokehParam.izoomMode = c.izoom ? 1 : 0;
         paral::bokehEffectTuningParal(ctx.get(), false);
         EXPECT_EQ(ctx->bokehParam.refocusParam.light.light_spot_strength, c.strength);
     }

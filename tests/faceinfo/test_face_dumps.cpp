@@ -73,6 +73,15 @@ TEST(FaceDumpNames, BuiltAndReadBack) {
     EXPECT_EQ(one.faces[0].left, 120);
     EXPECT_EQ(one.faces[0].bottom, 780);
     EXPECT_EQ(one.faces[0].gender, 1);
+    // The list's pieces after the orientation: those present are read, the others stay 0.
+    EXPECT_EQ(one.iso, 800);
+    EXPECT_EQ(one.colorTemperature, 5000);
+    EXPECT_EQ(one.faceLumaRatio, 45);
+    const faceinfo::SimulationName two = faceinfo::parseSimulationName("IMGT_4000x3000_4032x3008_90-800_0.yuv");
+    EXPECT_EQ(two.orientation, 90);
+    EXPECT_EQ(two.iso, 800);
+    EXPECT_EQ(two.colorTemperature, 0);
+    EXPECT_EQ(two.faceLumaRatio, 0);
 }
 
 class FaceSimulation : public VegaRoot {

@@ -76,6 +76,17 @@ TEST(FaceHelpers, RectanglesAndPointsInBlocks) {
     fd_image_t img4 = target(q);
     drawPoint_FD(&img4, {14, 6}, 4, 255, 1, 2);
     EXPECT_EQ(q.data.size(), 16u * 8 * 3 / 2);
+    // Either plane missing: nothing is drawn into the other.
+    for (bool noLuma : {true, false}) {
+        SCOPED_TRACE(noLuma ? "no luma" : "no chroma");
+        Frame r(32, 24);
+        fd_image_t one = target(r);
+        (noLuma ? one.luma : one.chroma) = nullptr;
+        const std::vector<uint8_t> before = r.data;
+        drawRect_FD(&one, {3, 3, 9, 9}, 8, 255, 10, 20);
+        drawPoint_FD(&one, {11, 7}, 6, 255, 10, 20);
+        EXPECT_EQ(r.data, before);
+    }
 }
 
 TEST(FaceHelpers, TextIsClippedAndUnknownBytesAreBlank) {

@@ -4,6 +4,7 @@
 #include <cutils/properties.h>
 #include <system/camera_metadata.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,12 @@ TEST_F(FaceRestoreV1, InitRecordTakesThresholdsFromTheFileThePropertiesOrDefault
                                  init.blurThreshold.slightMotionBlurThreshold,
                                  init.blurThreshold.severeMotionBlurThreshold, init.blurThreshold.minMotionThreshold};
         for (int i = 0; i < 5; ++i) EXPECT_EQ(blur[i], r.blur[i]) << r.name << " blur " << i;
+        char taken[256];
+        std::snprintf(taken, sizeof(taken),
+                      "slightBlurThreshold: %d, severeBlurThreshold: %d, slightMotionBlurThreshold: %d, "
+                      "severeMotionBlurThreshold: %d, minMotionThreshold: %d",
+                      r.blur[0], r.blur[1], r.blur[2], r.blur[3], r.blur[4]);
+        EXPECT_EQ(log.at("INFO", taken), 1u) << r.name;
         for (int i = 0; i < 4; ++i) EXPECT_EQ(init.alphaFusionISOThreshold[i], r.iso[i]) << r.name << " iso " << i;
         EXPECT_FLOAT_EQ(init.alphaFusion[4], r.alpha4) << r.name;
         EXPECT_EQ(init.faceNum, 0);

@@ -286,6 +286,10 @@ TEST_F(FilterIpuTest, ProMistMaskBecomesANewBitmapUnderItsKey) {
         }
         for (const std::string& env : DizAppBitmaps::envs()) EXPECT_EQ(env, "env-7");
     }
+    // No mask to process is no failure.
+    holder->removeValue(kBackMask);
+    holder->removeValue(kFrontMask);
+    EXPECT_EQ(android::doIPUMaskProMistProcess(holder, EMsYuvRange(0), EMsYuvColorMatrix(0)), 0);
     // A mask id the application does not know.
     holder->removeValue(kFrontMask);
     set(kBackMask, "99");

@@ -198,6 +198,18 @@ TEST(MaskToneTest, FirstGenerationMapsTheMaximumToFullScale) {
     std::vector<uint16_t> zeros(4, 0);
     toneTune(zeros.data(), &t);
     EXPECT_EQ(zeros, std::vector<uint16_t>(4, 0));
+    // 8-bit samples of a padded 3 x 2 mask: full scale 255, mean 125, trunc(f(v / 255) x 255 / f(250 / 255)).
+    std::vector<uint8_t> small = {0, 50, 100, 77, 150, 200, 250, 77};
+    ToneTune t8{3, 2, 4, 8, 8, 0.1f, 0.6f, false};
+    EXPECT_FLOAT_EQ(toneTune(small.data(), &t8), 250.0f / 1023.0f);
+    EXPECT_EQ(small, (std::vector<uint8_t>{0, 53, 85, 77, 119, 160, 255, 77}));
+    // No table or no mask: 0, the mask unchanged.
+    std::vector<uint16_t> kept = {0, 200, 400, 1023};
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(toneTune(kept.data(), &t), 0.0f);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(kept, (std::vector<uint16_t>{0, 200, 400, 1023}));
+    EXPECT_EQ(toneTune(nullptr, &t), 0.0f);
 }
 
 TEST(MaskToneTest, SecondGenerationStatisticsAndTable) {
@@ -221,6 +233,24 @@ TEST(MaskToneTest, SecondGenerationStatisticsAndTable) {
     EXPECT_LT(bytes[0], bytes[1]);  // 16, 300, 700, 1023 in row order, 8-bit now
     EXPECT_LT(bytes[1], bytes[2]);
     EXPECT_LT(bytes[2], bytes[3]);
+    // No table: 0 and the mask unchanged; no mask: the empty statistics and 0.
+    std::vector<uint16_t> kept = {16, 300, 700, 1023};
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(toneTuneV2(kept.data(), &t, &data, &tune), 0.0f);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(kept, (std::vector<uint16_t>{16, 300, 700, 1023}));
+    EXPECT_EQ(toneTuneV2(nullptr, &t, &data, &tune), 0.0f);
+    EXPECT_EQ(tune.minGain, 65535);
+    EXPECT_EQ(tune.maxGain, 0);
+    // A single sample is measured; no column is not.
+    for (int width : {1, 0}) {
+        SCOPED_TRACE(width);
+        std::vector<uint16_t> one = {300, 700};
+        ToneTune t1{width, 1, 2, 16, 16, 0.1f, 0.6f, false};
+        toneTuneV2(one.data(), &t1, &data, &tune);
+        EXPECT_EQ(tune.minGain, width > 0 ? 300 : 65535);
+        EXPECT_EQ(tune.maxGain, width > 0 ? 300 : 0);
+    }
 }
 
 // Every sample of a padded 3 x 2 mask (stride 4) goes through the table: kept 16-bit when the
@@ -256,7 +286,11 @@ TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x) got.push_back(c.outBitDepth > 8 ? m[y * 4 + x] : bytes[y * 4 + x]);
         EXPECT_EQ(got, c.out);
-        if (c.second) EXPECT_NEAR(data.imForceScale, c.heif ? 3.3629 : 0.0, 1e-4);
+        if (c.second) {
+            EXPECT_NEAR(data.imForceScale, c.heif ? 3.3629 : 0.0, 1e-4);
+            EXPECT_NEAR(tune.meanGain, 141000.0 / 6, 1e-2);  // the six samples, not the padding
+            EXPECT_DOUBLE_EQ(tune.referenceMaxGray, 65535.0);
+        }
         if (c.outBitDepth > 8) EXPECT_EQ(m[3], 7777);
         EXPECT_EQ(m[7], 7777);
     }
@@ -323,6 +357,19 @@ TEST(MaskToneTest, SceneBoundsAndCurveChoice) {
         EXPECT_EQ(getSceneType(&t, &d), c.scene) << c.lux << " " << c.maxStop;
     }
     EXPECT_EQ(getSceneType(nullptr, nullptr), kSceneNone);
+    {
+        // Either record missing: no scene, nothing set.
+        LocalHDRData d;
+        d.luxindex = 300;
+        MaskTune t;
+        t.maxGain = 1023;
+        EXPECT_EQ(getSceneType(&t, nullptr), kSceneNone);
+        EXPECT_EQ(getSceneType(nullptr, &d), kSceneNone);
+        calculateMaskParams(&t, nullptr);
+        calculateMaskParams(nullptr, &d);
+        EXPECT_EQ(t.sceneType, 0);
+        EXPECT_EQ(t.headroom, 0.0f);
+    }
     struct CurveCase {
         SceneType scene;
         float faces;

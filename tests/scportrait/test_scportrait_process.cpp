@@ -209,6 +209,9 @@ TEST_F(ScpProcess, GatesAndFaceRules) {
     const Tune profile = [](android::SCP_tuning_t& t) { t.scpFaceLowYaw = -30, t.scpFaceHighYaw = 30; };
     const Tune moving = [](android::SCP_tuning_t& t) { t.isoFaceLowLight = 2000, t.scpHighgradPerMovingScene = 1e9f; };
     const Tune dark = [](android::SCP_tuning_t& t) { t.isoFaceLowLight = 2000, t.scpBrightAveLowLight = 1e9f; };
+    const Tune dimAtMean = [](android::SCP_tuning_t& t) {  // the soft face's mean luma is 112
+        t.isoFaceLowLight = 2000, t.scpBrightAveLowLight = 112, t.scpHighgradPerMovingScene = -1e9f;
+    };
     const Tune noisy = [](android::SCP_tuning_t& t) {
         t.isoFaceLowLightHighNoise = 2400, t.scpFiltergradRatioHighIso = 1e9f;
     };
@@ -230,6 +233,7 @@ TEST_F(ScpProcess, GatesAndFaceRules) {
         {"low light at 2000", 20, 1.0, 64, 0, false, dark, true, 1, "SCP:SCPortrait_Process success"},
         {"low light at 2001", 20.01f, 1.0, 64, 0, false, dark, false, 0,
          "superClearPortrait face delete for low light, ISO: 2001, bright_ave: "},
+        {"low light at the mean itself", 20.01f, 1.0, 64, 0, false, dimAtMean, true, 1, "SCP:SCPortrait_Process success"},
         {"high-ISO scene at 2401", 24.01f, 1.0, 64, 0, false, noisy, false, 0,
          "superClearPortrait face delete for high ISO scene, ISO: 2401, filtGrad_ratio: "},
         {"focus at 1350", 13.5f, 1.0, 64, 0, false, focus, true, 1, "SCP:SCPortrait_Process success"},

@@ -811,6 +811,7 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
         EXPECT_EQ(d.width, uint32_t(kW));
         EXPECT_EQ(linesAt(now, "INFO", desc), 1u) << desc;
         EXPECT_EQ(linesAt(now, "INFO", "use tag com.tavro.PlatformFaceROIInfoDIZ"), 1u);
+        EXPECT_EQ(linesAt(now, "INFO", "preview faceNum: 12, orientation: 90"), 1u);
         EXPECT_EQ(linesAt(now, "INFO",
                           "fdDimensionW: 64, fdDimensionH: 48, imageWidth: 32, imageHeight: 24, scaleW: 0.500000, "
                           "scaleH: 0.500000"),
