@@ -822,8 +822,8 @@ TEST_F(SuperEis, MissingLibraryOrEngineRefusesEveryFrame) {
         const char* control;
         const char* line;
     } const cases[] = {
-        {nullptr, "{}", "eiseis dlopen libEIS.so failed"},
-        {"eis-noentry", "{}", "eiseis EISLibGet failed:"},
+        {nullptr, "{}", "eiseis dlopen libEIS.so failed "},
+        {"eis-noentry", "{}", "eiseis EISLibGet failed: "},
         {"", R"({"create_status": -3})", "eiseis Failed to create lib: -3"},
     };
     for (const Case& c : cases) {
