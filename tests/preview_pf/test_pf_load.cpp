@@ -19,10 +19,10 @@ struct LoadCase {
 };
 
 const LoadCase kLoadCases[] = {
-    {"Missing", nullptr, "tonemapLoadLib dlopen failed"},
-    {"NoInit", "pfpreview-noinit", "tonemapLoadLib dlsym PF_Preview_Init failed"},
-    {"NoProcess", "pfpreview-noprocess", "tonemapLoadLib dlsym PF_Preview_Process failed"},
-    {"NoRelease", "pfpreview-norelease", "tonemapLoadLib dlsym PF_Preview_Release failed"},
+    {"Missing", nullptr, "tonemapLoadLib dlopen failed "},
+    {"NoInit", "pfpreview-noinit", "tonemapLoadLib dlsym PF_Preview_Init failed "},
+    {"NoProcess", "pfpreview-noprocess", "tonemapLoadLib dlsym PF_Preview_Process failed "},
+    {"NoRelease", "pfpreview-norelease", "tonemapLoadLib dlsym PF_Preview_Release failed "},
 };
 
 class PfLoad : public PfNodeTest, public ::testing::WithParamInterface<LoadCase> {};

@@ -207,6 +207,10 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
         {"preview_video_supereis", "3", true, false, false, 1,
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
+        // A negative delay takes the default rather than wrapping to billions of frames.
+        {"preview_video_supereis", nullptr, true, false, false, 1,
+         "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)",
+         {{"foto.frame_count", "-4"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.version ? c.version : "-"));
@@ -822,8 +826,8 @@ TEST_F(SuperEis, MissingLibraryOrEngineRefusesEveryFrame) {
         const char* control;
         const char* line;
     } const cases[] = {
-        {nullptr, "{}", "eiseis dlopen libEIS.so failed"},
-        {"eis-noentry", "{}", "eiseis EISLibGet failed:"},
+        {nullptr, "{}", "eiseis dlopen libEIS.so failed "},
+        {"eis-noentry", "{}", "eiseis EISLibGet failed: "},
         {"", R"({"create_status": -3})", "eiseis Failed to create lib: -3"},
     };
     for (const Case& c : cases) {

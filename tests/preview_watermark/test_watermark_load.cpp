@@ -33,9 +33,9 @@ struct LoadCase {
 
 const LoadCase kLoadCases[] = {
     {"WaterMarkMissing", "video_watermark_process_on_input", "libWaterMark.so", nullptr,
-     "watermark dlopen libWaterMark.so failed", DIZFrameFate::Exchanged},
+     "watermark dlopen libWaterMark.so failed ", DIZFrameFate::Exchanged},
     {"WaterMarkNoTable", "video_watermark_process_on_input", "libWaterMark.so", "watermark-noapi",
-     "watermark dlopen libWaterMark.so failed", DIZFrameFate::Exchanged},
+     "watermark dlopen libWaterMark.so failed ", DIZFrameFate::Exchanged},
     {"EyeEnhanceMissing", "preview_eye_enhance", "lib_tavro_eye_enhance_pre.so", nullptr, "loadAlgoAPI failed! ret = ",
      DIZFrameFate::Delivered},
     {"EyeEnhanceNoTable", "preview_eye_enhance", "lib_tavro_eye_enhance_pre.so", "eyetunepre-notable",
