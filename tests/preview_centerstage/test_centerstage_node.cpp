@@ -784,6 +784,7 @@ TEST_F(CenterStageNode, VideoFramesTakeTheirBufferFromTheHost) {
     expectCrop(surface, 64, 48, 16, 12, 32, 24, false);
     EXPECT_EQ(faces(*f), (std::vector<int32_t>{1000, 600, 1400, 1100})) << "no mapping for video";
     EXPECT_EQ(node->mappingState().faceCount, 0);
+    EXPECT_EQ(node->mappingState().bodyCount, 0);
     // Without the 10-bit parameter the host is asked for an 8-bit buffer.
     auto e = frame(3, s);
     android::DizSurfaceBufScript::push(e->makeBuffer(DIZ_FMT_NV21, 64, 48));
