@@ -75,10 +75,7 @@ inline int paramInt(AlgoProcessData* data, const KeyRow& row) {
 }
 inline double paramDouble(AlgoProcessData* data, const KeyRow& row) { return paramDouble(data, row.key, row.def); }
 bool paramBool(AlgoProcessData* data, const KeyRow& row);
-template <class T>
-T paramOf(DIZParamsHolder& p, const KeyRow& row) {
-    return p.get<T>(row.key, static_cast<T>(row.def));
-}
+using android::paramOf;
 // Up to max integers of an array parameter into out; the count read.
 int paramInts(AlgoProcessData* data, const char* key, int32_t* out, int max);
 
@@ -91,7 +88,7 @@ int baseFrameOrZero(AlgoProcessData* data);
 // def otherwise or when unset.
 int debugProperty(const char* key, int def);
 // The same read of a row of kPropRows, with the row's default.
-inline int debugProperty(Prop p) { return debugProperty(propRow(p).name, propRow(p).def); }
+inline int debugProperty(Prop p) { return debugProperty(propRow(p).key, propRow(p).def); }
 
 // Truncation toward zero into integers; NaN gives 0, values outside the range the nearest end.
 int32_t toInt32(double v);

@@ -11,10 +11,7 @@
 namespace android {
 namespace hybridraw {
 
-struct PropRow {
-    const char* name;
-    int def;
-};
+using PropRow = KeyDefault<int>;
 
 // One row per read; a property read at two places with two defaults has two rows.
 enum class Prop : uint8_t {

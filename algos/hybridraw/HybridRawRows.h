@@ -7,10 +7,7 @@ namespace android {
 namespace hybridraw {
 
 // A request parameter and the value its read takes while the key is missing.
-struct KeyRow {
-    const char* key;
-    double def;
-};
+using KeyRow = KeyDefault<double>;
 
 }  // namespace hybridraw
 }  // namespace android

@@ -11,10 +11,7 @@
 namespace android {
 namespace supernight {
 
-struct KeyRow {
-    const char* key;
-    int32_t def;
-};
+using KeyRow = KeyDefault<int32_t>;
 
 // The key's first value for the sensor ("" for a global key) into out, else the row's default;
 // true when the key is there.

@@ -10,13 +10,10 @@
 namespace android {
 namespace turbohdr {
 
-struct DefaultRow {
-    const char* text;
-    int32_t def;
-};
+using DefaultRow = KeyDefault<int32_t>;
 
 // The row's debug property; its default while unset.
-inline int32_t debugProperty(const DefaultRow& row) { return debugProperty(row.text, row.def); }
+inline int32_t debugProperty(const DefaultRow& row) { return debugProperty(row.key, row.def); }
 
 }  // namespace turbohdr
 }  // namespace android

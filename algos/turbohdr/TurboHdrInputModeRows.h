@@ -51,7 +51,7 @@ constexpr const DefaultRow& inputParamRow(InputParam p) { return rowAt(kInputPar
 template <typename T>
 T inputParam(AlgoProcessData* data, InputParam p) {
     const DefaultRow& row = inputParamRow(p);
-    return param<T>(data, row.text, static_cast<T>(row.def));
+    return param<T>(data, row.key, static_cast<T>(row.def));
 }
 
 }  // namespace turbohdr

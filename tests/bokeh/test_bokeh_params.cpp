@@ -192,7 +192,7 @@ TEST(BokehParams, PropertyDefaultRows) {
     };
     ASSERT_EQ(std::size(expected), static_cast<size_t>(BokehProp::Count));
     for (const auto& e : expected) {
-        EXPECT_STREQ(bokehPropRow(e.prop).name, e.name);
+        EXPECT_STREQ(bokehPropRow(e.prop).key, e.name);
         EXPECT_EQ(bokehPropRow(e.prop).def, e.def) << e.name;
     }
 }

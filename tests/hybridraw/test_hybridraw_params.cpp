@@ -492,7 +492,7 @@ TEST(HybridRawParams, FirstVersionToneTablesZoomAndBypass) {
 // Each debug property hybrid raw reads and the value it takes while unset.
 TEST(HybridRawParams, PropertyDefaultRows) {
     using hybridraw::Prop;
-    testutil::expectRows(hybridraw::propRow, &hybridraw::PropRow::name, {
+    testutil::expectRows(hybridraw::propRow, &hybridraw::PropRow::key, {
         {Prop::RawDebug, "vendor.camera.hybrid.raw.debug", 0},
         {Prop::InitBypass, "vendor.camera.hybridraw.init.bypass", 0},
         {Prop::ProcessBypass, "vendor.camera.hybridraw.process.bypass", 0},

@@ -221,7 +221,7 @@ TEST(TurboInputMode, RequestParameterDefaultRows) {
         {InputParam::BurstFlicker, "burst_capture_is_flicker", 0},
         {InputParam::ExposureComposition, "exposure_composition_from_app", 0},
     };
-    testutil::expectRows(android::turbohdr::inputParamRow, &android::turbohdr::DefaultRow::text, expected);
+    testutil::expectRows(android::turbohdr::inputParamRow, &android::turbohdr::DefaultRow::key, expected);
 }
 
 TEST(TurboInputMode, CompositionLimitTruncatesAndSaturates) {

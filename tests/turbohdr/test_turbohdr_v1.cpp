@@ -349,7 +349,7 @@ TEST(TurboHdrV1, DebugPropertyDefaultRows) {
         {Prop::BokehDebug, "persist.vendor.tavro.turbohdr.bokeh.debug", 0},
         {Prop::NightSeDisable, "com.tavro.diz.night.se.disable", 0},
     };
-    testutil::expectRows(android::turbohdr1::propRow, &android::turbohdr::DefaultRow::text, expected);
+    testutil::expectRows(android::turbohdr1::propRow, &android::turbohdr::DefaultRow::key, expected);
 }
 
 // Each JSON setting of register and the value it starts with.
@@ -368,7 +368,7 @@ TEST(TurboHdrV1, SettingStartRows) {
         {Setting::LowMemoryThreshold, "com.tavro.diz.turbohdr.thread.priority", 16000000},
         {Setting::InitThreadPriority, "com.tavro.diz.turbohdr.init.thread.priority", 0},
     };
-    testutil::expectRows(android::turbohdr1::settingRow, &android::turbohdr::DefaultRow::text, expected);
+    testutil::expectRows(android::turbohdr1::settingRow, &android::turbohdr::DefaultRow::key, expected);
 }
 
 TEST(TurboHdrV1, FailuresLeaveNothingBehind) {

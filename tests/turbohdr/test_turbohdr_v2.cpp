@@ -243,7 +243,7 @@ TEST(TurboRawEngine, SettingDefaultRows) {
         {Setting::TmcCallback, "com.tavro.diz.turboraw.tmccallback.enable", 0},
         {Setting::SinglePortraitSpotlight, "com.tavro.diz.singleportrait.spotlight.enable", 0},
     };
-    testutil::expectRows(android::turbohdr2::settingRow, &android::turbohdr::DefaultRow::text, expected);
+    testutil::expectRows(android::turbohdr2::settingRow, &android::turbohdr::DefaultRow::key, expected);
 }
 
 TEST(TurboRawEngine, CancelChoosesTheSupportEntry) {
@@ -346,7 +346,7 @@ TEST(TurboRawEngine, DebugPropertyDefaultRows) {
         {Prop::NightSeDisable, "com.tavro.diz.night.se.disable", 0},
         {Prop::CancelTiming, "com.tavro.diz.tr.cancel.timing", 0},
     };
-    testutil::expectRows(android::turbohdr2::propRow, &android::turbohdr::DefaultRow::text, expected);
+    testutil::expectRows(android::turbohdr2::propRow, &android::turbohdr::DefaultRow::key, expected);
 }
 
 // The engine serves one capture at a time, through the free entries and the methods the

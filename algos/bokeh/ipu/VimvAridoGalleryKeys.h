@@ -13,10 +13,7 @@
 namespace android {
 namespace gallery {
 
-struct KeyRow {
-    const char* key;
-    double def;
-};
+using KeyRow = KeyDefault<double>;
 
 // One row per read; a key read at two places with two defaults has two rows.
 enum class Key : uint8_t {
@@ -137,7 +134,7 @@ constexpr const KeyRow& keyRow(Key k) { return rowAt(kKeyRows, k); }
 // The key's value as T; the row's default when the key is missing.
 template <typename T>
 T param(DIZParamsHolder& holder, Key k) {
-    return holder.get<T>(keyRow(k).key, static_cast<T>(keyRow(k).def));
+    return paramOf<T>(holder, keyRow(k));
 }
 
 }  // namespace gallery

@@ -108,25 +108,25 @@ void readSettings(AlgoProcessData* data) {
     }
     DIZ_LOGI(ALGO_TURBO_HDR, "turbohdr lastCpuMask: 0x%x bindCpuMask : 0x%x", state().lastCpuMask,
              state().bindCpuMask);
-    if (jsonInts(settingRow(Setting::RunTimeMemSize).text, v, 1) > 0) st.runTimeMemSize = v[0];
-    if (jsonInts(settingRow(Setting::IzoomMemSize).text, v, 1) > 0) st.izoomMemSize = v[0];
+    if (jsonInts(settingRow(Setting::RunTimeMemSize).key, v, 1) > 0) st.runTimeMemSize = v[0];
+    if (jsonInts(settingRow(Setting::IzoomMemSize).key, v, 1) > 0) st.izoomMemSize = v[0];
     st.nightMemSize = jsonInts("com.tavro.diz.turbohdr.night.memsize", v, 1) > 0 ? v[0] : int32_t{st.runTimeMemSize};
-    if (jsonInts(settingRow(Setting::CancelTime).text, v, 1) > 0) st.canceltime = v[0];
+    if (jsonInts(settingRow(Setting::CancelTime).key, v, 1) > 0) st.canceltime = v[0];
     const char* logicKey = param<bool>(data, "is_from_camera_extension", false)
-                               ? settingRow(Setting::ExtensionLogicCameraId).text
-                               : settingRow(Setting::SatLogicCameraId).text;
+                               ? settingRow(Setting::ExtensionLogicCameraId).key
+                               : settingRow(Setting::SatLogicCameraId).key;
     if (jsonInts(logicKey, v, 1) > 0) st.logicCameraId = v[0];
     turbohdr::readSensorNames(st.sensorNames);
-    if (jsonInts(settingRow(Setting::Spotlight).text, v, 1) > 0) st.spotlightEnable = v[0];
-    if (jsonInts(settingRow(Setting::SinglePortraitSpotlight).text, v, 1) > 0) st.singlePortraitSpotlightEnable = v[0];
-    if (jsonInts(settingRow(Setting::SeparateLpnr).text, v, 1) > 0) st.separateLpnr = v[0];
+    if (jsonInts(settingRow(Setting::Spotlight).key, v, 1) > 0) st.spotlightEnable = v[0];
+    if (jsonInts(settingRow(Setting::SinglePortraitSpotlight).key, v, 1) > 0) st.singlePortraitSpotlightEnable = v[0];
+    if (jsonInts(settingRow(Setting::SeparateLpnr).key, v, 1) > 0) st.separateLpnr = v[0];
     // Two values fit the setting; further ones are ignored.
     int32_t pair[2] = {settingRow(Setting::ThreadPriority).def, settingRow(Setting::LowMemoryThreshold).def};
-    const size_t priorities = jsonInts(settingRow(Setting::ThreadPriority).text, pair, 2);
+    const size_t priorities = jsonInts(settingRow(Setting::ThreadPriority).key, pair, 2);
     st.threadPriority = pair[0];
     // Absent: both defaults; one value keeps the threshold.
     if (priorities != 1) st.lowMemoryThreshold = pair[1];
-    if (jsonInts(settingRow(Setting::InitThreadPriority).text, v, 1) > 0) st.initThreadPriority = v[0];
+    if (jsonInts(settingRow(Setting::InitThreadPriority).key, v, 1) > 0) st.initThreadPriority = v[0];
     jsonInts("com.tavro.diz.inner.turboraw.vrms.params", st.rearVrms, 2);
     jsonInts("com.tavro.diz.front.inner.turboraw.vrms.params", st.frontVrms, 2);
     int32_t modes[64] = {};

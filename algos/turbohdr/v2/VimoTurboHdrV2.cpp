@@ -107,11 +107,11 @@ void TurboRaw::deBugAndDump(AlgoProcessData* /*data*/) {
 
 void TurboRaw::parseJsonParams(AlgoProcessData* data) {
     int32_t v[2] = {};
-    if (jsonInts(settingRow(Setting::NormalMemSize).text, v, 1) > 0) normalMemSize = v[0];
-    if (jsonInts(settingRow(Setting::DolMemSize).text, v, 1) > 0) dolMemSize = v[0];
-    if (jsonInts(settingRow(Setting::IzoomMemSize).text, v, 1) > 0) izoomMemSize = v[0];
+    if (jsonInts(settingRow(Setting::NormalMemSize).key, v, 1) > 0) normalMemSize = v[0];
+    if (jsonInts(settingRow(Setting::DolMemSize).key, v, 1) > 0) dolMemSize = v[0];
+    if (jsonInts(settingRow(Setting::IzoomMemSize).key, v, 1) > 0) izoomMemSize = v[0];
     nightMemSize = jsonInts("com.tavro.diz.turbohdr.night.memsize", v, 1) > 0 ? v[0] : normalMemSize.load();
-    if (jsonInts(settingRow(Setting::ProcessTimeout).text, v, 1) > 0) processTimeout = v[0];
+    if (jsonInts(settingRow(Setting::ProcessTimeout).key, v, 1) > 0) processTimeout = v[0];
     if (param<int>(data, "thermal_level", -1) >= 11) processTimeout = 40000;
     const int32_t timing = state().cancelTiming;
     if (timing >= 1) {
@@ -120,18 +120,18 @@ void TurboRaw::parseJsonParams(AlgoProcessData* data) {
         DIZ_LOGI(LOGIC, "[TR Cancel Delay Test] appSet = %d ms", timing);
     }
     turbohdr::readSensorNames(sensorNames);
-    if (jsonInts(settingRow(Setting::SeparateLpnr).text, v, 1) > 0) separateLpnr = v[0] != 0;
+    if (jsonInts(settingRow(Setting::SeparateLpnr).key, v, 1) > 0) separateLpnr = v[0] != 0;
     int32_t pair[2] = {threadPriority, lowMemoryThreshold};
-    if (jsonInts(settingRow(Setting::ThreadPriority).text, pair, 2) > 0) {
+    if (jsonInts(settingRow(Setting::ThreadPriority).key, pair, 2) > 0) {
         threadPriority = pair[0];
         lowMemoryThreshold = pair[1];
     }
-    if (jsonInts(settingRow(Setting::InitThreadPriority).text, v, 1) > 0) initThreadPriority = v[0];
+    if (jsonInts(settingRow(Setting::InitThreadPriority).key, v, 1) > 0) initThreadPriority = v[0];
     // A list of one value leaves the second entry as it was.
     jsonInts("com.tavro.diz.inner.turboraw.vrms.params", rearVrms, 2);
     jsonInts("com.tavro.diz.front.inner.turboraw.vrms.params", frontVrms, 2);
     frontZoomCropInUpscale = settingRow(Setting::FrontZoomCrop).def != 0;
-    if (jsonInts(settingRow(Setting::FrontZoomCrop).text, v, 1) > 0) {
+    if (jsonInts(settingRow(Setting::FrontZoomCrop).key, v, 1) > 0) {
         frontZoomCropInUpscale = (v[0] & 0xFF) != 0;
         DIZ_LOGI(ALGO_TURBO_HDR, "enable front zoom crop in upscale: %d", frontZoomCropInUpscale ? 1 : 0);
     }
@@ -141,10 +141,10 @@ void TurboRaw::parseJsonParams(AlgoProcessData* data) {
     for (size_t i = 0; i < 5; ++i) cancels[i] = cancelSupport[i].load();
     boundedList("com.tavro.diz.turboCancel.supportCancel", cancels, 5);
     for (size_t i = 0; i < 5; ++i) cancelSupport[i].store(cancels[i]);
-    spotlightSwitch = jsonInts(settingRow(Setting::Spotlight).text, v, 1) > 0 ? v[0] : settingRow(Setting::Spotlight).def;
-    tmcCallbackEnable = (jsonInts(settingRow(Setting::TmcCallback).text, v, 1) > 0 ? v[0] : settingRow(Setting::TmcCallback).def) != 0;
+    spotlightSwitch = jsonInts(settingRow(Setting::Spotlight).key, v, 1) > 0 ? v[0] : settingRow(Setting::Spotlight).def;
+    tmcCallbackEnable = (jsonInts(settingRow(Setting::TmcCallback).key, v, 1) > 0 ? v[0] : settingRow(Setting::TmcCallback).def) != 0;
     singlePortraitSpotlightSwitch =
-        jsonInts(settingRow(Setting::SinglePortraitSpotlight).text, v, 1) > 0 ? v[0] : settingRow(Setting::SinglePortraitSpotlight).def;
+        jsonInts(settingRow(Setting::SinglePortraitSpotlight).key, v, 1) > 0 ? v[0] : settingRow(Setting::SinglePortraitSpotlight).def;
 }
 
 int TurboRaw::turboHdrRegister(AlgoProcessData* data) {

@@ -120,7 +120,7 @@ void setBokehDebugMode(TRBokeh* ctx) {
     const std::string dir = DIZDump::getDumpPath() + "bokehdump/";
     if (DIZDump::createDumpDirectory(dir) == -1) DIZ_LOGE(ALGO_BOKEH, "createDumpDirectory: %s failed !!", dir.c_str());
     auto prop = [](BokehProp p) {
-        return turbohdr::debugProperty(bokehPropRow(p).name, static_cast<int32_t>(bokehPropRow(p).def));
+        return turbohdr::debugProperty(bokehPropRow(p).key, static_cast<int32_t>(bokehPropRow(p).def));
     };
     auto flag = [&](BokehProp p) -> uint8_t { return prop(p) != 0 ? 1 : 0; };
     if (DIZDump::isDumpPropEnable()) {

@@ -10,10 +10,7 @@
 
 namespace android {
 
-struct BokehPropRow {
-    const char* name;
-    float def;
-};
+using BokehPropRow = KeyDefault<float>;
 
 // One row per read; a property read at two places with two defaults has two rows.
 enum class BokehProp : uint8_t {

@@ -20,15 +20,15 @@ bool bokehPropOverride(const char* name, float ignored, float* field);
 
 // The same reads of a row of kBokehPropRows, with the row's default.
 inline int bokehPropInt(BokehProp p) {
-    return bokehPropInt(bokehPropRow(p).name, static_cast<int>(bokehPropRow(p).def));
+    return bokehPropInt(bokehPropRow(p).key, static_cast<int>(bokehPropRow(p).def));
 }
-inline float bokehPropFloat(BokehProp p) { return bokehPropFloat(bokehPropRow(p).name, bokehPropRow(p).def); }
-inline bool bokehPropSet(BokehProp p) { return bokehPropSet(bokehPropRow(p).name); }
+inline float bokehPropFloat(BokehProp p) { return bokehPropFloat(bokehPropRow(p).key, bokehPropRow(p).def); }
+inline bool bokehPropSet(BokehProp p) { return bokehPropSet(bokehPropRow(p).key); }
 inline bool bokehPropOverride(BokehProp p, int32_t* field) {
-    return bokehPropOverride(bokehPropRow(p).name, static_cast<int>(bokehPropRow(p).def), field);
+    return bokehPropOverride(bokehPropRow(p).key, static_cast<int>(bokehPropRow(p).def), field);
 }
 inline bool bokehPropOverride(BokehProp p, float* field) {
-    return bokehPropOverride(bokehPropRow(p).name, bokehPropRow(p).def, field);
+    return bokehPropOverride(bokehPropRow(p).key, bokehPropRow(p).def, field);
 }
 
 // The debug overrides of a simulation run: the light-spot words of a light group and the blur

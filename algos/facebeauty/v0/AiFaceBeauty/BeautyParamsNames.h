@@ -44,10 +44,7 @@ inline constexpr int kIsoGroupLimit = 17;   // this many members or more: the IS
 inline constexpr int kBackPortraitMax = 5;
 
 // The integers at the top of a file and the value each takes while missing.
-struct HeaderRow {
-    const char* key;
-    int def;
-};
+using HeaderRow = android::KeyDefault<int>;
 
 enum class Header : unsigned char {
     VersionId,
