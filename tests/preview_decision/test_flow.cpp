@@ -13,6 +13,10 @@
 #include "TimeCostStatistics.h"
 #include "preview_fixture.h"
 
+struct DizPreviewDecisionAccess {
+    static void publish(DizPreviewDecision& d, decisionResult_info_t& r) { d.publishResultParams(r, 0); }
+};
+
 namespace {
 
 size_t linesWith(const std::vector<LogLine>& lines, const std::string& text) {
@@ -63,6 +67,16 @@ TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {
     const std::vector<std::string> values = {"0", "-1", "500", "-1", "-1", "1", "0", "-1", "0"};
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(param(keys[i]), values[i]) << keys[i];
     EXPECT_EQ(count("previewdecision_sensor_mode_list"), 0);  // every entry -1
+    // One entry of 0 or more publishes all eight as an array text.
+    {
+        int* modes = decision->mDizDecision.tempResult.sensorModeList;
+        for (int i = 0; i < 8; ++i) modes[i] = -1;
+        modes[2] = 0;
+        DizPreviewDecisionAccess::publish(*decision, result);
+        EXPECT_EQ(param("previewdecision_sensor_mode_list"), "[-1, -1, 0, -1, -1, -1, -1, -1]");
+        modes[2] = -1;
+        result.resultVector = first;
+    }
 
     input.mRecordingCapture = 1;
     for (int i = 0; i < 3; ++i) ASSERT_EQ(frame(meta), 0);
