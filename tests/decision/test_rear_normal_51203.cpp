@@ -222,6 +222,7 @@ TEST_F(Rear51203Test, FrontNormalScenesAndRemovals) {
         {{{DIZ_ALGO_PORTRAIT_SUPERNIGHT, DIZ_ALGO_FACEBASE_RETOUCH}, kFront}, "before remove and add common pipelineNum: 23", -1,
          {"facebeautyInit", "facebeautyProcess"}, {"faceinfoProcess", "faceinfoInit"}},
         {{{DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY}, kFront}, "offline mfnr scene", 24, {}, {"faceBeauty"}},
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kFront}, "offline mfnr scene", 24, {}, {}},
         {{{DIZ_ALGO_TURBO_HDR}, kFront, 3, true}, "turboHDR scene", 27, {}, {"faceBeauty", "faceInfoModule"}},
         {{{DIZ_ALGO_FACE_RESTORE}, kFront}, "1 frame", 21, {"facebeautyInit"}, {"faceinfoInit"}},
         {{{}, kFront, 2}, "default serial path", 3, {}, {"serialprocess"}},
@@ -237,6 +238,8 @@ TEST_F(Rear51203Test, FrontNormalScenesAndRemovals) {
         for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << k.line << " " << n;
         EXPECT_FALSE(r->logged("update pipeline error !")) << k.line;
         EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << k.line;
+        // Only the 52813 rules write the face-rectify fusion switch.
+        EXPECT_EQ(r->params.find("fb_fdc_fusion_process"), std::string::npos) << k.line;
     }
     auto group = runRear(*decision, {{DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY}, kFront, 1, false, false, true});
     EXPECT_EQ(deps(*group->stages.find("procGroupFrame")), (Names{"copyGroupFrame", "faceInfoModule"}));
