@@ -84,10 +84,11 @@ bool readVendorTag(const char* algoName, camera_metadata* meta, DIZVendorTagMap*
     return readEntry(algoName, name, rc, data, count, elementSize, bytes, out);
 }
 
+// The entry's first value.
 template <class T>
-T valueAt(const void* data, size_t index = 0) {
+T valueAt(const void* data) {
     T v;
-    std::memcpy(&v, static_cast<const uint8_t*>(data) + index * sizeof(T), sizeof(T));
+    std::memcpy(&v, data, sizeof(T));
     return v;
 }
 
