@@ -134,6 +134,19 @@ TEST(LogRecord, LoadTimeValues) {
     }
     EXPECT_EQ(kAtLoad.outputSwitch, 1u);
     EXPECT_EQ(kAtLoad.traceSwitch, 0u);
+    // Logged under the record as loaded: only the error line of a tag is written.
+    const DIZInterfaceLogInfo saved = g_dizInterfaceLogInfo;
+    g_dizInterfaceLogInfo = kAtLoad;
+    LogCapture cap;
+    DIZ_LOGE(LOGIC, "error");
+    DIZ_LOGW(LOGIC, "warning");
+    DIZ_LOGI(LOGIC, "info");
+    DIZ_LOGD(LOGIC, "debug");
+    DIZ_LOGV(LOGIC, "verbose");
+    g_dizInterfaceLogInfo = saved;
+    const auto lines = cap.withTag("DIZ_INTERFACE");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].priority, ANDROID_LOG_ERROR);
 }
 
 class LogInit : public ::testing::Test {
