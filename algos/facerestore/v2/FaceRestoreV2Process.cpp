@@ -7,6 +7,7 @@
 #include <system/camera_metadata.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -178,7 +179,7 @@ void fillResultInfo(AlgoProcessData* data, const sFaceRestoreOutputParam& out, i
     const float sx = quarter ? static_cast<float>(outH) / fh : static_cast<float>(outW) / fw;
     const float sy = quarter ? static_cast<float>(outW) / fw : static_cast<float>(outH) / fh;
     const bool needCrop = zoom > 1.0f && data->cameraId == 1;
-    uint32_t crop[4] = {};  // left, top, right, bottom
+    std::array<uint32_t, 4> crop{};  // left, top, right, bottom
     uint32_t cw = 0, ch = 0;
     if (needCrop) {
         cw = static_cast<uint32_t>(W / static_cast<double>(zoom));
