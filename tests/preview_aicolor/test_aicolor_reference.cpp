@@ -1,8 +1,5 @@
 // A quick-JPEG capture with colour retention on renders its reference frame through the live
 // colour-retention node and keeps the rendered frame in slot 0.
-#include <algorithm>
-#include <cstring>
-
 #include "AIColorFixture.h"
 #include "BokehMetaFixture.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
@@ -61,49 +58,6 @@ TEST_F(AIColorReference, FocusRatiosScaleTheAfRectangleUnlessTheIspMappedIt) {
         messages();
         EXPECT_EQ(android::bokehRefProcess(r), 0);
         EXPECT_TRUE(has(messages(), line));
-    }
-    g_rtbVersion.store(keptVersion);
-}
-
-// The faces are scaled to the image by the larger of the two ratios and shifted back along the
-// other axis by half the overhang: the top when the width ratio is the larger, else the left.
-TEST_F(AIColorReference, FacesScaleByTheLargerRatioAndShiftAlongTheOther) {
-    const int32_t keptVersion = g_rtbVersion.load();
-    g_rtbVersion.store(0);
-    struct Row {
-        int32_t fdW, fdH;
-        ::PlatformFaceROIInfo::Face face;
-        const char* scaled;  // the face as handed on
-    };
-    // A 64 x 48 frame: 32 x 32 gives ratios 2 and 1.5, the top less (64 - 48) / 2; 64 x 16 gives
-    // 1 and 3, the left less (192 - 64) / 2.
-    const Row rows[] = {{32, 32, {10, 8, 6, 4, {}}, "[20, 8, 12, 8]"}, {64, 16, {30, 4, 6, 4, {}}, "[26, 12, 18, 12]"}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.scaled);
-        ::PlatformFaceROIInfo faces;
-        std::memset(&faces, 0, sizeof(faces));
-        faces.faceNum = 1;
-        faces.fdDimensionW = row.fdW;
-        faces.fdDimensionH = row.fdH;
-        faces.faces[0] = row.face;
-        bokehtest::MetaRequest req({bokehtest::inputTag(bokehtest::inputMeta()),
-                                    bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", &faces, sizeof(faces))});
-        android::AlgoProcessData* r = req.get();
-        void* buffer = nullptr;
-        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, 17, &buffer, 0x20003, "test", 1), 0);
-        r->dizInputBuff[0].imageBuffer = buffer;
-        req.set("quick_jpeg_version", "2");
-        messages();
-        EXPECT_EQ(android::bokehRefProcess(r), 0);
-        const std::vector<std::string> lines = messages();
-        EXPECT_TRUE(has(lines, "FD: w*h: " + std::to_string(row.fdW) + "*" + std::to_string(row.fdH) +
-                                   ", IMG: w*h: 64*48"));
-        const std::string face = ": faceId:0, master FaceROI = " + std::string(row.scaled);
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [&](const std::string& l) {
-                                    return l.size() >= face.size() && l.compare(l.size() - face.size(), face.size(), face) == 0;
-                                }),
-                  1);
     }
     g_rtbVersion.store(keptVersion);
 }

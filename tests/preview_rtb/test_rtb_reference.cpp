@@ -232,6 +232,15 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 1, distance 900, exposure 0.02, gain 300, af 4" + focus + block0 +
              ", blur 51"},
+        // A detection frame of another shape: scaled by the larger ratio, then shifted back along
+        // the other axis by half the overhang.
+        {"detection frame 50 x 20: ratio 3, the left less (150 - 100) / 2",
+         [](Tags&, Input&, Faces& f, Req&) { f.fdDimensionH = 20; },
+         "rotation 180, angle 90, faces 1 (35, 30, 30, 30)" + camera + focus + block0 + ", blur 100",
+         {"FD: w*h: 50*20, IMG: w*h: 100*60"}},
+        {"detection frame 25 x 30: ratio 4, the top less (120 - 60) / 2",
+         [](Tags&, Input&, Faces& f, Req&) { f.fdDimensionW = 25; },
+         "rotation 180, angle 90, faces 1 (80, 10, 40, 40)" + camera + focus + block0 + ", blur 100"},
         // No face-detection width: no scaling, the face keeps the record's rectangle.
         {"face-detection width 0: faces unscaled", [](Tags&, Input&, Faces& f, Req&) { f.fdDimensionW = 0; },
          "rotation 180, angle 90, faces 1 (20, 10, 10, 10)" + camera + focus + block0 + ", blur 100", {"fdDimension is 0!"}},
