@@ -205,6 +205,8 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         {"roll 315: angle 270", roll(315.0f), "rotation 180, angle 270, " + face + camera + focus + block0 + ", blur 100"},
         {"roll 316: angle 0", roll(316.0f), "rotation 180, angle 0, " + face + camera + focus + block0 + ", blur 100"},
         {"roll 180: angle 180", roll(180.0f), "rotation 180, angle 180, " + face + camera + focus + block0 + ", blur 100"},
+        {"roll 135: angle 90", roll(135.0f), "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
+        {"roll 225: angle 180", roll(225.0f), "rotation 180, angle 180, " + face + camera + focus + block0 + ", blur 100"},
         // Blur level from the application's level, dynamic blur off: (50 x 100 - 1) / 100 + 1.
         {"level 0.5, slope 100: 50", level(0.5f), "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 50"},
         {"level 0.5, intercept 60: past 99, the face's table step", [&](Tags& t, Input& i, Faces& f, Req& r) {
@@ -362,6 +364,31 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
          },
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 77"},
+        // The blur table of 0x8030, rear 1.5x and rear 3.7x under keys of their own.
+        {"0x8030 reads the izoom blur table", [](Tags&, Input&, Faces&, Req& r) {
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param.izoom", {0, 10, 0, 66});
+             r.set("operation_mode", "32816");
+         },
+         "rotation 180, angle 90, " + face + camera + " | focus (10, 5, 20, 15) valid 1, words 9 2 4.5, flag 1, blur 66"},
+        {"rear 1.5x reads the 35mm blur table", [](Tags&, Input&, Faces&, Req& r) {
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param.35mm", {0, 10, 0, 65});
+             r.set("rear_bokeh_1_5x", "true");
+         },
+         "rotation 180, angle 90, " + face + camera + focus + " valid 1, words 11 12 5.5, flag 0, blur 65"},
+        {"rear 3.7x reads the 85mm blur table", [](Tags&, Input&, Faces&, Req& r) {
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param.85mm", {0, 10, 0, 64});
+             r.set("rear_bokeh_3_7x", "true");
+         },
+         "rotation 180, angle 90, " + face + camera + focus + " valid 0, words 13 14 6.5, flag 1, blur 64"},
+        // 0x8030 on a sensor that bins its 2x keeps the AF size.
+        {"0x8030 with 2x binning: AF size kept", [](Tags&, Input&, Faces&, Req& r) {
+             DIZJsonParser::setJsonInts("com.tavro.diz.support.bokeh2x.binning", {1});
+             r.set("operation_mode", "32816");
+         },
+         "rotation 180, angle 90, " + face + camera + focus + " valid 1, words 9 2 4.5, flag 1, blur 100"},
         // The AF rectangle: doubled by the zoom flag from zoom 2.0; a field of view of zero height is
         // still the field of view (ratio 0), only 0 x 0 falls back to the picture size.
         {"zoom flag at zoom 2.0: AF size doubled", [](Tags&, Input&, Faces&, Req& r) {
@@ -396,6 +423,26 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
              " | focus (200, 100, 400, 400) valid 1, words 11 12 5.5, flag 0, blur 100"},
+        // 0x8030 and rear 3.7x read their own picture sizes (the capture mode 3 AF box; 0x8030
+        // doubles the AF size: ratio 1).
+        {"0x8030 picture size", [](Tags& t, Input&, Faces&, Req& r) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.1x", {800, 600}));
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.2xizoom", {400, 300}));
+             r.get()->capMode = static_cast<android::DIZCapMode>(3);
+             r.set("operation_mode", "32816");
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
+             " | focus (100, 50, 200, 200) valid 1, words 9 2 4.5, flag 1, blur 100"},
+        {"rear 3.7x picture size", [](Tags& t, Input&, Faces&, Req& r) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.1x", {800, 600}));
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.3.7x", {400, 300}));
+             r.get()->capMode = static_cast<android::DIZCapMode>(3);
+             r.set("rear_bokeh_3_7x", "true");
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
+             " | focus (200, 100, 400, 400) valid 0, words 13 14 6.5, flag 1, blur 100"},
         // The ISP gain by the sensor's switch: the post-raw boost / 100, else 1.0.
         {"ISP gain from the boost tag", [](Tags& t, Input&, Faces&, Req&) {
              DIZJsonParser::setJsonInts("RTB_ISP_GAIN_ENABLE", {1});
