@@ -9,6 +9,7 @@
 
 #include "BokehMetaFixture.h"
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "PointerText.h"
@@ -579,6 +580,7 @@ TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
     android::APSRTBNode* node = make();
     RtbFrame frame(0);
     ASSERT_EQ(node->doInit(&frame.data), 0);
+    std::vector<std::string> lines;
     {
         bokehtest::MetaRequest req(referenceTags());
         AlgoProcessData* r = req.get();
@@ -599,7 +601,7 @@ TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
         const std::string master = "master " + planeText(buffer);
         messages();
         EXPECT_EQ(android::bokehRefProcess(r), 0);
-        const std::vector<std::string> lines = messages();
+        lines = messages();
         EXPECT_TRUE(has(lines, "frame number: 9, master format: 17, width: 64, height: 48, output format: 17, "
                                "stride: 64, scanline: 48, timestamp: 123456789012"));
         EXPECT_TRUE(has(lines, master)) << master;
@@ -616,6 +618,13 @@ TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
     EXPECT_NE(text.find("  face: face_num=1\n    face[0] coordinate(4,3,2,2),angles(180)\n--focus info\n"),
               std::string::npos)
         << text;
+    // Each file is named in the log as the host's path; the text with its length.
+    const std::string named = android::DIZDump::getDumpPath() + "bokehdump/.._T_";
+    for (const std::string& line :
+         {"dump file name: " + named + "64x48_idx_9_Ref_RTB_master.yuv", "dump file name: " + named + "64x48_idx_9_Ref_RTB_output.yuv",
+          "dump APSRTBNode output:" + named + "Ref_Bokeh_PreviewParams_frameID9.txt",
+          "dumped file: " + named + "Ref_Bokeh_PreviewParams_frameID9.txt size: " + std::to_string(text.size())})
+        EXPECT_TRUE(has(lines, line)) << line;
     for (const char* name : {"64x48_idx_9_Ref_RTB_master.yuv", "64x48_idx_9_Ref_RTB_output.yuv",
                              "Ref_Bokeh_PreviewParams_frameID9.txt"})
         ::remove((prefix + name).c_str());
