@@ -197,8 +197,12 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
     const std::string rtbWords = "rtbParams: 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, ";
     const std::string wideWords = rtbWords + "4000, 3000, 4000, 3000, 0,";
     const std::vector<Case> cases = {
-        {"orientation absent (0): 180", nullptr, "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
-        {"orientation 90 stays", orientation(90), "rotation 90, angle 90, " + face + camera + focus + block0 + ", blur 100"},
+        {"orientation absent (0): 180", nullptr, "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {"get meta data [com.tavro.preview.orientation] fail", "sensorName is null ",
+          "get meta data [com.tavro.bokeh.level] fail", "get pBlurlevel NULL", "adjustBlurLevelDynamic",
+          "master fexp_time:0.020000, freal_gain:300.000000, af_state:4,object_distance:600"}},
+        {"orientation 90 stays", orientation(90), "rotation 90, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {"get meta data [com.tavro.preview.orientation], orientation: 90"}},
         {"orientation 180 gives 0", orientation(180), "rotation 0, angle 90, " + face + camera + focus + block0 + ", blur 100"},
         {"orientation 360 gives 180", orientation(360),
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
@@ -209,7 +213,8 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         {"roll 135: angle 90", roll(135.0f), "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
         {"roll 225: angle 180", roll(225.0f), "rotation 180, angle 180, " + face + camera + focus + block0 + ", blur 100"},
         // Blur level from the application's level, dynamic blur off: (50 x 100 - 1) / 100 + 1.
-        {"level 0.5, slope 100: 50", level(0.5f), "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 50"},
+        {"level 0.5, slope 100: 50", level(0.5f), "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 50",
+         {"get meta data [com.tavro.bokeh.level], bokehLevel: 50"}},
         {"level 0.5, intercept 60: past 99, the face's table step", [&](Tags& t, Input& i, Faces& f, Req& r) {
              level(0.5f)(t, i, f, r);
              DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", rtbTable(100, 60));
@@ -302,6 +307,10 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
              " | focus (200, 100, 400, 400)" + block0 + ", blur 100"},
+        {"no AF tag at all: no region", [](Tags& t, Input&, Faces&, Req&) { t.clear(); },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4 | focus (0, 0, 0, 0)" +
+             block0 + ", blur 100",
+         {"get meta data [com.tavro.af.focus.roi] fail"}},
         {"an AF tag of five values: no region", [](Tags& t, Input&, Faces&, Req&) {
              t.clear();
              t.push_back(bokehtest::focusTag({1, 10, 5, 30, 20}));
@@ -465,7 +474,9 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         // The camera blocks are still read from a short value.
         {"platform input metadata of the wrong size", nullptr,
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
-         {"get meta data com.qti.chi.multicamerainputmetadata.InputMetadat fail"}, true},
+         {"get meta data [InputMetadataBokeh] entryCount:0 fail",
+          "get meta data com.qti.chi.multicamerainputmetadata.InputMetadat fail"},
+         true},
         // A face record a byte short is cleared: no faces, scene 1 of the built-in table.
         {"face record of the wrong size", nullptr,
          "rotation 180, angle 0, faces 0 (0, 0, 0, 0)" + camera + focus + block0 + ", blur 100",
