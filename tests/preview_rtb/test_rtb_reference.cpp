@@ -249,6 +249,8 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         {"detection frame 25 x 30: ratio 4, the top less (120 - 60) / 2",
          [](Tags&, Input&, Faces& f, Req&) { f.fdDimensionW = 25; },
          "rotation 180, angle 90, faces 1 (80, 10, 40, 40)" + camera + focus + block0 + ", blur 100"},
+        {"twelve faces in the record: ten taken", [](Tags&, Input&, Faces& f, Req&) { f.faceNum = 12; },
+         "rotation 180, angle 90, faces 10 (40, 20, 20, 20)" + camera + focus + block0 + ", blur 100"},
         // No face-detection width: no scaling, the face keeps the record's rectangle.
         {"face-detection width 0: faces unscaled", [](Tags&, Input&, Faces& f, Req&) { f.fdDimensionW = 0; },
          "rotation 180, angle 90, faces 1 (20, 10, 10, 10)" + camera + focus + block0 + ", blur 100", {"fdDimension is 0!"}},
