@@ -537,18 +537,32 @@ TEST(BokehParalRules, NeonValuesWinOverTheOtherKeys) {
     DIZJsonParser::clearJsonValues();
 }
 
-// imx362, imx586 and s5k3m5 take rows 3, 2 and 4 of the library table and refocus mode 1; other
-// sensors keep the row. In the rear self-portrait the neon keys are the ".rearself" ones.
+// imx362, imx586 and s5k3m5 take rows 3, 2 and 4 of the library table and refocus mode 1, each
+// with its line (s5k3m5 shares imx586's); other sensors keep the row. In the rear self-portrait
+// the neon keys are the ".rearself" ones.
 TEST(BokehParalRules, SensorRowsAndRearSelfNeonKeys) {
     DIZJsonParser::clearJsonValues();
-    const std::pair<const char*, int> rows[] = {{"imx362", 3}, {"imx586", 2}, {"s5k3m5", 4}, {"imx999", -1}};
-    for (const auto& [sensor, row] : rows) {
+    struct Row {
+        const char* sensor;
+        int row;
+        const char* line;
+    };
+    const Row rows[] = {{"imx362", 3, "this is imx362_s5k2t7sxPortrait"},
+                        {"imx586", 2, "this is imx586_Gc5035Portrait"},
+                        {"s5k3m5", 4, "this is imx586_Gc5035Portrait"},
+                        {"imx999", -1, nullptr}};
+    for (const auto& [sensor, row, line] : rows) {
         SCOPED_TRACE(sensor);
         auto ctx = context();
         std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", sensor);
+        LogMasksOn masks;
+        LogCapture log;
         paral::bokehEffectTuningParal(ctx.get(), false);
+        const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(ctx->bokehLibRow, row < 0 ? nullptr : bokehLibRow(row));
         EXPECT_EQ(ctx->bokehParam.refocusParam.focus.refocus_mode, row < 0 ? 0 : 1);
+        for (const char* text : {"this is imx362_s5k2t7sxPortrait", "this is imx586_Gc5035Portrait"})
+            EXPECT_EQ(linesAt(lines, "INFO", text), line != nullptr && std::strcmp(line, text) == 0 ? 1u : 0u) << text;
     }
     DIZJsonParser::clearJsonValues();
     DIZJsonParser::setJsonInts("diz.params.bokeh.llhdr.neon.lightSpotStrength", {40, 41}, "imx999");

@@ -286,11 +286,12 @@ TEST_F(FusionBlurless, FailuresLeaveTheFramesAlone) {
         const char* control;  // the stand-in's control file
         int failAllocation;   // the n-th allocation from the merge fails
         const char* line;
+        size_t releases;      // engines handed back: none that the library did not make
     } cases[] = {
-        {"engine without handle", R"({"null_handle": 1})", 0, "blurless engine not initialised (0), frames kept"},
-        {"initialiser fails", R"({"fail_init": -3})", 0, "blurless engine not initialised (-3), frames kept"},
-        {"nothing merged", R"({"status": {"VDBlurless_ProcessRear_YUVPlanar": 0}})", 0, "blurless merged no frame (0), frames kept"},
-        {"output allocation", "{}", 1, "blurless output allocation failed, frames kept"},
+        {"engine without handle", R"({"null_handle": 1})", 0, "blurless engine not initialised (0), frames kept", 0},
+        {"initialiser fails", R"({"fail_init": -3})", 0, "blurless engine not initialised (-3), frames kept", 0},
+        {"nothing merged", R"({"status": {"VDBlurless_ProcessRear_YUVPlanar": 0}})", 0, "blurless merged no frame (0), frames kept", 1},
+        {"output allocation", "{}", 1, "blurless output allocation failed, frames kept", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,12 +300,14 @@ TEST_F(FusionBlurless, FailuresLeaveTheFramesAlone) {
         root_.writeControl(kLib, c.control);
         log_.clear();
         void* before = pd.dizInputBuff[0].imageBuffer;
+        const size_t released = rectifytest::calls(kLib, "VDReleaseBlurless");
         {
             Views v(pd);
             if (c.failAllocation > 0) DIZMemTrace::failNthAllocation(c.failAllocation, DIZMemTrace::Kind::HardwareBuff);
             EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 0, 1, FUSION_RESULT_PREPARE, nullptr), -1);
             DIZMemTrace::clearFaults();
         }
+        EXPECT_EQ(rectifytest::calls(kLib, "VDReleaseBlurless") - released, c.releases);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
         EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
         EXPECT_EQ(log_.count(c.line), 1u);

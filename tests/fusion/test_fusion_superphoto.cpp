@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -170,7 +172,12 @@ TEST_F(FusionSuperphoto, DumpsOnlyWhenSwitchedOn) {
         ASSERT_EQ(android::fusionsuperphotoRegister(&pd), 0);
         int base = -1, izoom = 7;
         EXPECT_EQ(merge(pd, base, izoom), 0);
-        EXPECT_EQ(testutil::dirFiles(dir).empty(), value[0] == '\0');
+        const std::vector<std::string> files = testutil::dirFiles(dir);
+        EXPECT_EQ(files.empty(), value[0] == '\0');
+        // Each merged input frame is named after its index, the ISO, the gains and the crop region.
+        const std::regex input("IMG_\\d{14}_Gp\\d+_\\d+x\\d+_Sin[01]_iso800_drc[0-9.]+_ratio2\\.00_l16t12r48b36\\.NV21");
+        EXPECT_EQ(std::count_if(files.begin(), files.end(), [&](const std::string& f) { return std::regex_match(f, input); }),
+                  value[0] == '\0' ? 0 : 2);
     }
     dizandroid::setProperty("persist.camera.super.debug", "");
 }

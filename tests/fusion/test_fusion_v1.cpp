@@ -758,6 +758,23 @@ TEST_F(FusionV1, MultiFrameDenoiseModeAnswersZero) {
     gFusionV1JsonParams.enableMultiFrameDenoise = 0;
 }
 
+// A second register ends the burst engines the first one chose, also when the record now asks
+// for the other one: nothing of the first stays behind after unregister.
+TEST_F(FusionV1, ASecondRegisterEndsTheBurstEnginesOfTheFirst) {
+    AlgoProcessData& pd = request(6);
+    const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);  // the blurless engine
+    std::vector<int32_t> values = {1, 3230, 2578, 106568970, 2, 79964676, 0, 45475002, 3, 3264, 2448, 3264,
+                                   2448, 8000, 6000, 4000, 3000, 4208, 3120, 4000, 3000, 700, 300, 1};
+    DIZJsonParser::setJsonInts(kJsonParamsFusionKey, values);
+    log_.clear();
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);  // the dual-camera denoise engine
+    EXPECT_EQ(log_.count("superphotoUnregister E param:"), 1u);
+    android::fusionUnregisterV1(&pd);
+    gFusionV1JsonParams.enableMultiFrameDenoise = 0;
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
+}
+
 TEST_F(FusionV1, SortAndCalibrationFiles) {
     float values[] = {0.5f, 2.5f, 1.5f};
     int indexes[] = {0, 1, 2};

@@ -184,7 +184,9 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
                 {"[ARC_TCF]:fusion_process with return value:0", 1u},
                 {"fusion cost time ", 1u},
                 {"fusionProcessV2 X", 1u},
-                // Master, auxiliary and output mapped from P010.
+                // Master, auxiliary and output mapped from the frames' format.
+                {"format is ASVL_PAF_NV21", format == 17 ? 3u : 0u},
+                {"format is ASVL_PAF_NV12", format == 35 ? 3u : 0u},
                 {"format is FORMAT_YCBCR_P010", format == 54 ? 3u : 0u}};
             for (const auto& [line, times] : lines) EXPECT_EQ(log.count(line), times) << line;
             for (int i = 0; i < 2; ++i) {

@@ -586,6 +586,23 @@ TEST_F(GalleryVendorTest, DumpFilesNameTheirSizes) {
     EXPECT_EQ(files.at("gallery_depthmap_40x30_T.gray").mode, 0644u);
 }
 
+// A dump name is built in 200 bytes: a long prefix cuts the name to its first 199 characters,
+// the depth map's (256 bytes) stays whole.
+TEST_F(GalleryVendorTest, LongDumpNamesAreCutTo199Characters) {
+    const std::string folder = android::DIZDump::getDumpPath();
+    StandinRoot::mkdirs(dizfs::devicePath(folder));
+    const std::string prefix = folder + "gallery_" + std::string(150, 'p') + "_";
+    set("dump_type", 1);
+    set("dump_path", prefix);
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
+    const std::string params = (prefix + "bokeh_processParams_").substr(folder.size(), 199 - folder.size());
+    const std::map<std::string, Dumped> files = dumped();
+    EXPECT_EQ(files.count(params), 1u) << params;
+    EXPECT_EQ(files.count(prefix.substr(folder.size()) + "depthmap_40x30_T.gray"), 1u);
+}
+
 TEST_F(GalleryVendorTest, DumpsStayInTheDumpFolder) {
     const std::string folder = android::DIZDump::getDumpPath();
     struct Case {

@@ -9,6 +9,7 @@
 
 #include "BokehMetaFixture.h"
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "PointerText.h"
@@ -196,8 +197,12 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
     const std::string rtbWords = "rtbParams: 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, ";
     const std::string wideWords = rtbWords + "4000, 3000, 4000, 3000, 0,";
     const std::vector<Case> cases = {
-        {"orientation absent (0): 180", nullptr, "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
-        {"orientation 90 stays", orientation(90), "rotation 90, angle 90, " + face + camera + focus + block0 + ", blur 100"},
+        {"orientation absent (0): 180", nullptr, "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {"get meta data [com.tavro.preview.orientation] fail", "sensorName is null ",
+          "get meta data [com.tavro.bokeh.level] fail", "get pBlurlevel NULL", "adjustBlurLevelDynamic",
+          "master fexp_time:0.020000, freal_gain:300.000000, af_state:4,object_distance:600"}},
+        {"orientation 90 stays", orientation(90), "rotation 90, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {"get meta data [com.tavro.preview.orientation], orientation: 90"}},
         {"orientation 180 gives 0", orientation(180), "rotation 0, angle 90, " + face + camera + focus + block0 + ", blur 100"},
         {"orientation 360 gives 180", orientation(360),
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
@@ -205,8 +210,11 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         {"roll 315: angle 270", roll(315.0f), "rotation 180, angle 270, " + face + camera + focus + block0 + ", blur 100"},
         {"roll 316: angle 0", roll(316.0f), "rotation 180, angle 0, " + face + camera + focus + block0 + ", blur 100"},
         {"roll 180: angle 180", roll(180.0f), "rotation 180, angle 180, " + face + camera + focus + block0 + ", blur 100"},
+        {"roll 135: angle 90", roll(135.0f), "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
+        {"roll 225: angle 180", roll(225.0f), "rotation 180, angle 180, " + face + camera + focus + block0 + ", blur 100"},
         // Blur level from the application's level, dynamic blur off: (50 x 100 - 1) / 100 + 1.
-        {"level 0.5, slope 100: 50", level(0.5f), "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 50"},
+        {"level 0.5, slope 100: 50", level(0.5f), "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 50",
+         {"get meta data [com.tavro.bokeh.level], bokehLevel: 50"}},
         {"level 0.5, intercept 60: past 99, the face's table step", [&](Tags& t, Input& i, Faces& f, Req& r) {
              level(0.5f)(t, i, f, r);
              DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", rtbTable(100, 60));
@@ -232,6 +240,17 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 1, distance 900, exposure 0.02, gain 300, af 4" + focus + block0 +
              ", blur 51"},
+        // A detection frame of another shape: scaled by the larger ratio, then shifted back along
+        // the other axis by half the overhang.
+        {"detection frame 50 x 20: ratio 3, the left less (150 - 100) / 2",
+         [](Tags&, Input&, Faces& f, Req&) { f.fdDimensionH = 20; },
+         "rotation 180, angle 90, faces 1 (35, 30, 30, 30)" + camera + focus + block0 + ", blur 100",
+         {"FD: w*h: 50*20, IMG: w*h: 100*60"}},
+        {"detection frame 25 x 30: ratio 4, the top less (120 - 60) / 2",
+         [](Tags&, Input&, Faces& f, Req&) { f.fdDimensionW = 25; },
+         "rotation 180, angle 90, faces 1 (80, 10, 40, 40)" + camera + focus + block0 + ", blur 100"},
+        {"twelve faces in the record: ten taken", [](Tags&, Input&, Faces& f, Req&) { f.faceNum = 12; },
+         "rotation 180, angle 90, faces 10 (40, 20, 20, 20)" + camera + focus + block0 + ", blur 100"},
         // No face-detection width: no scaling, the face keeps the record's rectangle.
         {"face-detection width 0: faces unscaled", [](Tags&, Input&, Faces& f, Req&) { f.fdDimensionW = 0; },
          "rotation 180, angle 90, faces 1 (20, 10, 10, 10)" + camera + focus + block0 + ", blur 100", {"fdDimension is 0!"}},
@@ -290,6 +309,10 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
              " | focus (200, 100, 400, 400)" + block0 + ", blur 100"},
+        {"no AF tag at all: no region", [](Tags& t, Input&, Faces&, Req&) { t.clear(); },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4 | focus (0, 0, 0, 0)" +
+             block0 + ", blur 100",
+         {"get meta data [com.tavro.af.focus.roi] fail"}},
         {"an AF tag of five values: no region", [](Tags& t, Input&, Faces&, Req&) {
              t.clear();
              t.push_back(bokehtest::focusTag({1, 10, 5, 30, 20}));
@@ -353,6 +376,31 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
          },
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 77"},
+        // The blur table of 0x8030, rear 1.5x and rear 3.7x under keys of their own.
+        {"0x8030 reads the izoom blur table", [](Tags&, Input&, Faces&, Req& r) {
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param.izoom", {0, 10, 0, 66});
+             r.set("operation_mode", "32816");
+         },
+         "rotation 180, angle 90, " + face + camera + " | focus (10, 5, 20, 15) valid 1, words 9 2 4.5, flag 1, blur 66"},
+        {"rear 1.5x reads the 35mm blur table", [](Tags&, Input&, Faces&, Req& r) {
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param.35mm", {0, 10, 0, 65});
+             r.set("rear_bokeh_1_5x", "true");
+         },
+         "rotation 180, angle 90, " + face + camera + focus + " valid 1, words 11 12 5.5, flag 0, blur 65"},
+        {"rear 3.7x reads the 85mm blur table", [](Tags&, Input&, Faces&, Req& r) {
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param.85mm", {0, 10, 0, 64});
+             r.set("rear_bokeh_3_7x", "true");
+         },
+         "rotation 180, angle 90, " + face + camera + focus + " valid 0, words 13 14 6.5, flag 1, blur 64"},
+        // 0x8030 on a sensor that bins its 2x keeps the AF size.
+        {"0x8030 with 2x binning: AF size kept", [](Tags&, Input&, Faces&, Req& r) {
+             DIZJsonParser::setJsonInts("com.tavro.diz.support.bokeh2x.binning", {1});
+             r.set("operation_mode", "32816");
+         },
+         "rotation 180, angle 90, " + face + camera + focus + " valid 1, words 9 2 4.5, flag 1, blur 100"},
         // The AF rectangle: doubled by the zoom flag from zoom 2.0; a field of view of zero height is
         // still the field of view (ratio 0), only 0 x 0 falls back to the picture size.
         {"zoom flag at zoom 2.0: AF size doubled", [](Tags&, Input&, Faces&, Req& r) {
@@ -387,6 +435,26 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
              " | focus (200, 100, 400, 400) valid 1, words 11 12 5.5, flag 0, blur 100"},
+        // 0x8030 and rear 3.7x read their own picture sizes (the capture mode 3 AF box; 0x8030
+        // doubles the AF size: ratio 1).
+        {"0x8030 picture size", [](Tags& t, Input&, Faces&, Req& r) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.1x", {800, 600}));
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.2xizoom", {400, 300}));
+             r.get()->capMode = static_cast<android::DIZCapMode>(3);
+             r.set("operation_mode", "32816");
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
+             " | focus (100, 50, 200, 200) valid 1, words 9 2 4.5, flag 1, blur 100"},
+        {"rear 3.7x picture size", [](Tags& t, Input&, Faces&, Req& r) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.1x", {800, 600}));
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.3.7x", {400, 300}));
+             r.get()->capMode = static_cast<android::DIZCapMode>(3);
+             r.set("rear_bokeh_3_7x", "true");
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
+             " | focus (200, 100, 400, 400) valid 0, words 13 14 6.5, flag 1, blur 100"},
         // The ISP gain by the sensor's switch: the post-raw boost / 100, else 1.0.
         {"ISP gain from the boost tag", [](Tags& t, Input&, Faces&, Req&) {
              DIZJsonParser::setJsonInts("RTB_ISP_GAIN_ENABLE", {1});
@@ -408,7 +476,9 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         // The camera blocks are still read from a short value.
         {"platform input metadata of the wrong size", nullptr,
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
-         {"get meta data com.qti.chi.multicamerainputmetadata.InputMetadat fail"}, true},
+         {"get meta data [InputMetadataBokeh] entryCount:0 fail",
+          "get meta data com.qti.chi.multicamerainputmetadata.InputMetadat fail"},
+         true},
         // A face record a byte short is cleared: no faces, scene 1 of the built-in table.
         {"face record of the wrong size", nullptr,
          "rotation 180, angle 0, faces 0 (0, 0, 0, 0)" + camera + focus + block0 + ", blur 100",
@@ -523,6 +593,7 @@ TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
     android::APSRTBNode* node = make();
     RtbFrame frame(0);
     ASSERT_EQ(node->doInit(&frame.data), 0);
+    std::vector<std::string> lines;
     {
         bokehtest::MetaRequest req(referenceTags());
         AlgoProcessData* r = req.get();
@@ -543,7 +614,7 @@ TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
         const std::string master = "master " + planeText(buffer);
         messages();
         EXPECT_EQ(android::bokehRefProcess(r), 0);
-        const std::vector<std::string> lines = messages();
+        lines = messages();
         EXPECT_TRUE(has(lines, "frame number: 9, master format: 17, width: 64, height: 48, output format: 17, "
                                "stride: 64, scanline: 48, timestamp: 123456789012"));
         EXPECT_TRUE(has(lines, master)) << master;
@@ -560,6 +631,13 @@ TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
     EXPECT_NE(text.find("  face: face_num=1\n    face[0] coordinate(4,3,2,2),angles(180)\n--focus info\n"),
               std::string::npos)
         << text;
+    // Each file is named in the log as the host's path; the text with its length.
+    const std::string named = android::DIZDump::getDumpPath() + "bokehdump/.._T_";
+    for (const std::string& line :
+         {"dump file name: " + named + "64x48_idx_9_Ref_RTB_master.yuv", "dump file name: " + named + "64x48_idx_9_Ref_RTB_output.yuv",
+          "dump APSRTBNode output:" + named + "Ref_Bokeh_PreviewParams_frameID9.txt",
+          "dumped file: " + named + "Ref_Bokeh_PreviewParams_frameID9.txt size: " + std::to_string(text.size())})
+        EXPECT_TRUE(has(lines, line)) << line;
     for (const char* name : {"64x48_idx_9_Ref_RTB_master.yuv", "64x48_idx_9_Ref_RTB_output.yuv",
                              "Ref_Bokeh_PreviewParams_frameID9.txt"})
         ::remove((prefix + name).c_str());

@@ -503,6 +503,14 @@ TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
             EXPECT_EQ(framed("tavroSegGetOutputInfo timecost: ", "ms"), 1u);
             EXPECT_EQ(framed("segmentProcess timecost: ", "ms"), c.stageBlock == 0 ? 1u : 0u);
             EXPECT_EQ(framed("tavroSegmentProcess timecost: ", "ms"), 1u);
+            // The stage ends with its time and "X".
+            const std::vector<std::string> infos = bodiesAt(lines, "INFO");
+            const auto cost = std::find_if(infos.begin(), infos.end(), [](const std::string& m) {
+                return m.rfind("tavroSegmentProcess timecost: ", 0) == 0;
+            });
+            ASSERT_NE(cost, infos.end());
+            ASSERT_NE(cost + 1, infos.end());
+            EXPECT_EQ(cost[1], "X");
             // Each stage copy: its index among the eight outputs, its size and the master's crop.
             for (int i = 0; i < c.stageImages; ++i)
                 EXPECT_EQ(framed("pOutImage[" + std::to_string(i) + "/8]: format 0 stride 16 scanline 12 width 16 height 12 pData ",

@@ -26,6 +26,8 @@ TEST(SinglePortraitV2Libraries, UnregisterAndAFailedRegisterCloseWhatRegisterOpe
         {"registered", [](StandinRoot&) {}, 0},
         {"segment init fails", [](StandinRoot& r) { r.writeControl(sptest::kLib, "{\"fail_init_type\": 2}"); }, -1},
         {"no couple HDR", [](StandinRoot& r) { ::remove(r.lib64("libarcsoft_hdr_couple_api.so").c_str()); }, -1},
+        {"couple HDR without its process entry",
+         [](StandinRoot& r) { r.useVariant("couple-no-process", "libarcsoft_hdr_couple_api.so"); }, -1},
         {"no low-light HDR", [](StandinRoot& r) {
              ::remove(r.lib64("libarcsoft_low_light_hdr.so").c_str());
              ::remove(r.lib64("libarcsoft_low_light_hdr_for_neon.so").c_str());

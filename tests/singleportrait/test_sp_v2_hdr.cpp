@@ -450,6 +450,8 @@ TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
                                                                                               : "ev 0 2 4 2 2 0 0 0"});
                 EXPECT_NE(sptest::libLines(kLowLightStandin, "settings ")[0].find(row.variant ? "step=-1" : "step=6"),
                           std::string::npos);
+                // The scene block's first word, handed where the result index goes, is 0.
+                EXPECT_EQ(sptest::libLines(kLowLightStandin, "index word in "), std::vector<std::string>{"index word in 0"});
                 break;
             case kFrameTwo:
                 EXPECT_EQ(seen, frames[2]);

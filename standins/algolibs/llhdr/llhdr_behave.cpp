@@ -118,6 +118,8 @@ long behave_ARC_LLHDR_Process(void* handle, void* inputRecord, void* faces, void
                     p->lightIntensity, p->saturation, p->sharpenIntensity, p->yReprocIntensity, p->uvReprocIntensity,
                     static_cast<long long>(p->enableFDInside));
     standin_journal(lib, "faces embedded=%s", faces == &p->faces ? "yes" : "no");
+    // The word behind the result index as handed in (callers hand a block there).
+    if (resultIndex != nullptr) standin_journal(lib, "index word in %d", *resultIndex);
     standin_hdr_journal_faces(static_cast<const StandinHdrFaceInfo*>(faces));
     standin_journal(lib, "settings drc=%g isp=%g ev=%g step=%d ori=%d gain=%g", s->drcGain, s->ispGain, s->evValue,
                     s->evStep, s->orientation, gain);

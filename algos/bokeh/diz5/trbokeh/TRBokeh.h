@@ -207,8 +207,5 @@ void lockAndFillInputImageData(AlgoProcessData* request, TRBokeh* ctx);
 void fiilFocusMetaParam(TRBokeh* ctx, TRBDcirMeta& out);
 void fiilReFocusMetaParam(TRBokehParam* param, TRBRefocus& out);
 
-// Test hook: the process-wide state back to its start (the context is freed).
-void trbokehResetForTest();
-
 }  // namespace trb
 }  // namespace android

@@ -59,13 +59,6 @@ int loadAndInitTRBokeh(TRBokeh* ctx, AlgoProcessData* r) {
 
 }  // namespace
 
-void trbokehResetForTest() {
-    freeContext();
-    gTRBEstimateTime = 490;
-    gTRBTotalMemory = 0;
-    gTRBLargeMemory = 300;
-}
-
 }  // namespace trb
 
 using namespace trb;
