@@ -223,6 +223,8 @@ TEST_F(Rear51203Test, FrontNormalScenesAndRemovals) {
          {"facebeautyInit", "facebeautyProcess"}, {"faceinfoProcess", "faceinfoInit"}},
         {{{DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACEBEAUTY}, kFront}, "offline mfnr scene", 24, {}, {"faceBeauty"}},
         {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kFront}, "offline mfnr scene", 24, {}, {}},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kFront, 3, true}, "turboHDR scene", 27, {}, {}},
+        {{{DIZ_ALGO_FACE_RECTIFY}, kFront}, "1 frame", 21, {}, {}},
         {{{DIZ_ALGO_TURBO_HDR}, kFront, 3, true}, "turboHDR scene", 27, {}, {"faceBeauty", "faceInfoModule"}},
         {{{DIZ_ALGO_FACE_RESTORE}, kFront}, "1 frame", 21, {"facebeautyInit"}, {"faceinfoInit"}},
         {{{}, kFront, 2}, "default serial path", 3, {}, {"serialprocess"}},
