@@ -664,6 +664,8 @@ protected:
 
 TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
     burst(14);
+    const float black[4] = {63.9f, 64.0f, 65.5f, 66.0f};
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, black, 4);
     root->writeControl(kReg, R"({"frames_used": 6})");
     LogCapture log;
     process("1");
@@ -688,6 +690,7 @@ TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
     EXPECT_EQ(count(t, "NumOfFrames:"), 12u);
     EXPECT_NE(t.find("Id:11\nNumOfFrames:14\nWbGain:"), std::string::npos);
     EXPECT_NE(t.find("EV:0 \nLuxIndex: 300.000000 \nCCT:"), std::string::npos);
+    EXPECT_EQ(count(t, "\nBlackLevel:63 64 65 66\nISO:0 \n"), 12u) << t;
     EXPECT_NE(t.find("denoiselevel:0.500000\nusedFrameNum:0\nsensorName:imx766\ncameraId:0\n"), std::string::npos) << t;
     EXPECT_TRUE(endsWith(t, "faceNum:0\tface_noritation:0\n"));
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "AllocFault.h"
 #include "DIZBayerToYuv.h"
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
@@ -249,6 +250,35 @@ TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
     EXPECT_TRUE(value("dng_bayer_pattern_type").empty()) << "no master pipeline tag";
     EXPECT_EQ(format(request->dizInputBuff[0].imageBuffer), DIZ_FMT_RAW16);
     EXPECT_EQ(samples(0), mean());
+}
+
+// The DNG pattern type and the merge's format type are the first image's: a sensor of Bayer
+// pattern 1 (format type 19, pattern 3) whose later frames are NV21.
+TEST_F(SuperRawTest, DngPatternTypeIsTheFirstImages) {
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx_sr": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1}}})");
+    frames(1, DIZ_FMT_RAW16, kW, kH);
+    frames(5, DIZ_FMT_NV21, kW, kH, 1);
+    metadata("imx_sr", true);
+    set("dng_fd", "5");
+    ASSERT_EQ(android::superRawRegister(request.get()), 0);
+    LogCapture log;
+    EXPECT_EQ(android::superRawProcess(request.get()), 0);
+    EXPECT_EQ(value("dng_bayer_pattern_type"), "3");
+    EXPECT_EQ(linesAt(log.take(), "INFO", "set DNG bayer pattern type 3"), 1u);
+}
+
+// A run gives back every record it makes for the library (the second run: the first fills caches).
+TEST_F(SuperRawTest, ARunFreesWhatItAllocates) {
+    if (!allocfault::available()) GTEST_SKIP() << "the sanitizer's runtime owns operator new";
+    frames(6, DIZ_FMT_RAW16, kW, kH);
+    metadata("imx_sr", false);
+    root->writeControl(kLib, R"({"journal": false})");
+    ASSERT_EQ(android::superRawRegister(request.get()), 0);
+    ASSERT_EQ(android::superRawProcess(request.get()), 0);
+    allocfault::resetCount();
+    ASSERT_EQ(android::superRawProcess(request.get()), 0);
+    const long made = allocfault::count(), freed = allocfault::frees();
+    EXPECT_EQ(made, freed);
 }
 
 TEST_F(SuperRawTest, InputCropAndPatternRows) {

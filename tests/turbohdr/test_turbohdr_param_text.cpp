@@ -111,7 +111,15 @@ TEST(TurboHdrParamText, BurstBlocksGainsShadingAndDeletedFrames) {
                std::to_string(count(value(t, "ipe_gamma_table_x="), " ,") + 1));
     }, {"switch on", "headers 1, frames 3, tails 1, tail after the third frame yes, header before the first yes",
         "gains 2.000000/1.800000, ISO 300, EV -6, flash 0", "frame 0 shading 221 17x13, rows 52",
-        "frame 1 shading 1020 rows 240, frame 2 rows 0 titles 4", "deleted 2,5, sky -1.000000, ipe gamma values 257"}}});
+        "frame 1 shading 1020 rows 240, frame 2 rows 0 titles 4", "deleted 2,5, sky -1.000000, ipe gamma values 257"}},
+        {"frame past the EV lists", dumpOn(), [](Session& s) {
+        using namespace android;
+        setUp(s, 21);
+        TRMetaInfo r{};
+        save(s, 20, r);
+        const std::string t = readFile(kFile);
+        s.note("EV " + value(t, "EV[20]:") + ", MetaEV " + value(t, "MetaEV[20]:"));
+    }, {"EV 0, MetaEV 0"}}});
 }
 
 TEST(TurboHdrParamText, PreSendFileMergedOnceAtTheLastFrame) {

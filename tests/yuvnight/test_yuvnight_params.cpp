@@ -301,6 +301,28 @@ TEST_F(YuvNightParamsTest, TuningZoneByTheFramesIso) {
             unlock();
         }
     }
+    // A fourth zone of threshold 0: a frame of ISO 100 takes it, a frame without sensitivity (ISO 0)
+    // takes no zone.
+    std::vector<float> zeroZone = zones;
+    zeroZone[0] = 4;
+    for (int j = 0; j < 4; ++j) zeroZone[size_t(13 + j)] = j == 0 ? 0.0f : float(10 * j + 3);
+    for (const Side& s : kSides) {
+        for (const Case& c : {Case{100, -1, {13, 23, 33}}, Case{-1, -1, {0, 0, 0}}}) {
+            SCOPED_TRACE(std::string(s.name) + " zero zone " + std::to_string(c.sensitivity));
+            DIZJsonParser::clearJsonValues();
+            tuning(zeroZone);
+            FrameMeta f;
+            f.sensitivity = c.sensitivity;
+            f.boost = c.boost;
+            fresh(2, DIZ_FMT_NV21, {f});
+            ASSERT_EQ(s.params(request.get()), 0);
+            std::vector<DizBufferPlanes> planes = lock();
+            s.input(request.get(), planes);
+            EXPECT_EQ(std::vector<int>({s.g.pParam.i32CurveBrightness, s.g.pParam.i32CurveContrast, s.g.pParam.i32Sharpness}),
+                      c.picked);
+            unlock();
+        }
+    }
     // The rear reads each frame's ISO, the front frame 0's for every frame.
     DIZJsonParser::clearJsonValues();
     tuning(zones);
