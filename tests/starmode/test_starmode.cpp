@@ -264,6 +264,22 @@ TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
     }
 }
 
+// A table without add images in the video modes: nothing is added (status -1), process video
+// still runs and fails on no images, and frame 0 keeps its input.
+TEST_F(StarModeTest, VideoRunWithoutAddImagesKeepsTheInput) {
+    freshRoot();
+    root->useVariant("starmode-no-add", "libStarMode.so");
+    ASSERT_EQ(android::starModeRegister(nullptr), 0);
+    fresh(21, 2);
+    frameFlag(0);
+    LogCapture log;
+    EXPECT_EQ(android::starModeProcess(request.get()), -2);  // the library's bad-parameter status
+    EXPECT_EQ(linesAt(log.take(), "INFO", "add_image_videoMode, ret: -1"), 1u);
+    EXPECT_FALSE(journalHas("star added"));
+    EXPECT_EQ(pixel(0), 100);
+    android::starModeUnregister(nullptr);
+}
+
 TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
     struct Case {
         const char* name;
