@@ -121,7 +121,7 @@ TEST_F(SuperRawTest, SixFramesMergedIntoFrameZero) {
     const std::vector<LogLine> closing = log.take();
     EXPECT_EQ(linesAt(closing, "INFO", "in"), 2u);
     EXPECT_EQ(linesAt(closing, "INFO", "out"), 2u);
-    EXPECT_EQ(linesAt(closing, "ERROR", "gSuperRaw is null"), 1u);
+    EXPECT_EQ(bodiesAt(closing, "ERROR"), std::vector<std::string>{"gSuperRaw is null"});
 }
 
 // Register, process and unregister each run in their trace section; register under its memory scope.
@@ -321,17 +321,21 @@ TEST_F(SuperRawTest, InputCropAndPatternRows) {
     struct Case {
         const char* name;
         int platform;
-        const char* shift;
+        const char* key;  // a host value the case sets, with its text
+        const char* value;
         APSRECT in, out;
     } cases[] = {
-        {"rounded up to even", 1, nullptr, {101, 51, 3001, 2001}, {102, 52, 3002, 2002}},
-        {"held inside the width", 1, nullptr, {1001, 0, 3001, 3000}, {1002, 0, 2998, 3000}},
-        {"refined off Qualcomm, then rounded", 2, "[3, 0]", {101, 50, 3000, 2000}, {104, 50, 3000, 2000}},
+        {"rounded up to even", 1, nullptr, nullptr, {101, 51, 3001, 2001}, {102, 52, 3002, 2002}},
+        {"held inside the width", 1, nullptr, nullptr, {1001, 0, 3001, 3000}, {1002, 0, 2998, 3000}},
+        {"divided by the QCFA factor, then rounded", 1, android::kQcfaFactorKey, "[2]", {101, 51, 3001, 2001},
+         {50, 26, 1500, 1000}},
+        {"refined off Qualcomm, then rounded", 2, DIZCropUtils::kMtkCropShiftKey, "[3, 0]", {101, 50, 3000, 2000},
+         {104, 50, 3000, 2000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         android::setPlatform(c.platform);
-        if (c.shift != nullptr) set(DIZCropUtils::kMtkCropShiftKey, c.shift);
+        if (c.key != nullptr) set(c.key, c.value);
         const APSRECT r = android::superraw::inputCrop(request.get(), c.in, 4000, 3000);
         EXPECT_EQ(std::vector<uint32_t>({r.left, r.top, r.width, r.height}),
                   std::vector<uint32_t>({c.out.left, c.out.top, c.out.width, c.out.height}));
