@@ -267,19 +267,28 @@ TEST_F(YuvNightParamsTest, TuningZoneByTheFramesIso) {
     const float rows[3][4] = {{3200, 10, 20, 30}, {1600, 11, 21, 31}, {400, 12, 22, 32}};
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 4; ++j) zones[size_t(1 + 4 * k + j)] = rows[k][j];
+    // A fourth zone of threshold 0: a frame of ISO 100 takes it, a frame without sensitivity (ISO 0)
+    // takes no zone.
+    std::vector<float> zeroZone = zones;
+    zeroZone[0] = 4;
+    for (int j = 0; j < 4; ++j) zeroZone[size_t(13 + j)] = j == 0 ? 0.0f : float(10 * j + 3);
     struct Case {
         int sensitivity, boost;
         std::vector<int> picked;
         bool tuned = true;
+        bool fourZones = false;
     };
-    const Case cases[] = {{6400, -1, {10, 20, 30}}, {800, 100, {12, 22, 32}}, {300, -1, {0, 0, 0}}, {-1, 150, {0, 0, 0}},
-                          {6400, -1, {20, 20, 20}, false}};
+    const Case cases[] = {{6400, -1, {10, 20, 30}},         {800, 100, {12, 22, 32}},
+                          {300, -1, {0, 0, 0}},             {-1, 150, {0, 0, 0}},
+                          {6400, -1, {20, 20, 20}, false},  {100, -1, {13, 23, 33}, true, true},
+                          {-1, -1, {0, 0, 0}, true, true}};
     LogMasksOn masks;
     for (const Side& s : kSides) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(c.sensitivity) + (c.tuned ? "" : " untuned"));
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(c.sensitivity) + (c.tuned ? "" : " untuned") +
+                         (c.fourZones ? " four zones" : ""));
             DIZJsonParser::clearJsonValues();
-            if (c.tuned) tuning(zones);
+            if (c.tuned) tuning(c.fourZones ? zeroZone : zones);
             standintest::KeptLog log;
             FrameMeta f;
             f.sensitivity = c.sensitivity;
@@ -298,28 +307,6 @@ TEST_F(YuvNightParamsTest, TuningZoneByTheFramesIso) {
             EXPECT_EQ(log.at("INFO", "ARC_SN::prepare yuvInfo & add one input cost time ", false), 1u);
             if (c.boost < 0) EXPECT_FLOAT_EQ(s.g.pParam.fISPGain, 1.0f);
             EXPECT_EQ(log.at("ERROR", s.ispMissing) > 0, c.boost < 0);
-            unlock();
-        }
-    }
-    // A fourth zone of threshold 0: a frame of ISO 100 takes it, a frame without sensitivity (ISO 0)
-    // takes no zone.
-    std::vector<float> zeroZone = zones;
-    zeroZone[0] = 4;
-    for (int j = 0; j < 4; ++j) zeroZone[size_t(13 + j)] = j == 0 ? 0.0f : float(10 * j + 3);
-    for (const Side& s : kSides) {
-        for (const Case& c : {Case{100, -1, {13, 23, 33}}, Case{-1, -1, {0, 0, 0}}}) {
-            SCOPED_TRACE(std::string(s.name) + " zero zone " + std::to_string(c.sensitivity));
-            DIZJsonParser::clearJsonValues();
-            tuning(zeroZone);
-            FrameMeta f;
-            f.sensitivity = c.sensitivity;
-            f.boost = c.boost;
-            fresh(2, DIZ_FMT_NV21, {f});
-            ASSERT_EQ(s.params(request.get()), 0);
-            std::vector<DizBufferPlanes> planes = lock();
-            s.input(request.get(), planes);
-            EXPECT_EQ(std::vector<int>({s.g.pParam.i32CurveBrightness, s.g.pParam.i32CurveContrast, s.g.pParam.i32Sharpness}),
-                      c.picked);
             unlock();
         }
     }
