@@ -177,8 +177,9 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     EXPECT_EQ(request->pParamsHolder->getValue("rawsr_enable"), "1");
     {
         const std::vector<LogLine> lines = log.take();
-        for (const char* line : {"RawSR register start", "start load lib", "load lib end",
-                                 "ARC_RawSR_GetVersion Version=StandinQuadRawSR 3.0.2\n", "RawSR register end"})
+        for (const char* line : {"RawSR register start", "start load lib", "QNNPath not config, load default libs",
+                                 "load lib end", "ARC_RawSR_GetVersion Version=StandinQuadRawSR 3.0.2\n",
+                                 "RawSR register end"})
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     }
     EXPECT_EQ(android::rawSRProcess(request.get()), 0);
