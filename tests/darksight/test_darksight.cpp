@@ -664,8 +664,17 @@ protected:
 
 TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
     burst(14);
-    const float black[4] = {63.9f, 64.0f, 65.5f, 66.0f};
-    add_camera_metadata_entry(request->logicMeta[0], ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, black, 4);
+    // Frame 0's gains, black levels, exposure and orientation; the default colour matrix.
+    const float black[4] = {63.9f, 64.0f, 65.5f, 66.0f}, wb[4] = {2.0f, 1.5f, 1.25f, 3.0f};
+    const int32_t sensitivity = 400, boost = 150, orientation = 90;
+    const int64_t exposure = 20000000;
+    camera_metadata* m0 = request->logicMeta[0];
+    add_camera_metadata_entry(m0, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, black, 4);
+    add_camera_metadata_entry(m0, ANDROID_COLOR_CORRECTION_GAINS, wb, 4);
+    add_camera_metadata_entry(m0, ANDROID_SENSOR_SENSITIVITY, &sensitivity, 1);
+    add_camera_metadata_entry(m0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
+    add_camera_metadata_entry(m0, ANDROID_SENSOR_EXPOSURE_TIME, &exposure, 1);
+    add_camera_metadata_entry(m0, ANDROID_JPEG_ORIENTATION, &orientation, 1);
     root->writeControl(kReg, R"({"frames_used": 6})");
     LogCapture log;
     process("1");
@@ -679,7 +688,7 @@ TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
         EXPECT_EQ(content(n).size(), size_t(2 * kW * kH)) << n;
         EXPECT_EQ(n.find("_[12]_"), std::string::npos) << n;
     }
-    const std::string first = matching("_rawhdr_dump_w[16]_h[8]_[0]_ev[0]_iso[0]_lux[300.000000]_expTime[0]_"
+    const std::string first = matching("_rawhdr_dump_w[16]_h[8]_[0]_ev[0]_iso[600]_lux[300.000000]_expTime[20000000]_"
                                        "scaleVal[1.000000]_denoise[0.500000]_in_darksight.raw")
                                   .at(0);
     EXPECT_EQ(content(first), std::string(reinterpret_cast<const char*>(original(0).data()), 2 * kW * kH));
@@ -690,7 +699,13 @@ TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
     EXPECT_EQ(count(t, "NumOfFrames:"), 12u);
     EXPECT_NE(t.find("Id:11\nNumOfFrames:14\nWbGain:"), std::string::npos);
     EXPECT_NE(t.find("EV:0 \nLuxIndex: 300.000000 \nCCT:"), std::string::npos);
-    EXPECT_EQ(count(t, "\nBlackLevel:63 64 65 66\nISO:0 \n"), 12u) << t;
+    EXPECT_NE(t.find("Id:0\nNumOfFrames:14\nWbGain:2.000000 1.500000 3.000000\nCCM:1.406250 -0.367188 -0.039062 "
+                     "-0.546875 1.507812 0.039062 -0.382812 -0.265625 1.648438\nBlackLevel:63 64 65 66\nISO:600 \n"
+                     "Shutter:20.000000 ms \nSensorGain:4.000000 \nDigitalGain:1.500000 \nDRCGain:0.000000 \nEV:0 \n"
+                     "LuxIndex: 300.000000 \nCCT:0.000000\norientation:90\nscale:1.000000\n"),
+              std::string::npos)
+        << t;
+    EXPECT_EQ(count(t, "\nBlackLevel:63 64 65 66\nISO:600 \nShutter:0.000000 ms \nSensorGain:4.000000 \n"), 11u);
     EXPECT_NE(t.find("denoiselevel:0.500000\nusedFrameNum:0\nsensorName:imx766\ncameraId:0\n"), std::string::npos) << t;
     EXPECT_TRUE(endsWith(t, "faceNum:0\tface_noritation:0\n"));
 
