@@ -675,6 +675,15 @@ TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
     add_camera_metadata_entry(m0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
     add_camera_metadata_entry(m0, ANDROID_SENSOR_EXPOSURE_TIME, &exposure, 1);
     add_camera_metadata_entry(m0, ANDROID_JPEG_ORIENTATION, &orientation, 1);
+    ::PlatformFaceROIInfo faces{};
+    faces.faceNum = 2;
+    faces.fdDimensionW = kW;
+    faces.fdDimensionH = kH;
+    faces.orientation = 270;
+    faces.faces[0] = {2, 1, 5, 3, {}};
+    faces.faces[1] = {6, 2, 4, 5, {}};
+    ASSERT_EQ(android::DIZMetadata::setMetadata(m0, tags, "com.tavro.PlatformFaceROIInfoDIZ", &faces, int(sizeof(faces))),
+              0);
     root->writeControl(kReg, R"({"frames_used": 6})");
     LogCapture log;
     process("1");
@@ -707,7 +716,9 @@ TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
         << t;
     EXPECT_EQ(count(t, "\nBlackLevel:63 64 65 66\nISO:600 \nShutter:0.000000 ms \nSensorGain:4.000000 \n"), 11u);
     EXPECT_NE(t.find("denoiselevel:0.500000\nusedFrameNum:0\nsensorName:imx766\ncameraId:0\n"), std::string::npos) << t;
-    EXPECT_TRUE(endsWith(t, "faceNum:0\tface_noritation:0\n"));
+    EXPECT_TRUE(endsWith(t, "faceNum:2\tface_noritation:270\nleft:2\ttop:1\twidth:5\theight:3\t\n"
+                            "left:6\ttop:2\twidth:4\theight:5\t\n"))
+        << t;
 
     // The fused frame after 6 of 14 frames (+0.08), and the result.
     const std::vector<std::string> fused = matching("_rawhdr_dump_w[16]_h[8]_use[6]_denoise[0.580000]_lux[300]_out_MF.raw");
@@ -718,6 +729,32 @@ TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
     EXPECT_EQ(content(out[0]), std::string(reinterpret_cast<const char*>(result.data()), 2 * kW * kH));
     EXPECT_EQ(content(fused[0]), content(out[0]));
     EXPECT_EQ(files().size(), 15u);
+}
+
+// The face line ends the text; only the record's faces, none for a count of 0 or below, follow it.
+TEST_F(DarkSightDumpTest, NoFaceLinesWithoutFaces) {
+    burst(1);
+    ASSERT_EQ(std::system(("mkdir -p '" + folder() + "'").c_str()), 0);
+    for (const int32_t count : {0, -3}) {
+        SCOPED_TRACE(count);
+        android::DarkSightParam p{};
+        std::snprintf(p.captureTime, sizeof(p.captureTime), "faces%d", count);
+        p.iWidth = kW;
+        p.iHeight = kH;
+        p.stride = 2 * kW;
+        p.frameCount = 1;
+        p.faceCount = count;
+        p.faceOrientation = 90;
+        p.faces[0] = {1, 1, 5, 5};
+        std::vector<DizBufferPlanes> planes(1);
+        ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, planes[0], 51, -1), 0);
+        android::dump_ds_rawandparam(request.get(), p, 0.5f, planes);
+        camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
+        const std::vector<std::string> text =
+            matching(std::string(p.captureTime) + "_rawhdr_metadata_w[16]_h[8]_lux[0]_in_darksight.txt");
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_TRUE(endsWith(content(text[0]), "\ncameraId:0\nfaceNum:" + std::to_string(count) + "\tface_noritation:90\n"));
+    }
 }
 
 TEST_F(DarkSightDumpTest, OtherSwitchesWriteOnlyTheResultOrTheExit) {
