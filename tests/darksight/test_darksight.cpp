@@ -19,6 +19,7 @@
 
 #include "DIZAlgoBaseParams.h"
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -755,6 +756,30 @@ TEST_F(DarkSightDumpTest, NoFaceLinesWithoutFaces) {
         ASSERT_EQ(text.size(), 1u);
         EXPECT_TRUE(endsWith(content(text[0]), "\ncameraId:0\nfaceNum:" + std::to_string(count) + "\tface_noritation:90\n"));
     }
+}
+
+// Without the night folder no file opens: each frame logs its RAW file and the missing text file.
+TEST_F(DarkSightDumpTest, FilesThatDoNotOpenAreLoggedAndSkipped) {
+    burst(2);
+    android::DarkSightParam p{};
+    std::snprintf(p.captureTime, sizeof(p.captureTime), "%s", "t1");
+    p.iWidth = kW;
+    p.iHeight = kH;
+    p.stride = 2 * kW;
+    p.frameCount = 2;
+    std::vector<DizBufferPlanes> planes(2);
+    LogCapture log;
+    android::dump_ds_rawandparam(request.get(), p, 0.5f, planes);
+    const std::vector<LogLine> lines = log.take();
+    const std::string night = android::DIZDump::getDumpPath() + "night/t1_rawhdr_";
+    EXPECT_EQ(linesAt(lines, "ERROR", "not find file: " + night + "metadata_w[16]_h[8]_lux[0]_in_darksight.txt"), 2u);
+    for (const char* frame : {"0", "1"})
+        EXPECT_EQ(linesAt(lines, "ERROR", "the filename = " + night + "dump_w[16]_h[8]_[" + frame +
+                                              "]_ev[0]_iso[0]_lux[0.000000]_expTime[0]_scaleVal[0.000000]_denoise["
+                                              "0.500000]_in_darksight.raw is not exist"),
+                  1u)
+            << frame;
+    EXPECT_TRUE(files().empty());
 }
 
 TEST_F(DarkSightDumpTest, OtherSwitchesWriteOnlyTheResultOrTheExit) {
