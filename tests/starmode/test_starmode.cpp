@@ -307,7 +307,13 @@ TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
         EXPECT_EQ(android::starModeProcess(request.get()), -1);
         if (c.frames > 0 && c.format == DIZ_FMT_RAW16) EXPECT_EQ(pixel(0), 100);
         EXPECT_EQ(journalHas("star images"), false);
-        if (!c.sizes) EXPECT_TRUE(standintest::logged(log, "input params error! just Ignore it."));
+        // The frame count, the request and frame 0's format (0 without a frame).
+        const int format0 = c.frames > 0 ? int(c.format) : 0;
+        if (!c.sizes)
+            EXPECT_EQ(linesAt(log.take(), "ERROR", "inputRawNum:" + std::to_string(c.frames) + ", p_buffer:" +
+                                                       pointerText(request.get()) + " format:" + std::to_string(format0) +
+                                                       " input params error! just Ignore it."),
+                      1u);
         else
             EXPECT_TRUE(standintest::logged(
                 log, "frame 1 (" + pointerText(DizHostBuffers::planeRow(request->dizInputBuff[1].imageBuffer, 0, 0)) +
