@@ -280,6 +280,21 @@ TEST_F(StarModeTest, VideoRunWithoutAddImagesKeepsTheInput) {
     android::starModeUnregister(nullptr);
 }
 
+// An output block that cannot be taken ends the run before the library: frame 0 keeps its input.
+TEST_F(StarModeTest, NoOutputBlockFailsTheRun) {
+    ASSERT_EQ(android::starModeRegister(nullptr), 0);
+    fresh(0, 3);
+    LogCapture log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::starModeProcess(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "data is NULL!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "width 8 height 4"), 1u);
+    EXPECT_EQ(pixel(0), 100);
+    EXPECT_FALSE(journalHas("star images"));
+}
+
 TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
     struct Case {
         const char* name;
