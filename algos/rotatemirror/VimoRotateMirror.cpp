@@ -276,6 +276,7 @@ int rotateMirrorProcess(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_ROTATEMIRROR, "tets no to rotateMirrorProcess");
         return -1;
     }
+    // Without a request or a holder the reads below would crash.
     if (data == nullptr || data->pParamsHolder == nullptr) {
         DIZ_LOGE(ALGO_ROTATEMIRROR, "rotateMirrorProcess: no request or no parameter holder, nothing done");
         return 0;

@@ -224,6 +224,7 @@ int process(AlgoProcessData* data, std::vector<DizBufferPlanes>& frames) {
         if (api.processVideoOnce != nullptr) {
             status = api.processVideoOnce(instance, &input, &output, &rect);
         } else {
+            // A table without the entry adds nothing: logged as -1.
             const int added = api.addImages != nullptr ? api.addImages(instance, &input) : -1;
             DIZ_LOGI(ALGO_STAR_MODE, "add_image_videoMode, ret: %d", added);
             if (api.processVideo != nullptr) status = api.processVideo(instance, &output, &rect);

@@ -50,6 +50,16 @@ TEST_F(CfrTest, RegisterFailuresReleaseEverything) {
     EXPECT_TRUE(logged("pParam is NULL!"));
 }
 
+// A library that answers 0 without writing its version leaves the zeroed buffer: an empty text.
+TEST_F(CfrTest, UnwrittenVersionLogsAnEmptyText) {
+    root->writeControl(cfrtest::kLib, R"({"status": {"alCFR_VersionInfo_Get": 0}})");
+    burst({0});
+    attach();
+    ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+    EXPECT_EQ(loggedAt("", "The CFR Lib Version: "), 1u);
+    android::doCfrUnregister(nullptr);
+}
+
 TEST_F(CfrTest, OptionalEntriesMayBeMissing) {
     for (const char* variant : {"cfr-noface", "cfr-nopath"}) {
         SCOPED_TRACE(variant);

@@ -19,6 +19,7 @@
 
 #include "DIZAlgoBaseParams.h"
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -664,6 +665,26 @@ protected:
 
 TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
     burst(14);
+    // Frame 0's gains, black levels, exposure and orientation; the default colour matrix.
+    const float black[4] = {63.9f, 64.0f, 65.5f, 66.0f}, wb[4] = {2.0f, 1.5f, 1.25f, 3.0f};
+    const int32_t sensitivity = 400, boost = 150, orientation = 90;
+    const int64_t exposure = 20000000;
+    camera_metadata* m0 = request->logicMeta[0];
+    add_camera_metadata_entry(m0, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, black, 4);
+    add_camera_metadata_entry(m0, ANDROID_COLOR_CORRECTION_GAINS, wb, 4);
+    add_camera_metadata_entry(m0, ANDROID_SENSOR_SENSITIVITY, &sensitivity, 1);
+    add_camera_metadata_entry(m0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
+    add_camera_metadata_entry(m0, ANDROID_SENSOR_EXPOSURE_TIME, &exposure, 1);
+    add_camera_metadata_entry(m0, ANDROID_JPEG_ORIENTATION, &orientation, 1);
+    ::PlatformFaceROIInfo faces{};
+    faces.faceNum = 2;
+    faces.fdDimensionW = kW;
+    faces.fdDimensionH = kH;
+    faces.orientation = 270;
+    faces.faces[0] = {2, 1, 5, 3, {}};
+    faces.faces[1] = {6, 2, 4, 5, {}};
+    ASSERT_EQ(android::DIZMetadata::setMetadata(m0, tags, "com.tavro.PlatformFaceROIInfoDIZ", &faces, int(sizeof(faces))),
+              0);
     root->writeControl(kReg, R"({"frames_used": 6})");
     LogCapture log;
     process("1");
@@ -677,7 +698,7 @@ TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
         EXPECT_EQ(content(n).size(), size_t(2 * kW * kH)) << n;
         EXPECT_EQ(n.find("_[12]_"), std::string::npos) << n;
     }
-    const std::string first = matching("_rawhdr_dump_w[16]_h[8]_[0]_ev[0]_iso[0]_lux[300.000000]_expTime[0]_"
+    const std::string first = matching("_rawhdr_dump_w[16]_h[8]_[0]_ev[0]_iso[600]_lux[300.000000]_expTime[20000000]_"
                                        "scaleVal[1.000000]_denoise[0.500000]_in_darksight.raw")
                                   .at(0);
     EXPECT_EQ(content(first), std::string(reinterpret_cast<const char*>(original(0).data()), 2 * kW * kH));
@@ -688,8 +709,17 @@ TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
     EXPECT_EQ(count(t, "NumOfFrames:"), 12u);
     EXPECT_NE(t.find("Id:11\nNumOfFrames:14\nWbGain:"), std::string::npos);
     EXPECT_NE(t.find("EV:0 \nLuxIndex: 300.000000 \nCCT:"), std::string::npos);
+    EXPECT_NE(t.find("Id:0\nNumOfFrames:14\nWbGain:2.000000 1.500000 3.000000\nCCM:1.406250 -0.367188 -0.039062 "
+                     "-0.546875 1.507812 0.039062 -0.382812 -0.265625 1.648438\nBlackLevel:63 64 65 66\nISO:600 \n"
+                     "Shutter:20.000000 ms \nSensorGain:4.000000 \nDigitalGain:1.500000 \nDRCGain:0.000000 \nEV:0 \n"
+                     "LuxIndex: 300.000000 \nCCT:0.000000\norientation:90\nscale:1.000000\n"),
+              std::string::npos)
+        << t;
+    EXPECT_EQ(count(t, "\nBlackLevel:63 64 65 66\nISO:600 \nShutter:0.000000 ms \nSensorGain:4.000000 \n"), 11u);
     EXPECT_NE(t.find("denoiselevel:0.500000\nusedFrameNum:0\nsensorName:imx766\ncameraId:0\n"), std::string::npos) << t;
-    EXPECT_TRUE(endsWith(t, "faceNum:0\tface_noritation:0\n"));
+    EXPECT_TRUE(endsWith(t, "faceNum:2\tface_noritation:270\nleft:2\ttop:1\twidth:5\theight:3\t\n"
+                            "left:6\ttop:2\twidth:4\theight:5\t\n"))
+        << t;
 
     // The fused frame after 6 of 14 frames (+0.08), and the result.
     const std::vector<std::string> fused = matching("_rawhdr_dump_w[16]_h[8]_use[6]_denoise[0.580000]_lux[300]_out_MF.raw");
@@ -700,6 +730,56 @@ TEST_F(DarkSightDumpTest, InputsTextFusedAndOutputAtSwitchOne) {
     EXPECT_EQ(content(out[0]), std::string(reinterpret_cast<const char*>(result.data()), 2 * kW * kH));
     EXPECT_EQ(content(fused[0]), content(out[0]));
     EXPECT_EQ(files().size(), 15u);
+}
+
+// The face line ends the text; only the record's faces, none for a count of 0 or below, follow it.
+TEST_F(DarkSightDumpTest, NoFaceLinesWithoutFaces) {
+    burst(1);
+    ASSERT_EQ(std::system(("mkdir -p '" + folder() + "'").c_str()), 0);
+    for (const int32_t count : {0, -3}) {
+        SCOPED_TRACE(count);
+        android::DarkSightParam p{};
+        std::snprintf(p.captureTime, sizeof(p.captureTime), "faces%d", count);
+        p.iWidth = kW;
+        p.iHeight = kH;
+        p.stride = 2 * kW;
+        p.frameCount = 1;
+        p.faceCount = count;
+        p.faceOrientation = 90;
+        p.faces[0] = {1, 1, 5, 5};
+        std::vector<DizBufferPlanes> planes(1);
+        ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, planes[0], 51, -1), 0);
+        android::dump_ds_rawandparam(request.get(), p, 0.5f, planes);
+        camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
+        const std::vector<std::string> text =
+            matching(std::string(p.captureTime) + "_rawhdr_metadata_w[16]_h[8]_lux[0]_in_darksight.txt");
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_TRUE(endsWith(content(text[0]), "\ncameraId:0\nfaceNum:" + std::to_string(count) + "\tface_noritation:90\n"));
+    }
+}
+
+// Without the night folder no file opens: each frame logs its RAW file and the missing text file.
+TEST_F(DarkSightDumpTest, FilesThatDoNotOpenAreLoggedAndSkipped) {
+    burst(2);
+    android::DarkSightParam p{};
+    std::snprintf(p.captureTime, sizeof(p.captureTime), "%s", "t1");
+    p.iWidth = kW;
+    p.iHeight = kH;
+    p.stride = 2 * kW;
+    p.frameCount = 2;
+    std::vector<DizBufferPlanes> planes(2);
+    LogCapture log;
+    android::dump_ds_rawandparam(request.get(), p, 0.5f, planes);
+    const std::vector<LogLine> lines = log.take();
+    const std::string night = android::DIZDump::getDumpPath() + "night/t1_rawhdr_";
+    EXPECT_EQ(linesAt(lines, "ERROR", "not find file: " + night + "metadata_w[16]_h[8]_lux[0]_in_darksight.txt"), 2u);
+    for (const char* frame : {"0", "1"})
+        EXPECT_EQ(linesAt(lines, "ERROR", "the filename = " + night + "dump_w[16]_h[8]_[" + frame +
+                                              "]_ev[0]_iso[0]_lux[0.000000]_expTime[0]_scaleVal[0.000000]_denoise["
+                                              "0.500000]_in_darksight.raw is not exist"),
+                  1u)
+            << frame;
+    EXPECT_TRUE(files().empty());
 }
 
 TEST_F(DarkSightDumpTest, OtherSwitchesWriteOnlyTheResultOrTheExit) {

@@ -275,20 +275,27 @@ TEST_F(PresetGamma, ReaderRows) {
 TEST_F(PresetGamma, MalformedMembersGiveZeroAndEntriesAreKept) {
     file("gamma_photo_sdr_conf",
          set("MainGammaSet",
-             {"{\"luxLow\": 3, \"luxHigh\": 9, \"zoomRatioLow\": 1.5, \"gammaTable\": " + table(1, 2, 3, 256) + "}"},
-             {}));
+             {"{\"luxLow\": 3, \"luxHigh\": 9, \"zoomRatioLow\": 1.5, \"gammaTable\": " + table(1, 2, 3, 256) + "}",
+              "{\"luxHigh\": 5}"},
+             {"{\"luxHigh\": 4, \"faceLightRatioLow\": 0.5}"}));
     GammaConfigParams reader;
     std::vector<NofaceGammaParams> n;
     std::vector<FaceGammaParams> f;
     ASSERT_EQ(reader.parse(0, 1, n, f), 0);
     ASSERT_EQ(reader.parse(0, 1, n, f), 0);
-    ASSERT_EQ(n.size(), 2u) << "a second parse appends";
+    ASSERT_EQ(n.size(), 4u) << "a second parse appends";
     EXPECT_EQ(n[0].luxLow, 3);
     EXPECT_EQ(n[0].luxHigh, 9);
     EXPECT_FLOAT_EQ(n[0].zoomRatioLow, 1.5f);
     EXPECT_FLOAT_EQ(n[0].zoomRatioHigh, 0.0f);
     const int32_t zero[257] = {};
     EXPECT_EQ(std::memcmp(n[0].gammaTable, zero, sizeof(zero)), 0) << "a 256-item table stays zero";
+    EXPECT_EQ(n[1].luxLow, 0);
+    EXPECT_EQ(n[1].luxHigh, 5);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].luxLow, 0);
+    EXPECT_EQ(f[0].luxHigh, 4);
+    EXPECT_FLOAT_EQ(f[0].faceLightRatioLow, 0.5f);
 }
 
 // Each malformed member of an element logs its reader's line once: a missing number, a missing,

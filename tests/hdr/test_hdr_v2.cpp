@@ -53,9 +53,12 @@ protected:
         std::ofstream(root.root() + "/odm/etc/camera/ashdr/ncf_pack_IMX_TEST.ncf", std::ios::binary)
             .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
         clearJournal(kV4Lib);
+        mpbaseBlocks = standin_counter_get("libmpbase", "live_blocks");
     }
     void TearDown() override {
         hdrUnregister_v2(nullptr);
+        // Every block of the engine's allocator that a run took is given back.
+        EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), mpbaseBlocks);
         DIZJsonParser::clearJsonValues();
         DIZDump::mDumpEnable = false;
         g_PropEnableFlag = false;
@@ -82,6 +85,7 @@ protected:
     }
     static void reuse(int flag) { DIZJsonParser::setJsonInts("com.tavro.diz.params.hdr.v2", {270, 160, flag}); }
     std::vector<LogLine> lines;
+    long long mpbaseBlocks = 0;
     LogMasksOn masks;
     const StandinRoot& root = hdrRoot();
 };

@@ -162,7 +162,11 @@ TEST_F(LandscapeTest, ReferenceObjectAndRebuildForANewSize) {
     EXPECT_EQ(arcimagetest::calls(kLib, "ARC_HLC_Init"), 2u) << "the first runs only store the size";
 
     input(16, 12);
+    standintest::KeptLog log;
     EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0);
+    // Unregister, then register again: the library record is given back and made anew.
+    EXPECT_EQ(log.at("INFO", "aiRectifyUnregister X!"), 1u);
+    EXPECT_EQ(log.at("INFO", "aiRectifyRegister X"), 1u);
     EXPECT_EQ(arcimagetest::calls(kLib, "ARC_HLC_Uninit"), 1u);
     EXPECT_EQ(arcimagetest::calls(kLib, "ARC_HLC_Init"), 3u);
     EXPECT_EQ(standin_handle_count(kLib), 2);

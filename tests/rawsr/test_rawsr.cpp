@@ -177,8 +177,9 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     EXPECT_EQ(request->pParamsHolder->getValue("rawsr_enable"), "1");
     {
         const std::vector<LogLine> lines = log.take();
-        for (const char* line : {"RawSR register start", "start load lib", "load lib end",
-                                 "ARC_RawSR_GetVersion Version=StandinQuadRawSR 3.0.2\n", "RawSR register end"})
+        for (const char* line : {"RawSR register start", "start load lib", "QNNPath not config, load default libs",
+                                 "load lib end", "ARC_RawSR_GetVersion Version=StandinQuadRawSR 3.0.2\n",
+                                 "RawSR register end"})
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     }
     EXPECT_EQ(android::rawSRProcess(request.get()), 0);
@@ -472,13 +473,14 @@ TEST_F(RawSRTest, BindingFailuresAndQnnName) {
         const char* variant;
         const char* json;
         const char* line;
+        int closes;  // the engine library, opened before its symbols are looked up
     };
     const Case cases[] = {
-        {"rawsr-noinit", nullptr, "dlsym: find ARC_QSRR_Init failed!"},
-        {"rawsr-noadd", nullptr, "dlsym: find ARC_QSRR_AddOneInputInfo failed!"},
-        {"rawsr-noversion", nullptr, "dlsym: find ARC_QSRR_GetVersion failed!"},
-        {nullptr, R"({"global": {"com.tavro.diz.params.qnn.libpath": "../evil.so"}})", ""},
-        {nullptr, R"({"global": {"com.tavro.diz.params.qnn.libpath": "libnone.so"}})", "load failed reason"},
+        {"rawsr-noinit", nullptr, "dlsym: find ARC_QSRR_Init failed!", 1},
+        {"rawsr-noadd", nullptr, "dlsym: find ARC_QSRR_AddOneInputInfo failed!", 1},
+        {"rawsr-noversion", nullptr, "dlsym: find ARC_QSRR_GetVersion failed!", 1},
+        {nullptr, R"({"global": {"com.tavro.diz.params.qnn.libpath": "../evil.so"}})", "", 0},
+        {nullptr, R"({"global": {"com.tavro.diz.params.qnn.libpath": "libnone.so"}})", "load failed reason", 0},
     };
     burst(1);
     for (const Case& c : cases) {
@@ -490,7 +492,12 @@ TEST_F(RawSRTest, BindingFailuresAndQnnName) {
         if (c.json != nullptr) DIZJsonParser::loadJsonString(c.json);
         if (c.variant != nullptr) root->useVariant(c.variant, kFile);
         LogCapture log;
+        const int closes = algobase_test::productCloses();
+        // The library record starts from memory that held anything: no QNN handle is closed.
+        DIZMemTrace::fillNativeAllocations(0xA5);
         EXPECT_EQ(android::rawSRRegister(request.get()), -1);
+        DIZMemTrace::fillNativeAllocations(-1);
+        EXPECT_EQ(algobase_test::productCloses() - closes, c.closes);
         const std::vector<LogLine> lines = log.take();
         if (c.line[0] != '\0')
             EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);

@@ -390,6 +390,16 @@ TEST_F(RectifyDCShot, BypassesLeaveTheFrame) {
     DIZJsonParser::removeJsonValue("com.tavro.diz.extension.logicCameraId");
 }
 
+// The file's two fusion entries do nothing and answer 0: the frame stays, the library is not reached.
+TEST_F(RectifyDCShot, FusionEntriesDoNothing) {
+    AlgoProcessData& pd = request(grid(nullptr));
+    const Pixels before = req_->read(0);
+    EXPECT_EQ(android::tavroFusionRectifyProcess(&pd), 0);
+    EXPECT_EQ(android::tavroFusionRectifyProcessShift(&pd, rect_info_t{1, 2, 30, 20, {}}), 0);
+    EXPECT_EQ(blurlesstest::distance(before, req_->read(0)), 0u);
+    EXPECT_TRUE(journal().empty());
+}
+
 TEST_F(RectifyDCShot, UnsupportedSlotFormatIsRefused) {
     AlgoProcessData& pd = request(grid(nullptr));
     DIZMemTrace::HardwareBuff::release(pd.dizInputBuff[0].imageBuffer);

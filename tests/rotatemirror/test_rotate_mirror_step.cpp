@@ -248,6 +248,25 @@ INSTANTIATE_TEST_SUITE_P(
                   0, "RMOut lock failed"}),
     [](const ::testing::TestParamInfo<Untouched>& i) { return std::string(i.param.what); });
 
+// Without a request or its parameter holder both steps do nothing, say so and answer 0.
+TEST_F(RotateMirrorStep, NoRequestOrHolderIsLoggedAndDoesNothing) {
+    struct Case {
+        const char* name;
+        int (*step)(android::AlgoProcessData*);
+    };
+    android::AlgoProcessData bare;
+    for (const Case& c : {Case{"rotateMirrorProcess", android::rotateMirrorProcess},
+                          Case{"rotateMirrorRefProcess", android::rotateMirrorRefProcess}}) {
+        for (android::AlgoProcessData* r : {static_cast<android::AlgoProcessData*>(nullptr), &bare}) {
+            SCOPED_TRACE(std::string(c.name) + (r == nullptr ? " without a request" : " without a holder"));
+            log.take();
+            EXPECT_EQ(c.step(r), 0);
+            EXPECT_EQ(linesAt(log.take(), "ERROR", std::string(c.name) + ": no request or no parameter holder, nothing done"),
+                      1u);
+        }
+    }
+}
+
 TEST_F(RotateMirrorStep, NoOrientationOrRaw16LeavesTheImage) {
     makeFrame(DIZ_FMT_NV21, 40, 30, -1);
     EXPECT_EQ(rotateMirrorProcess(request.get()), 0);

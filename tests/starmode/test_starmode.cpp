@@ -264,6 +264,37 @@ TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
     }
 }
 
+// A table without add images in the video modes: nothing is added (status -1), process video
+// still runs and fails on no images, and frame 0 keeps its input.
+TEST_F(StarModeTest, VideoRunWithoutAddImagesKeepsTheInput) {
+    freshRoot();
+    root->useVariant("starmode-no-add", "libStarMode.so");
+    ASSERT_EQ(android::starModeRegister(nullptr), 0);
+    fresh(21, 2);
+    frameFlag(0);
+    LogCapture log;
+    EXPECT_EQ(android::starModeProcess(request.get()), -2);  // the library's bad-parameter status
+    EXPECT_EQ(linesAt(log.take(), "INFO", "add_image_videoMode, ret: -1"), 1u);
+    EXPECT_FALSE(journalHas("star added"));
+    EXPECT_EQ(pixel(0), 100);
+    android::starModeUnregister(nullptr);
+}
+
+// An output block that cannot be taken ends the run before the library: frame 0 keeps its input.
+TEST_F(StarModeTest, NoOutputBlockFailsTheRun) {
+    ASSERT_EQ(android::starModeRegister(nullptr), 0);
+    fresh(0, 3);
+    LogCapture log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::starModeProcess(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "data is NULL!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "width 8 height 4"), 1u);
+    EXPECT_EQ(pixel(0), 100);
+    EXPECT_FALSE(journalHas("star images"));
+}
+
 TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
     struct Case {
         const char* name;
@@ -291,7 +322,13 @@ TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
         EXPECT_EQ(android::starModeProcess(request.get()), -1);
         if (c.frames > 0 && c.format == DIZ_FMT_RAW16) EXPECT_EQ(pixel(0), 100);
         EXPECT_EQ(journalHas("star images"), false);
-        if (!c.sizes) EXPECT_TRUE(standintest::logged(log, "input params error! just Ignore it."));
+        // The frame count, the request and frame 0's format (0 without a frame).
+        const int format0 = c.frames > 0 ? int(c.format) : 0;
+        if (!c.sizes)
+            EXPECT_EQ(linesAt(log.take(), "ERROR", "inputRawNum:" + std::to_string(c.frames) + ", p_buffer:" +
+                                                       pointerText(request.get()) + " format:" + std::to_string(format0) +
+                                                       " input params error! just Ignore it."),
+                      1u);
         else
             EXPECT_TRUE(standintest::logged(
                 log, "frame 1 (" + pointerText(DizHostBuffers::planeRow(request->dizInputBuff[1].imageBuffer, 0, 0)) +

@@ -1019,7 +1019,8 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     struct Bayer {
         bool present;
         int32_t value, code;
-    } bayers[] = {{false, 0, 3337}, {true, -1, 3337}, {true, 3, 3339}, {true, 7, 3348}, {true, 8, 3339}, {true, 6, 3345}};
+    } bayers[] = {{false, 0, 3337}, {true, -1, 3337}, {true, 0, 3337}, {true, 1, 3340}, {true, 2, 3338}, {true, 3, 3339},
+                  {true, 4, 3347},  {true, 5, 3346},  {true, 6, 3345}, {true, 7, 3348}, {true, 8, 3339}};
     for (const Bayer& k : bayers) EXPECT_EQ(snv7::bayerCode(k.present, k.value), k.code) << k.value;
     const float g[4] = {2.0f, 1.0f, 1.0f, 1.5f};
     float out[4];

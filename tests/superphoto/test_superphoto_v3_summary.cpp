@@ -278,7 +278,8 @@ TEST_F(SuperphotoV3Rules, SummaryEndsEarlyWithoutItsMetadata) {
 // valid entry counting as none.
 TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
     auto entryBytes = [](int cameraId, int masterId, uint32_t valid, std::vector<uint32_t> pipeline,
-                         std::vector<uint32_t> snapshot, int32_t shiftH = 0, int32_t shiftV = 0) {
+                         std::vector<uint32_t> snapshot, int32_t shiftH = 0, int32_t shiftV = 0,
+                         uint32_t activeWidth = 128) {
         std::vector<uint8_t> b(sp3::kZoomEntryBytes, 0);
         auto put = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
         put(0, 0x01020304);  // frame id, all four bytes
@@ -293,7 +294,7 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
             put(44 + 4 * i, pipeline[i]);
             put(396 + 4 * i, snapshot[i]);
         }
-        put(184, 128);
+        put(184, activeWidth);
         put(188, 96);
         return b;
     };
@@ -331,6 +332,9 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         {"camera 3: pipeline corner, snapshot size", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}),
          {16, 12, 32, 24}, 4.0f, true, {}, "left_16, top_12, right_32, bottom_24. zoomRatio:4.000000"},
         {"camera 0 with zero sizes: no crop", record(0, 0, 1, {0, 0, 0, 0}, {0, 0, 0, 0}), {0, 0, 0, 0}, 1.0f, true, {}, nullptr},
+        {"camera 0 with a zero active width: no crop",
+         recordOf({entryBytes(0, 0, 1, {32, 24, 64, 48}, {40, 30, 32, 24}, 0, 0, 0)}), {0, 0, 0, 0}, 1.0f, true, {},
+         nullptr},
         {"no valid entry: the crop region", record(3, 3, 0, {32, 24, 64, 48}, {0, 0, 32, 24}), {16, 12, 48, 36},
          2.0f, false, {}, nullptr},
         // The output shift (8, 6) of the 128 x 96 active array: scaled by the frame dimension

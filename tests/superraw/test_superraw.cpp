@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "AllocFault.h"
 #include "DIZBayerToYuv.h"
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
 #include "RtoyRequest.h"
 #include "StandinJournal.h"
+#include "TraceCounters.h"
 #include "standin_root.h"
 #include "DIZFileSystem.h"
 #include "dizandroid/PropertyTable.h"
@@ -87,6 +89,7 @@ TEST_F(SuperRawTest, SixFramesMergedIntoFrameZero) {
     ASSERT_EQ(android::superRawRegister(request.get()), 0);
     EXPECT_EQ(android::superRawProcess(request.get()), 0);
     const std::vector<LogLine> lines = log.take();
+    for (const char* line : {"in", "finished!", "E"}) EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(bodiesAt(lines, "", "dump ev["),
               std::vector<std::string>({"dump ev[0] = 0, 0.000000", "dump ev[1] = -6, -6.000000", "dump ev[2] = -3, -3.000000",
                                         "dump ev[3] = 3, 3.000000", "dump ev[4] = 6, 6.000000", "dump ev[5] = 12, 12.000000"}));
@@ -94,9 +97,15 @@ TEST_F(SuperRawTest, SixFramesMergedIntoFrameZero) {
     for (int i = 1; i < 6; ++i) EXPECT_EQ(samples(i), original(i));
     EXPECT_EQ(request->pOutputRawImage, nullptr);
     EXPECT_TRUE(android::b2y::journal().empty());
-    EXPECT_TRUE(standintest::journalHas(kLib, "multiProcessImage("));
+    EXPECT_TRUE(standintest::journalHas(kLib, "multiProcessImage(ptr, ptr, ptr, ptr, null, 1)"));
     // The record starts zeroed; without faces or colour temperature in the metadata those fields stay so.
     EXPECT_TRUE(standintest::journalHas(kLib, "merge record frameNum=6 maxValue=1023 face_num=0 colorTemperature[0]=0"));
+    // Frame 0's plane 0 (rows of 48 bytes, 16 scan lines) and the first image's format type (16: no
+    // Bayer pattern for the sensor), in the record and in the output image.
+    EXPECT_TRUE(standintest::journalHas(kLib, "merge record 20x12 stride 48 scanline 16 format 16"));
+    EXPECT_TRUE(standintest::journalHas(kLib, "image record (output): width 20, height 12, planes 1, format 16; plane 0: "
+                                              "width 20, height 12, stride 48, scanline 16"));
+    EXPECT_TRUE(standintest::journalHas(kLib, "output pixels 240 bytes 480"));
     EXPECT_EQ(linesAt(lines, "INFO", "X,process_time = ", false), 1u);
 
     android::AlgoInfoData info;
@@ -105,6 +114,32 @@ TEST_F(SuperRawTest, SixFramesMergedIntoFrameZero) {
     EXPECT_EQ(info.runTimeMemSize, 160);
     EXPECT_EQ(android::superRawGetInfoFunc(nullptr), 0);
     EXPECT_EQ(android::superRawCancel(request.get()), 0);
+
+    // Unregister releases the object; without one it says so and answers 0.
+    EXPECT_EQ(android::superRawUnregister(request.get()), 0);
+    EXPECT_EQ(android::superRawUnregister(request.get()), 0);
+    const std::vector<LogLine> closing = log.take();
+    EXPECT_EQ(linesAt(closing, "INFO", "in"), 2u);
+    EXPECT_EQ(linesAt(closing, "INFO", "out"), 2u);
+    EXPECT_EQ(bodiesAt(closing, "ERROR"), std::vector<std::string>{"gSuperRaw is null"});
+}
+
+// Register, process and unregister each run in their trace section; register under its memory scope.
+TEST_F(SuperRawTest, EntriesRunInTheirTraceSections) {
+    frames(6, DIZ_FMT_RAW16, kW, kH);
+    metadata("imx_sr", false);
+    LogCapture log;
+    const std::string sections = sectionsOf([&] {
+        EXPECT_EQ(android::superRawRegister(request.get()), 0);
+        EXPECT_EQ(android::superRawProcess(request.get()), 0);
+        EXPECT_EQ(android::superRawUnregister(request.get()), 0);
+    });
+    EXPECT_EQ(sections.rfind("superRawRegister,", 0), 0u) << sections;
+    EXPECT_NE(sections.find(",superRawProcess,"), std::string::npos) << sections;
+    EXPECT_NE(sections.find(",superRawUnregister,)"), std::string::npos) << sections;
+    size_t meters = 0;
+    for (const LogLine& l : log.take()) meters += l.text.rfind("mem: superRaw ", 0) == 0;
+    EXPECT_EQ(meters, 1u);
 }
 
 // With debug properties on, the debug switch dumps every input and the merged frame into the
@@ -112,7 +147,8 @@ TEST_F(SuperRawTest, SixFramesMergedIntoFrameZero) {
 TEST_F(SuperRawTest, DebugPropertiesDumpTheFramesAndSetTheLogLevel) {
     frames(6, DIZ_FMT_RAW16, kW, kH);
     metadata("imx_sr", false);
-    const std::string folder = dizfs::devicePath("/sdcard/Android/data/com.tavro.camera/files/spdebug/superRaw");
+    constexpr const char* kDebug = "/sdcard/Android/data/com.tavro.camera/files/spdebug/superRaw";
+    const std::string folder = dizfs::devicePath(kDebug);
     std::filesystem::create_directories(folder);
     struct Case {
         bool enabled;
@@ -129,6 +165,7 @@ TEST_F(SuperRawTest, DebugPropertiesDumpTheFramesAndSetTheLogLevel) {
         EXPECT_EQ(android::superRawProcess(request.get()), 0);
         android::superRawUnregister(request.get());
         EXPECT_TRUE(standintest::journalHas(kLib, k.level));
+        EXPECT_EQ(standintest::journalHas(kLib, "dumpImage(ptr, \"" + std::string(kDebug) + "\", 1)"), k.enabled);
         size_t inputs = 0, outputs = 0;
         for (const auto& e : std::filesystem::directory_iterator(folder)) {
             const std::string name = e.path().filename().string();
@@ -251,21 +288,54 @@ TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
     EXPECT_EQ(samples(0), mean());
 }
 
+// The DNG pattern type and the merge's format type are the first image's: a sensor of Bayer
+// pattern 1 (format type 19, pattern 3) whose later frames are NV21.
+TEST_F(SuperRawTest, DngPatternTypeIsTheFirstImages) {
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx_sr": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1}}})");
+    frames(1, DIZ_FMT_RAW16, kW, kH);
+    frames(5, DIZ_FMT_NV21, kW, kH, 1);
+    metadata("imx_sr", true);
+    set("dng_fd", "5");
+    ASSERT_EQ(android::superRawRegister(request.get()), 0);
+    LogCapture log;
+    EXPECT_EQ(android::superRawProcess(request.get()), 0);
+    EXPECT_EQ(value("dng_bayer_pattern_type"), "3");
+    EXPECT_EQ(linesAt(log.take(), "INFO", "set DNG bayer pattern type 3"), 1u);
+}
+
+// A run gives back every record it makes for the library (the second run: the first fills caches).
+TEST_F(SuperRawTest, ARunFreesWhatItAllocates) {
+    if (!allocfault::available()) GTEST_SKIP() << "the sanitizer's runtime owns operator new";
+    frames(6, DIZ_FMT_RAW16, kW, kH);
+    metadata("imx_sr", false);
+    root->writeControl(kLib, R"({"journal": false})");
+    ASSERT_EQ(android::superRawRegister(request.get()), 0);
+    ASSERT_EQ(android::superRawProcess(request.get()), 0);
+    allocfault::resetCount();
+    ASSERT_EQ(android::superRawProcess(request.get()), 0);
+    const long made = allocfault::count(), freed = allocfault::frees();
+    EXPECT_EQ(made, freed);
+}
+
 TEST_F(SuperRawTest, InputCropAndPatternRows) {
     struct Case {
         const char* name;
         int platform;
-        const char* shift;
+        const char* key;  // a host value the case sets, with its text
+        const char* value;
         APSRECT in, out;
     } cases[] = {
-        {"rounded up to even", 1, nullptr, {101, 51, 3001, 2001}, {102, 52, 3002, 2002}},
-        {"held inside the width", 1, nullptr, {1001, 0, 3001, 3000}, {1002, 0, 2998, 3000}},
-        {"refined off Qualcomm, then rounded", 2, "[3, 0]", {101, 50, 3000, 2000}, {104, 50, 3000, 2000}},
+        {"rounded up to even", 1, nullptr, nullptr, {101, 51, 3001, 2001}, {102, 52, 3002, 2002}},
+        {"held inside the width", 1, nullptr, nullptr, {1001, 0, 3001, 3000}, {1002, 0, 2998, 3000}},
+        {"divided by the QCFA factor, then rounded", 1, android::kQcfaFactorKey, "[2]", {101, 51, 3001, 2001},
+         {50, 26, 1500, 1000}},
+        {"refined off Qualcomm, then rounded", 2, DIZCropUtils::kMtkCropShiftKey, "[3, 0]", {101, 50, 3000, 2000},
+         {104, 50, 3000, 2000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         android::setPlatform(c.platform);
-        if (c.shift != nullptr) set(DIZCropUtils::kMtkCropShiftKey, c.shift);
+        if (c.key != nullptr) set(c.key, c.value);
         const APSRECT r = android::superraw::inputCrop(request.get(), c.in, 4000, 3000);
         EXPECT_EQ(std::vector<uint32_t>({r.left, r.top, r.width, r.height}),
                   std::vector<uint32_t>({c.out.left, c.out.top, c.out.width, c.out.height}));

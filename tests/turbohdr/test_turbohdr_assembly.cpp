@@ -296,6 +296,10 @@ TEST(TurboHdrAssembly, FirstGenerationSensorWithoutKeys) {
     for (const char* key : {"TR_SUPPORT_SET_IPEGAMMA_PARAMS", "TR_SUPPORT_SET_FACECCM_PARAMS", "TR_SUPPORT_INPUT_MOTION_GLOBAL",
                             "TR_FORCE_DATTIME_MOTTON_INPUT_MODE_NUMBER"})
         EXPECT_EQ(linesAt(lines, "WARN", std::string(key) + " is null"), 1u) << key;
+    // No IPE gamma keys and no tag: each axis says so, and no table values are logged.
+    EXPECT_EQ(linesAt(lines, "DEBUG", "TAG TURBO_RAW_IPE_GAMMAX is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "TAG TURBO_RAW_IPE_GAMMAY is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "prepareParaInfo gIPEGammaTable: ", false), 0u);
     // Without the sensor name tag both lookups say so and use "imx586".
     Request unnamed(4, 64, 48, {}, statics());
     ASSERT_EQ(parseTurboHdrInfo(unnamed.get(), nullptr, nullptr), 0);

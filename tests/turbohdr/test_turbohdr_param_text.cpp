@@ -111,7 +111,36 @@ TEST(TurboHdrParamText, BurstBlocksGainsShadingAndDeletedFrames) {
                std::to_string(count(value(t, "ipe_gamma_table_x="), " ,") + 1));
     }, {"switch on", "headers 1, frames 3, tails 1, tail after the third frame yes, header before the first yes",
         "gains 2.000000/1.800000, ISO 300, EV -6, flash 0", "frame 0 shading 221 17x13, rows 52",
-        "frame 1 shading 1020 rows 240, frame 2 rows 0 titles 4", "deleted 2,5, sky -1.000000, ipe gamma values 257"}}});
+        "frame 1 shading 1020 rows 240, frame 2 rows 0 titles 4", "deleted 2,5, sky -1.000000, ipe gamma values 257"}},
+        {"values of the record and the request", dumpOn(), [](Session& s) {
+        using namespace android;
+        setUp(s, 1);
+        TRMetaInfo r{};
+        for (int k = 0; k < 4; ++k) r.i32BlackLevel[k] = 60 + k;
+        r.i32LuxIndex = 310;
+        r.i32ExpIndex = 420;
+        r.fShutter = 0.25f;
+        ASDPipelineResult& asd = s.request().processDataResult.asdPipelineResult;
+        asd.sceneOut.clsOut[0] = {7, 0.5f};
+        asd.sceneOut.clsOut[1] = {9, 0.25f};
+        asd.hdrScope = 3;
+        save(s, 0, r);
+        const std::string t = readFile(kFile);
+        s.note("black " + value(t, "blackLevel[0]:") + "," + value(t, "blackLevel[1]:") + "," + value(t, "blackLevel[2]:") +
+               "," + value(t, "blackLevel[3]:") + " in " + std::to_string(count(t, "\nblackLevel[")) + " lines");
+        s.note("cls " + value(t, "cls[0]:") + " / " + value(t, "cls[1]:") + " in " + std::to_string(count(t, "\ncls[")) +
+               " lines, hdrScope " + value(t, "hdrScope:"));
+        s.note("lux " + value(t, "luxIndex:") + ", exp " + value(t, "expIndex:") + ", shutter " + value(t, "shutter:"));
+    }, {"black 60,61,62,63 in 4 lines", "cls 7, precision[0]:0.500000 / 9, precision[1]:0.250000 in 2 lines, hdrScope 3",
+        "lux 310, exp 420, shutter 0.250000"}},
+        {"frame past the EV lists", dumpOn(), [](Session& s) {
+        using namespace android;
+        setUp(s, 21);
+        TRMetaInfo r{};
+        save(s, 20, r);
+        const std::string t = readFile(kFile);
+        s.note("EV " + value(t, "EV[20]:") + ", MetaEV " + value(t, "MetaEV[20]:"));
+    }, {"EV 0, MetaEV 0"}}});
 }
 
 TEST(TurboHdrParamText, PreSendFileMergedOnceAtTheLastFrame) {

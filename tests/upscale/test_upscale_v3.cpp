@@ -142,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
             {"input img WxH: 400x300, Stride: 400 outputWidth 600 x outputHeight 300,cHDRCropEnable:0",
              "KEY_OUTPUT_FORMAT 35, needDownScaleForExtension 0, forceExtensionUpscale 1, isFromExtension 1",
              "extension force upscale"}},
+        // Neither side larger than the input: no forced upscale.
+        Row{"extension_same_size_not_forced", DIZ_FMT_NV21, 400, 300,
+            {{"is_from_camera_extension", "1"}, {"crop_stage", "1"}, {"crop_type", "1"}, {"output_format", "35"},
+             {"output_width", "400"}, {"output_height", "300"}},
+            0, 0, 0, 0, "",
+            {"KEY_OUTPUT_FORMAT 35, needDownScaleForExtension 0, forceExtensionUpscale 0, isFromExtension 1",
+             "Process do not need upscale"}},
         Row{"bypass_crop_in_mode_2", DIZ_FMT_NV21, 400, 300,
             {{"is_capture_bypass_crop", "1"}, {"crop_stage", "16"}, {"crop_type", "1"}}, 2, 0, 0, 0, "",
             {"APP do not need crop", "final crop stage 0"}},

@@ -85,6 +85,14 @@ TEST_F(Fills, BlurredBackgroundSizes) {
     EXPECT_EQ(0u, tall.top);
     EXPECT_EQ(73u, tall.width);
     EXPECT_EQ(97u, tall.height);
+    // A crop side of trunc(3.5 - 2) = 1 pixel, the other side by the ratio: (11, 0, 1, 10) wide,
+    // (0, 11, 10, 1) tall.
+    const APSRECT thinWide = gaussianUpscaleCrop(26, 35, 100, 1000);
+    EXPECT_EQ(std::vector<uint32_t>({11, 0, 1, 10}),
+              std::vector<uint32_t>({thinWide.left, thinWide.top, thinWide.width, thinWide.height}));
+    const APSRECT thinTall = gaussianUpscaleCrop(35, 26, 1000, 100);
+    EXPECT_EQ(std::vector<uint32_t>({0, 11, 10, 1}),
+              std::vector<uint32_t>({thinTall.left, thinTall.top, thinTall.width, thinTall.height}));
 }
 
 TEST_F(Fills, BlurredBackgroundFillsTheCanvasAndLogsItsCrops) {

@@ -267,19 +267,28 @@ TEST_F(YuvNightParamsTest, TuningZoneByTheFramesIso) {
     const float rows[3][4] = {{3200, 10, 20, 30}, {1600, 11, 21, 31}, {400, 12, 22, 32}};
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 4; ++j) zones[size_t(1 + 4 * k + j)] = rows[k][j];
+    // A fourth zone of threshold 0: a frame of ISO 100 takes it, a frame without sensitivity (ISO 0)
+    // takes no zone.
+    std::vector<float> zeroZone = zones;
+    zeroZone[0] = 4;
+    for (int j = 0; j < 4; ++j) zeroZone[size_t(13 + j)] = j == 0 ? 0.0f : float(10 * j + 3);
     struct Case {
         int sensitivity, boost;
         std::vector<int> picked;
         bool tuned = true;
+        bool fourZones = false;
     };
-    const Case cases[] = {{6400, -1, {10, 20, 30}}, {800, 100, {12, 22, 32}}, {300, -1, {0, 0, 0}}, {-1, 150, {0, 0, 0}},
-                          {6400, -1, {20, 20, 20}, false}};
+    const Case cases[] = {{6400, -1, {10, 20, 30}},         {800, 100, {12, 22, 32}},
+                          {300, -1, {0, 0, 0}},             {-1, 150, {0, 0, 0}},
+                          {6400, -1, {20, 20, 20}, false},  {100, -1, {13, 23, 33}, true, true},
+                          {-1, -1, {0, 0, 0}, true, true}};
     LogMasksOn masks;
     for (const Side& s : kSides) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(c.sensitivity) + (c.tuned ? "" : " untuned"));
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(c.sensitivity) + (c.tuned ? "" : " untuned") +
+                         (c.fourZones ? " four zones" : ""));
             DIZJsonParser::clearJsonValues();
-            if (c.tuned) tuning(zones);
+            if (c.tuned) tuning(c.fourZones ? zeroZone : zones);
             standintest::KeptLog log;
             FrameMeta f;
             f.sensitivity = c.sensitivity;

@@ -80,6 +80,7 @@ void saveParametes(AlgoProcessData* data, int frameIndex, TRMetaInfo& record, st
     p.identity = data->identity;
     p.frameIndex = frameIndex;
     p.record = &record;
+    // A frame past the 20-entry EV lists writes 0 for both.
     const bool inList = frameIndex >= 0 && frameIndex < kEvEntries;
     p.ev = inList ? record.i32EV[frameIndex] : 0;
     p.metaEv = inList ? turbohdr1::gMetaEv[frameIndex] : 0;

@@ -1,10 +1,12 @@
-// Behaviour of libSuperRaw.so: the first-generation multi-frame mean, after one journal line of
-// the merge record (extra1) the caller hands over: its frame count, its maximum sample value, the
-// face count of its base parameters and frame 0's colour temperature.
+// Behaviour of libSuperRaw.so: the first-generation multi-frame mean, after journal lines of the
+// merge record (extra1) the caller hands over (its frame count, its maximum sample value, the face
+// count of its base parameters, frame 0's colour temperature, then its geometry and format) and of
+// the output image record.
 #include <cstdint>
 #include <cstring>
 
 #include "standin_algobase.h"
+#include "standin_image_journal.h"
 #include "standin_rt.h"
 
 int behave_multiProcessImage(void* h, algov1::MultInputImage* in, algov1::Image* out, void* extra1,
@@ -37,6 +39,12 @@ int behave_superRawMerge(void* h, algov1::MultInputImage* in, algov1::Image* out
         standin_journal(standin_self(), "merge record frameNum=%d maxValue=%d face_num=%d colorTemperature[0]=%g",
                         wordAt(extra1, kFrameNumAt), wordAt(extra1, kMaxValueAt), wordAt(extra1, kFaceNumAt),
                         double(colourTemperature));
+        standin_journal(standin_self(), "merge record %dx%d stride %d scanline %d format %d", wordAt(extra1, 0),
+                        wordAt(extra1, 4), wordAt(extra1, 8), wordAt(extra1, 12), wordAt(extra1, 16));
+    }
+    if (out != nullptr) {
+        standin_journal_image(standin_self(), "output", out);
+        standin_journal(standin_self(), "output pixels %d bytes %d", out->imageSize, out->imageBufferSize);
     }
     return behave_multiProcessImage(h, in, out, extra1, extra2, n);
 }
