@@ -466,6 +466,10 @@ TEST_F(FbDriver, RearCaptureLogsWhatItHandsOn) {
     EXPECT_EQ(matching(lines, "before skinLutType: -?[0-9]+"), 1);
     EXPECT_EQ(matching(lines, "snapshot fbVersionID: 12, featureFlag: \\{0, 0\\}, skinLutType: -?[0-9]+"), 1);
     EXPECT_EQ(matching(lines, "faceBeauty_init time:[0-9]+"), 1);
+    // The init runs in the host's timing scope of its name, with the threshold 20.
+    const std::regex scope("time: faceBeauty_init -?[0-9]+ ms \\(20, 0\\)");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return std::regex_match(l.text, scope); }),
+              1);
     char alloc[64];
     std::snprintf(alloc, sizeof alloc, "ALLOC g_faceBeautyHandle %p", static_cast<void*>(facebeauty::beautyHandle()));
     EXPECT_EQ(matching(lines, alloc), 1);
@@ -804,6 +808,35 @@ TEST(FbLipColour, GreyLipsAndNullArguments) {
     EXPECT_EQ(android::calcuLipColor(planes, nullptr, 1, hsv), -22);
     EXPECT_EQ(android::calcuLipColor(planes, faces.data(), 1, nullptr), -22);
     EXPECT_EQ(android::printDebugInfo(planes, nullptr), -22);
+}
+
+// Five mirrored lines, black on white cells, at 0.9 of the stride and k / 50 of the rows for
+// k = 1 to 5; the rows above the first stay.
+TEST(FbLipColour, SceneOverlayDrawsFiveLinesAtTheRightEdge) {
+    const int width = 180, stride = 200, rows = 1000;
+    std::vector<uint8_t> luma(stride * rows, 100), chroma(stride * rows / 2, 128);
+    DizBufferPlanes planes;
+    planes.format = 17;
+    planes.width = width;
+    planes.height = rows;
+    planes.planes[0].data = luma.data();
+    planes.planes[0].rowStride = stride;
+    planes.planes[0].scanline = rows;
+    planes.planes[1].data = chroma.data();
+    FaceBeautyConfigParam_t cfg{};
+    cfg.iso = 800;
+    ASSERT_EQ(android::printDebugInfo(planes, &cfg), 0);
+    for (int k = 1; k <= 5; ++k) {
+        int ink = 0, kept = 0;
+        for (int y = 20 * k; y < 20 * k + 16; ++y)
+            for (int x = 180; x < 188; ++x) {
+                ink += luma[y * stride + x] == 0;
+                kept += luma[y * stride + x] == 100;
+            }
+        EXPECT_GT(ink, 0) << "line " << k;
+        EXPECT_EQ(kept, 0) << "line " << k;
+    }
+    EXPECT_EQ(std::count(luma.begin(), luma.begin() + 20 * stride, 100), 20 * stride);
 }
 
 // Each sample is halfway between the two landmarks of its pair: one bright luma pixel at the

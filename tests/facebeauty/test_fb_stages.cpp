@@ -143,6 +143,15 @@ TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
         EXPECT_EQ(countContaining(runOnce<ArcSoftenProcess>(kArcLib), "soften words=50,20,0,0 face=-1 count=-1"), 1);
         EXPECT_EQ(fbtest::stageLines(log.take(), "arc soften process time = [0-9]+"), 1);
     }
+    // The soften-whiten stage hands the empty face result to a bright call, then to a soften call.
+    params[0].value[kFbSkinWhiten] = 10;
+    {
+        LogCapture log;
+        const auto j = runOnce<ArcSoftenWhitenProcess>(kArcLib);
+        EXPECT_EQ(countContaining(j, "bright words=10,30,50,30 face=-1 count=0"), 1);
+        EXPECT_EQ(countContaining(j, "soften words=50,20,50,30 face=-1 count=0"), 1);
+        EXPECT_EQ(fbtest::stageLines(log.take(), "soften:50, whiten:10"), 1);
+    }
     // The deblemish-depouch stage stops at once without a face.
     standin_journal_clear(kArcLib);
     ArcDeblemishDepouchProcess stage(&config);

@@ -170,6 +170,8 @@ TEST_F(StrategyBench, GroupPhotoDropsSmallFaces) {
 
 TEST_F(StrategyBench, NeckSoftenStartsFromTheFacesSkinSoften) {
     analyse(1);
+    // The face count is the first analysis's; the one after it is not read.
+    faces[1].setFaceNum(0);
     param.mSubsets[0].levels.neckSoften = 10;
     strategy.updateParameters(&param, faces, &config);
     EXPECT_EQ(out(0).neckSoften, 30);
