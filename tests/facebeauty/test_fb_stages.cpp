@@ -66,6 +66,9 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
         EXPECT_EQ(fbtest::stageLines(logged, "Face beauty version : .*"), 1);
         EXPECT_EQ(fbtest::stageLines(logged, "deblemish: " + std::to_string(static_cast<int>(c.deblemish))), 1);
         EXPECT_EQ(fbtest::stageLines(logged, "arc process time = [0-9]+"), 1);
+        // Each call's own name in its line.
+        EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessDeblemish done"), c.deblemishCalls);
+        EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessDepouch done"), 1);
     }
     // The record starts zeroed at each run: a second run of the stage without its deblemish call
     // carries no protectTilak of the first.
@@ -106,6 +109,8 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
             perFace += line.find("soften words=50,") != std::string::npos && line.find(" face=0") != std::string::npos;
         const auto logged = log.take();
         EXPECT_EQ(fbtest::stageLines(logged, "face\\[0\\], depouch: 1, soften:50"), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessSkinSoften done"), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessSkinBright done"), 0);
         EXPECT_EQ(fbtest::stageLines(logged, "deblemish: 1"), 1);
         EXPECT_EQ(fbtest::stageLines(logged, "arc process time = [0-9]+"), 1);
     }
