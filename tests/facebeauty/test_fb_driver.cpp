@@ -781,6 +781,21 @@ TEST_F(FbDriver, OtherAppRequestUsesItsOwnStrategy) {
     EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "featureFlag=0x50 soften=2 whiten=1"), 1);
 }
 
+// An NV21 frame over the two vectors, both planes of row pitch stride.
+DizBufferPlanes nv21Planes(std::vector<uint8_t>& luma, std::vector<uint8_t>& chroma, int width, int height,
+                           int stride) {
+    DizBufferPlanes planes;
+    planes.format = 17;
+    planes.width = width;
+    planes.height = height;
+    planes.planes[0].data = luma.data();
+    planes.planes[0].rowStride = stride;
+    planes.planes[0].scanline = height;
+    planes.planes[1].data = chroma.data();
+    planes.planes[1].rowStride = stride;
+    return planes;
+}
+
 TEST(FbLipColour, GreyLipsAndNullArguments) {
     LogMasksOn masks;
     LogCapture log;
@@ -815,14 +830,7 @@ TEST(FbLipColour, GreyLipsAndNullArguments) {
 TEST(FbLipColour, SceneOverlayDrawsFiveLinesAtTheRightEdge) {
     const int width = 180, stride = 200, rows = 1000;
     std::vector<uint8_t> luma(stride * rows, 100), chroma(stride * rows / 2, 128);
-    DizBufferPlanes planes;
-    planes.format = 17;
-    planes.width = width;
-    planes.height = rows;
-    planes.planes[0].data = luma.data();
-    planes.planes[0].rowStride = stride;
-    planes.planes[0].scanline = rows;
-    planes.planes[1].data = chroma.data();
+    DizBufferPlanes planes = nv21Planes(luma, chroma, width, rows, stride);
     FaceBeautyConfigParam_t cfg{};
     cfg.iso = 800;
     ASSERT_EQ(android::printDebugInfo(planes, &cfg), 0);
@@ -845,15 +853,7 @@ TEST(FbLipColour, SamplesAreMidpointsOfTheirPairs) {
     const int width = 64, height = 40, stride = 72;
     std::vector<uint8_t> luma(stride * height, 100), chroma(stride * height / 2, 128);
     luma[12 * stride + 25] = 220;
-    DizBufferPlanes planes;
-    planes.format = 17;
-    planes.width = width;
-    planes.height = height;
-    planes.planes[0].data = luma.data();
-    planes.planes[0].rowStride = stride;
-    planes.planes[0].scanline = height;
-    planes.planes[1].data = chroma.data();
-    planes.planes[1].rowStride = stride;
+    DizBufferPlanes planes = nv21Planes(luma, chroma, width, height, stride);
     std::vector<FaceFfdResult> faces(1);
     std::memset(faces.data(), 0, sizeof(FaceFfdResult));
     for (int k = 198; k <= 250; ++k) faces[0].points[k] = {5, 7, 0, {}};
