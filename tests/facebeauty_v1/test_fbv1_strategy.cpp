@@ -77,6 +77,46 @@ TEST_F(StrategyBench, NoFaceAdjustsFourLevelsFromRecordZero) {
     EXPECT_EQ(out(0).skinSoften, 0);
     EXPECT_EQ(out(0).unifyColor, 0);
     EXPECT_EQ(out(0).deblemish, 30);
+    // The ISO ratio of a level and the ISO point factors of the soften curve.
+    SetUp();
+    analyse(0);
+    param.mSubsets[0].isoAdjustRatio.skinWhitenRatio = 0.5f;
+    param.mSubsets[0].isoAdjustRatio.softenPoint1X = 2;
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_FLOAT_EQ(out(0).skinWhiten, 15);
+    EXPECT_FLOAT_EQ(out(0).skinSoften, 15);  // through (60, 30)
+}
+
+// Each entry of a face's working record reaches its output level: the ISO ratios, the soften
+// curve's ISO point factors, and the chain of scale, mapping curve, region, race and age-gender.
+TEST_F(StrategyBench, EachWorkingRecordEntryShapesItsLevel) {
+    constexpr int kUnify = 26, kSoften = 7;
+    struct Row {
+        const char* what;
+        void (*set)(fbv1::FaceBeautyParamSubset_t&);
+        int level;
+        float want;
+    };
+    const Row rows[] = {
+        {"scale", [](fbv1::FaceBeautyParamSubset_t& r) { r.inputFbParamScale[kUnify] = 0.5f; }, kUnify, 15},
+        {"mapping curve through (60, 30)",
+         [](fbv1::FaceBeautyParamSubset_t& r) { r.inputMappingCurve[0].levels()[kUnify] = 60; }, kUnify, 15},
+        {"region", [](fbv1::FaceBeautyParamSubset_t& r) { r.countryRegionRatio[kUnify] = 0.5f; }, kUnify, 15},
+        {"race", [](fbv1::FaceBeautyParamSubset_t& r) { r.raceAdjustRatio[kUnify] = 0.5f; }, kUnify, 15},
+        {"age and gender", [](fbv1::FaceBeautyParamSubset_t& r) { r.ageGenderRegionAdjustRatio[kUnify] = 0.5f; },
+         kUnify, 15},
+        {"ISO ratio", [](fbv1::FaceBeautyParamSubset_t& r) { r.isoAdjustRatio.skinWhitenRatio = 0.5f; }, 8, 15},
+        {"ISO point factor of the soften curve",
+         [](fbv1::FaceBeautyParamSubset_t& r) { r.isoAdjustRatio.softenPoint1X = 2; }, kSoften, 15},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        analyse(1);
+        r.set(param.mSubsets[0]);
+        strategy.updateParameters(&param, faces, &config);
+        EXPECT_FLOAT_EQ(out(0).levels()[r.level], r.want) << r.what;
+        EXPECT_EQ(out(1).levels()[r.level], 0.0f) << "the face after the count is not written: " << r.what;
+    }
 }
 
 TEST_F(StrategyBench, BeautyOffKeepsOnlyAiMakeUpAndEyeRetouch) {
@@ -287,7 +327,18 @@ TEST(FbV1Strategy, CurveAndOtherApplicationLevels) {
     EXPECT_EQ(kept, 50);
     KeyPonit_t identity[3] = {{0, 0}, {30, 30}, {100, 100}};
     float v = 50;
+    log.take();
     fbv1::updateParamByCurveV1(&v, identity, 3);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "mapping curve"), 0) << "the identity is left alone";
+    // The found point's x equal to the one before it leaves the level; the point after it is not read.
+    KeyPonit_t step[3] = {{20, 0}, {20, 40}, {100, 70}};
+    float below = 15;
+    fbv1::updateParamByCurveV1(&below, step, 3);
+    EXPECT_EQ(below, 15);
+    KeyPonit_t steep[3] = {{0, 0}, {30, 40}, {30, 70}};
+    float at = 30;
+    fbv1::updateParamByCurveV1(&at, steep, 3);
+    EXPECT_NEAR(at, 40, 1e-4);
     log.take();
     fbv1::updateParamByCurveV1(&v, curve, 1);
     EXPECT_EQ(fbv1test::matchingLines(log.take(), "\\[ERROR\\]\\[ .* \\] .+: [0-9]+  [A-Za-z0-9_]+\\(\\)  "
@@ -324,6 +375,11 @@ TEST(FbV1Strategy, CurveAndOtherApplicationLevels) {
     fbv1::updateParameters3rd(&param, &values);
     EXPECT_NEAR(values.skinSoften, 40 * 0.5f * 0.5f, 1e-4);
     EXPECT_NEAR(values.skinWhiten, 55 * 0.5f * 0.5f, 1e-4);
+    // A region outside 0 to 2 takes row 0; 15 lies on the curve's first piece, from (0, 0).
+    param.countryRegion = 7;
+    values.skinSoften = 15;
+    fbv1::updateParameters3rd(&param, &values);
+    EXPECT_NEAR(values.skinSoften, 20 * 0.5f, 1e-4);
 }
 
 }  // namespace
