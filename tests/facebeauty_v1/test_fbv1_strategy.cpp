@@ -146,7 +146,8 @@ TEST_F(StrategyBench, ColourTemperatureWhitening) {
         strategy.updateParameters(&param, faces, &config);
         EXPECT_EQ(out(0).skinWhiten, r.whiten);
     }
-    // Every digit group of the packed value: reduce 1, high reduce 23, threshold 45678.
+    // Every digit group of the packed value: reduce 1, high reduce 23, threshold 45678; a value of
+    // exactly 10000000 is a reduce of 1 with no high reduce.
     config.skinwhiten_colortemperature_flag = {1, 12345678};
     for (const Row& r : {Row{30, 45677, 29}, Row{30, 45678, 6}}) {
         SCOPED_TRACE(r.colourTemperature);
@@ -156,6 +157,11 @@ TEST_F(StrategyBench, ColourTemperatureWhitening) {
         strategy.updateParameters(&param, faces, &config);
         EXPECT_EQ(out(0).skinWhiten, r.whiten);
     }
+    config.skinwhiten_colortemperature_flag = {1, 10000000};
+    analyse(1);
+    config.colorTemperature = 5000;
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(out(0).skinWhiten, 29);
 }
 
 TEST_F(StrategyBench, GroupPhotoDropsSmallFaces) {
@@ -197,15 +203,16 @@ TEST_F(StrategyBench, GroupPhotoDropsSmallFaces) {
     strategy.updateParameters(&param, faces, &config);
     EXPECT_EQ(out(0).skinWhiten, 0.0f);
     EXPECT_NE(out(0).skinSoften, 0.0f);
-    // Gender 50 counts as male (0.008 dropped), 49 as female (0.0037 dropped).
-    const int edgeSizes[2] = {300, 200};
-    const int edgeGenders[2] = {50, 49};
-    analyse(2, edgeSizes, edgeGenders);
+    // Gender 50 counts as male (0.008 dropped), 49 as female (0.0037 dropped, 0.008 kept).
+    const int edgeSizes[3] = {300, 200, 300};
+    const int edgeGenders[3] = {50, 49, 49};
+    analyse(3, edgeSizes, edgeGenders);
     strategy.updateParameters(&param, faces, &config);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(out(i).skinWhiten, 0.0f) << i;
         EXPECT_NE(out(i).skinSoften, 0.0f) << i;
     }
+    EXPECT_NE(out(2).skinWhiten, 0.0f);
 }
 
 TEST_F(StrategyBench, NeckSoftenStartsFromTheFacesSkinSoften) {
@@ -213,7 +220,9 @@ TEST_F(StrategyBench, NeckSoftenStartsFromTheFacesSkinSoften) {
     // The face count is the first analysis's; the one after it is not read.
     faces[1].setFaceNum(0);
     param.mSubsets[0].levels.neckSoften = 10;
+    log.take();
     strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "]: faceNum:1"), 1);
     EXPECT_EQ(out(0).neckSoften, 30);
 }
 
