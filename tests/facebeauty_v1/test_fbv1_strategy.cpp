@@ -244,7 +244,8 @@ TEST_F(StrategyBench, RearFlashSwitchesTheEyeFeaturesOff) {
     }
 }
 
-// In video mode the face-shape features go to 0; the neck soften has no video step and keeps its level.
+// In video mode the face-shape features, and every other feature with a video step, go to 0; the
+// neck soften has no video step and keeps its level.
 TEST_F(StrategyBench, VideoModeSwitchesTheFaceShapeOff) {
     analyse(2);
     config.isVideoMode = 1;
@@ -253,7 +254,26 @@ TEST_F(StrategyBench, VideoModeSwitchesTheFaceShapeOff) {
         EXPECT_EQ(out(i).smallFace, 0) << i;
         EXPECT_EQ(out(i).slimFace, 0) << i;
         EXPECT_EQ(out(i).neckSoften, 30) << i;
+        // Every other feature with a video step.
+        for (float FaceBeautyParam_t::*level :
+             {&FaceBeautyParam_t::dragChin, &FaceBeautyParam_t::pupilContrast, &FaceBeautyParam_t::eyeSharpening,
+              &FaceBeautyParam_t::eyeSharpenOwn, &FaceBeautyParam_t::shadow, &FaceBeautyParam_t::makeUp,
+              &FaceBeautyParam_t::lipsPink, &FaceBeautyParam_t::eyeBrown, &FaceBeautyParam_t::deblemish,
+              &FaceBeautyParam_t::eyeRetouch, &FaceBeautyParam_t::depouch, &FaceBeautyParam_t::defolds,
+              &FaceBeautyParam_t::aiFaceWarp})
+            EXPECT_EQ(out(i).*level, 0) << i;
     }
+    // A nine-year-old face gets no skin whitening and no AI face warp.
+    config.isVideoMode = 0;
+    Face child;
+    child.attr.age = 9;
+    faces[0] = FaceInfoAnalyseV1();
+    child.analyse(faces[0]);
+    faces[0].setFaceNum(1);
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(out(0).skinWhiten, 0);
+    EXPECT_EQ(out(0).aiFaceWarp, 0);
+    EXPECT_NE(out(0).deblemish, 0);
 }
 
 TEST_F(StrategyBench, SetChoiceAndRefusals) {
