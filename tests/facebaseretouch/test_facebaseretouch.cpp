@@ -409,7 +409,7 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
         int want;
     };
     const Case cases[] = {{"IN", "en-IN", 1}, {"CN", "ru-RU", 2}, {"US", "en-US", 2}, {"", "zh-CN", 0},
-                          {"GBR", "en", 2},   {nullptr, "en", 0}, {"CN", "zh-CN", 0}};
+                          {"GBR", "en", 2},   {nullptr, "en", 0}, {"CN", "zh-CN", 0}, {"IN", "ru-RU-u-nu-latn", 2}};
     standintest::KeptLog log;
     for (const Case& c : cases) EXPECT_EQ(android::getCountryRegion("v1", c.region, c.language), c.want) << c.language;
     EXPECT_EQ(log.at("ERROR", "country region info is nullptr!!!"), 1u) << "the case without a region";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -34,6 +35,13 @@ public:
 
 using facetest::countContaining;
 using facetest::journal;
+
+// Descriptors the process holds open.
+inline int openFiles() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n += e.path().empty() ? 0 : 1;
+    return n;
+}
 
 inline int countLogged(const std::vector<LogLine>& lines, const std::string& text, int priority = -1) {
     int n = 0;

@@ -706,9 +706,14 @@ TEST(FbParamObject, OwnedRecordsAreTrackedAndReleased) {
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, before);
     FaceBeautyParam none(nullptr);
     EXPECT_EQ(none.paramSet, nullptr);
+    LogCapture log;
     ParamAdjustFactory noFactory(nullptr);
     EXPECT_EQ(noFactory.strategy(), nullptr);
-    noFactory.adjustParameters(&none, nullptr, nullptr);  // logged, no crash
+    // Without a configuration the factory has no log level: only the constructor's error prints.
+    noFactory.adjustParameters(&none, nullptr, nullptr);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(fbtest::countLogged(lines, "]: fbConfigParamPtr is NULL!!!"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines, "]: Param is NULL!!!"), 0);
 }
 
 }  // namespace

@@ -466,6 +466,10 @@ TEST_F(FbDriver, RearCaptureLogsWhatItHandsOn) {
     EXPECT_EQ(matching(lines, "before skinLutType: -?[0-9]+"), 1);
     EXPECT_EQ(matching(lines, "snapshot fbVersionID: 12, featureFlag: \\{0, 0\\}, skinLutType: -?[0-9]+"), 1);
     EXPECT_EQ(matching(lines, "faceBeauty_init time:[0-9]+"), 1);
+    // The init runs in the host's timing scope of its name, with the threshold 20.
+    const std::regex scope("time: faceBeauty_init -?[0-9]+ ms \\(20, 0\\)");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return std::regex_match(l.text, scope); }),
+              1);
     char alloc[64];
     std::snprintf(alloc, sizeof alloc, "ALLOC g_faceBeautyHandle %p", static_cast<void*>(facebeauty::beautyHandle()));
     EXPECT_EQ(matching(lines, alloc), 1);
@@ -777,6 +781,21 @@ TEST_F(FbDriver, OtherAppRequestUsesItsOwnStrategy) {
     EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "featureFlag=0x50 soften=2 whiten=1"), 1);
 }
 
+// An NV21 frame over the two vectors, both planes of row pitch stride.
+DizBufferPlanes nv21Planes(std::vector<uint8_t>& luma, std::vector<uint8_t>& chroma, int width, int height,
+                           int stride) {
+    DizBufferPlanes planes;
+    planes.format = 17;
+    planes.width = width;
+    planes.height = height;
+    planes.planes[0].data = luma.data();
+    planes.planes[0].rowStride = stride;
+    planes.planes[0].scanline = height;
+    planes.planes[1].data = chroma.data();
+    planes.planes[1].rowStride = stride;
+    return planes;
+}
+
 TEST(FbLipColour, GreyLipsAndNullArguments) {
     LogMasksOn masks;
     LogCapture log;
@@ -806,21 +825,35 @@ TEST(FbLipColour, GreyLipsAndNullArguments) {
     EXPECT_EQ(android::printDebugInfo(planes, nullptr), -22);
 }
 
+// Five mirrored lines, black on white cells, at 0.9 of the stride and k / 50 of the rows for
+// k = 1 to 5; the rows above the first stay.
+TEST(FbLipColour, SceneOverlayDrawsFiveLinesAtTheRightEdge) {
+    const int width = 180, stride = 200, rows = 1000;
+    std::vector<uint8_t> luma(stride * rows, 100), chroma(stride * rows / 2, 128);
+    DizBufferPlanes planes = nv21Planes(luma, chroma, width, rows, stride);
+    FaceBeautyConfigParam_t cfg{};
+    cfg.iso = 800;
+    ASSERT_EQ(android::printDebugInfo(planes, &cfg), 0);
+    for (int k = 1; k <= 5; ++k) {
+        int ink = 0, kept = 0;
+        for (int y = 20 * k; y < 20 * k + 16; ++y)
+            for (int x = 180; x < 188; ++x) {
+                ink += luma[y * stride + x] == 0;
+                kept += luma[y * stride + x] == 100;
+            }
+        EXPECT_GT(ink, 0) << "line " << k;
+        EXPECT_EQ(kept, 0) << "line " << k;
+    }
+    EXPECT_EQ(std::count(luma.begin(), luma.begin() + 20 * stride, 100), 20 * stride);
+}
+
 // Each sample is halfway between the two landmarks of its pair: one bright luma pixel at the
 // midpoint of (202, 220) moves the mean of the twelve samples.
 TEST(FbLipColour, SamplesAreMidpointsOfTheirPairs) {
     const int width = 64, height = 40, stride = 72;
     std::vector<uint8_t> luma(stride * height, 100), chroma(stride * height / 2, 128);
     luma[12 * stride + 25] = 220;
-    DizBufferPlanes planes;
-    planes.format = 17;
-    planes.width = width;
-    planes.height = height;
-    planes.planes[0].data = luma.data();
-    planes.planes[0].rowStride = stride;
-    planes.planes[0].scanline = height;
-    planes.planes[1].data = chroma.data();
-    planes.planes[1].rowStride = stride;
+    DizBufferPlanes planes = nv21Planes(luma, chroma, width, height, stride);
     std::vector<FaceFfdResult> faces(1);
     std::memset(faces.data(), 0, sizeof(FaceFfdResult));
     for (int k = 198; k <= 250; ++k) faces[0].points[k] = {5, 7, 0, {}};

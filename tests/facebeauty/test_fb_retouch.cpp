@@ -2,7 +2,6 @@
 // library is bound, the strengths and face boxes handed over, the neck extension, and a failing
 // retouch that leaves the image.
 #include <climits>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -57,12 +56,6 @@ protected:
         return f;
     }
 };
-
-int openFiles() {
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n += e.path().empty() ? 0 : 1;
-    return n;
-}
 
 void expectBox(const FbFaceBox& got, const FbFaceBox& want, const std::string& what) {
     EXPECT_EQ(got.left, want.left) << what;
@@ -527,7 +520,7 @@ TEST_F(FbRetouch, ModelFailuresCloseTheFile) {
         const char* file = r.india ? "fb_model/big_face_retouch_indian.dla" : "fb_model/face_retouch_chinese.bin";
         root_.writeCamera(file, r.model != nullptr ? r.model : r.india ? "indian model bytes" : "chinese model");
         standin_journal_clear(kDirect);
-        const int open = openFiles();
+        const int open = fbtest::openFiles();
         LogCapture log;
         {
             std::unique_ptr<DIZAiDeblemishStage> stage;
@@ -539,7 +532,7 @@ TEST_F(FbRetouch, ModelFailuresCloseTheFile) {
             if (r.failAllocation) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
             stage->init(&init);
             DIZMemTrace::clearFaults();
-            EXPECT_EQ(openFiles(), open) << what;
+            EXPECT_EQ(fbtest::openFiles(), open) << what;
             if (*r.line != '\0') {
                 EXPECT_EQ(countLogged(log.take(), r.line), 1) << what;
                 EXPECT_EQ(stage->adapter(), nullptr) << what;

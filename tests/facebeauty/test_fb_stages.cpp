@@ -66,6 +66,29 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
         EXPECT_EQ(fbtest::stageLines(logged, "Face beauty version : .*"), 1);
         EXPECT_EQ(fbtest::stageLines(logged, "deblemish: " + std::to_string(static_cast<int>(c.deblemish))), 1);
         EXPECT_EQ(fbtest::stageLines(logged, "arc process time = [0-9]+"), 1);
+        // Each call's own name in its line.
+        EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessDeblemish done"), c.deblemishCalls);
+        EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessDepouch done"), 1);
+    }
+    // The record starts zeroed at each run: a second run of the stage without its deblemish call
+    // carries no protectTilak of the first.
+    {
+        standin_journal_clear(kArcLib);
+        ArcDeblemishDepouchProcess stage(&config);
+        snapshotInitParam_t init = initRecord();
+        stage.init(&init);
+        snapshotProcessParam_t p = proc();
+        const FaceBeautyParam_t kept = params[0];
+        params[0].value[kFbDeblemish] = 5;
+        params[0].value[kFbProtectTilak] = 1;
+        params[0].value[kFbDepouch] = 3;
+        stage.process(&p);
+        params[0].value[kFbDeblemish] = 0;
+        stage.process(&p);
+        params[0] = kept;
+        const auto j = lines(kArcLib);
+        EXPECT_EQ(countContaining(j, "depouch words=3,0,1,0 face=0"), 1);
+        EXPECT_EQ(countContaining(j, "depouch words=3,0,0,0 face=0"), 1);
     }
     // A soften call after a bright call of the same face.
     params[0].value[kFbSkinSoften] = 33.9f;
@@ -86,6 +109,8 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
             perFace += line.find("soften words=50,") != std::string::npos && line.find(" face=0") != std::string::npos;
         const auto logged = log.take();
         EXPECT_EQ(fbtest::stageLines(logged, "face\\[0\\], depouch: 1, soften:50"), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessSkinSoften done"), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessSkinBright done"), 0);
         EXPECT_EQ(fbtest::stageLines(logged, "deblemish: 1"), 1);
         EXPECT_EQ(fbtest::stageLines(logged, "arc process time = [0-9]+"), 1);
     }
@@ -143,6 +168,15 @@ TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
         EXPECT_EQ(countContaining(runOnce<ArcSoftenProcess>(kArcLib), "soften words=50,20,0,0 face=-1 count=-1"), 1);
         EXPECT_EQ(fbtest::stageLines(log.take(), "arc soften process time = [0-9]+"), 1);
     }
+    // The soften-whiten stage hands the empty face result to a bright call, then to a soften call.
+    params[0].value[kFbSkinWhiten] = 10;
+    {
+        LogCapture log;
+        const auto j = runOnce<ArcSoftenWhitenProcess>(kArcLib);
+        EXPECT_EQ(countContaining(j, "bright words=10,30,50,30 face=-1 count=0"), 1);
+        EXPECT_EQ(countContaining(j, "soften words=50,20,50,30 face=-1 count=0"), 1);
+        EXPECT_EQ(fbtest::stageLines(log.take(), "soften:50, whiten:10"), 1);
+    }
     // The deblemish-depouch stage stops at once without a face.
     standin_journal_clear(kArcLib);
     ArcDeblemishDepouchProcess stage(&config);
@@ -154,6 +188,157 @@ TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
     EXPECT_EQ(countLogged(log.take(), "face num is zero"), 1);
     EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_GetVersion("), 0);
     EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_ResetFaceInImage("), 0);
+}
+
+// Without a face result the soften stage stops with its error line, except for a rear portrait
+// at level 0, where it stops silently; a negative face count runs no call.
+TEST_F(FbStages, ArcSoftenWithoutAFaceResult) {
+    const struct {
+        bool portrait, front;
+        int level;
+        bool logged;
+    } rows[] = {{true, false, 0, false}, {false, false, 0, true}, {true, true, 0, true}, {true, false, 1, true}};
+    for (const auto& r : rows) {
+        cfg.isPortraitMode = r.portrait;
+        cfg.isFrontCamera = r.front;
+        cfg.ParamLevel = r.level;
+        ArcSoftenProcess stage(&config);
+        snapshotInitParam_t init = initRecord();
+        stage.init(&init);
+        snapshotProcessParam_t p = proc();
+        p.ffdResult = nullptr;
+        standin_journal_clear(kArcLib);
+        LogCapture log;
+        stage.process(&p);
+        EXPECT_EQ(countLogged(log.take(), "]: ffdResult is NULL!!!"), r.logged ? 1 : 0)
+            << r.portrait << r.front << r.level;
+        EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_"), 0);
+    }
+    cfg = FaceBeautyConfigParam_t{};
+    params[0].value[kFbSkinSoften] = 40;
+    params[0].value[kFbSkinWhiten] = 10;
+    result.faceNum = -1;
+    EXPECT_EQ(countContaining(runOnce<ArcSoftenProcess>(kArcLib), "VERID_IMAGE_ProcessSkin"), 0);
+    EXPECT_EQ(countContaining(runOnce<ArcSoftenWhitenProcess>(kArcLib), "VERID_IMAGE_ProcessSkin"), 0);
+}
+
+// Each line of the ArcSoft stages at its level: 1 error, 2 info, 3 debug, 4 verbose.
+TEST_F(FbStages, ArcLinesAtTheirLevels) {
+    std::vector<LogLine> all;
+    LogCapture log;
+    auto keep = [&] {
+        for (LogLine& l : log.take()) all.push_back(std::move(l));
+    };
+    params[0].value[kFbDeblemish] = 5;
+    params[0].value[kFbDepouch] = 3;
+    params[0].value[kFbSkinSoften] = 30;
+    params[0].value[kFbSkinWhiten] = 10;
+    // One face, every call failing.
+    addFace(8, 8, 40, 40);
+    root_.writeControl(kArcLib, R"({"status": {"VERID_IMAGE_ProcessDeblemish": 5, "VERID_IMAGE_ProcessDepouch": 6,
+        "VERID_IMAGE_ProcessSkinSoften": 7, "VERID_IMAGE_ProcessSkinBright": 8}})");
+    EXPECT_EQ(countContaining(runOnce<ArcSoftenWhitenDeblemishDepouchProcess>(kArcLib), "VERID_IMAGE_UnInit("), 0);
+    EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_UnInit("), 1) << "the engine goes with the stage";
+    runOnce<ArcSoftenDeblemishDepouchProcess>(kArcLib);
+    runOnce<ArcDeblemishDepouchProcess>(kArcLib);
+    runOnce<ArcSoftenProcess>(kArcLib);
+    runOnce<ArcSoftenWhitenProcess>(kArcLib);
+    root_.writeControl(kArcLib, "{}");
+    // No face.
+    result.faceNum = 0;
+    params[0].value[kFbSkinSoften] = 50;
+    runOnce<ArcSoftenWhitenDeblemishDepouchProcess>(kArcLib);
+    runOnce<ArcSoftenDeblemishDepouchProcess>(kArcLib);
+    runOnce<ArcDeblemishDepouchProcess>(kArcLib);
+    runOnce<ArcSoftenProcess>(kArcLib);
+    runOnce<ArcSoftenWhitenProcess>(kArcLib);
+    // Missing records and a switched-off command.
+    {
+        ArcSoftenProcess stage(&config);
+        ArcDeblemishDepouchProcess deblemish(&config);
+        ArcSoftenWhitenDeblemishDepouchProcess whiten(&config);
+        snapshotProcessParam_t p = proc();
+        stage.process(&p);  // no engine yet
+        stage.init(nullptr);
+        snapshotInitParam_t init = initRecord();
+        for (ArcStage* s : std::initializer_list<ArcStage*>{&stage, &deblemish, &whiten}) s->init(&init);
+        stage.process(nullptr);
+        p.ffdResult = nullptr;
+        for (ArcStage* s : std::initializer_list<ArcStage*>{&stage, &deblemish, &whiten}) s->process(&p);
+        command.arcFbEnable = 0;
+        stage.process(&p);
+        command.arcFbEnable = 1;
+        keep();
+        stage.init(&init);  // the same sizes: only the entry and exit lines
+        EXPECT_EQ(fbtest::stageLines(log.take(), "ArcSoftenProcess::init [EX]"), 2);
+    }
+    keep();
+    // The message after the "[function][line]: " prefix, whole.
+    auto at = [&](const std::string& text, int priority) {
+        int n = 0;
+        for (const LogLine& l : all) {
+            const size_t body = l.text.find("]: ");
+            n += body != std::string::npos && l.text.compare(body + 3, std::string::npos, text) == 0 &&
+                 (priority < 0 || l.priority == priority);
+        }
+        return n;
+    };
+    const struct {
+        const char* text;
+        int priority;
+        int count;  // 0: at least one
+    } rows[] = {
+        {"construct ArcSoftenProcess", ANDROID_LOG_VERBOSE, 0},
+        {"destroy ArcSoftenWhitenDeblemishDepouchProcess", ANDROID_LOG_VERBOSE, 0},
+        {"ArcSoftenProcess::init E", ANDROID_LOG_VERBOSE, 0},
+        {"ArcSoftenProcess::init X", ANDROID_LOG_VERBOSE, 0},
+        {"ArcSoftenProcess::uninit E", ANDROID_LOG_VERBOSE, 0},
+        {"ArcSoftenProcess::uninit X", ANDROID_LOG_VERBOSE, 0},
+        {"arc handle uninit finish", ANDROID_LOG_DEBUG, 0},
+        {"deblemish: 5", ANDROID_LOG_INFO, 0},
+        {"face[0], depouch: 3, soften:35, whiten:10", ANDROID_LOG_INFO, 1},
+        {"face[0], depouch: 3, soften:35", ANDROID_LOG_INFO, 1},
+        {"face[0], depouch: 3", ANDROID_LOG_INFO, 1},
+        {"face[0], soften:30", ANDROID_LOG_INFO, 1},
+        {"face[0], soften:30, whiten:10", ANDROID_LOG_INFO, 1},
+        {"increase soften, soften_before:30, soften_after:35, ratio:0.500000", ANDROID_LOG_DEBUG, 0},
+        {"no face, adjust soften, soften_before:50, soften_after:44", ANDROID_LOG_DEBUG, 0},
+        {"soften:44, whiten:10", ANDROID_LOG_INFO, 1},
+        {"soften:44", ANDROID_LOG_INFO, 1},
+        {"soften: 50", ANDROID_LOG_INFO, 1},
+        {"soften:50, whiten:10", ANDROID_LOG_INFO, 1},
+        {"VERID_IMAGE_ProcessDeblemish failed!!! nRet:5", ANDROID_LOG_ERROR, 0},
+        {"VERID_IMAGE_ProcessDepouch failed!!! nRet:6", ANDROID_LOG_DEBUG, 0},
+        {"VERID_IMAGE_ProcessSkinSoften failed!!!", ANDROID_LOG_DEBUG, 0},
+        {"VERID_IMAGE_ProcessSkinBright failed!!!", ANDROID_LOG_DEBUG, 0},
+        {"VERID_IMAGE_ProcessDeblemish done", ANDROID_LOG_DEBUG, 0},
+        {"VERID_IMAGE_ProcessDepouch done", ANDROID_LOG_DEBUG, 0},
+        {"VERID_IMAGE_ProcessSkinSoften done", ANDROID_LOG_DEBUG, 0},
+        {"VERID_IMAGE_ProcessSkinBright done", ANDROID_LOG_DEBUG, 0},
+        {"face num is zero", ANDROID_LOG_DEBUG, 1},
+        // The engine missing at a process and the null init record.
+        {"mArcsoftHandle is NULL!!!", ANDROID_LOG_ERROR, 2},
+        {"snapshotProcessParam is NULL!!!", ANDROID_LOG_ERROR, 1},
+        {"ffdResult is NULL!!!", ANDROID_LOG_ERROR, 3},
+        {"arcFbEnable is 0, return!", ANDROID_LOG_DEBUG, 1},
+    };
+    for (const auto& r : rows) {
+        if (r.count == 0)
+            EXPECT_GE(at(r.text, r.priority), 1) << r.text;
+        else
+            EXPECT_EQ(at(r.text, r.priority), r.count) << r.text;
+        EXPECT_EQ(at(r.text, -1), at(r.text, r.priority)) << r.text;
+    }
+    // Ten runs and three stages of their own, each with one engine and one version line per run.
+    EXPECT_EQ(countLogged(all, "]: init image_height: 48, image_width:64, pitch[0]:", ANDROID_LOG_INFO), 13);
+    EXPECT_EQ(countLogged(all, "]: Face beauty version : ", ANDROID_LOG_INFO), 9);
+    EXPECT_EQ(countLogged(all, "]: Face beauty version : "), 9);
+    for (const char* time :
+         {"]: arc process time = ", "]: arc soften process time = ", "]: arc soften whiten process time = "})
+        EXPECT_EQ(countLogged(all, time, ANDROID_LOG_DEBUG), countLogged(all, time)) << time;
+    EXPECT_EQ(countLogged(all, "]: arc process time = "), 5);
+    EXPECT_EQ(countLogged(all, "]: arc soften process time = "), 2);
+    EXPECT_EQ(countLogged(all, "]: arc soften whiten process time = "), 2);
 }
 
 TEST_F(FbStages, ArcEngineIsKeptPerSizeAndFormat) {

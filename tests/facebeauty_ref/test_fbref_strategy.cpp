@@ -373,6 +373,7 @@ TEST(FbRefStrategy, FilesReadOnceAndNullArguments) {
     const auto before = DIZMemTrace::outstanding().count;
     {
         StrategyRig rig;
+        EXPECT_NE(rig.factory->strategy(), nullptr);  // made with the factory's configuration
         rig.holder.paramSet->versionId = 99;
         fileParseInfo_t info{};
         EXPECT_EQ(rig.factory->getClassicAndOriginalModeParamFromFile(&rig.holder, &info), 0);

@@ -303,6 +303,21 @@ TEST_F(FbRefSwitches, FaultsTheEntriesSurvive) {
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(logged("get fb face info fail!!!"));
     EXPECT_EQ(journalCount("faces=0 "), 1);
+    // A metadata index past the frame slots names no frame metadata, whatever follows the slots.
+    FaceInfoTag whole;
+    whole.faces(kOneFace);
+    tag(whole);
+    const int index = r()->metaIndex;
+    r()->metaIndex = android::AlgoProcessData::kMaxBuffers;
+    camera_metadata* physical = r()->physicMeta[0];
+    r()->physicMeta[0] = r()->logicMeta[0];
+    lines_.clear();
+    standin_journal_clear("lib2DSlender");
+    EXPECT_EQ(run(), 0);
+    r()->physicMeta[0] = physical;
+    r()->metaIndex = index;
+    EXPECT_TRUE(logged("get fb face info fail!!!"));
+    EXPECT_EQ(journalCount("faces=0 "), 1);
 }
 
 // No memory for either parameter set: the files cannot be read into them, the registration goes

@@ -404,6 +404,12 @@ TEST(FbV1EyeStrategies, WhichStrategiesCarryTheStage) {
         const fbv1::StrategyStages s = factory.stages();
         EXPECT_EQ(dynamic_cast<fbv1::DIZEyeRetouchProcessCnv1*>(s.eyeRetouch) != nullptr, r.eye) << r.mode;
         EXPECT_EQ(dynamic_cast<fbv1::DIZAiDeblemishProcessCnV1*>(s.aiDeblemish) != nullptr, r.deblemish) << r.mode;
+        // The early preparation reaches the AI deblemish stage where there is one.
+        LogMasksOn masks;
+        LogCapture log;
+        factory.preProcess();
+        EXPECT_EQ(fbv1test::exactLines(log.take(), "DIZAiDeblemishProcessCnV1::preProcess() E"), r.deblemish ? 1u : 0u)
+            << r.mode;
     }
     // Without a holder the pair is logged as the keys' defaults.
     LogMasksOn masks;

@@ -8,6 +8,7 @@
 #include <cutils/properties.h>
 
 
+#include "AllocFault.h"
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
 #include "fbv1_fixture.h"
@@ -252,6 +253,34 @@ TEST_F(V1Paths, FaceCounts) {
     EXPECT_EQ(fbv1::getFaceData(req.get(), meta, &p, n, nullptr), -3);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(ownAllocations(), 0u);
+}
+
+// The face analyses of a preparation, one per face, go with it: one block given back.
+TEST_F(V1Paths, APreparationGivesItsFaceAnalysesBack) {
+    if (!allocfault::available()) GTEST_SKIP() << "no allocation counts in this build";
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    fbv1::face_beauty_meta_t meta{};
+    meta.previewFaceNum = -1;
+    fbv1::faceBeauty_processParam_t p{};
+    fbv1::fillProcessParam(req.get(), meta, &p);
+    int n = 0;
+    ASSERT_EQ(fbv1::getFaceData(req.get(), meta, &p, n, nullptr), 0);
+    ASSERT_EQ(n, 2);
+    p.faceNum = n;
+    const fbv1::ImageFacts facts{96, 64, 96, 64, 3, DIZ_FMT_NV21, false};
+    {
+        fbv1::Prepared prep;
+        fbv1::prepareConfig(fbv1::PrepPath::Own, req.get(), &p, facts, &prep);
+        ASSERT_EQ(fbv1::prepareRest(fbv1::PrepPath::Own, req.get(), &p, facts, &prep), 0);
+        EXPECT_EQ(prep.analysisCount, 2);
+        allocfault::resetCount();
+    }
+    EXPECT_EQ(allocfault::frees(), 1);
+    fbv1::freeFaceData(&p);
+    android::faceBeautyUnregisterV1(req.get());
 }
 
 TEST_F(V1Paths, LipColour) {

@@ -228,7 +228,9 @@ TEST_F(V1Stage, ShaderFolderWithThreeBinaries) {
     for (const char* f : {"a", "b", ".hidden"}) root_.write(dir + "/" + f, "x");
     mark();
     log_.take();
+    const int open = fbtest::openFiles();
     init();
+    EXPECT_EQ(fbtest::openFiles(), open) << "the folder is closed after the count";
     lines_ = log_.take();
     EXPECT_EQ(fbv1test::exactLines(lines_, "numOfFileInDir"), 1u);
     EXPECT_EQ(fbtest::countLogged(lines_, "opendir fail"), 0);

@@ -77,6 +77,46 @@ TEST_F(StrategyBench, NoFaceAdjustsFourLevelsFromRecordZero) {
     EXPECT_EQ(out(0).skinSoften, 0);
     EXPECT_EQ(out(0).unifyColor, 0);
     EXPECT_EQ(out(0).deblemish, 30);
+    // The ISO ratio of a level and the ISO point factors of the soften curve.
+    SetUp();
+    analyse(0);
+    param.mSubsets[0].isoAdjustRatio.skinWhitenRatio = 0.5f;
+    param.mSubsets[0].isoAdjustRatio.softenPoint1X = 2;
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_FLOAT_EQ(out(0).skinWhiten, 15);
+    EXPECT_FLOAT_EQ(out(0).skinSoften, 15);  // through (60, 30)
+}
+
+// Each entry of a face's working record reaches its output level: the ISO ratios, the soften
+// curve's ISO point factors, and the chain of scale, mapping curve, region, race and age-gender.
+TEST_F(StrategyBench, EachWorkingRecordEntryShapesItsLevel) {
+    constexpr int kUnify = 26, kSoften = 7;
+    struct Row {
+        const char* what;
+        void (*set)(fbv1::FaceBeautyParamSubset_t&);
+        int level;
+        float want;
+    };
+    const Row rows[] = {
+        {"scale", [](fbv1::FaceBeautyParamSubset_t& r) { r.inputFbParamScale[kUnify] = 0.5f; }, kUnify, 15},
+        {"mapping curve through (60, 30)",
+         [](fbv1::FaceBeautyParamSubset_t& r) { r.inputMappingCurve[0].levels()[kUnify] = 60; }, kUnify, 15},
+        {"region", [](fbv1::FaceBeautyParamSubset_t& r) { r.countryRegionRatio[kUnify] = 0.5f; }, kUnify, 15},
+        {"race", [](fbv1::FaceBeautyParamSubset_t& r) { r.raceAdjustRatio[kUnify] = 0.5f; }, kUnify, 15},
+        {"age and gender", [](fbv1::FaceBeautyParamSubset_t& r) { r.ageGenderRegionAdjustRatio[kUnify] = 0.5f; },
+         kUnify, 15},
+        {"ISO ratio", [](fbv1::FaceBeautyParamSubset_t& r) { r.isoAdjustRatio.skinWhitenRatio = 0.5f; }, 8, 15},
+        {"ISO point factor of the soften curve",
+         [](fbv1::FaceBeautyParamSubset_t& r) { r.isoAdjustRatio.softenPoint1X = 2; }, kSoften, 15},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        analyse(1);
+        r.set(param.mSubsets[0]);
+        strategy.updateParameters(&param, faces, &config);
+        EXPECT_FLOAT_EQ(out(0).levels()[r.level], r.want) << r.what;
+        EXPECT_EQ(out(1).levels()[r.level], 0.0f) << "the face after the count is not written: " << r.what;
+    }
 }
 
 TEST_F(StrategyBench, BeautyOffKeepsOnlyAiMakeUpAndEyeRetouch) {
@@ -106,7 +146,8 @@ TEST_F(StrategyBench, ColourTemperatureWhitening) {
         strategy.updateParameters(&param, faces, &config);
         EXPECT_EQ(out(0).skinWhiten, r.whiten);
     }
-    // Every digit group of the packed value: reduce 1, high reduce 23, threshold 45678.
+    // Every digit group of the packed value: reduce 1, high reduce 23, threshold 45678; a value of
+    // exactly 10000000 is a reduce of 1 with no high reduce.
     config.skinwhiten_colortemperature_flag = {1, 12345678};
     for (const Row& r : {Row{30, 45677, 29}, Row{30, 45678, 6}}) {
         SCOPED_TRACE(r.colourTemperature);
@@ -116,6 +157,11 @@ TEST_F(StrategyBench, ColourTemperatureWhitening) {
         strategy.updateParameters(&param, faces, &config);
         EXPECT_EQ(out(0).skinWhiten, r.whiten);
     }
+    config.skinwhiten_colortemperature_flag = {1, 10000000};
+    analyse(1);
+    config.colorTemperature = 5000;
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(out(0).skinWhiten, 29);
 }
 
 TEST_F(StrategyBench, GroupPhotoDropsSmallFaces) {
@@ -157,21 +203,26 @@ TEST_F(StrategyBench, GroupPhotoDropsSmallFaces) {
     strategy.updateParameters(&param, faces, &config);
     EXPECT_EQ(out(0).skinWhiten, 0.0f);
     EXPECT_NE(out(0).skinSoften, 0.0f);
-    // Gender 50 counts as male (0.008 dropped), 49 as female (0.0037 dropped).
-    const int edgeSizes[2] = {300, 200};
-    const int edgeGenders[2] = {50, 49};
-    analyse(2, edgeSizes, edgeGenders);
+    // Gender 50 counts as male (0.008 dropped), 49 as female (0.0037 dropped, 0.008 kept).
+    const int edgeSizes[3] = {300, 200, 300};
+    const int edgeGenders[3] = {50, 49, 49};
+    analyse(3, edgeSizes, edgeGenders);
     strategy.updateParameters(&param, faces, &config);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(out(i).skinWhiten, 0.0f) << i;
         EXPECT_NE(out(i).skinSoften, 0.0f) << i;
     }
+    EXPECT_NE(out(2).skinWhiten, 0.0f);
 }
 
 TEST_F(StrategyBench, NeckSoftenStartsFromTheFacesSkinSoften) {
     analyse(1);
+    // The face count is the first analysis's; the one after it is not read.
+    faces[1].setFaceNum(0);
     param.mSubsets[0].levels.neckSoften = 10;
+    log.take();
     strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "]: faceNum:1"), 1);
     EXPECT_EQ(out(0).neckSoften, 30);
 }
 
@@ -193,7 +244,8 @@ TEST_F(StrategyBench, RearFlashSwitchesTheEyeFeaturesOff) {
     }
 }
 
-// In video mode the face-shape features go to 0; the neck soften has no video step and keeps its level.
+// In video mode the face-shape features, and every other feature with a video step, go to 0; the
+// neck soften has no video step and keeps its level.
 TEST_F(StrategyBench, VideoModeSwitchesTheFaceShapeOff) {
     analyse(2);
     config.isVideoMode = 1;
@@ -202,7 +254,26 @@ TEST_F(StrategyBench, VideoModeSwitchesTheFaceShapeOff) {
         EXPECT_EQ(out(i).smallFace, 0) << i;
         EXPECT_EQ(out(i).slimFace, 0) << i;
         EXPECT_EQ(out(i).neckSoften, 30) << i;
+        // Every other feature with a video step.
+        for (float FaceBeautyParam_t::*level :
+             {&FaceBeautyParam_t::dragChin, &FaceBeautyParam_t::pupilContrast, &FaceBeautyParam_t::eyeSharpening,
+              &FaceBeautyParam_t::eyeSharpenOwn, &FaceBeautyParam_t::shadow, &FaceBeautyParam_t::makeUp,
+              &FaceBeautyParam_t::lipsPink, &FaceBeautyParam_t::eyeBrown, &FaceBeautyParam_t::deblemish,
+              &FaceBeautyParam_t::eyeRetouch, &FaceBeautyParam_t::depouch, &FaceBeautyParam_t::defolds,
+              &FaceBeautyParam_t::aiFaceWarp})
+            EXPECT_EQ(out(i).*level, 0) << i;
     }
+    // A nine-year-old face gets no skin whitening and no AI face warp.
+    config.isVideoMode = 0;
+    Face child;
+    child.attr.age = 9;
+    faces[0] = FaceInfoAnalyseV1();
+    child.analyse(faces[0]);
+    faces[0].setFaceNum(1);
+    strategy.updateParameters(&param, faces, &config);
+    EXPECT_EQ(out(0).skinWhiten, 0);
+    EXPECT_EQ(out(0).aiFaceWarp, 0);
+    EXPECT_NE(out(0).deblemish, 0);
 }
 
 TEST_F(StrategyBench, SetChoiceAndRefusals) {
@@ -285,7 +356,18 @@ TEST(FbV1Strategy, CurveAndOtherApplicationLevels) {
     EXPECT_EQ(kept, 50);
     KeyPonit_t identity[3] = {{0, 0}, {30, 30}, {100, 100}};
     float v = 50;
+    log.take();
     fbv1::updateParamByCurveV1(&v, identity, 3);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "mapping curve"), 0) << "the identity is left alone";
+    // The found point's x equal to the one before it leaves the level; the point after it is not read.
+    KeyPonit_t step[3] = {{20, 0}, {20, 40}, {100, 70}};
+    float below = 15;
+    fbv1::updateParamByCurveV1(&below, step, 3);
+    EXPECT_EQ(below, 15);
+    KeyPonit_t steep[3] = {{0, 0}, {30, 40}, {30, 70}};
+    float at = 30;
+    fbv1::updateParamByCurveV1(&at, steep, 3);
+    EXPECT_NEAR(at, 40, 1e-4);
     log.take();
     fbv1::updateParamByCurveV1(&v, curve, 1);
     EXPECT_EQ(fbv1test::matchingLines(log.take(), "\\[ERROR\\]\\[ .* \\] .+: [0-9]+  [A-Za-z0-9_]+\\(\\)  "
@@ -322,6 +404,11 @@ TEST(FbV1Strategy, CurveAndOtherApplicationLevels) {
     fbv1::updateParameters3rd(&param, &values);
     EXPECT_NEAR(values.skinSoften, 40 * 0.5f * 0.5f, 1e-4);
     EXPECT_NEAR(values.skinWhiten, 55 * 0.5f * 0.5f, 1e-4);
+    // A region outside 0 to 2 takes row 0; 15 lies on the curve's first piece, from (0, 0).
+    param.countryRegion = 7;
+    values.skinSoften = 15;
+    fbv1::updateParameters3rd(&param, &values);
+    EXPECT_NEAR(values.skinSoften, 20 * 0.5f, 1e-4);
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ TEST_F(FaceRegistration, FailuresAndASecondRegister) {
     for (int (*init)(android::AlgoProcessData*) : {android::faceInfo_init, android::faceInfoInitV1}) {
         LogCapture nullLog;
         EXPECT_EQ(init(nullptr), -2);
-        EXPECT_EQ(linesAt(nullLog.take(), "ERROR", "param is null, return"), 1u);
+        const std::vector<LogLine> lines = nullLog.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "param is null, return"), 1u);
     }
     ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
     faceinfo::FaceInfoHandle* first = faceinfo::handleV0();
@@ -385,6 +387,15 @@ TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {
     EXPECT_EQ(linesAt(lines, "INFO", masks), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "faceinfo group face num: 5"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "get faceinfo bindCpuMask param failed", false), 0u);
+    // 30, what the group records hold, is taken as it is.
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.groupfacenum", "30");
+    android::faceInfoUnregisterV0(request.get());
+    log.take();
+    ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+    EXPECT_EQ(s.groupFaceNum, 30);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "faceinfo group face num: 30"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "faceinfo group face num ", false), 0u);
 
     android::AlgoInfoData info{};
     info.width = 4000;

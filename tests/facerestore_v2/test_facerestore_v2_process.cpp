@@ -568,6 +568,8 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
                          "scaleH: 6.250000"),
                   row.cameraId != 0 && row.fdWidth != 0 ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "PreviewFaceInfo: index: ", false), static_cast<size_t>(row.faceNum));
+        std::snprintf(line, sizeof(line), "faceNum: %d, orientation: 0, width: 4000, height: 3000", row.faceNum);
+        EXPECT_EQ(log.at("INFO", line), row.cameraId != 0 ? 1u : 0u) << "the front camera's summary";
         const quorvel_test::ImageSize size = quorvel_test::hostFrameSize(r->dizInputBuff[0].imageBuffer);
         const std::string desc = ", format 17, width 96, height 64, rowStride " + std::to_string(size.stride) + ", ";
         EXPECT_EQ(log.at("INFO", "hardwareBuffer desc: usage ", false), 1u);
