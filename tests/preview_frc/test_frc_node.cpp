@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,11 +43,12 @@
 #include "frc/FrcNodeParams.h"
 #include "NodeStream.h"
 
-// The scheduling policy of the process, unreadable while the switch is on.
+// The scheduling policy of the process, unreadable while the switch is on; another process's is
+// never readable here.
 std::atomic<bool> gPolicyUnreadable{false};
 
 extern "C" int sched_getscheduler(pid_t pid) {
-    if (gPolicyUnreadable) {
+    if (gPolicyUnreadable || (pid != 0 && pid != getpid())) {
         errno = EPERM;
         return -1;
     }
@@ -257,6 +259,9 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
         EXPECT_EQ(linesAt(lines, "DEBUG", "init result is " + std::to_string(status)), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "Loadlibrary succeed"), status == 0 ? 1u : 0u);
         const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
+        // A load that bound every entry ends with its own line, just before the set-up's.
+        const auto loaded = std::find(infos.begin(), infos.end(), "Loadlibrary succeed");
+        EXPECT_EQ(loaded != infos.end() && loaded != infos.begin() && *(loaded - 1) == "X", status == 0);
         const std::vector<std::string> end = {"doUnit E", "DIZ FRC DeInit E", "dounloadlibrary E", "dounloadlibrary X",
                                               "DIZ FRC DeInit X", "doUnit X"};
         const auto at = std::find(infos.begin(), infos.end(), end[0]);
@@ -750,8 +755,9 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_FRC"))
         if (m.rfind("frameIndex is ", 0) == 0) indexes.push_back(m.substr(14));
     EXPECT_EQ(indexes, (std::vector<std::string>{"1", "2", "3", "4", "4", "4", "4", "4"}));
-    // The conversion asks for the highest first-in-first-out priority; where the process may not
-    // have it, it says so.
+    // The conversion reads the process's own policy, then asks for the highest first-in-first-out
+    // priority; where the process may not have it, it says so.
+    EXPECT_EQ(linesAt(lines, "ERROR", "getschdu error"), 0u);
     bool fifoAllowed = false;
     std::thread([&fifoAllowed] {
         sched_param param{};
@@ -890,6 +896,25 @@ TEST_F(FrcNode, ABatchOfZeroOnlyDropsTheWindowsRecords) {
         EXPECT_TRUE(pipeline.wasDropped(&f->data)) << f->data.frameNumber;
         EXPECT_EQ(f->data.carryWord, 0) << f->data.frameNumber;
     }
+    stop();
+    frames.clear();
+}
+
+// A conversion whose oldest back-queue record has no buffer to describe starts no engine and names
+// that record.
+TEST_F(FrcNode, AnUndescribedWindowRecordStartsNoEngine) {
+    ASSERT_EQ(start(), 0);
+    const auto kept = feed(1, 66, FrcSetting(), -1024);  // 33 in each queue at 240 fps in batches of 8
+    image_info_t& image = kept[33]->data.extraImages[0];
+    void* const kept34 = image.imageBuffer;
+    image.imageBuffer = nullptr;
+    standin_journal_clear(kFrcLib);
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    image.imageBuffer = kept34;
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "init(format="), 0u);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "frame 34 has no buffer to describe: engine not initialised"), 1u);
     stop();
     frames.clear();
 }
