@@ -36,6 +36,7 @@
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
+#include "ThreadFault.h"
 #include "PreviewTestFrame.h"
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
@@ -323,6 +324,9 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
     LogCapture log;
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(frc()->actionLevel(), 3);
+    // Lazily bound.
+    EXPECT_GT(NodeTestRoot::countCalls(kFrcLib, "dlopen(mode=1)"), 0u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "dlopen(mode="), NodeTestRoot::countCalls(kFrcLib, "dlopen(mode=1)"));
     EXPECT_EQ(node->doInit(nullptr), -22);
     const auto lines = log.take();
     const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
@@ -332,6 +336,12 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
     // A null record is only logged: the uninit goes on and answers 0.
     EXPECT_EQ(node->doUninit(nullptr), 0);
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FRC"), std::vector<std::string>{"input param is NULL"});
+    // A key without elements holds no level: the lookup failed.
+    stop();
+    DIZJsonParser::setJsonNoElements("com.tavro.diz.params.frc");
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(frc()->actionLevel(), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "get com.tavro.diz.params.frc failed"), 1u);
     DIZJsonParser::removeJsonValue("com.tavro.diz.params.frc");
 }
 
@@ -897,6 +907,85 @@ TEST_F(FrcNode, ABatchOfZeroOnlyDropsTheWindowsRecords) {
         EXPECT_EQ(f->data.carryWord, 0) << f->data.frameNumber;
     }
     stop();
+    frames.clear();
+}
+
+// A cancel with a record, or an uninit, while the conversion runs stops it at its next check: the
+// rest of the recording is not written.
+TEST_F(FrcNode, ACancelWithARecordOrAnUninitStopsARunningConversion) {
+    constexpr size_t kWrites = 29 + (1 + 7 * 4) + 7 * 32 + 29;
+    for (const bool uninit : {false, true}) {
+        SCOPED_TRACE(uninit ? "uninit" : "cancel with a record");
+        ASSERT_EQ(start(), 0);
+        feed(1, 66, FrcSetting(), -1024);
+        encoderBuffers(int(kWrites));
+        root->writeControl(kFrcLib, R"({"sleep_ms": {"AFRC_Interpolation": 5}})");
+        standin_control_reload(kFrcLib);
+        standin_journal_clear(kFrcLib);
+        EXPECT_EQ(node->doCancel(nullptr), 0);
+        ASSERT_TRUE(waitFor([] { return NodeTestRoot::countCalls(kFrcLib, "interpolate(") > 0; }));
+        LogCapture log;
+        if (uninit) {
+            stop();
+        } else {
+            EXPECT_EQ(node->doCancel(&frames.back()->data), 0);
+            frc()->waitConversion();
+            EXPECT_EQ(linesAt(log.take(), "INFO", "do not null cancel!!"), 1u);
+        }
+        EXPECT_LT(NodeTestRoot::countCalls(kFrcLib, "interpolate("), 64u);
+        EXPECT_LT(calls("returnSurfaceOutBuffer").size(), kWrites);
+        stop();
+        root->clearControls();
+        standin_control_reload(kFrcLib);
+        android::DizSurfaceBufScript::reset();
+        pipeline.clearHandBacks();
+        frames.clear();
+    }
+}
+
+// A motion check whose thread cannot be made says so; the ring still takes the record.
+TEST_F(FrcNode, AMotionCheckThatCannotStartSaysSo) {
+    if (!threadfault::available()) GTEST_SKIP() << "the runtime makes the threads here";
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.opened = 1;
+    PreviewTestFrame& f = frame(1, s);
+    LogCapture log;
+    threadfault::refuseFrom(0);
+    EXPECT_EQ(node->doProcess(&f.data), -1024);
+    threadfault::clear();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "create motion thread fail"), 1u);
+    EXPECT_EQ(frc()->frontSize(), 1u);
+    stop();
+    frames.clear();
+}
+
+// An engine that does not start is logged where it was tried: by the motion check with the frame
+// number 4, by the conversion without it.
+TEST_F(FrcNode, AnEngineThatDoesNotStartIsLoggedWhereItWasTried) {
+    root->writeControl(kFrcLib, R"({"fail_init": -3})");
+    android::APSFRCNode::setMotionCheckIntervalMs(1);
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.opened = 1;
+    s.accelerometerUse = 1;
+    LogCapture log;
+    EXPECT_EQ(run(frame(1, s)), -1024);
+    std::vector<LogLine> lines;
+    EXPECT_TRUE(waitFor([&] {
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        return linesAt(lines, "ERROR", "algo init failed, m_algoHandle: (nil), res = -3 m_afrcFrameNum is 4") > 0;
+    }));
+    stop();
+    frames.clear();
+    ASSERT_EQ(start(), 0);
+    feed(1, 66, FrcSetting(), -1024);  // 33 in each queue at 240 fps in batches of 8
+    log.take();
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "algo init failed, m_algoHandle: (nil), res = -3"), 1u);
+    stop();
+    root->clearControls();
     frames.clear();
 }
 
