@@ -568,6 +568,8 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
          "sensor status get succeed cameraStatus 0"},
         {"still device, the sensor delay set", 1, "[0, 0, 9.8]", true, "sensor data [0.000000], [0.000000], [9.800000]",
          nullptr, "sensor status get succeed cameraStatus 0", "1.25", "1.25"},
+        {"still device, a one-digit sensor delay", 1, "[0, 0, 9.8]", true, "sensor data [0.000000], [0.000000], [9.800000]",
+         nullptr, "sensor status get succeed cameraStatus 0", "2", "2"},
         {"device moving", 1, "[3, 3, 9.8]", false, "sensor data [3.000000], [3.000000], [9.800000]", nullptr,
          "sensor status get succeed cameraStatus -1"},
         {"accelerometer unused", 0, "[0, 0, 9.8]", false, nullptr},
@@ -608,6 +610,9 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         // Every call hands over that delay.
         EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_SetThresholdForSensor("),
                   NodeTestRoot::countCalls(kFrcLib, threshold));
+        // The accelerometer's samples go in as sensor type 1.
+        for (const std::string& l : NodeTestRoot::journal(kFrcLib))
+            if (l.rfind("accelerometer(", 0) == 0) EXPECT_EQ(l.compare(l.size() - 7, 7, " type 1"), 0) << l;
         if (c.moves) {
             // Seen on record 2: the engine ends, the motion check leaves, record 3 was queued unseen.
             EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u);
@@ -690,6 +695,33 @@ TEST_F(FrcNode, APassWithoutDetectionWaitsForTheNextInterval) {
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", "device is moving"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "Detect Frame is NULL"), 0u);
+    stop();
+    root->clearControls();
+    standin_control_reload(kFrcLib);
+    frames.clear();
+}
+
+// A pass that ran a detection starts the next pass at once, without the wait; the record is
+// reserved while it is examined.
+TEST_F(FrcNode, APassWithADetectionLooksAgainAtOnce) {
+    android::APSFRCNode::setMotionCheckIntervalMs(1);
+    root->writeControl(kFrcLib, R"({"sleep_ms": {"AFRC_DetectMovingObject": 200}})");
+    standin_control_reload(kFrcLib);
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.fps = 0;
+    s.opened = 1;
+    s.accelerometerUse = 1;  // a still device: the detection runs
+    LogCapture log;
+    PreviewTestFrame& f = frame(1, s);
+    EXPECT_EQ(run(f), -1024);
+    ASSERT_TRUE(waitFor([] { return NodeTestRoot::countCalls(kFrcLib, "AFRC_DetectMovingObject") > 0; }));
+    EXPECT_EQ(f.data.pParamsHolder->getValue("intelligent_detected"), "1") << "reserved while examined";
+    log.take();
+    android::APSFRCNode::setMotionCheckIntervalMs(60000);  // a wait would outlast the test
+    ASSERT_TRUE(waitFor([&f] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(linesAt(log.take(), "INFO", "Detect Frame is NULL"), 1u);
     stop();
     root->clearControls();
     standin_control_reload(kFrcLib);
