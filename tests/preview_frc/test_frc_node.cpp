@@ -671,61 +671,47 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
     }
 }
 
-// A pass that ran no detection (the device moves) waits for the next interval before it looks
-// for a record again; the engine's sensor status is slowed so the interval can be lengthened
-// while the pass runs.
-TEST_F(FrcNode, APassWithoutDetectionWaitsForTheNextInterval) {
-    android::APSFRCNode::setMotionCheckIntervalMs(1);
-    root->writeControl(kFrcLib, R"({"sleep_ms": {"AFRC_GetSensorStatus": 200}})");
-    standin_control_reload(kFrcLib);
-    ASSERT_EQ(start(), 0);
-    FrcSetting s;
-    s.fps = 0;
-    s.opened = 1;
-    s.accelerometerUse = 1;
-    s.accelerometer = "[3, 3, 9.8]";
-    LogCapture log;
-    PreviewTestFrame& f = frame(1, s);
-    EXPECT_EQ(run(f), -1024);
-    ASSERT_TRUE(waitFor([] { return NodeTestRoot::countCalls(kFrcLib, "AFRC_GetSensorStatus") > 0; }));
-    log.take();
-    android::APSFRCNode::setMotionCheckIntervalMs(60000);  // the next wait outlasts the test
-    ASSERT_TRUE(waitFor([&f] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const auto lines = log.take();
-    EXPECT_EQ(linesAt(lines, "INFO", "device is moving"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "Detect Frame is NULL"), 0u);
-    stop();
-    root->clearControls();
-    standin_control_reload(kFrcLib);
-    frames.clear();
-}
-
-// A pass that ran a detection starts the next pass at once, without the wait; the record is
-// reserved while it is examined.
-TEST_F(FrcNode, APassWithADetectionLooksAgainAtOnce) {
-    android::APSFRCNode::setMotionCheckIntervalMs(1);
-    root->writeControl(kFrcLib, R"({"sleep_ms": {"AFRC_DetectMovingObject": 200}})");
-    standin_control_reload(kFrcLib);
-    ASSERT_EQ(start(), 0);
-    FrcSetting s;
-    s.fps = 0;
-    s.opened = 1;
-    s.accelerometerUse = 1;  // a still device: the detection runs
-    LogCapture log;
-    PreviewTestFrame& f = frame(1, s);
-    EXPECT_EQ(run(f), -1024);
-    ASSERT_TRUE(waitFor([] { return NodeTestRoot::countCalls(kFrcLib, "AFRC_DetectMovingObject") > 0; }));
-    EXPECT_EQ(f.data.pParamsHolder->getValue("intelligent_detected"), "1") << "reserved while examined";
-    log.take();
-    android::APSFRCNode::setMotionCheckIntervalMs(60000);  // a wait would outlast the test
-    ASSERT_TRUE(waitFor([&f] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(linesAt(log.take(), "INFO", "Detect Frame is NULL"), 1u);
-    stop();
-    root->clearControls();
-    standin_control_reload(kFrcLib);
-    frames.clear();
+// After a pass the check waits for the next interval before it looks for a record again, unless
+// the pass ran a detection (a still device): then it looks again at once. The pass's library call
+// is slowed so the interval can be lengthened while the pass runs; the record is reserved meanwhile.
+TEST_F(FrcNode, APassWaitsForTheNextIntervalUnlessItRanADetection) {
+    struct Case {
+        const char* slowed;  // the pass's slowed call
+        const char* accelerometer;
+        size_t movingLines, nullLines;
+    } const cases[] = {
+        {"AFRC_GetSensorStatus", "[3, 3, 9.8]", 1, 0},    // the device moves: no detection
+        {"AFRC_DetectMovingObject", "[0, 0, 9.8]", 0, 1},  // still: detected, the next pass at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slowed);
+        android::APSFRCNode::setMotionCheckIntervalMs(1);
+        root->writeControl(kFrcLib, std::string(R"({"sleep_ms": {")") + c.slowed + R"(": 200}})");
+        standin_control_reload(kFrcLib);
+        standin_journal_clear(kFrcLib);
+        ASSERT_EQ(start(), 0);
+        FrcSetting s;
+        s.fps = 0;
+        s.opened = 1;
+        s.accelerometerUse = 1;
+        s.accelerometer = c.accelerometer;
+        LogCapture log;
+        PreviewTestFrame& f = frame(1, s);
+        EXPECT_EQ(run(f), -1024);
+        ASSERT_TRUE(waitFor([&c] { return NodeTestRoot::countCalls(kFrcLib, c.slowed) > 0; }));
+        EXPECT_EQ(f.data.pParamsHolder->getValue("intelligent_detected"), "1") << "reserved while examined";
+        log.take();
+        android::APSFRCNode::setMotionCheckIntervalMs(60000);  // a wait outlasts the test
+        ASSERT_TRUE(waitFor([&f] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "device is moving"), c.movingLines);
+        EXPECT_EQ(linesAt(lines, "INFO", "Detect Frame is NULL"), c.nullLines);
+        stop();
+        root->clearControls();
+        standin_control_reload(kFrcLib);
+        frames.clear();
+    }
 }
 
 TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
