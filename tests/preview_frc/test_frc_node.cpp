@@ -714,6 +714,29 @@ TEST_F(FrcNode, APassWaitsForTheNextIntervalUnlessItRanADetection) {
     }
 }
 
+// Without the library the motion check asks nothing: its passes end undetected.
+TEST_F(FrcNode, WithoutTheLibraryTheMotionCheckAsksNothing) {
+    root->removeLibrary(kFrcSo);
+    android::APSFRCNode::setMotionCheckIntervalMs(1);
+    EXPECT_EQ(start(), -22);
+    FrcSetting s;
+    s.opened = 1;
+    s.accelerometerUse = 1;
+    PreviewTestFrame& f = frame(1, s);
+    LogCapture log;
+    EXPECT_EQ(node->doProcess(&f.data), -1024);
+    std::vector<LogLine> lines;
+    EXPECT_TRUE(waitFor([&] {
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        return linesAt(lines, "INFO", "Detect Frame is NULL") > 0;
+    }));
+    EXPECT_EQ(linesAt(lines, "INFO", "device is moving"), 0u);
+    EXPECT_FALSE(frc()->movingObject());
+    stop();
+    root->restore(kFrcSo);
+    frames.clear();
+}
+
 TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {1});
     ASSERT_EQ(start(), 0);
