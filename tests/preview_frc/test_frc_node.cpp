@@ -136,7 +136,7 @@ protected:
         f->setParam("intelligent_opened", std::to_string(s.opened));
         f->setParam("accelerometer_use", std::to_string(s.accelerometerUse));
         f->setParam("accelerometer_data", s.accelerometer);
-        f->setParam("intelligent_crop_region", "[0, 0, 16, 8]");
+        f->setParam("intelligent_crop_region", "[1, 2, 15, 7]");  // left, top, right, bottom
         frames.push_back(std::move(f));
         return *frames.back();
     }
@@ -636,9 +636,11 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
             // The engine ended with the motion found is not ended again at uninit.
             const auto journal = NodeTestRoot::journal(kFrcLib);
             EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u) << ::testing::PrintToString(journal);
+            // The crop region reaches the library as left, top, right, bottom.
             EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                                     [](const std::string& l) {
-                                        return l.rfind("detect(", 0) == 0 && l.find(" sensitivity=6) = ") != std::string::npos;
+                                        return l.rfind("detect(crop=1,2,15,7 ", 0) == 0 &&
+                                               l.find(" sensitivity=6) = ") != std::string::npos;
                                     }),
                       2);
         }
@@ -659,7 +661,7 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         }
         if (c.moves) {
             // Record 1 still, record 2 moving, both over the crop region of the frames.
-            EXPECT_EQ(linesAt(lines, "INFO", "crop left is 0, right is 16, top is 0, bottom is 8"), 2u);
+            EXPECT_EQ(linesAt(lines, "INFO", "crop left is 1, right is 15, top is 2, bottom is 7"), 2u);
             EXPECT_EQ(linesAt(lines, "INFO", "no moving object"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "detect moving succeed"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "detected moving obj"), 1u);
