@@ -430,7 +430,7 @@ void APSFRCNode::frcThreadCreate() {
         m_frcThread = std::thread([this] { doFRCVideoStop(); });
         DIZ_LOGI(ALGO_FRC, "create thread succeed");
     } catch (const std::system_error&) {
-        m_running = false;
+        m_running = false;  // nothing runs: the node may hold its input again
         DIZ_LOGE(ALGO_FRC, "create thread fail");
     }
 }

@@ -377,10 +377,12 @@ TEST_F(FadNode, ARunningFlowWaitsThenRepeatsTheLastResult) {
 }
 
 // Two queued results: searched with a lag of one (frame 2 takes frame 1's result), not with a lag
-// of two (frame 3 would take frame 1's).
+// of two (frame 3 would take frame 1's); the newest result is not taken without a newer one after
+// it (frame 4 finds none).
 TEST_F(FadNode, TheSearchNeedsMoreResultsThanTheLag) {
-    for (const auto& [lag, index, answer, temperature] : {std::tuple{"1", 2, 0, 5001}, {"2", 3, -22, 0}}) {
-        SCOPED_TRACE(lag);
+    for (const auto& [lag, index, answer, temperature] :
+         {std::tuple{"1", 2, 0, 5001}, {"2", 3, -22, 0}, {"1", 4, -22, 0}}) {
+        SCOPED_TRACE(testing::Message() << lag << " " << index);
         DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", lag);
         auto f0 = frame(0, {});
         start(*f0);
@@ -1019,6 +1021,31 @@ TEST_F(FadNode, SmallerBufferIsNotTracked) {
     auto f = frame(1, {{16, 16, 24}});
     EXPECT_EQ(driver->runFrame(&f->data).status, 0);
     EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), 0u);
+}
+
+// A luma-only buffer of exactly the preview's stride x scanline holds all that tracking reads.
+TEST_F(FadNode, ABufferOfExactlyTheLumaIsTracked) {
+    auto f0 = frame(0, {});
+    start(*f0);
+    waitReady(*f0);
+    auto f = std::make_unique<PreviewTestFrame>(1);
+    const auto face = [](int x, int y) { return uint8_t(x >= 40 && x < 64 && y >= 16 && y < 40 ? 220 : 30); };
+    f->addInput(DIZ_FMT_Y8, kW, kH, 0, face, kW, kH);
+    f->addOutput(DIZ_FMT_NV21, kW, kH);
+    f->setTag(0, "com.tavro.facebeauty.level", std::vector<int32_t>{3});
+    EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+    EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), 1u);
+}
+
+// The per-frame settings ask for every frame: skip 0, process 1.
+TEST(FadFrameSkip, EveryFrameIsProcessed) {
+    android::FDPerFrameSettings settings;
+    settings.skip = 7;
+    settings.process = 7;
+    EXPECT_EQ(android::APSFADNode::setFADFrameSkip(&settings), 0);
+    EXPECT_EQ(settings.skip, 0);
+    EXPECT_EQ(settings.process, 1);
+    EXPECT_EQ(android::APSFADNode::setFADFrameSkip(nullptr), -22);
 }
 
 // The beauty node reads results on its own thread while frames are processed.

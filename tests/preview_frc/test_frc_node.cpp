@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,7 @@
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
+#include "ThreadFault.h"
 #include "PreviewTestFrame.h"
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
@@ -42,11 +44,12 @@
 #include "frc/FrcNodeParams.h"
 #include "NodeStream.h"
 
-// The scheduling policy of the process, unreadable while the switch is on.
+// The scheduling policy of the process, unreadable while the switch is on; another process's is
+// never readable here.
 std::atomic<bool> gPolicyUnreadable{false};
 
 extern "C" int sched_getscheduler(pid_t pid) {
-    if (gPolicyUnreadable) {
+    if (gPolicyUnreadable || (pid != 0 && pid != getpid())) {
         errno = EPERM;
         return -1;
     }
@@ -133,7 +136,7 @@ protected:
         f->setParam("intelligent_opened", std::to_string(s.opened));
         f->setParam("accelerometer_use", std::to_string(s.accelerometerUse));
         f->setParam("accelerometer_data", s.accelerometer);
-        f->setParam("intelligent_crop_region", "[0, 0, 16, 8]");
+        f->setParam("intelligent_crop_region", "[1, 2, 15, 7]");  // left, top, right, bottom
         frames.push_back(std::move(f));
         return *frames.back();
     }
@@ -257,6 +260,9 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
         EXPECT_EQ(linesAt(lines, "DEBUG", "init result is " + std::to_string(status)), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "Loadlibrary succeed"), status == 0 ? 1u : 0u);
         const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
+        // A load that bound every entry ends with its own line, just before the set-up's.
+        const auto loaded = std::find(infos.begin(), infos.end(), "Loadlibrary succeed");
+        EXPECT_EQ(loaded != infos.end() && loaded != infos.begin() && *(loaded - 1) == "X", status == 0);
         const std::vector<std::string> end = {"doUnit E", "DIZ FRC DeInit E", "dounloadlibrary E", "dounloadlibrary X",
                                               "DIZ FRC DeInit X", "doUnit X"};
         const auto at = std::find(infos.begin(), infos.end(), end[0]);
@@ -318,6 +324,9 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
     LogCapture log;
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(frc()->actionLevel(), 3);
+    // Lazily bound.
+    EXPECT_GT(NodeTestRoot::countCalls(kFrcLib, "dlopen(mode=1)"), 0u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "dlopen(mode="), NodeTestRoot::countCalls(kFrcLib, "dlopen(mode=1)"));
     EXPECT_EQ(node->doInit(nullptr), -22);
     const auto lines = log.take();
     const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
@@ -327,6 +336,12 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
     // A null record is only logged: the uninit goes on and answers 0.
     EXPECT_EQ(node->doUninit(nullptr), 0);
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FRC"), std::vector<std::string>{"input param is NULL"});
+    // A key without elements holds no level: the lookup failed.
+    stop();
+    DIZJsonParser::setJsonNoElements("com.tavro.diz.params.frc");
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(frc()->actionLevel(), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "get com.tavro.diz.params.frc failed"), 1u);
     DIZJsonParser::removeJsonValue("com.tavro.diz.params.frc");
 }
 
@@ -553,6 +568,8 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
          "sensor status get succeed cameraStatus 0"},
         {"still device, the sensor delay set", 1, "[0, 0, 9.8]", true, "sensor data [0.000000], [0.000000], [9.800000]",
          nullptr, "sensor status get succeed cameraStatus 0", "1.25", "1.25"},
+        {"still device, a one-digit sensor delay", 1, "[0, 0, 9.8]", true, "sensor data [0.000000], [0.000000], [9.800000]",
+         nullptr, "sensor status get succeed cameraStatus 0", "2", "2"},
         {"device moving", 1, "[3, 3, 9.8]", false, "sensor data [3.000000], [3.000000], [9.800000]", nullptr,
          "sensor status get succeed cameraStatus -1"},
         {"accelerometer unused", 0, "[0, 0, 9.8]", false, nullptr},
@@ -593,6 +610,9 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         // Every call hands over that delay.
         EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_SetThresholdForSensor("),
                   NodeTestRoot::countCalls(kFrcLib, threshold));
+        // The accelerometer's samples go in as sensor type 1.
+        for (const std::string& l : NodeTestRoot::journal(kFrcLib))
+            if (l.rfind("accelerometer(", 0) == 0) EXPECT_EQ(l.compare(l.size() - 7, 7, " type 1"), 0) << l;
         if (c.moves) {
             // Seen on record 2: the engine ends, the motion check leaves, record 3 was queued unseen.
             EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u);
@@ -616,9 +636,11 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
             // The engine ended with the motion found is not ended again at uninit.
             const auto journal = NodeTestRoot::journal(kFrcLib);
             EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u) << ::testing::PrintToString(journal);
+            // The crop region reaches the library as left, top, right, bottom.
             EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                                     [](const std::string& l) {
-                                        return l.rfind("detect(", 0) == 0 && l.find(" sensitivity=6) = ") != std::string::npos;
+                                        return l.rfind("detect(crop=1,2,15,7 ", 0) == 0 &&
+                                               l.find(" sensitivity=6) = ") != std::string::npos;
                                     }),
                       2);
         }
@@ -639,7 +661,7 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         }
         if (c.moves) {
             // Record 1 still, record 2 moving, both over the crop region of the frames.
-            EXPECT_EQ(linesAt(lines, "INFO", "crop left is 0, right is 16, top is 0, bottom is 8"), 2u);
+            EXPECT_EQ(linesAt(lines, "INFO", "crop left is 1, right is 15, top is 2, bottom is 7"), 2u);
             EXPECT_EQ(linesAt(lines, "INFO", "no moving object"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "detect moving succeed"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "detected moving obj"), 1u);
@@ -651,33 +673,69 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
     }
 }
 
-// A pass that ran no detection (the device moves) waits for the next interval before it looks
-// for a record again; the engine's sensor status is slowed so the interval can be lengthened
-// while the pass runs.
-TEST_F(FrcNode, APassWithoutDetectionWaitsForTheNextInterval) {
+// After a pass the check waits for the next interval before it looks for a record again, unless
+// the pass ran a detection (a still device): then it looks again at once. The pass's library call
+// is slowed so the interval can be lengthened while the pass runs; the record is reserved meanwhile.
+TEST_F(FrcNode, APassWaitsForTheNextIntervalUnlessItRanADetection) {
+    struct Case {
+        const char* slowed;  // the pass's slowed call
+        const char* accelerometer;
+        size_t movingLines, nullLines;
+    } const cases[] = {
+        {"AFRC_GetSensorStatus", "[3, 3, 9.8]", 1, 0},    // the device moves: no detection
+        {"AFRC_DetectMovingObject", "[0, 0, 9.8]", 0, 1},  // still: detected, the next pass at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slowed);
+        android::APSFRCNode::setMotionCheckIntervalMs(1);
+        root->writeControl(kFrcLib, std::string(R"({"sleep_ms": {")") + c.slowed + R"(": 200}})");
+        standin_control_reload(kFrcLib);
+        standin_journal_clear(kFrcLib);
+        ASSERT_EQ(start(), 0);
+        FrcSetting s;
+        s.fps = 0;
+        s.opened = 1;
+        s.accelerometerUse = 1;
+        s.accelerometer = c.accelerometer;
+        LogCapture log;
+        PreviewTestFrame& f = frame(1, s);
+        EXPECT_EQ(run(f), -1024);
+        ASSERT_TRUE(waitFor([&c] { return NodeTestRoot::countCalls(kFrcLib, c.slowed) > 0; }));
+        EXPECT_EQ(f.data.pParamsHolder->getValue("intelligent_detected"), "1") << "reserved while examined";
+        log.take();
+        android::APSFRCNode::setMotionCheckIntervalMs(60000);  // a wait outlasts the test
+        ASSERT_TRUE(waitFor([&f] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "device is moving"), c.movingLines);
+        EXPECT_EQ(linesAt(lines, "INFO", "Detect Frame is NULL"), c.nullLines);
+        stop();
+        root->clearControls();
+        standin_control_reload(kFrcLib);
+        frames.clear();
+    }
+}
+
+// Without the library the motion check asks nothing: its passes end undetected.
+TEST_F(FrcNode, WithoutTheLibraryTheMotionCheckAsksNothing) {
+    root->removeLibrary(kFrcSo);
     android::APSFRCNode::setMotionCheckIntervalMs(1);
-    root->writeControl(kFrcLib, R"({"sleep_ms": {"AFRC_GetSensorStatus": 200}})");
-    standin_control_reload(kFrcLib);
-    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(start(), -22);
     FrcSetting s;
-    s.fps = 0;
     s.opened = 1;
     s.accelerometerUse = 1;
-    s.accelerometer = "[3, 3, 9.8]";
-    LogCapture log;
     PreviewTestFrame& f = frame(1, s);
-    EXPECT_EQ(run(f), -1024);
-    ASSERT_TRUE(waitFor([] { return NodeTestRoot::countCalls(kFrcLib, "AFRC_GetSensorStatus") > 0; }));
-    log.take();
-    android::APSFRCNode::setMotionCheckIntervalMs(60000);  // the next wait outlasts the test
-    ASSERT_TRUE(waitFor([&f] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const auto lines = log.take();
-    EXPECT_EQ(linesAt(lines, "INFO", "device is moving"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "Detect Frame is NULL"), 0u);
+    LogCapture log;
+    EXPECT_EQ(node->doProcess(&f.data), -1024);
+    std::vector<LogLine> lines;
+    EXPECT_TRUE(waitFor([&] {
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        return linesAt(lines, "INFO", "Detect Frame is NULL") > 0;
+    }));
+    EXPECT_EQ(linesAt(lines, "INFO", "device is moving"), 0u);
+    EXPECT_FALSE(frc()->movingObject());
     stop();
-    root->clearControls();
-    standin_control_reload(kFrcLib);
+    root->restore(kFrcSo);
     frames.clear();
 }
 
@@ -750,8 +808,9 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_FRC"))
         if (m.rfind("frameIndex is ", 0) == 0) indexes.push_back(m.substr(14));
     EXPECT_EQ(indexes, (std::vector<std::string>{"1", "2", "3", "4", "4", "4", "4", "4"}));
-    // The conversion asks for the highest first-in-first-out priority; where the process may not
-    // have it, it says so.
+    // The conversion reads the process's own policy, then asks for the highest first-in-first-out
+    // priority; where the process may not have it, it says so.
+    EXPECT_EQ(linesAt(lines, "ERROR", "getschdu error"), 0u);
     bool fifoAllowed = false;
     std::thread([&fifoAllowed] {
         sched_param param{};
@@ -890,6 +949,104 @@ TEST_F(FrcNode, ABatchOfZeroOnlyDropsTheWindowsRecords) {
         EXPECT_TRUE(pipeline.wasDropped(&f->data)) << f->data.frameNumber;
         EXPECT_EQ(f->data.carryWord, 0) << f->data.frameNumber;
     }
+    stop();
+    frames.clear();
+}
+
+// A cancel with a record, or an uninit, while the conversion runs stops it at its next check: the
+// rest of the recording is not written.
+TEST_F(FrcNode, ACancelWithARecordOrAnUninitStopsARunningConversion) {
+    constexpr size_t kWrites = 29 + (1 + 7 * 4) + 7 * 32 + 29;
+    for (const bool uninit : {false, true}) {
+        SCOPED_TRACE(uninit ? "uninit" : "cancel with a record");
+        ASSERT_EQ(start(), 0);
+        feed(1, 66, FrcSetting(), -1024);
+        encoderBuffers(int(kWrites));
+        root->writeControl(kFrcLib, R"({"sleep_ms": {"AFRC_Interpolation": 5}})");
+        standin_control_reload(kFrcLib);
+        standin_journal_clear(kFrcLib);
+        EXPECT_EQ(node->doCancel(nullptr), 0);
+        ASSERT_TRUE(waitFor([] { return NodeTestRoot::countCalls(kFrcLib, "interpolate(") > 0; }));
+        LogCapture log;
+        if (uninit) {
+            stop();
+        } else {
+            EXPECT_EQ(node->doCancel(&frames.back()->data), 0);
+            frc()->waitConversion();
+            EXPECT_EQ(linesAt(log.take(), "INFO", "do not null cancel!!"), 1u);
+        }
+        EXPECT_LT(NodeTestRoot::countCalls(kFrcLib, "interpolate("), 64u);
+        EXPECT_LT(calls("returnSurfaceOutBuffer").size(), kWrites);
+        stop();
+        root->clearControls();
+        standin_control_reload(kFrcLib);
+        android::DizSurfaceBufScript::reset();
+        pipeline.clearHandBacks();
+        frames.clear();
+    }
+}
+
+// A motion check whose thread cannot be made says so; the ring still takes the record.
+TEST_F(FrcNode, AMotionCheckThatCannotStartSaysSo) {
+    if (!threadfault::available()) GTEST_SKIP() << "the runtime makes the threads here";
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.opened = 1;
+    PreviewTestFrame& f = frame(1, s);
+    LogCapture log;
+    threadfault::refuseFrom(0);
+    EXPECT_EQ(node->doProcess(&f.data), -1024);
+    threadfault::clear();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "create motion thread fail"), 1u);
+    EXPECT_EQ(frc()->frontSize(), 1u);
+    stop();
+    frames.clear();
+}
+
+// An engine that does not start is logged where it was tried: by the motion check with the frame
+// number 4, by the conversion without it.
+TEST_F(FrcNode, AnEngineThatDoesNotStartIsLoggedWhereItWasTried) {
+    root->writeControl(kFrcLib, R"({"fail_init": -3})");
+    android::APSFRCNode::setMotionCheckIntervalMs(1);
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.opened = 1;
+    s.accelerometerUse = 1;
+    LogCapture log;
+    EXPECT_EQ(run(frame(1, s)), -1024);
+    std::vector<LogLine> lines;
+    EXPECT_TRUE(waitFor([&] {
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        return linesAt(lines, "ERROR", "algo init failed, m_algoHandle: (nil), res = -3 m_afrcFrameNum is 4") > 0;
+    }));
+    stop();
+    frames.clear();
+    ASSERT_EQ(start(), 0);
+    feed(1, 66, FrcSetting(), -1024);  // 33 in each queue at 240 fps in batches of 8
+    log.take();
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "algo init failed, m_algoHandle: (nil), res = -3"), 1u);
+    stop();
+    root->clearControls();
+    frames.clear();
+}
+
+// A conversion whose oldest back-queue record has no buffer to describe starts no engine and names
+// that record.
+TEST_F(FrcNode, AnUndescribedWindowRecordStartsNoEngine) {
+    ASSERT_EQ(start(), 0);
+    const auto kept = feed(1, 66, FrcSetting(), -1024);  // 33 in each queue at 240 fps in batches of 8
+    image_info_t& image = kept[33]->data.extraImages[0];
+    void* const kept34 = image.imageBuffer;
+    image.imageBuffer = nullptr;
+    standin_journal_clear(kFrcLib);
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    image.imageBuffer = kept34;
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "init(format="), 0u);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "frame 34 has no buffer to describe: engine not initialised"), 1u);
     stop();
     frames.clear();
 }

@@ -34,6 +34,7 @@ TEST(FrcConversionThread, ACancelWhoseThreadCannotBeMadeSaysSo) {
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "", "create thread fail"), 1u);
         EXPECT_EQ(linesAt(lines, "", "create thread succeed"), 0u);
+        EXPECT_TRUE(frc->mayHoldInput()) << "no conversion runs";
         frc->waitConversion();
         EXPECT_EQ(stream.stop(), 0);
     }

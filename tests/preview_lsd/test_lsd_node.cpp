@@ -128,6 +128,10 @@ TEST_F(LsdNode, StartsAfterItsFramesAndGivesAVerdict) {
         const int taken = offerUntilTaken(c.paint);
         EXPECT_GT(taken, c.startsAt) << c.skip;
         EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 1u);
+        // Lazily bound and never unloaded (RTLD_LAZY | RTLD_NODELETE).
+        EXPECT_GT(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "dlopen(mode=4097)"), 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "dlopen(mode="),
+                  NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "dlopen(mode=4097)"));
         std::string word;
         EXPECT_EQ(analyseToVerdict(c.paint, &word), c.analysed) << c.skip;
         EXPECT_EQ(word, c.word) << c.skip;

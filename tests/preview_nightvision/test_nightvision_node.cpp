@@ -409,6 +409,25 @@ TEST_F(NightVisionTest, DumpFlagWritesThreeImagesPerProcessedFrame) {
         EXPECT_EQ(::access(name.c_str(), F_OK), 0) << name;
         ::remove(name.c_str());
     }
+    // With stdin closed the dump files get descriptor 0, which is a good one.
+    auto five = frame(5, 500.0f);
+    const int savedIn = ::dup(0);
+    ASSERT_GE(savedIn, 0);
+    ::close(0);
+    g_PropEnableFlag = true;
+    const DIZFrameFate fate = stream.driver->runFrame(&five->data).fate;
+    g_PropEnableFlag = false;
+    ASSERT_EQ(::dup2(savedIn, 0), 0);
+    ::close(savedIn);
+    EXPECT_EQ(fate, DIZFrameFate::Delivered);
+    for (const Stage& s : stages) {
+        const std::string name = dizfs::devicePath(android::DIZDump::getDumpPath() + "NightVision_205_" + size + "_" +
+                                                   s.name + "_nv12.yuv");
+        struct stat st {};
+        EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
+        EXPECT_EQ(long(st.st_size), bytes) << name;
+        ::remove(name.c_str());
+    }
     // A bright frame writes nothing.
     auto bright = frame(2, 10.0f);
     stream.driver->runFrame(&bright->data);

@@ -192,6 +192,8 @@ TEST_F(RtbLifecycle, InitStepFailuresLeaveTheNodeUninitialisedAndReleaseTheInsta
          "rtbSetFrameRatio failed, rc = 6"},
         {R"({"status": {"rtbSetCameraImageInfo": 8}})", nullptr, true, 8, "rtbSetCameraImageInfo failed, rc = 8", 1,
          true},
+        {R"({"status": {"rtbSetCameraImageInfo": 1}})", nullptr, true, 1, "rtbSetCameraImageInfo failed, rc = 1", 1,
+         true},
         {"{}", nullptr, false, -1, "getCalibData failed, rc = -1", 0, true},
         {R"({"status": {"rtbSetCalibData": 4}})", nullptr, true, -1, "algo set calibration failed, rc = 4", 0, true},
         {R"({"init_no_handle": 1})", nullptr, true, 0, "algo init failed, m_algoHandle: (nil), rc = 0"},
@@ -505,6 +507,9 @@ TEST_F(RtbLifecycle, InitReadsTheNodeSwitches) {
             DIZJsonParser::setJsonInts("com.tavro.rtb.support.arcsoft.depth", {3});
             frame.setParam("quick_jpeg", "1");
             frame.setParam("zoom_focal_length", "27");
+        } else {
+            // A priority key without elements names no priority.
+            DIZJsonParser::setJsonNoElements("com.tavro.diz.rtb.priority");
         }
         android::DIZCmdThread::clearJournal();
         standin_journal_clear(kRtbLib);
@@ -600,6 +605,14 @@ TEST_F(RtbLifecycle, NoFrameRecord) {
     EXPECT_EQ(node->m_rtbInitialized, 0u);
     EXPECT_EQ(standin_handle_count(kRtbLib), 0);
     EXPECT_EQ(APSRTBNode::destroy(7), 7);
+    // The static initialize answers what the host's init of the creation record answers.
+    android::DIZNodeCreateInfo info;
+    info.nodeName = "preview_rtb";
+    info.pipeline = &pipeline;
+    EXPECT_EQ(APSRTBNode::initialize(&info), 0);
+    android::DIZAlgoNode::failNextInits(1);
+    EXPECT_EQ(APSRTBNode::initialize(&info), -1);
+    EXPECT_EQ(APSRTBNode::initialize(nullptr), -1);
 }
 
 TEST_F(RtbLifecycle, SensorModeOutsideTheListIsNoMode) {

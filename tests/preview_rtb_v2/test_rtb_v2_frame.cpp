@@ -593,18 +593,20 @@ TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
         uint32_t focusType;
         int32_t faces, confidence, last, portraitMode, message;
         const char* line = nullptr;
+        const char* confidenceLine = nullptr;  // the positive confidence's line
     } const cases[] = {
-        {"below the threshold of a shown effect", 0, 0, 10, 1, 0, 0},
-        {"above it", 0, 0, 30, 1, 0, 1},
-        {"at it", 0, 0, 22, 1, 0, 1},
+        {"below the threshold of a shown effect", 0, 0, 10, 1, 0, 0, nullptr, "m_lastBokehMsg: 1, m_confidence:10"},
+        {"above it", 0, 0, 30, 1, 0, 1, nullptr, "m_lastBokehMsg: 1, m_confidence:30"},
+        {"at it", 0, 0, 22, 1, 0, 1, nullptr, "m_lastBokehMsg: 1, m_confidence:22"},
         {"confidence 0 without a face: no correction", 0, 0, 0, 1, 0, 1},
-        {"between the two thresholds, effect shown", 0, 0, 23, 1, 4, 1},
-        {"between the two thresholds, effect not shown", 0, 0, 23, 3, 7, 0},
-        {"touch focus with a face", 2, 1, 1, 1, 0, 0},
+        {"between the two thresholds, effect shown", 0, 0, 23, 1, 4, 1, nullptr, "m_lastBokehMsg: 1, m_confidence:23"},
+        {"between the two thresholds, effect not shown", 0, 0, 23, 3, 7, 0, nullptr, "m_lastBokehMsg: 3, m_confidence:23"},
+        {"touch focus with a face", 2, 1, 1, 1, 0, 0, nullptr, "m_lastBokehMsg: 1, m_confidence:1"},
         {"faces without a touch focus", 0, 1, 10, 3, 0, 1},
         {"no depth effect", 0, 1, -50, 3, 0, 0, "m_confidence == OBJECT_CONFIDENCE_NO_DEPTH_EFFECT ,-50, 0"},
         {"another negative confidence", 0, 1, -3, 3, 0, 3, "m_confidence != OBJECT_CONFIDENCE_NO_DEPTH_EFFECT ,-3, 3"},
         {"a portrait mode without messages", 0, 0, -50, 3, 2, 1},
+        {"a portrait mode without messages, positive confidence", 0, 0, 10, 1, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -618,11 +620,15 @@ TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
         messages();
         EXPECT_EQ(node.fillBokehRetMsg(&message, &node.m_paramsV2), 0);
         EXPECT_EQ(message, c.message);
-        // The line of a negative confidence, and no other.
-        std::vector<std::string> negative;
-        for (const std::string& l : messages())
+        // The line of the confidence's sign, and no other.
+        std::vector<std::string> negative, positive;
+        for (const std::string& l : messages()) {
             if (l.rfind("m_confidence == ", 0) == 0 || l.rfind("m_confidence != ", 0) == 0) negative.push_back(l);
+            if (l.rfind("m_lastBokehMsg: ", 0) == 0) positive.push_back(l);
+        }
         EXPECT_EQ(negative, c.line != nullptr ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+        EXPECT_EQ(positive, c.confidenceLine != nullptr ? std::vector<std::string>{c.confidenceLine}
+                                                        : std::vector<std::string>{});
     }
 }
 

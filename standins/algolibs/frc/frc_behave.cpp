@@ -58,9 +58,9 @@ int behave_AFRC_UnInit(void* handle) {
     return standin_handle_free(standin_self(), handle) ? 0 : -1;
 }
 
-int behave_AFRC_FeedSensorData(void* handle, int, float* data, void*) {
+int behave_AFRC_FeedSensorData(void* handle, int type, float* data, void*) {
     if (data == nullptr) return -1;
-    standin_journal(standin_self(), "accelerometer(%g, %g, %g)", data[0], data[1], data[2]);
+    standin_journal(standin_self(), "accelerometer(%g, %g, %g) type %d", data[0], data[1], data[2], type);
     std::lock_guard<std::mutex> lock(gFrcLock);
     std::memcpy(gFrcStates[handle].accel, data, sizeof(float) * 3);
     return 0;
