@@ -80,7 +80,7 @@ TEST_F(AsdFixture, KeysGoneByTheNextReadGiveTheirDefaults) {
     ASSERT_EQ(probe().skipFrameCnt(), 5);
     ASSERT_EQ(android::asdFileStatics().noSkipCameraId, 2);
     DIZJsonParser::clearJsonValues();
-    node->parseJsonParams(&f->data);
+    EXPECT_EQ(node->parseJsonParams(&f->data), 0);
     auto p = probe();
     EXPECT_EQ(p.sensorTypeNum(), 0);
     EXPECT_TRUE(p.portraitFilter());

@@ -101,6 +101,19 @@ TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
             ++kept;
         }
     }
+    // A frame without parameters: a zoom of 1.0.
+    f->data.cameraId = 1;
+    android::PreviewGroupInfo g = groupOf(1, 4000, 3000, 1000, 750, {{0, 0, 10, 10}});
+    auto* params = f->data.pParamsHolder;
+    f->data.pParamsHolder = nullptr;
+    log.take();
+    node->groupFaceFilter(&f->data, &g);
+    f->data.pParamsHolder = params;
+    EXPECT_EQ(g.faces.faceNum, 1);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                      "bufferW-bufferH 4000-3000 displayW-displayH 4000-3000 displayZoomRatio 0.000000 basicZoomRatio "
+                      "1.000000 displayRect [0 4000 0 3000]"),
+              1u);
 }
 
 // A classifier library that does not load: the error line, and the rest of the stream goes on.
@@ -139,6 +152,23 @@ TEST_F(AsdFixture, GroupClassifierAdapterThatCannotBeMade) {
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "DIZAlgoBase_V2 handle failed"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "do Load Lib sucessfully!"), 0u);
+}
+
+// The first-frame initialisation of a node whose stream has not been started loads the
+// classifier as well.
+TEST_F(AsdFixture, InitialisationBeforeTheStreamLoadsTheClassifier) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1, 1]");
+    auto f0 = frame(0, grey);
+    f0->data.streamKind = 1;
+    f0->setParam("is_from_system_camera", "true");
+    node = dynamic_cast<android::APSASDNode*>(createNode("preview_asd", &pipeline, &f0->data));
+    ASSERT_NE(node, nullptr);
+    driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+    log.take();
+    EXPECT_EQ(node->doASDInit(&f0->data), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "do Load Lib sucessfully!"), 1u);
+    EXPECT_TRUE(probe().inited());
+    stop();
 }
 
 // Capture mode 0: group detection only while the zoom lies strictly between 0.59 and 3.1 (the

@@ -1007,6 +1007,20 @@ TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
     run(*g);
     EXPECT_EQ(value(*g, "ASD_result_cls_names"), "text,sky");
     EXPECT_EQ(value(*g, "ASD_scene_text_seg_proportion"), "0.000000");
+    // With a sub-view text as well: the logged text is the sub-view's for a class of 14 or 15 only.
+    root->writeControl("libaisd_fullfov", "{\"scenes\": [{\"cls\": 15, \"names\": \"sunset\"}]}");
+    for (const auto& [cls, text] : {std::pair<int, const char*>{4, "text,sky"}, {14, "sunset"}, {15, "sunset"}}) {
+        script("[{\"cls\": " + std::to_string(cls) + ", \"names\": \"text,sky\"}]");
+        auto s = frame(302 + cls, grey);
+        s->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+        s->addInput(DIZ_FMT_NV21, 40, 24, 18, grey, 48, 30);
+        log.take();
+        run(*s);
+        EXPECT_EQ(linesAt(log.take(), "ERROR",
+                          "clsOut:" + std::to_string(cls) + ", scnClsnames: " + text + ", SubASDResult:15"),
+                  1u)
+            << cls;
+    }
 }
 
 TEST_F(AsdFixture, DebugTextResultLineIsCutAt255Characters) {

@@ -895,7 +895,9 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         {"two values only", true, true, 0, {{"DEBUG", "asd init  successed"}}, {}, DIZ_FMT_NV21, 80, {}, "[3.0, 2.0]", 0, 0},
         {"both own libraries", true, true, 0,
          {{"DEBUG", "ASD init open TAVROlib successed !"},
+          {"DEBUG", "ASD init load TAVROlib find HDRDetection_GetVersion successed !"},
           {"DEBUG", "ASD init open m_pTAVROMOTIONdl successed !"},
+          {"DEBUG", "ASD init load TAVROlib find MotionDetection_Release successed !"},
           {"DEBUG", "asd init HDRDetectInit successed"},
           {"DEBUG", "asd init  successed"},
           {"INFO", "initialized mask: 17"}},
@@ -908,6 +910,7 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
          {"ASD init open m_pTAVROMOTIONdl successed !", "asd init  successed"}},
         {"posture, first interface", false, false, 0,
          {{"DEBUG", "ASD init open vdlib successed !"},
+          {"DEBUG", "ASD init load vdlib find VDPostureDetectionAPI_getHDRScore successed !"},
           {"DEBUG", "ASD_TYPE_VD_MOTION stride 80, scanline 56"},
           {"DEBUG", "asd init dlVD_PostureHdrDetectInit successed"},
           {"INFO", "set hdr analysis frame skip 0"},
@@ -1469,6 +1472,9 @@ TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {
         {"face threshold", true, true, "[1.0, 1.0, 0.0]", "3_AISD", "0", "90", 3, 2, 20, 90, true},
         {"version without an underscore", true, true, "[1.0, 1.0, 0.0]", "4.2.20240305", nullptr, nullptr, 3, 2, 20,
          110, false, "AI_SCENE_VERSION: 4.2.20240305, aiSceneVersion: 2"},
+        // Only the first 31 characters are read: the 3 in the 32nd is not.
+        {"version text past 31 characters", true, true, "[1.0, 1.0, 0.0]", "00000000000000000000000000000003", nullptr,
+         nullptr, 3, 0, 20, 110, false, "AI_SCENE_VERSION: 0000000000000000000000000000000, aiSceneVersion: 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

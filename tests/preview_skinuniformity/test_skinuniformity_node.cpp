@@ -254,6 +254,7 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     log.take();
     DIZSkinUniformityNode* node = start();
     ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->isProcessOnInputMem());  // the frame is worked on in place
     {
         const auto info = at(log.take(), "INFO");
         for (const char* want :
