@@ -3,6 +3,8 @@
 #include "TraceCounters.h"
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -154,6 +156,7 @@ TEST_F(AsdFixture, SceneUpdateListsSetTheFlagOrThePairs) {
         std::map<int, int> map;
     } const cases[] = {
         {"[36]", true, {{7, 9}}},          // the flag; the map keeps its entries
+        {"[36, 5]", false, {}},            // two values are a pair (scene 36, skipped), not the flag
         {"[35]", false, {}},               // one value is no pair: emptied
         {"[5, 3, 40, 2]", false, {{5, 3}}},  // scene 40 skipped
         {"[5, 3, 7]", false, {{5, 3}}},    // an odd value left over
@@ -313,9 +316,21 @@ TEST_F(AsdFixture, RefusedListsKeepEarlierValues) {
     EXPECT_EQ(s.lowMemSkipFrameNum, 5);
     EXPECT_EQ(s.lowMemoryThreshold, 3000000000LL);
     EXPECT_FLOAT_EQ(s.hdrParams[0][0], 14.0f);
-    // A list of three: refused as well.
+    // One value past each exact count: refused as well; a string list of three likewise.
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[4.0, 4.0, 0.0, 4.0]");
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.asd.vdlibneed", std::vector<float>(157, 7.0f));
+    DIZJsonParser::setJsonValue("com.tavro.asd.movingobj.params", "[1.0, 0.5, 0.25, 0.125, 0.5, 0.5]");
     DIZJsonParser::setJsonValue("com.tavro.asd.low.memory.params", "[\"9\", \"1\", \"2\"]");
+    log.take();
     node->parseJsonParams(&f->data);
+    const auto longer = log.take();
+    EXPECT_EQ(linesAt(longer, "DEBUG", "get asd motion param com.tavro.asd.libv2.params failed json count 4, use default param"), 1u);
+    EXPECT_EQ(linesAt(longer, "DEBUG",
+                      "get hdr json param com.tavro.diz.params.asd.vdlibneed failed json count 157, use default param"), 1u);
+    EXPECT_EQ(linesAt(longer, "INFO",
+                      "get asd motion param com.tavro.asd.movingobj.params failed json count 6, use default param"), 1u);
+    EXPECT_FLOAT_EQ(android::asdFileStatics().motionInterval, 1.0f);
+    EXPECT_FLOAT_EQ(android::asdFileStatics().hdrParams[0][0], 14.0f);
     EXPECT_EQ(android::asdFileStatics().lowMemSkipFrameNum, 5);
     EXPECT_EQ(android::asdFileStatics().lowMemoryThreshold, 3000000000LL);
 }
@@ -336,6 +351,11 @@ TEST_F(AsdFixture, SensorNamesAreCappedAndBounded) {
     EXPECT_EQ(linesAt(lines, "DEBUG", "index : 13"), 0u);
     const ASDFileStatics s = android::asdFileStatics();
     EXPECT_STREQ(s.sensorNames[31], "sensor31");
+    // A shorter list later: the slots past it are empty.
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.asd.vdlibneed.sensorname", "[\"imx766\"]");
+    node->parseJsonParams(&f->data);
+    EXPECT_STREQ(android::asdFileStatics().sensorNames[0], "imx766");
+    EXPECT_STREQ(android::asdFileStatics().sensorNames[1], "");
 }
 
 TEST_F(AsdFixture, EnableByCaptureModeAndSceneSwitches) {
@@ -530,6 +550,7 @@ TEST_F(AsdFixture, VendorMaskByCaptureMode) {
     EXPECT_EQ(std::pair(probe().config().width, probe().config().height), std::pair(320, 200));
     // The host's preview stride and scanline: 64-aligned.
     EXPECT_EQ(linesAt(log.take(), "INFO", "width: 320, height: 200, stride: 320, scanline: 256, vendorMask: 17"), 1u);
+    EXPECT_EQ(node->getASDConfig(nullptr), 0);
 }
 
 TEST_F(AsdFixture, SecondUninitOnlyLogs) {
@@ -549,6 +570,24 @@ TEST_F(AsdFixture, SecondUninitOnlyLogs) {
     EXPECT_EQ(node->clearASDTavroLibInfo(&f->data), 0);
     const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_ASD");
     EXPECT_EQ(infos, (std::vector<std::string>{"ASD initflag:0 E", "ASD initflag:0 X"}));
+}
+
+// The local time as year, month (1 to 12), day, hour, minute and second: fourteen digits.
+TEST(AsdTimeText, FourteenDigitsOfTheLocalTime) {
+    const auto text = [](time_t t) {
+        struct tm local {};
+        localtime_r(&t, &local);
+        char out[32] = {};
+        std::strftime(out, sizeof(out), "%Y%m%d%H%M%S", &local);
+        return std::string(out);
+    };
+    char out[32];
+    std::memset(out, 'x', sizeof(out));
+    const time_t before = time(nullptr);
+    android::getTimeFormat(out);
+    const time_t after = time(nullptr);
+    EXPECT_TRUE(out == text(before) || out == text(after)) << out;
+    android::getTimeFormat(nullptr);  // nothing to write into
 }
 
 }  // namespace
