@@ -171,6 +171,34 @@ TEST_F(AsdFixture, InitialisationBeforeTheStreamLoadsTheClassifier) {
     stop();
 }
 
+// Capture mode 0: the scene line carries the last group-photo answer; a frame without faces
+// clears it. No face record is no face list (-1).
+TEST_F(AsdFixture, SceneLineCarriesTheLastGroupPhotoAnswer) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1, 1]");
+    auto f0 = frame(0, grey, 400, 300);
+    f0->setParam("is_from_system_camera", "true");
+    start(*f0);
+    run(*f0);
+    for (const bool faces : {true, false}) {
+        SCOPED_TRACE(faces);
+        auto f = frame(faces ? 1 : 2, grey, 400, 300);
+        f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+        if (faces) addFaces(*f, {{1, 0, 100, 100, 50, 50}, {2, 0, 300, 100, 50, 50}, {3, 0, 500, 100, 50, 50}}, 1000, 750);
+        log.take();
+        run(*f);
+        EXPECT_EQ(value(*f, "group_photo_enable"), faces ? "1" : "0");
+        size_t lines = 0;
+        for (const std::string& m : bodiesAt(log.take(), "INFO", "aiSceneType: "))
+            lines += m.find(std::string(", GroupPhotoEnable:") + (faces ? "1" : "0") + ",") != std::string::npos;
+        EXPECT_EQ(lines, 1u);
+    }
+    android::GPFaceInfo none{};
+    EXPECT_EQ(node->getPreviewFaceInfo(nullptr, none), -1);
+    android::AlgoPreviewProcessData bare;
+    EXPECT_EQ(node->getPreviewFaceInfo(&bare, none), -1);
+    stop();
+}
+
 // Capture mode 0: group detection only while the zoom lies strictly between 0.59 and 3.1 (the
 // display zoom, or the zoom ratio when that is 0 or less).
 TEST_F(AsdFixture, GroupDetectionInCaptureMode0ByZoom) {
@@ -236,9 +264,10 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
             rects.push_back({9, 0, 10, 10, 20, 20});
             addFaces(*f, rects, 1000, 750);
         }
-        // Two gyro values count as none.
+        // Two gyro values count as none; the magnitude only with the four-face frame.
         f->setTag(0, "com.tavro.gyro.data",
                   c.faces != 3 ? std::vector<float>{0.1f, 0.2f, 0.3f} : std::vector<float>{0.1f, 0.2f});
+        if (c.faces == 4) f->setTag(0, "com.tavro.gyroSqrCutom", std::vector<float>{0.5f});
         log.take();
         EXPECT_EQ(run(*f).status, 0);
         const auto lines = log.take();
@@ -253,7 +282,10 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
             EXPECT_EQ(linesAt(lines, "DEBUG",
                               "get meta data [com.tavro.gyro.data], gyro value: 0.100000, 0.200000, 0.300000"),
                       c.faces == 3 ? 0u : 1u);
-            EXPECT_EQ(linesAt(lines, "WARN", "get meta data [com.tavro.gyroSqrCutom] fail"), 1u);  // no such tag
+            EXPECT_EQ(linesAt(lines, "WARN", "get meta data [com.tavro.gyroSqrCutom] fail"), c.faces == 4 ? 0u : 1u);
+            EXPECT_EQ(linesAt(lines, "DEBUG", "get meta data [com.tavro.gyroSqrCutom], gyroSqrt: 0.500000"),
+                      c.faces == 4 ? 1u : 0u);
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(f->data.inputImages[0].imageBuffer), 51u);
             EXPECT_EQ(linesAt(lines, "DEBUG", std::string("outParam isGroup: ") + c.enable), 1u);
         } else {
             EXPECT_EQ(linesAt(lines, "INFO",
@@ -267,7 +299,7 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
     }
     const auto journal = NodeTestRoot::journal("libTZAlgoCamGroupClassifier");
     EXPECT_NE(std::find(journal.begin(), journal.end(),
-                        "group camera=1 400x300 faces=3 fd=1000x750 gyro=0.1,0.2,0.3 magnitude=0"),
+                        "group camera=1 400x300 faces=3 fd=1000x750 gyro=0.1,0.2,0.3 magnitude=0.5"),
               journal.end());
     // Each stream's classifier is set up with log level 1 and the outside skip count.
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "setLogStatus(1)"), 3);
