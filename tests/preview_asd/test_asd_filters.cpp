@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "asd/APSASDStatics.h"
+#include <cstring>
 #include "asd_fixture.h"
 
 namespace {
@@ -985,6 +986,20 @@ TEST_F(AsdFixture, HighIsoBacklightIconAndDebugOverrides) {
     EXPECT_EQ(zero->data.processDataResult.asdPipelineResult.sceneIcon, 0);
     EXPECT_EQ(zero->data.processDataResult.asdPipelineResult.sceneOut.outScene, 0);
     EXPECT_EQ(zero->data.processDataResult.asdPipelineResult.sceneOut.clsOut[0].cls, 0);
+}
+
+// A scene type's proportion: its float of the record; 0 without a record or for NaN.
+TEST(AsdSegmentProportion, TheTypesFloatOrZero) {
+    float floats[8] = {0.25f, 0.5f, std::nanf(""), 0.75f, 0.125f, 0, 0, 0};
+    uint8_t record[16 + sizeof(floats)] = {};
+    std::memcpy(record + 16, floats, sizeof(floats));
+    android::SegclsResult_t seg{nullptr, record};
+    EXPECT_FLOAT_EQ(android::APSASDNode::getSegmentProportion(&seg, 0), 0.25f);
+    EXPECT_FLOAT_EQ(android::APSASDNode::getSegmentProportion(&seg, 4), 0.125f);
+    EXPECT_FLOAT_EQ(android::APSASDNode::getSegmentProportion(&seg, 2), 0.0f);
+    android::SegclsResult_t empty{nullptr, nullptr};
+    EXPECT_FLOAT_EQ(android::APSASDNode::getSegmentProportion(&empty, 0), 0.0f);
+    EXPECT_FLOAT_EQ(android::APSASDNode::getSegmentProportion(nullptr, 0), 0.0f);
 }
 
 TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
