@@ -560,6 +560,7 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         int age = 30;
         float precision1 = -1.0f;  // checked when not negative
         int clsNum = 2;
+        float precision0 = -1.0f;  // checked when not negative
     } const cases[] = {
         {"one face", 1, 100, 300, 1, 2, 0, 16, 16},
         {"three faces", 3, 100, 300, 1, 2, 0, 17, 17},
@@ -568,7 +569,7 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         {"grass at high iso", 0, 4000, 300, 1, 8, 0, 0, 0},
         {"indoor in bright light", 0, 400, 600, 1, 9, 0, 0, 0},
         {"class 1 moves up", 0, 400, 300, 1, 0, 2, 2, 0, 30, -1.0f, 1},
-        {"backlight in low light", 0, 400, 401, 1, 19, 0, 0, 0},
+        {"backlight in low light", 0, 400, 401, 1, 19, 0, 0, 0, 30, 0.99f, 2, 0.99f},
         {"backlight at lux 400 stays", 0, 400, 400, 1, 19, 0, 19, 0},
         {"indoor at iso 150 stays", 0, 150, 300, 1, 9, 0, 9, 0},
         {"indoor at iso 149", 0, 149, 300, 1, 9, 0, 0, 0},
@@ -579,7 +580,7 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         {"night at iso 200 stays", 0, 200, 300, 1, 12, 0, 12, 0},
         {"indoor at lux 240 stays", 0, 400, 240, 1, 9, 0, 9, 0},
         {"indoor at lux 500 stays", 0, 400, 500, 1, 9, 0, 9, 0},
-        {"one face aged 4, infant second", 1, 100, 300, 1, 16, 10, 10, 10, 4},
+        {"one face aged 4, infant second", 1, 100, 300, 1, 16, 10, 10, 10, 4, -1.0f, 2, 0.99f},
         {"one face aged 3 on an infant, multi-portrait second", 1, 100, 300, 1, 10, 17, 10, 16, 3, 0.8f},
         {"one face aged 5 on an infant is a portrait", 1, 100, 300, 1, 10, 2, 16, 16, 5},
     };
@@ -601,6 +602,7 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         node->filterAISceneData(&in, &out, c.zoom, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, c.want0) << c.what;
         EXPECT_EQ(out.clsOut[1].cls, c.want1) << c.what;
+        if (c.precision0 >= 0) EXPECT_FLOAT_EQ(out.clsOut[0].precision, c.precision0) << c.what;
         if (c.precision1 >= 0) EXPECT_FLOAT_EQ(out.clsOut[1].precision, c.precision1) << c.what;
         EXPECT_EQ(out.clsNum, c.clsNum) << c.what;
     }
@@ -846,7 +848,8 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
     }
     p.param().luxIndex = 300;
     // One face on an infant aged below 5: a portrait detection becomes the infant, no detection stays none.
-    for (const auto& [det, age, want] : {std::tuple{16, 4, 10}, std::tuple{0, 4, 0}, std::tuple{0, 5, 16}}) {
+    for (const auto& [det, age, want, score] : {std::tuple{16, 4, 10, 0.99f}, std::tuple{0, 4, 0, 0.8f},
+                                                std::tuple{0, 5, 16, 0.99f}, std::tuple{16, 5, 16, 0.99f}}) {
         p.param().face_num = 1;
         p.faces().age[0] = age;
         android::ai_scene_result_t in{};
@@ -857,6 +860,7 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         android::ai_scene_result_t out{};
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.detOut[0].cls, want) << det << " aged " << age;
+        EXPECT_FLOAT_EQ(out.detOut[0].score, score) << det << " aged " << age;
     }
     p.faces().age[0] = 0;
     // Orientation 0 on platform 1 keeps only some classes and detections; on another platform all.
