@@ -92,9 +92,11 @@ TEST_F(AsdFixture, GravityFromEitherParameter) {
 }
 
 TEST_F(AsdFixture, WhileTheIconHoldsTheSavedBlockIsPublished) {
-    script("[" + repeat("{\"cls\": 2, \"precision\": 0.6}", 10) + ", " + entry(15) + "]");
+    script("[" + repeat("{\"cls\": 2, \"precision\": 0.6, \"portrait_num\": 3}", 10) + ", " + entry(15) + "]");
     runIcons(11);
     EXPECT_EQ(outs[9].outScene, 2);
+    EXPECT_EQ(outs[9].clsNum, 1);
+    EXPECT_EQ(outs[9].portraitNum, 3);
     EXPECT_EQ(outs[10].outScene, 2);  // the icon held, the block is the saved one
     EXPECT_EQ(outs[10].clsOut[0].cls, 2);
     EXPECT_FLOAT_EQ(outs[10].clsOut[0].precision, 0.6f);
@@ -231,6 +233,7 @@ TEST_F(AsdFixture, PublishedBlockTakesTheFilteredLibraryResult) {
     EXPECT_EQ(r.portraitNum, 10);
     EXPECT_EQ(outs[7].outScene, 4);  // this library version takes the detection's type
     EXPECT_EQ(outs[7].detNum, 10);
+    EXPECT_FLOAT_EQ(outs[7].detOut[0].area, 0.25f);
     // Every detection keeps the box the stand-in library gives (ymin, xmin, ymax, xmax).
     for (int i : {0, 9})
         EXPECT_EQ(std::vector<float>(outs[7].detOut[i].coordinate, outs[7].detOut[i].coordinate + 4),
@@ -243,6 +246,7 @@ TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
         const char* what;
         std::function<void(PreviewTestFrame&)> prepare;
         int expected;  // curHDRScene of frame 12
+        bool scopeCleared = false;  // motion takes the HDR scope of frame 12 away
     } const cases[] = {
         {"smoothed", {}, 0},
         {"long shot (one raw decision)", [](PreviewTestFrame& f) {
@@ -259,13 +263,14 @@ TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
              DIZJsonParser::setJsonInts("ASD_REAR_LOWLIGHT_MFNR_ISO", {150}, "s5kgm1");
          }, 0},
         {"motion frames",
-         [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{13}); }, 2},
+         [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{13}); }, 2,
+         true},
         {"motion frames past the limit of imx586 on the default tuning",
          [](PreviewTestFrame& f) {
              f.setText(0, "com.tavro.ChromatixName", "default");
              f.setText(0, "com.tavro.SensorName", "imx586");
              f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{4});
-         }, 2},
+         }, 2, true},
         {"motion frames at the limit",
          [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{12}); }, 0},
         {"platform says no", [](PreviewTestFrame& f) {
@@ -282,6 +287,7 @@ TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
             if (c.prepare && i == 12) c.prepare(*f);
             run(*f);
             scenes.push_back(f->data.processDataResult.asdPipelineResult.hdrScopeAux);
+            if (i == 12) EXPECT_EQ(f->data.processDataResult.asdPipelineResult.hdrScope == 0, c.scopeCleared) << c.what;
         }
         EXPECT_EQ(scenes[9], 2) << c.what;  // nine HDR frames: not yet
         EXPECT_EQ(scenes[10], 0) << c.what;
@@ -828,12 +834,16 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         EXPECT_EQ(out.clsOut[0].cls, want) << "iso " << iso;
     }
     // Bounds of the third filter's sensitivity and light rules (beach counter full for snow).
+    // Classes taken away by the light get the precision 0.99.
     const struct {
         int cls, iso;
         float lux;
         int want;
-    } bounds[] = {{8, 3601, 300, 0}, {8, 3600, 300, 8},  {9, 400, 240, 9},  {9, 400, 500, 9}, {12, 199, 300, 0},
-                  {12, 200, 300, 12}, {19, 400, 400, 19}, {19, 400, 401, 0}, {13, 400, 112, 13}, {13, 400, 113, 0}};
+        float precision;
+    } bounds[] = {{8, 3601, 300, 0, 0.0f},   {8, 3600, 300, 8, 0.7f},   {9, 400, 240, 9, 0.7f},
+                  {9, 400, 500, 9, 0.7f},    {12, 199, 300, 0, 0.0f},   {12, 200, 300, 12, 0.7f},
+                  {19, 400, 400, 19, 0.7f},  {19, 400, 401, 0, 0.99f},  {13, 400, 112, 13, 0.7f},
+                  {13, 400, 113, 0, 0.99f}};
     for (const auto& b : bounds) {
         android::resetAsdDelayCounters();
         p.param().face_num = 0;
@@ -845,6 +855,7 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         android::ai_scene_result_t out{};
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, b.want) << b.cls << " iso " << b.iso << " lux " << b.lux;
+        EXPECT_FLOAT_EQ(out.clsOut[0].precision, b.precision) << b.cls << " iso " << b.iso << " lux " << b.lux;
     }
     p.param().luxIndex = 300;
     // One face on an infant aged below 5: a portrait detection becomes the infant, no detection stays none.
