@@ -355,6 +355,17 @@ TEST_F(AsdFixture, FaceRecordsAreReadWithinTheirSize) {
     EXPECT_EQ(std::tuple(third.id, third.left, third.top, third.width, third.height), std::tuple(4, 11, 12, 13, 14));
     EXPECT_EQ(std::tuple(third.yaw, third.pitch, third.roll), std::tuple(1.5f, 2.5f, 3.5f));
     EXPECT_EQ(std::tuple(faces.orientation, faces.fdWidth, faces.fdHeight), std::tuple(90u, 640, 480));
+    // An analysed frame counts at most ten faces as well.
+    run(*f);  // the first frame initialises
+    auto g = frame(1, grey);
+    g->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+    g->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    log.take();
+    run(*g);
+    size_t counted = 0;
+    for (const std::string& m : bodiesAt(log.take(), "INFO", "aiSceneType: "))
+        counted += m.find(", facenum: 10, ") != std::string::npos;
+    EXPECT_EQ(counted, 1u);
 }
 
 TEST_F(AsdFixture, SceneImageDescriptorsByFormat) {
