@@ -301,14 +301,23 @@ TEST_F(AsdFixture, RefusedListsKeepEarlierValues) {
     DIZJsonParser::setJsonValue("com.tavro.asd.low.memory.params", "[\"9\"]");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.asd.vdlibneed", "[1.0, 2.0]");
     DIZJsonParser::setJsonValue("com.tavro.asd.movingobj.params", "[1.0, 0.5, 0.25, 0.125]");
-    log.take();
-    node->parseJsonParams(&f->data);
-    const auto lines = log.take();
-    EXPECT_EQ(linesAt(lines, "DEBUG", "get asd motion param com.tavro.asd.libv2.params failed json count 2, use default param"), 1u);
-    EXPECT_EQ(linesAt(lines, "DEBUG",
-                      "get hdr json param com.tavro.diz.params.asd.vdlibneed failed json count 2, use default param"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO",
-                      "get asd motion param com.tavro.asd.movingobj.params failed json count 4, use default param"), 1u);
+    // The refusal lines of the interval list, the per-sensor table and the motion list.
+    const auto refused = [this, &f](int intervals, int table, int motion) {
+        log.take();
+        node->parseJsonParams(&f->data);
+        const auto lines = log.take();
+        const std::string tail = ", use default param";
+        EXPECT_EQ(linesAt(lines, "DEBUG", "get asd motion param com.tavro.asd.libv2.params failed json count " +
+                                              std::to_string(intervals) + tail),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "get hdr json param com.tavro.diz.params.asd.vdlibneed failed json count " +
+                                              std::to_string(table) + tail),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get asd motion param com.tavro.asd.movingobj.params failed json count " +
+                                             std::to_string(motion) + tail),
+                  1u);
+    };
+    refused(2, 2, 4);
     const ASDFileStatics s = android::asdFileStatics();
     EXPECT_FLOAT_EQ(s.motionInterval, 1.0f);
     EXPECT_FLOAT_EQ(s.hdrInterval, 2.0f);
@@ -321,14 +330,7 @@ TEST_F(AsdFixture, RefusedListsKeepEarlierValues) {
     DIZJsonParser::setJsonFloats("com.tavro.diz.params.asd.vdlibneed", std::vector<float>(157, 7.0f));
     DIZJsonParser::setJsonValue("com.tavro.asd.movingobj.params", "[1.0, 0.5, 0.25, 0.125, 0.5, 0.5]");
     DIZJsonParser::setJsonValue("com.tavro.asd.low.memory.params", "[\"9\", \"1\", \"2\"]");
-    log.take();
-    node->parseJsonParams(&f->data);
-    const auto longer = log.take();
-    EXPECT_EQ(linesAt(longer, "DEBUG", "get asd motion param com.tavro.asd.libv2.params failed json count 4, use default param"), 1u);
-    EXPECT_EQ(linesAt(longer, "DEBUG",
-                      "get hdr json param com.tavro.diz.params.asd.vdlibneed failed json count 157, use default param"), 1u);
-    EXPECT_EQ(linesAt(longer, "INFO",
-                      "get asd motion param com.tavro.asd.movingobj.params failed json count 6, use default param"), 1u);
+    refused(4, 157, 6);
     EXPECT_FLOAT_EQ(android::asdFileStatics().motionInterval, 1.0f);
     EXPECT_FLOAT_EQ(android::asdFileStatics().hdrParams[0][0], 14.0f);
     EXPECT_EQ(android::asdFileStatics().lowMemSkipFrameNum, 5);
