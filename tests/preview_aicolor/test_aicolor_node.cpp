@@ -257,6 +257,11 @@ TEST_F(AIColorNode, ATruncatedBitmapLeavesTheTopOfTheTableZero) {
     EXPECT_TRUE(has(messages(), "fopen failed!!!"));
     EXPECT_EQ(APSAIColorNode::loadBitmap(nullptr, "x"), -1);
     EXPECT_TRUE(has(messages(), "loadBitmap param null!"));
+    // No memory for the reading buffer.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(APSAIColorNode::loadBitmap(table.data(), tablePath("duallut_portrait.bmp").c_str()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_TRUE(has(messages(), "malloc failed!!!"));
 }
 
 TEST_F(AIColorNode, SavedBitmapsPadTheirRowsBottomUp) {

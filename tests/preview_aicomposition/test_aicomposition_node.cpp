@@ -1081,4 +1081,24 @@ TEST_F(AiCompositionNode, BodySmoothingCountersAndSwitch) {
     EXPECT_EQ(person.num, 0);
 }
 
+// Persons are matched with the previous frame's by id and corner; one without a match has no
+// previous person (-1) once either frame holds more than one.
+TEST_F(AiCompositionNode, PersonsWithoutAMatchHaveNoPreviousPerson) {
+    dizandroid::setProperty("persist.vendor.camera.body.smooth", "1");
+    APSAICompositionNode node;
+    Frame first(1);
+    auto before = aicomp::record({object(1, 4, 120, 120, 30, 30), object(1, 10, 100, 100, 100, 100),
+                                  object(2, 4, 420, 120, 30, 30), object(2, 10, 400, 100, 100, 100)});
+    node.smoothBodyInfo(first.data(), &before);
+    Frame second(2);
+    // Person 2 where it was; person 7 new, far from both.
+    auto now = aicomp::record({object(2, 4, 425, 120, 30, 30), object(2, 10, 405, 100, 100, 100),
+                               object(7, 4, 820, 320, 30, 30), object(7, 10, 800, 300, 100, 100)});
+    android::PersonData persons;
+    node.sortBodyInfo(second.data(), &now, &persons);
+    ASSERT_EQ(persons.num, 2);
+    EXPECT_EQ(persons.persons[0].similarIndex, 1);
+    EXPECT_EQ(persons.persons[1].similarIndex, -1);
+}
+
 }  // namespace

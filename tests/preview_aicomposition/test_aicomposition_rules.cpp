@@ -1023,6 +1023,8 @@ TEST_F(AiCompositionRules, MotionBetweenTwoSubjects) {
         float smoothedX;
         std::vector<std::string> logs;
         uint32_t top = 100, height = 50;
+        float before[2] = {0.0f, 0.0f};  // the previous subject's smoothed shift
+        float smoothedY = 0.0f;
     } const cases[] = {
         {130, true, 6.0f,
          {"preRectData rect: [100, 100, 50, 50], rectData rect: [130, 100, 50, 50], prevCoordinate[125.000000, "
@@ -1041,17 +1043,21 @@ TEST_F(AiCompositionRules, MotionBetweenTwoSubjects) {
           "velocity: 0.000000, widthChange: 0.000000, heightChange: 0.120000, dx: 0.000000, dy: 0.000000",
           "motionFlag: 0"},
          97, 56},
+        // Standing still after a smoothed shift of (10, 20): each axis keeps 0.8 of its own.
+        {100, true, 8.0f, {"motionFlag: 1"}, 100, 50, {10.0f, 20.0f}, 16.0f},
     };
     NodeLogSwitch logs;
     LogCapture log;
     for (const Case& c : cases) {
         SingleSubject previous = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
         previous.createTime = {};
+        previous.smoothedShift[0] = c.before[0];
+        previous.smoothedShift[1] = c.before[1];
         SingleSubject current = subjectOf("1", 4, {object(1, 4, c.left, c.top, 50, c.height)});
         log.take();
         EXPECT_EQ(APSAICompositionNode::detectMotion(&current, &previous), c.moving) << c.left;
         EXPECT_FLOAT_EQ(previous.smoothedShift[0], c.smoothedX) << c.left;
-        EXPECT_FLOAT_EQ(previous.smoothedShift[1], 0.0f) << c.left;
+        EXPECT_FLOAT_EQ(previous.smoothedShift[1], c.smoothedY) << c.left;
         const std::vector<LogLine> lines = log.take();
         for (const std::string& line : c.logs) EXPECT_EQ(aicomp::logged(lines, "DEBUG", line), 1u) << line;
     }

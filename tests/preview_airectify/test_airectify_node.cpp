@@ -568,6 +568,12 @@ TEST_F(AIRectifyNode, AFailedTableAllocationLeavesTheNodeDisabled) {
     const auto errors = at(log.take(), "ERROR");
     EXPECT_EQ(has(errors, "m_pAIRectifyOps is null!"), 1u);
     EXPECT_EQ(has(errors, "m_pAIRectifyOps is NULL"), 1u);
+    // Registering again without memory for the table fails the same way.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(node->rectifyRegister(&f->data), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(has(at(log.take(), "ERROR"), "m_pAIRectifyOps is null!"), 1u);
+    EXPECT_FALSE(node->registered());
 }
 
 // A node the host releases without doUninit frees its frame copy and its library table.

@@ -3,6 +3,8 @@
 #include "TraceCounters.h"
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -80,7 +82,7 @@ TEST_F(AsdFixture, KeysGoneByTheNextReadGiveTheirDefaults) {
     ASSERT_EQ(probe().skipFrameCnt(), 5);
     ASSERT_EQ(android::asdFileStatics().noSkipCameraId, 2);
     DIZJsonParser::clearJsonValues();
-    node->parseJsonParams(&f->data);
+    EXPECT_EQ(node->parseJsonParams(&f->data), 0);
     auto p = probe();
     EXPECT_EQ(p.sensorTypeNum(), 0);
     EXPECT_TRUE(p.portraitFilter());
@@ -154,6 +156,7 @@ TEST_F(AsdFixture, SceneUpdateListsSetTheFlagOrThePairs) {
         std::map<int, int> map;
     } const cases[] = {
         {"[36]", true, {{7, 9}}},          // the flag; the map keeps its entries
+        {"[36, 5]", false, {}},            // two values are a pair (scene 36, skipped), not the flag
         {"[35]", false, {}},               // one value is no pair: emptied
         {"[5, 3, 40, 2]", false, {{5, 3}}},  // scene 40 skipped
         {"[5, 3, 7]", false, {{5, 3}}},    // an odd value left over
@@ -298,14 +301,23 @@ TEST_F(AsdFixture, RefusedListsKeepEarlierValues) {
     DIZJsonParser::setJsonValue("com.tavro.asd.low.memory.params", "[\"9\"]");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.asd.vdlibneed", "[1.0, 2.0]");
     DIZJsonParser::setJsonValue("com.tavro.asd.movingobj.params", "[1.0, 0.5, 0.25, 0.125]");
-    log.take();
-    node->parseJsonParams(&f->data);
-    const auto lines = log.take();
-    EXPECT_EQ(linesAt(lines, "DEBUG", "get asd motion param com.tavro.asd.libv2.params failed json count 2, use default param"), 1u);
-    EXPECT_EQ(linesAt(lines, "DEBUG",
-                      "get hdr json param com.tavro.diz.params.asd.vdlibneed failed json count 2, use default param"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO",
-                      "get asd motion param com.tavro.asd.movingobj.params failed json count 4, use default param"), 1u);
+    // The refusal lines of the interval list, the per-sensor table and the motion list.
+    const auto refused = [this, &f](int intervals, int table, int motion) {
+        log.take();
+        node->parseJsonParams(&f->data);
+        const auto lines = log.take();
+        const std::string tail = ", use default param";
+        EXPECT_EQ(linesAt(lines, "DEBUG", "get asd motion param com.tavro.asd.libv2.params failed json count " +
+                                              std::to_string(intervals) + tail),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "get hdr json param com.tavro.diz.params.asd.vdlibneed failed json count " +
+                                              std::to_string(table) + tail),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get asd motion param com.tavro.asd.movingobj.params failed json count " +
+                                             std::to_string(motion) + tail),
+                  1u);
+    };
+    refused(2, 2, 4);
     const ASDFileStatics s = android::asdFileStatics();
     EXPECT_FLOAT_EQ(s.motionInterval, 1.0f);
     EXPECT_FLOAT_EQ(s.hdrInterval, 2.0f);
@@ -313,9 +325,14 @@ TEST_F(AsdFixture, RefusedListsKeepEarlierValues) {
     EXPECT_EQ(s.lowMemSkipFrameNum, 5);
     EXPECT_EQ(s.lowMemoryThreshold, 3000000000LL);
     EXPECT_FLOAT_EQ(s.hdrParams[0][0], 14.0f);
-    // A list of three: refused as well.
+    // One value past each exact count: refused as well; a string list of three likewise.
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[4.0, 4.0, 0.0, 4.0]");
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.asd.vdlibneed", std::vector<float>(157, 7.0f));
+    DIZJsonParser::setJsonValue("com.tavro.asd.movingobj.params", "[1.0, 0.5, 0.25, 0.125, 0.5, 0.5]");
     DIZJsonParser::setJsonValue("com.tavro.asd.low.memory.params", "[\"9\", \"1\", \"2\"]");
-    node->parseJsonParams(&f->data);
+    refused(4, 157, 6);
+    EXPECT_FLOAT_EQ(android::asdFileStatics().motionInterval, 1.0f);
+    EXPECT_FLOAT_EQ(android::asdFileStatics().hdrParams[0][0], 14.0f);
     EXPECT_EQ(android::asdFileStatics().lowMemSkipFrameNum, 5);
     EXPECT_EQ(android::asdFileStatics().lowMemoryThreshold, 3000000000LL);
 }
@@ -336,6 +353,11 @@ TEST_F(AsdFixture, SensorNamesAreCappedAndBounded) {
     EXPECT_EQ(linesAt(lines, "DEBUG", "index : 13"), 0u);
     const ASDFileStatics s = android::asdFileStatics();
     EXPECT_STREQ(s.sensorNames[31], "sensor31");
+    // A shorter list later: the slots past it are empty.
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.asd.vdlibneed.sensorname", "[\"imx766\"]");
+    node->parseJsonParams(&f->data);
+    EXPECT_STREQ(android::asdFileStatics().sensorNames[0], "imx766");
+    EXPECT_STREQ(android::asdFileStatics().sensorNames[1], "");
 }
 
 TEST_F(AsdFixture, EnableByCaptureModeAndSceneSwitches) {
@@ -530,6 +552,7 @@ TEST_F(AsdFixture, VendorMaskByCaptureMode) {
     EXPECT_EQ(std::pair(probe().config().width, probe().config().height), std::pair(320, 200));
     // The host's preview stride and scanline: 64-aligned.
     EXPECT_EQ(linesAt(log.take(), "INFO", "width: 320, height: 200, stride: 320, scanline: 256, vendorMask: 17"), 1u);
+    EXPECT_EQ(node->getASDConfig(nullptr), 0);
 }
 
 TEST_F(AsdFixture, SecondUninitOnlyLogs) {
@@ -549,6 +572,24 @@ TEST_F(AsdFixture, SecondUninitOnlyLogs) {
     EXPECT_EQ(node->clearASDTavroLibInfo(&f->data), 0);
     const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_ASD");
     EXPECT_EQ(infos, (std::vector<std::string>{"ASD initflag:0 E", "ASD initflag:0 X"}));
+}
+
+// The local time as year, month (1 to 12), day, hour, minute and second: fourteen digits.
+TEST(AsdTimeText, FourteenDigitsOfTheLocalTime) {
+    const auto text = [](time_t t) {
+        struct tm local {};
+        localtime_r(&t, &local);
+        char out[32] = {};
+        std::strftime(out, sizeof(out), "%Y%m%d%H%M%S", &local);
+        return std::string(out);
+    };
+    char out[32];
+    std::memset(out, 'x', sizeof(out));
+    const time_t before = time(nullptr);
+    android::getTimeFormat(out);
+    const time_t after = time(nullptr);
+    EXPECT_TRUE(out == text(before) || out == text(after)) << out;
+    android::getTimeFormat(nullptr);  // nothing to write into
 }
 
 }  // namespace

@@ -101,6 +101,19 @@ TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
             ++kept;
         }
     }
+    // A frame without parameters: a zoom of 1.0.
+    f->data.cameraId = 1;
+    android::PreviewGroupInfo g = groupOf(1, 4000, 3000, 1000, 750, {{0, 0, 10, 10}});
+    auto* params = f->data.pParamsHolder;
+    f->data.pParamsHolder = nullptr;
+    log.take();
+    node->groupFaceFilter(&f->data, &g);
+    f->data.pParamsHolder = params;
+    EXPECT_EQ(g.faces.faceNum, 1);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                      "bufferW-bufferH 4000-3000 displayW-displayH 4000-3000 displayZoomRatio 0.000000 basicZoomRatio "
+                      "1.000000 displayRect [0 4000 0 3000]"),
+              1u);
 }
 
 // A classifier library that does not load: the error line, and the rest of the stream goes on.
@@ -139,6 +152,51 @@ TEST_F(AsdFixture, GroupClassifierAdapterThatCannotBeMade) {
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "DIZAlgoBase_V2 handle failed"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "do Load Lib sucessfully!"), 0u);
+}
+
+// The first-frame initialisation of a node whose stream has not been started loads the
+// classifier as well.
+TEST_F(AsdFixture, InitialisationBeforeTheStreamLoadsTheClassifier) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1, 1]");
+    auto f0 = frame(0, grey);
+    f0->data.streamKind = 1;
+    f0->setParam("is_from_system_camera", "true");
+    node = dynamic_cast<android::APSASDNode*>(createNode("preview_asd", &pipeline, &f0->data));
+    ASSERT_NE(node, nullptr);
+    driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+    log.take();
+    EXPECT_EQ(node->doASDInit(&f0->data), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "do Load Lib sucessfully!"), 1u);
+    EXPECT_TRUE(probe().inited());
+    stop();
+}
+
+// Capture mode 0: the scene line carries the last group-photo answer; a frame without faces
+// clears it. No face record is no face list (-1).
+TEST_F(AsdFixture, SceneLineCarriesTheLastGroupPhotoAnswer) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1, 1]");
+    auto f0 = frame(0, grey, 400, 300);
+    f0->setParam("is_from_system_camera", "true");
+    start(*f0);
+    run(*f0);
+    for (const bool faces : {true, false}) {
+        SCOPED_TRACE(faces);
+        auto f = frame(faces ? 1 : 2, grey, 400, 300);
+        f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+        if (faces) addFaces(*f, {{1, 0, 100, 100, 50, 50}, {2, 0, 300, 100, 50, 50}, {3, 0, 500, 100, 50, 50}}, 1000, 750);
+        log.take();
+        run(*f);
+        EXPECT_EQ(value(*f, "group_photo_enable"), faces ? "1" : "0");
+        size_t lines = 0;
+        for (const std::string& m : bodiesAt(log.take(), "INFO", "aiSceneType: "))
+            lines += m.find(std::string(", GroupPhotoEnable:") + (faces ? "1" : "0") + ",") != std::string::npos;
+        EXPECT_EQ(lines, 1u);
+    }
+    android::GPFaceInfo none{};
+    EXPECT_EQ(node->getPreviewFaceInfo(nullptr, none), -1);
+    android::AlgoPreviewProcessData bare;
+    EXPECT_EQ(node->getPreviewFaceInfo(&bare, none), -1);
+    stop();
 }
 
 // Capture mode 0: group detection only while the zoom lies strictly between 0.59 and 3.1 (the
@@ -206,9 +264,10 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
             rects.push_back({9, 0, 10, 10, 20, 20});
             addFaces(*f, rects, 1000, 750);
         }
-        // Two gyro values count as none.
+        // Two gyro values count as none; the magnitude only with the four-face frame.
         f->setTag(0, "com.tavro.gyro.data",
                   c.faces != 3 ? std::vector<float>{0.1f, 0.2f, 0.3f} : std::vector<float>{0.1f, 0.2f});
+        if (c.faces == 4) f->setTag(0, "com.tavro.gyroSqrCutom", std::vector<float>{0.5f});
         log.take();
         EXPECT_EQ(run(*f).status, 0);
         const auto lines = log.take();
@@ -223,7 +282,10 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
             EXPECT_EQ(linesAt(lines, "DEBUG",
                               "get meta data [com.tavro.gyro.data], gyro value: 0.100000, 0.200000, 0.300000"),
                       c.faces == 3 ? 0u : 1u);
-            EXPECT_EQ(linesAt(lines, "WARN", "get meta data [com.tavro.gyroSqrCutom] fail"), 1u);  // no such tag
+            EXPECT_EQ(linesAt(lines, "WARN", "get meta data [com.tavro.gyroSqrCutom] fail"), c.faces == 4 ? 0u : 1u);
+            EXPECT_EQ(linesAt(lines, "DEBUG", "get meta data [com.tavro.gyroSqrCutom], gyroSqrt: 0.500000"),
+                      c.faces == 4 ? 1u : 0u);
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(f->data.inputImages[0].imageBuffer), 51u);
             EXPECT_EQ(linesAt(lines, "DEBUG", std::string("outParam isGroup: ") + c.enable), 1u);
         } else {
             EXPECT_EQ(linesAt(lines, "INFO",
@@ -237,7 +299,7 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
     }
     const auto journal = NodeTestRoot::journal("libTZAlgoCamGroupClassifier");
     EXPECT_NE(std::find(journal.begin(), journal.end(),
-                        "group camera=1 400x300 faces=3 fd=1000x750 gyro=0.1,0.2,0.3 magnitude=0"),
+                        "group camera=1 400x300 faces=3 fd=1000x750 gyro=0.1,0.2,0.3 magnitude=0.5"),
               journal.end());
     // Each stream's classifier is set up with log level 1 and the outside skip count.
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "setLogStatus(1)"), 3);
@@ -293,6 +355,17 @@ TEST_F(AsdFixture, FaceRecordsAreReadWithinTheirSize) {
     EXPECT_EQ(std::tuple(third.id, third.left, third.top, third.width, third.height), std::tuple(4, 11, 12, 13, 14));
     EXPECT_EQ(std::tuple(third.yaw, third.pitch, third.roll), std::tuple(1.5f, 2.5f, 3.5f));
     EXPECT_EQ(std::tuple(faces.orientation, faces.fdWidth, faces.fdHeight), std::tuple(90u, 640, 480));
+    // An analysed frame counts at most ten faces as well.
+    run(*f);  // the first frame initialises
+    auto g = frame(1, grey);
+    g->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+    g->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    log.take();
+    run(*g);
+    size_t counted = 0;
+    for (const std::string& m : bodiesAt(log.take(), "INFO", "aiSceneType: "))
+        counted += m.find(", facenum: 10, ") != std::string::npos;
+    EXPECT_EQ(counted, 1u);
 }
 
 TEST_F(AsdFixture, SceneImageDescriptorsByFormat) {

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "asd/APSASDStatics.h"
+#include <cstring>
 #include "asd_fixture.h"
 
 namespace {
@@ -91,9 +92,11 @@ TEST_F(AsdFixture, GravityFromEitherParameter) {
 }
 
 TEST_F(AsdFixture, WhileTheIconHoldsTheSavedBlockIsPublished) {
-    script("[" + repeat("{\"cls\": 2, \"precision\": 0.6}", 10) + ", " + entry(15) + "]");
+    script("[" + repeat("{\"cls\": 2, \"precision\": 0.6, \"portrait_num\": 3}", 10) + ", " + entry(15) + "]");
     runIcons(11);
     EXPECT_EQ(outs[9].outScene, 2);
+    EXPECT_EQ(outs[9].clsNum, 1);
+    EXPECT_EQ(outs[9].portraitNum, 3);
     EXPECT_EQ(outs[10].outScene, 2);  // the icon held, the block is the saved one
     EXPECT_EQ(outs[10].clsOut[0].cls, 2);
     EXPECT_FLOAT_EQ(outs[10].clsOut[0].precision, 0.6f);
@@ -230,6 +233,7 @@ TEST_F(AsdFixture, PublishedBlockTakesTheFilteredLibraryResult) {
     EXPECT_EQ(r.portraitNum, 10);
     EXPECT_EQ(outs[7].outScene, 4);  // this library version takes the detection's type
     EXPECT_EQ(outs[7].detNum, 10);
+    EXPECT_FLOAT_EQ(outs[7].detOut[0].area, 0.25f);
     // Every detection keeps the box the stand-in library gives (ymin, xmin, ymax, xmax).
     for (int i : {0, 9})
         EXPECT_EQ(std::vector<float>(outs[7].detOut[i].coordinate, outs[7].detOut[i].coordinate + 4),
@@ -242,6 +246,7 @@ TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
         const char* what;
         std::function<void(PreviewTestFrame&)> prepare;
         int expected;  // curHDRScene of frame 12
+        bool scopeCleared = false;  // motion takes the HDR scope of frame 12 away
     } const cases[] = {
         {"smoothed", {}, 0},
         {"long shot (one raw decision)", [](PreviewTestFrame& f) {
@@ -258,13 +263,14 @@ TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
              DIZJsonParser::setJsonInts("ASD_REAR_LOWLIGHT_MFNR_ISO", {150}, "s5kgm1");
          }, 0},
         {"motion frames",
-         [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{13}); }, 2},
+         [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{13}); }, 2,
+         true},
         {"motion frames past the limit of imx586 on the default tuning",
          [](PreviewTestFrame& f) {
              f.setText(0, "com.tavro.ChromatixName", "default");
              f.setText(0, "com.tavro.SensorName", "imx586");
              f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{4});
-         }, 2},
+         }, 2, true},
         {"motion frames at the limit",
          [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{12}); }, 0},
         {"platform says no", [](PreviewTestFrame& f) {
@@ -281,6 +287,7 @@ TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
             if (c.prepare && i == 12) c.prepare(*f);
             run(*f);
             scenes.push_back(f->data.processDataResult.asdPipelineResult.hdrScopeAux);
+            if (i == 12) EXPECT_EQ(f->data.processDataResult.asdPipelineResult.hdrScope == 0, c.scopeCleared) << c.what;
         }
         EXPECT_EQ(scenes[9], 2) << c.what;  // nine HDR frames: not yet
         EXPECT_EQ(scenes[10], 0) << c.what;
@@ -559,6 +566,7 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         int age = 30;
         float precision1 = -1.0f;  // checked when not negative
         int clsNum = 2;
+        float precision0 = -1.0f;  // checked when not negative
     } const cases[] = {
         {"one face", 1, 100, 300, 1, 2, 0, 16, 16},
         {"three faces", 3, 100, 300, 1, 2, 0, 17, 17},
@@ -567,7 +575,7 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         {"grass at high iso", 0, 4000, 300, 1, 8, 0, 0, 0},
         {"indoor in bright light", 0, 400, 600, 1, 9, 0, 0, 0},
         {"class 1 moves up", 0, 400, 300, 1, 0, 2, 2, 0, 30, -1.0f, 1},
-        {"backlight in low light", 0, 400, 401, 1, 19, 0, 0, 0},
+        {"backlight in low light", 0, 400, 401, 1, 19, 0, 0, 0, 30, 0.99f, 2, 0.99f},
         {"backlight at lux 400 stays", 0, 400, 400, 1, 19, 0, 19, 0},
         {"indoor at iso 150 stays", 0, 150, 300, 1, 9, 0, 9, 0},
         {"indoor at iso 149", 0, 149, 300, 1, 9, 0, 0, 0},
@@ -578,7 +586,7 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         {"night at iso 200 stays", 0, 200, 300, 1, 12, 0, 12, 0},
         {"indoor at lux 240 stays", 0, 400, 240, 1, 9, 0, 9, 0},
         {"indoor at lux 500 stays", 0, 400, 500, 1, 9, 0, 9, 0},
-        {"one face aged 4, infant second", 1, 100, 300, 1, 16, 10, 10, 10, 4},
+        {"one face aged 4, infant second", 1, 100, 300, 1, 16, 10, 10, 10, 4, -1.0f, 2, 0.99f},
         {"one face aged 3 on an infant, multi-portrait second", 1, 100, 300, 1, 10, 17, 10, 16, 3, 0.8f},
         {"one face aged 5 on an infant is a portrait", 1, 100, 300, 1, 10, 2, 16, 16, 5},
     };
@@ -600,6 +608,7 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         node->filterAISceneData(&in, &out, c.zoom, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, c.want0) << c.what;
         EXPECT_EQ(out.clsOut[1].cls, c.want1) << c.what;
+        if (c.precision0 >= 0) EXPECT_FLOAT_EQ(out.clsOut[0].precision, c.precision0) << c.what;
         if (c.precision1 >= 0) EXPECT_FLOAT_EQ(out.clsOut[1].precision, c.precision1) << c.what;
         EXPECT_EQ(out.clsNum, c.clsNum) << c.what;
     }
@@ -825,12 +834,16 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         EXPECT_EQ(out.clsOut[0].cls, want) << "iso " << iso;
     }
     // Bounds of the third filter's sensitivity and light rules (beach counter full for snow).
+    // Classes taken away by the light get the precision 0.99.
     const struct {
         int cls, iso;
         float lux;
         int want;
-    } bounds[] = {{8, 3601, 300, 0}, {8, 3600, 300, 8},  {9, 400, 240, 9},  {9, 400, 500, 9}, {12, 199, 300, 0},
-                  {12, 200, 300, 12}, {19, 400, 400, 19}, {19, 400, 401, 0}, {13, 400, 112, 13}, {13, 400, 113, 0}};
+        float precision;
+    } bounds[] = {{8, 3601, 300, 0, 0.0f},   {8, 3600, 300, 8, 0.7f},   {9, 400, 240, 9, 0.7f},
+                  {9, 400, 500, 9, 0.7f},    {12, 199, 300, 0, 0.0f},   {12, 200, 300, 12, 0.7f},
+                  {19, 400, 400, 19, 0.7f},  {19, 400, 401, 0, 0.99f},  {13, 400, 112, 13, 0.7f},
+                  {13, 400, 113, 0, 0.99f}};
     for (const auto& b : bounds) {
         android::resetAsdDelayCounters();
         p.param().face_num = 0;
@@ -842,10 +855,12 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         android::ai_scene_result_t out{};
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, b.want) << b.cls << " iso " << b.iso << " lux " << b.lux;
+        EXPECT_FLOAT_EQ(out.clsOut[0].precision, b.precision) << b.cls << " iso " << b.iso << " lux " << b.lux;
     }
     p.param().luxIndex = 300;
     // One face on an infant aged below 5: a portrait detection becomes the infant, no detection stays none.
-    for (const auto& [det, age, want] : {std::tuple{16, 4, 10}, std::tuple{0, 4, 0}, std::tuple{0, 5, 16}}) {
+    for (const auto& [det, age, want, score] : {std::tuple{16, 4, 10, 0.99f}, std::tuple{0, 4, 0, 0.8f},
+                                                std::tuple{0, 5, 16, 0.99f}, std::tuple{16, 5, 16, 0.99f}}) {
         p.param().face_num = 1;
         p.faces().age[0] = age;
         android::ai_scene_result_t in{};
@@ -856,6 +871,7 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         android::ai_scene_result_t out{};
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.detOut[0].cls, want) << det << " aged " << age;
+        EXPECT_FLOAT_EQ(out.detOut[0].score, score) << det << " aged " << age;
     }
     p.faces().age[0] = 0;
     // Orientation 0 on platform 1 keeps only some classes and detections; on another platform all.
@@ -987,6 +1003,20 @@ TEST_F(AsdFixture, HighIsoBacklightIconAndDebugOverrides) {
     EXPECT_EQ(zero->data.processDataResult.asdPipelineResult.sceneOut.clsOut[0].cls, 0);
 }
 
+// A scene type's proportion: its float of the record; 0 without a record or for NaN.
+TEST(AsdSegmentProportion, TheTypesFloatOrZero) {
+    float floats[8] = {0.25f, 0.5f, std::nanf(""), 0.75f, 0.125f, 0, 0, 0};
+    uint8_t record[16 + sizeof(floats)] = {};
+    std::memcpy(record + 16, floats, sizeof(floats));
+    android::SegclsResult_t seg{nullptr, record};
+    EXPECT_FLOAT_EQ(android::APSASDNode::getSegmentProportion(&seg, 0), 0.25f);
+    EXPECT_FLOAT_EQ(android::APSASDNode::getSegmentProportion(&seg, 4), 0.125f);
+    EXPECT_FLOAT_EQ(android::APSASDNode::getSegmentProportion(&seg, 2), 0.0f);
+    android::SegclsResult_t empty{nullptr, nullptr};
+    EXPECT_FLOAT_EQ(android::APSASDNode::getSegmentProportion(&empty, 0), 0.0f);
+    EXPECT_FLOAT_EQ(android::APSASDNode::getSegmentProportion(nullptr, 0), 0.0f);
+}
+
 TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
     script("[{\"cls\": 4, \"names\": \"text,sky\", \"text\": 0.25}]");
@@ -1007,6 +1037,20 @@ TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
     run(*g);
     EXPECT_EQ(value(*g, "ASD_result_cls_names"), "text,sky");
     EXPECT_EQ(value(*g, "ASD_scene_text_seg_proportion"), "0.000000");
+    // With a sub-view text as well: the logged text is the sub-view's for a class of 14 or 15 only.
+    root->writeControl("libaisd_fullfov", "{\"scenes\": [{\"cls\": 15, \"names\": \"sunset\"}]}");
+    for (const auto& [cls, text] : {std::pair<int, const char*>{4, "text,sky"}, {14, "sunset"}, {15, "sunset"}}) {
+        script("[{\"cls\": " + std::to_string(cls) + ", \"names\": \"text,sky\"}]");
+        auto s = frame(302 + cls, grey);
+        s->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+        s->addInput(DIZ_FMT_NV21, 40, 24, 18, grey, 48, 30);
+        log.take();
+        run(*s);
+        EXPECT_EQ(linesAt(log.take(), "ERROR",
+                          "clsOut:" + std::to_string(cls) + ", scnClsnames: " + text + ", SubASDResult:15"),
+                  1u)
+            << cls;
+    }
 }
 
 TEST_F(AsdFixture, DebugTextResultLineIsCutAt255Characters) {

@@ -792,7 +792,10 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
          "AISceneInit"},
         {"scene segmentation entry missing", [&] { root->useVariant("aisd-nosegcls", "libaisd.so"); },
          [&] { root->restore("libaisd.so"); },
-         {{"ERROR", "ASD init load ASDlib failed because load library find AISceneExecSegCls failed"}}, "libaisd",
+         {{"ERROR", "ASD init load ASDlib failed because load library find AISceneExecSegCls failed"},
+          {"ERROR", "ASD init load ASDlib failed because load library find AISceneExecSegClsV2 failed"},
+          {"ERROR", "ASD set skip frame num not support, please check asd version(3_AISD_20240305)!"}},
+         "libaisd",
          "AISceneExecSegCls("},
         {"HDR init fails", [&] { root->writeControl("libHDRDetection", "{\"fail_init\": -3}"); },
          [&] { root->clearControls(); }, {{"ERROR", "asd init HDRDetectInit failed"}}, "libHDRDetection",
@@ -895,7 +898,9 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         {"two values only", true, true, 0, {{"DEBUG", "asd init  successed"}}, {}, DIZ_FMT_NV21, 80, {}, "[3.0, 2.0]", 0, 0},
         {"both own libraries", true, true, 0,
          {{"DEBUG", "ASD init open TAVROlib successed !"},
+          {"DEBUG", "ASD init load TAVROlib find HDRDetection_GetVersion successed !"},
           {"DEBUG", "ASD init open m_pTAVROMOTIONdl successed !"},
+          {"DEBUG", "ASD init load TAVROlib find MotionDetection_Release successed !"},
           {"DEBUG", "asd init HDRDetectInit successed"},
           {"DEBUG", "asd init  successed"},
           {"INFO", "initialized mask: 17"}},
@@ -908,6 +913,7 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
          {"ASD init open m_pTAVROMOTIONdl successed !", "asd init  successed"}},
         {"posture, first interface", false, false, 0,
          {{"DEBUG", "ASD init open vdlib successed !"},
+          {"DEBUG", "ASD init load vdlib find VDPostureDetectionAPI_getHDRScore successed !"},
           {"DEBUG", "ASD_TYPE_VD_MOTION stride 80, scanline 56"},
           {"DEBUG", "asd init dlVD_PostureHdrDetectInit successed"},
           {"INFO", "set hdr analysis frame skip 0"},
@@ -1118,6 +1124,34 @@ TEST_F(AsdFixture, NoMemoryForTheLibraryTable) {
     EXPECT_EQ(probe().table(), nullptr);
     EXPECT_EQ(NodeLogSwitch::count(lines, "initialized mask: "), 0u);
     EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Initialize"), 0u);
+    EXPECT_EQ(node->getASDLibInfo(), 0);  // no table to fill
+}
+
+// The table defaults: counters and history cleared, the frame geometry and vendor mask copied,
+// format 1, table word 2049; the own libraries' handles are the table's.
+TEST_F(AsdFixture, LibraryTableDefaultsAndHandles) {
+    auto f0 = frame(0, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+    start(*f0);
+    run(*f0);
+    android::ASDLibInfo* t = probe().table();
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->hdrHandle, nullptr);
+    EXPECT_NE(t->motionHandle, nullptr);
+    const int32_t mask = t->init_mask;
+    t->init_mask = 3;
+    t->curr_scene = t->last_scene = t->motion_cnt = t->not_motion_cnt = 4;
+    t->sceneValueHistory[0] = t->sceneValueHistory[2] = 9;
+    t->tableWord = t->vd_format = t->vendorMask = t->width = 0;
+    EXPECT_EQ(node->getASDLibInfo(), 0);
+    EXPECT_EQ((std::vector<int>{t->init_mask, t->curr_scene, t->last_scene, t->motion_cnt, t->not_motion_cnt,
+                                t->sceneValueHistory[0], t->sceneValueHistory[2]}),
+              std::vector<int>(7, 0));
+    EXPECT_EQ((std::vector<int>{t->width, t->height, t->stride, t->scanline, t->vendorMask}),
+              (std::vector<int>{64, 48, 80, 56, 17}));
+    EXPECT_EQ(t->vd_format, 1);
+    EXPECT_EQ(t->tableWord, 2049);
+    t->init_mask = mask;  // the release below follows it
+    stop();
 }
 
 // A release entry that answers non-zero only logs; the table still goes.
@@ -1469,6 +1503,9 @@ TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {
         {"face threshold", true, true, "[1.0, 1.0, 0.0]", "3_AISD", "0", "90", 3, 2, 20, 90, true},
         {"version without an underscore", true, true, "[1.0, 1.0, 0.0]", "4.2.20240305", nullptr, nullptr, 3, 2, 20,
          110, false, "AI_SCENE_VERSION: 4.2.20240305, aiSceneVersion: 2"},
+        // Only the first 31 characters are read: the 3 in the 32nd is not.
+        {"version text past 31 characters", true, true, "[1.0, 1.0, 0.0]", "00000000000000000000000000000003", nullptr,
+         nullptr, 3, 0, 20, 110, false, "AI_SCENE_VERSION: 0000000000000000000000000000000, aiSceneVersion: 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -175,6 +175,7 @@ TEST_F(EyeEnhanceNode, FacesOfTheRecordsAreEnhancedInPlaceAtMostFour) {
         else
             EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_processImage("), 0u);
         EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(f->data.inputImages[0].imageBuffer), 0x33u);
         inits += NodeTestRoot::countCalls(kEe, "eyetune_algoInitHandle(");
     }
     EXPECT_EQ(inits, 1u);

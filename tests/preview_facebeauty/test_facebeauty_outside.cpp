@@ -1,5 +1,11 @@
 // The preview face beauty node's outside-app path (rectangles or landmarks, load shedding, data
 // space, reset requests) and its library adapter on its own.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
 #include "FaceBeautyNodeTest.h"
 
 namespace {
@@ -395,6 +401,27 @@ TEST_F(FaceBeautyNode, AdapterRefusesWhatItCannotServe) {
         log.take();
         p.uninit();
         EXPECT_EQ(errors(), Lines{unloaded});
+    }
+    {
+        // A dumped frame: stride x scanline luma bytes, then half as many chroma bytes.
+        root->clearControls();
+        dizandroid::setProperty("tavro.camera.vd.fbenable", "1");
+        dizandroid::setProperty("tavro.camera.diz3.pfbdump", "1");
+        const std::string folder = root->path() + "/data/vendor/camera_dump/fbdump";
+        ::mkdir(folder.c_str(), 0755);
+        FaceBeautyPreview p;
+        ASSERT_EQ(p.init(&init), 0);
+        EXPECT_EQ(p.process(&image, &param), 0);
+        for (const char* name : {"/0_80x24__pin.yuv", "/0_80x24_pout.yuv"}) {
+            std::ifstream in(folder + name, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(bytes.size(), 80u * 24u * 3u / 2u) << name;
+            EXPECT_EQ(bytes.compare(80 * 24, 80 * 12, reinterpret_cast<const char*>(image.uvBuffer), 80 * 12), 0) << name;
+            ::remove((folder + name).c_str());
+        }
+        ::rmdir(folder.c_str());
+        p.uninit();
+        dizandroid::clearProperties();
     }
     {
         // A library instance that could not be made: the adapter stays loaded and refuses frames.

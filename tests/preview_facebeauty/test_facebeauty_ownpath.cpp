@@ -132,6 +132,7 @@ TEST_F(FaceBeautyNode, OwnPathLogsTheRecordsItReadsAndWrites) {
     // A frame without any tag: absent factors count 0; all three succeed.
     PreviewTestFrame bare(4);
     bare.addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); });
+    bare.setTag(0, "com.tavro.facebeauty.custom", std::vector<int32_t>{});  // no values: none
     android::FfdPreviewAppData ffd{};
     meta->ffd296 = &ffd;
     EXPECT_EQ(node->getInputMetaData(&bare.data, meta.get()), 0);

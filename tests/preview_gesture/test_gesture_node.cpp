@@ -69,7 +69,7 @@ protected:
         node = dynamic_cast<android::DIZGestureNode*>(createNode("preview_gesture", &pipeline, &f.data));
         ASSERT_NE(node, nullptr);
         driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
-        driver->startStream(&f.data);
+        EXPECT_EQ(driver->startStream(&f.data), 0);
     }
     // Runs frames until one is processed by a ready detector; the passed ones' fates in passed.
     std::unique_ptr<PreviewTestFrame> untilReady(const PreviewTestFrame::Painter& paint, std::vector<DIZFrameFate>* passed,

@@ -204,9 +204,9 @@ protected:
     // faces < 0: no face record; faceBytes: the record's size.
     static std::unique_ptr<PreviewTestFrame> frame(int index, int faces = 1, uint8_t facing = 0, int level = 0,
                                                    size_t faceBytes = sizeof(PlatformFaceROIInfo),
-                                                   bool orientation = true) {
+                                                   bool orientation = true, uint32_t format = DIZ_FMT_NV21) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);  // padded rows
+        f->addInput(format, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);  // padded rows
         f->setAndroidTag<uint8_t>(-1, ANDROID_LENS_FACING, {facing});
         if (faces >= 0) {
             std::vector<uint8_t> bytes(faceBytes, 0);
@@ -254,6 +254,7 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     log.take();
     DIZSkinUniformityNode* node = start();
     ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->isProcessOnInputMem());  // the frame is worked on in place
     {
         const auto info = at(log.take(), "INFO");
         for (const char* want :
@@ -296,6 +297,11 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
     EXPECT_EQ(has(at(log.take(), "ERROR"), "get face_orientation fail, com.tavro.preview.orientation is null"), 1u);
     EXPECT_EQ(journalCount("orientation 0 p198 77"), 1u);
+    // Format 35 (NV12) is image type 0.
+    auto nv12 = frame(3, 1, 0, 0, sizeof(PlatformFaceROIInfo), true, DIZ_FMT_YCBCR_420_888);
+    standin_journal_clear(kSu);
+    EXPECT_EQ(stream.driver->runFrame(&nv12->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(journalCount("process type 0 32x16 "), 1u);
     EXPECT_EQ(stream.driver->cancel(&g->data), 0);
     EXPECT_EQ(has(at(log.take(), "INFO"), "DIZSkinUniformityNode docancel"), 1u);
     const int baseUninits = android::DIZAlgoNode::baseUninits();

@@ -108,6 +108,9 @@ TEST_F(VideoAIColor, RendersWithTheFirstFaceAsFocusPoint) {
         timed += l.rfind("process time:", 0) == 0 && l.size() > tail.size() &&
                  l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
     EXPECT_EQ(timed, 1u);
+    // A cancel leaves the node as it is.
+    EXPECT_EQ(node->doCancel(&frame.data), 0);
+    EXPECT_TRUE(has(messages(), "aicolor docancel"));
     // The release runs the base's; a missing init frame is refused.
     const int uninits = android::DIZAlgoNode::baseUninits();
     node->doUninit(&frame.data);

@@ -101,6 +101,13 @@ protected:
         for (int x = x0; x < x0 + n; ++x) v.push_back(wide ? row[2 * x + 1] : row[x]);
         return v;
     }
+    // Chroma pairs (10, 20) over the first rowBytes of each of the 8 chroma rows.
+    static void chromaPairs(void* buffer, int rowBytes) {
+        for (uint32_t y = 0; y < 8; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(buffer, 1, y);
+            for (int x = 0; x < rowBytes; x += 2) row[x] = 10, row[x + 1] = 20;
+        }
+    }
     // Journal lines of the stand-in holding text.
     static size_t journalCount(const std::string& text) {
         size_t n = 0;
@@ -301,6 +308,8 @@ TEST_F(WaterMarkNode, DolbyP010GoesThroughTheOutputOnOpenCl) {
         const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(journalCount(c.line), 1u);
+        // The output's descriptor goes with its luma plane.
+        EXPECT_EQ(journalCount(" out fd yes"), c.dolby ? 1u : 0u);
         if (c.dolby) {
             EXPECT_EQ(r.fate, DIZFrameFate::Forwarded);
             EXPECT_EQ(f->data.outputImages[0].imageBuffer, out);
@@ -561,11 +570,7 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
         android::DizSurfaceBufScript::reset();
         ASSERT_NE(start(), nullptr);
         auto f = frame(1, DIZ_FMT_NV21, false);
-        // Chroma pairs (10, 20) on the input.
-        for (uint32_t y = 0; y < 8; ++y) {
-            uint8_t* row = DizHostBuffers::planeRow(f->data.inputImages[0].imageBuffer, 1, y);
-            for (int x = 0; x < 32; x += 2) row[x] = 10, row[x + 1] = 20;
-        }
+        chromaPairs(f->data.inputImages[0].imageBuffer, 32);
         void* surface = f->makeBuffer(DIZ_FMT_NV21, 32, 16, c.stride);
         if (c.supplied) android::DizSurfaceBufScript::push(surface);
         f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
@@ -603,15 +608,37 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
     }
 }
 
+// A YV12 surface takes the NV21 chroma split, row by row: the first byte of each pair into its
+// second plane, the second byte into its third. The host's NV21 view reported as YV12 has the
+// third plane one byte into the second, so each row then reads 16 first bytes and one second.
+TEST_F(WaterMarkNode, Yv12SurfaceGetsTheChromaSplit) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark.often", {1});
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1, DIZ_FMT_NV21, false);
+    chromaPairs(f->data.inputImages[0].imageBuffer, 32);
+    void* surface = f->makeBuffer(DIZ_FMT_NV21, 32, 16);
+    android::DizSurfaceBufScript::push(surface);
+    f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+    f->setParam("video_3hdr_10bit", "1");
+    DizHostBuffers::misreportFormatOnNthLock(2, 0x32315659);  // the surface's lock
+    const auto r = stream.driver->runFrame(&f->data);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(f->data.outputImages[0].imageBuffer, surface);
+    for (uint32_t y : {0u, 7u}) {
+        const uint8_t* chroma = DizHostBuffers::planeRow(surface, 1, y);
+        EXPECT_EQ(std::vector<int>(chroma, chroma + 18), (std::vector<int>{10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10,
+                                                                          10, 10, 10, 10, 10, 20, 0}))
+            << y;
+    }
+}
+
 // The swapped-chroma watermark format leaves a P010 frame's chroma as it is in the surface.
 TEST_F(WaterMarkNode, P010ChromaIsCopiedUnswapped) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark", {1, 0x11});
     ASSERT_NE(start(), nullptr);
     auto f = frame(1, DIZ_FMT_P010, false);
-    for (uint32_t y = 0; y < 8; ++y) {
-        uint8_t* row = DizHostBuffers::planeRow(f->data.inputImages[0].imageBuffer, 1, y);
-        for (int x = 0; x < 64; x += 2) row[x] = 10, row[x + 1] = 20;
-    }
+    chromaPairs(f->data.inputImages[0].imageBuffer, 64);
     void* surface = f->makeBuffer(DIZ_FMT_P010, 32, 16);
     android::DizSurfaceBufScript::push(surface);
     f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);

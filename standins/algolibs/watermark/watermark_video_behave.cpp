@@ -90,9 +90,10 @@ int behave_wmProcessImage(void* h, InputImage* in, Image* out, void* extra1, voi
     std::memcpy(&cfg, extra1, sizeof(cfg));
     standin_journal_record(standin_self(), "WaterMarkConfig", &cfg, sizeof(cfg));
     Image* src = in->image;
-    standin_journal(standin_self(), "process orientation %u format %d planes %d %dx%d stride %d fd %s out %s",
+    standin_journal(standin_self(), "process orientation %u format %d planes %d %dx%d stride %d fd %s out %s out fd %s",
                     cfg.orientation, src->format, src->numPlane, src->imageWidth, src->imageHeight,
-                    src->planes[0].stride, src->planes[0].fd > 0 ? "yes" : "no", standin_ptr(out));
+                    src->planes[0].stride, src->planes[0].fd > 0 ? "yes" : "no", standin_ptr(out),
+                    out == nullptr ? "-" : out->planes[0].fd > 0 ? "yes" : "no");
     if (kept.path != 0) {
         if (out == nullptr) return STANDIN_ALGO_BAD_PARAM;
         for (int i = 0; i < 2; ++i) wmCopyPlane(src->planes[i], out->planes[i]);
