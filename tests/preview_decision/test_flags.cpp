@@ -125,6 +125,22 @@ TEST_F(Flags, SceneAndBokehTables) {
              m.tempResult.decisionSceneMode = 2;
          },
          {"diz_algo_blurless", "diz_algo_scportrait", "diz_algo_ai_deblur"}, {}},
+        // Front AI deblur skips scene modes 7 and 17 only.
+        {"front, scene 7: no AI deblur", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 1;
+             m.tempResult.decisionSceneMode = 7;
+         },
+         {"diz_algo_none"}, {}},
+        {"front, scene 8: AI deblur", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 1;
+             m.tempResult.decisionSceneMode = 8;
+         },
+         {"diz_algo_none", "diz_algo_ai_deblur"}, {}},
+        {"front, scene 17: no AI deblur", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 1;
+             m.tempResult.decisionSceneMode = 17;
+         },
+         {"diz_algo_portrait_supernight"}, {}},
         {"fusion: no rectify", [](DizMetadataDecision& m) {
              m.parserMetadata.multiCameraCount = 2;
              m.tempResult.zoomFeature = 2;

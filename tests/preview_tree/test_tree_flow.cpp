@@ -147,6 +147,9 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
     const Case cases[] = {
         {"two in flight after a switch", 10, 35, 1, 2, true, {}, nullptr, "[T 2/3, M 0/5]", 10},
         {"two in flight without a switch", 10, 35, 1, 2, false, {}, nullptr, "[T 2/5, M 0/5]", 10},
+        // Turbo captures in flight up to the threshold switch the plan to MFNR.
+        {"turbo captures at the threshold", 56, 35, 1, 5, false, {}, nullptr, "[toMFNR 1, forbidden 0]", 3},
+        {"turbo captures below the threshold", 56, 35, 1, 4, false, {}, nullptr, "[toMFNR 0, forbidden 0]", 56},
         {"RAW16, six frames, type 60", 60, 32, 6, 0, false, {}, nullptr, "[nextShot 576 + ", 60},
         {"burst with unreported storage", 56, 35, 1, 0, false,
          {{"current_burst_capture_type", "2"}, {"available_storage", "-1"}}, nullptr, "", 56},
