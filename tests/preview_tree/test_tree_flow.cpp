@@ -143,6 +143,8 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         int ftAfter;
         int thr0 = 5, thr1 = 5;  // the in-flight thresholds
         int trigger = -1;        // "HAvailMemSizeTrigger" (MB); -1: as init left it
+        int mfnr = 0;            // MFNR captures in flight
+        int thermal = 0;         // "thermalLevel"
     };
     const Case cases[] = {
         {"two in flight after a switch", 10, 35, 1, 2, true, {}, nullptr, "[T 2/3, M 0/5]", 10},
@@ -150,6 +152,44 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         // Turbo captures in flight up to the threshold switch the plan to MFNR.
         {"turbo captures at the threshold", 56, 35, 1, 5, false, {}, nullptr, "[toMFNR 1, forbidden 0]", 3},
         {"turbo captures below the threshold", 56, 35, 1, 4, false, {}, nullptr, "[toMFNR 0, forbidden 0]", 56},
+        {"one MFNR capture in flight: no turbo threshold", 10, 35, 1, 0, false, {}, nullptr, "[T 0/0, M 1/5]", 10, 5, 5, -1, 1},
+        {"a threshold of 3 lowered after a switch", 10, 35, 1, 0, true, {}, nullptr, "[T 0/1, M 0/5]", 10, 3},
+        // From the threshold on, the MFNR estimate (24 MB outside turbo raw scenes 2 and 3).
+        {"at the threshold: the MFNR estimate", 60, 32, 6, 5, false, {}, nullptr, "[T 5/5, M 0/5][nextShot 24 + ", 60},
+        {"YUV 36, two frames", 10, 36, 2, 0, false, {}, nullptr, "[nextShot 64 + ", 10},
+        {"format 37, two frames", 10, 37, 2, 0, false, {}, nullptr, "[nextShot 40 + ", 10},
+        {"format 0x7FA30C0A, two frames", 10, 0x7FA30C0A, 2, 0, false, {}, nullptr, "[nextShot 96 + ", 10},
+        // Deferred jobs switch to MFNR unless a burst of type 1 or 2 runs; forbidden only past the limit.
+        {"deferred jobs in a burst of type 1", 56, 35, 1, 0, false,
+         {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}, {"current_burst_capture_type", "1"}}, nullptr,
+         "[toMFNR 0, forbidden 0]", 56},
+        {"deferred jobs in a burst of type 0", 56, 35, 1, 0, false,
+         {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}, {"current_burst_capture_type", "0"}}, nullptr,
+         "[toMFNR 1, forbidden 0]", 3},
+        {"deferred jobs with the total at the limit", 10, 35, 1, 0, false,
+         {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}, {"diz_cache_memory", "1757413376"}}, nullptr,
+         "] = 3800 MB, [3800], [toMFNR 0, forbidden 0]", 10},
+        {"deferred jobs with the total past the limit", 10, 35, 1, 0, false,
+         {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}, {"diz_cache_memory", "1758461952"}}, nullptr,
+         "] = 3801 MB, [3800], [toMFNR 0, forbidden 1]", 10},
+        // MFNR captures in flight: forbidden past thr0 + thr1 without turbo captures, past thr1 with.
+        {"ten MFNR captures: not forbidden", 10, 35, 1, 0, false, {}, nullptr, "[toMFNR 0, forbidden 0]", 10, 5, 5, -1, 10},
+        {"eleven MFNR captures: forbidden", 10, 35, 1, 0, false, {}, nullptr, "[toMFNR 0, forbidden 1]", 10, 5, 5, -1, 11},
+        {"one turbo and six MFNR captures: forbidden", 10, 35, 1, 1, false, {}, nullptr, "[toMFNR 0, forbidden 1]", 10, 5, 5,
+         -1, 6},
+        {"one turbo and five MFNR captures", 10, 35, 1, 1, false, {}, nullptr, "[toMFNR 0, forbidden 0]", 10, 5, 5, -1, 5},
+        // From the thermal threshold (8) a total past the limit is forbidden.
+        {"thermal level 8 past the limit", 10, 35, 1, 0, false, {{"diz_cache_memory", "1758461952"}}, nullptr,
+         "[toMFNR 0, forbidden 1]", 10, 5, 5, -1, 0, 8},
+        {"thermal level 8 with the total at the limit", 10, 35, 1, 0, false, {{"diz_cache_memory", "1757413376"}}, nullptr,
+         "] = 3800 MB, [3800], [toMFNR 0, forbidden 0]", 10, 5, 5, -1, 0, 8},
+        {"turbo captures at the threshold, the total at the limit", 10, 35, 1, 5, false,
+         {{"diz_cache_memory", "1757413376"}}, nullptr, "] = 3800 MB, [3800], [toMFNR 0, forbidden 0]", 10},
+        {"thermal level 7 past the limit", 10, 35, 1, 0, false, {{"diz_cache_memory", "1758461952"}}, nullptr,
+         "[toMFNR 0, forbidden 0]", 10, 5, 5, -1, 0, 7},
+        {"live photo queue of 31", 10, 35, 1, 0, false, {{"livephoto_enable", "true"}, {"ref_frame_proc_queue_size", "31"}},
+         nullptr, "refFrameProcQSize: 31 limit: 30, exceeding the ref frame proc queue limit results in capture forbidden!",
+         10},
         {"RAW16, six frames, type 60", 60, 32, 6, 0, false, {}, nullptr, "[nextShot 576 + ", 60},
         {"burst with unreported storage", 56, 35, 1, 0, false,
          {{"current_burst_capture_type", "2"}, {"available_storage", "-1"}}, nullptr, "", 56},
@@ -176,6 +216,7 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         rig.decision->mQuickShotInfo.quickShotThreshold[0] = c.thr0;
         rig.decision->mQuickShotInfo.quickShotThreshold[1] = c.thr1;
         if (c.trigger >= 0) DizPreviewDecisionTree::mInt32Var.set("HAvailMemSizeTrigger", c.trigger, 3);
+        DizPreviewDecisionTree::mInt32Var.set("thermalLevel", c.thermal, 0);
         android::DIZParamsHolder holder;
         for (const auto& kv : c.params) holder.setValue(kv.first, kv.second);
         rig.input.mParamsHolder = &holder;
@@ -188,7 +229,7 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         r.mRequestFormat = c.format;
         r.mMultiFrameCount = c.frames;
         r.mCaptureTurboRawCnt() = c.turbo;
-        r.mCaptureMFNRCnt() = 0;
+        r.mCaptureMFNRCnt() = c.mfnr;
         r.mPreCollectFrameCount = 3;
         DizPreviewDecisionTree::mCommonParam.prevToMFNR() = c.prevSwitch ? 1 : 0;
         rig.input.mAvailableMemory = 8LL << 30;
