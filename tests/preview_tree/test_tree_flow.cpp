@@ -274,6 +274,7 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         const char* max = nullptr;    // "com.tavro.diz.burst.defer.job.mainalgo.max", nullptr: absent
         int threshold = 200;
         const char* state = nullptr;  // "burst_capture_state", nullptr: absent
+        bool startSwitched = false;   // a start frame that switched ran before on the same decision
     } const cases[] = {
         {"190", 0, "20000000000", "0", 3, "defer job amount = 190, switch to mfnr when start multi-burst-shot"},
         {"189", 0, "20000000000", "0", 56, nullptr},
@@ -289,12 +290,26 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         {"89", 0, "20000000000", "0", 56, nullptr, "[100]", 100},
         // A burst already running keeps what its start chose (nothing yet): no new switch.
         {"190", 0, "20000000000", "0", 56, nullptr, nullptr, 200, "2"},
+        // ... and what a switching start chose.
+        {"0", 0, "20000000000", "0", 3, nullptr, nullptr, 200, "2", true},
+        // 10 GiB of storage is enough.
+        {"0", 10, "10737418240", "0", 56, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("amount ") + c.amount + " thermal " + std::to_string(c.thermal));
         if (c.max != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.burst.defer.job.mainalgo.max", c.max);
         TreeRig rig("params_sample.json", "config_sample.json");
         rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        if (c.startSwitched) {
+            android::DIZParamsHolder start;
+            start.setValue("current_burst_capture_type", "2");
+            start.setValue("burst_defer_job_amount", "190");
+            rig.input.mParamsHolder = &start;
+            decisionResult_info_t first;
+            first.mDizDecisionFeatureType = 56;
+            rig.decision->updateQuickShotParams(rig.input, first, nullptr);
+            ASSERT_EQ(first.mDizDecisionFeatureType, 3);
+        }
         LogMasksOn masks;
         LogCapture cap;
         android::DIZParamsHolder holder;
