@@ -247,6 +247,8 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
             EXPECT_TRUE(seen) << c.logPart;
         }
         EXPECT_EQ(r.mDizDecisionFeatureType, c.ftAfter);
+        // The next frame's thresholds know whether this one switched.
+        EXPECT_EQ(DizPreviewDecisionTree::mCommonParam.prevToMFNR(), c.ft == 56 && c.ftAfter == 3 ? 1 : 0);
         if (c.ft == 56 && c.ftAfter == 3) {
             EXPECT_EQ(r.mMFSRFrameCount, 6);
             EXPECT_EQ(r.mPreCollectFrameCount, 0);
