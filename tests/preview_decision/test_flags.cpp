@@ -153,6 +153,60 @@ TEST_F(Flags, SceneAndBokehTables) {
              m.tempResult.decisionSceneMode = 15;
          },
          {"diz_algo_supernight", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"ultra-wide zoom in super sensor scene: no rectify", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 4;
+             m.inputParam.zoomRatio = 0.6f;
+             m.tempResult.decisionSceneMode = 19;
+         },
+         {"diz_algo_supersensor"}, {}},
+        {"ultra-wide zoom in mode 12: rectify", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 12;
+             m.inputParam.zoomRatio = 0.6f;
+         },
+         {"diz_algo_none", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"ultra-wide zoom in video with its rectify flag", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 9;
+             m.inputParam.zoomRatio = 0.6f;
+             m.parserMetadata.videoRectifyFlag = 1;
+         },
+         {"diz_algo_none", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"multi-camera mode 2, pipeline 0: rectify", [](DizMetadataDecision& m) { m.inputParam.multiCameraMode = 2; },
+         {"diz_algo_none", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"multi-camera mode 2 in super photo: no rectify", [](DizMetadataDecision& m) {
+             m.inputParam.multiCameraMode = 2;
+             m.tempResult.decisionSceneMode = 3;
+         },
+         {"diz_algo_superphoto"}, {}},
+        {"multi-camera mode 2 in video: no rectify", [](DizMetadataDecision& m) {
+             m.inputParam.multiCameraMode = 2;
+             m.inputParam.captureMode = 9;
+         },
+         {"diz_algo_none"}, {}},
+        {"physical camera 2 in mode 23: rectify", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 23;
+             m.inputParam.physicCameraId = 2;
+         },
+         {"diz_algo_none", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"physical camera 2 in mode 35: rectify", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 35;
+             m.inputParam.physicCameraId = 2;
+         },
+         {"diz_algo_none", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"forced colour map, icon 8", [](DizMetadataDecision& m) {
+             gDizPd.settings.sSupportedForceColorMap[0] = 1;
+             m.parserMetadata.aiSceneValue = 8;
+         },
+         {"diz_algo_none", "diz_algo_pf_v1"}, {}},
+        {"forced colour map, icon 15", [](DizMetadataDecision& m) {
+             gDizPd.settings.sSupportedForceColorMap[0] = 1;
+             m.parserMetadata.aiSceneValue = 15;
+         },
+         {"diz_algo_none", "diz_algo_pf_v1"}, {}},
+        {"ultra-high resolution in mode 7", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 7;
+             m.inputParam.ultraHighResEnable = 1;
+         },
+         {"diz_algo_none", "diz_algo_superphoto"}, {}},
         {"super night SE scene", [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 31; },
          {"diz_algo_supernight_se"}, {}},
         {"AI moon scene", [](DizMetadataDecision& m) {
@@ -200,6 +254,14 @@ TEST_F(Flags, SceneAndBokehTables) {
     d().parserMetadata.pipeline = 2;
     flags();
     EXPECT_EQ(d().tempResult.bracketMode, 23);
+    // Ultra-high resolution turns the frame into a super photo of feature type 6.
+    SetUp();
+    resetDizPreviewStatics();
+    d().inputParam.captureMode = 33;
+    d().inputParam.ultraHighResEnable = 1;
+    flags();
+    EXPECT_EQ(d().tempResult.decisionSceneMode, 3);
+    EXPECT_EQ(d().finalResult.decisionFeatureType, 6);
 }
 
 // Super-clear portrait: the narrowest face against the zoom bands and the ISO limit (rear), and
