@@ -264,6 +264,44 @@ TEST_F(Flags, SceneAndBokehTables) {
     EXPECT_EQ(d().finalResult.decisionFeatureType, 6);
 }
 
+// The scene and rear-bokeh tables row by row (no switch of a row's condition set).
+TEST_F(Flags, SceneTableRows) {
+    const struct {
+        int mode, scene, motionBlur;
+        Names all;
+        int rawSR = 0, forceYuvNight = 0;
+    } rows[] = {
+        {0, 7, 0, {"diz_algo_raw_sr"}, 1},
+        {0, 15, 0, {"diz_algo_supernight"}},
+        {0, 15, 0, {"diz_algo_yuvnight"}, 0, 1},
+        {0, 16, 0, {"diz_algo_darksight"}},
+        {0, 18, 0, {"diz_algo_ai_night"}},
+        {0, 20, 0, {"diz_algo_fusion"}},
+        {0, 22, 0, {"diz_algo_couple_hdr"}},
+        {0, 23, 0, {"diz_algo_hdr"}},
+        {0, 24, 0, {"diz_algo_blurless", "diz_algo_couple_hdr"}},
+        {0, 25, 0, {"diz_algo_super_raw"}},
+        {0, 29, 0, {"diz_algo_starmode", "diz_algo_raw2yuv"}},
+        {0, 39, 0, {"diz_algo_hybridraw"}},
+        {2, 36, 0, {"diz_algo_mfll", "diz_algo_bokeh"}},
+        {2, 37, 0, {"diz_algo_ainr", "diz_algo_bokeh"}},
+        {2, 38, 0, {"diz_algo_ainr", "diz_algo_bokeh", "diz_algo_couple_hdr"}},
+        {2, 2, 1, {"diz_algo_blurless", "diz_algo_motion_blur"}},
+        {2, 11, 1, {"diz_algo_lowlight_hdr", "diz_algo_motion_blur"}},
+        {2, 30, 0, {"diz_algo_bokeh"}},
+    };
+    for (const auto& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        d().inputParam.captureMode = r.mode;
+        d().tempResult.decisionSceneMode = r.scene;
+        d().inputParam.motionBlurEnable = r.motionBlur;
+        d().inputParam.rawSREnable = r.rawSR;
+        gDizPd.settings.sForceYuvNight = r.forceYuvNight;
+        EXPECT_EQ(flags().first, r.all) << r.mode << " " << r.scene << " " << r.motionBlur;
+    }
+}
+
 // Super-clear portrait: the narrowest face against the zoom bands and the ISO limit (rear), and
 // against the front camera's width.
 TEST_F(Flags, SuperClearPortraitByFaceWidthZoomAndIso) {
