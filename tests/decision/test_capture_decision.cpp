@@ -278,6 +278,13 @@ TEST_F(CaptureDecisionTest, AutomaticRoadBuildsOneHostStagePerUnit) {
     const auto lines = log.take();
     EXPECT_EQ(count(lines, "final subAlgoFlag  [0/2] : diz_subalgo_hdr  [1/2] : diz_subalgo_post_process"), 1u);
     EXPECT_EQ(count(lines, "setFrameNum algoFuncName: hdrProcess, frameNum: 3"), 1u);
+    // The build itself answers the stage count it wrote.
+    DizCapDecisionMode mode;
+    std::vector<ProcPipeline> built;
+    int builtCount = -1;
+    EXPECT_EQ(mode.updatePipelines(req.get(), built, builtCount), n);
+    EXPECT_EQ(builtCount, n);
+    EXPECT_EQ(built.size(), out.size());
 
     // With the trace switch on, the call is one trace section, also when no builder is found;
     // a missing request opens none, and with the switch off nothing is traced.

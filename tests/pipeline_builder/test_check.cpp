@@ -32,6 +32,8 @@ TEST_F(BuilderTest, CheckPlaysTheSetThrough) {
         {"found by restart", {stage("D", {"B"}), stage("B", {"A"}), stage("A", {}, {}, 1)}, true,
          {"endCaptureParallelProc", "A", "B", "D"}, "D checkPipelineAlgoDependency no pass"},
         {"only the capture end", {stage("A", {"endCaptureParallelProc"})}, true, {"endCaptureParallelProc", "A"}, ""},
+        {"short of data: the later stages still played", {withData(stage("A"), {99}), stage("B")}, false,
+         {"endCaptureParallelProc", "B"}, "A checkPipelineDataDependency no pass"},
         {"dangling name", {stage("A", {}, {}, 1), stage("B", {"missing"}), stage("C", {"B"})}, false,
          {"endCaptureParallelProc", "A"}, "B's pipeline dependency missing has not been executed"},
         {"cycle", {stage("A", {"B"}), stage("B", {"A"})}, false, {"endCaptureParallelProc"},

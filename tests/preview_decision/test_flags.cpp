@@ -125,6 +125,22 @@ TEST_F(Flags, SceneAndBokehTables) {
              m.tempResult.decisionSceneMode = 2;
          },
          {"diz_algo_blurless", "diz_algo_scportrait", "diz_algo_ai_deblur"}, {}},
+        // Front AI deblur skips scene modes 7 and 17 only.
+        {"front, scene 7: no AI deblur", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 1;
+             m.tempResult.decisionSceneMode = 7;
+         },
+         {"diz_algo_none"}, {}},
+        {"front, scene 8: AI deblur", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 1;
+             m.tempResult.decisionSceneMode = 8;
+         },
+         {"diz_algo_none", "diz_algo_ai_deblur"}, {}},
+        {"front, scene 17: no AI deblur", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 1;
+             m.tempResult.decisionSceneMode = 17;
+         },
+         {"diz_algo_portrait_supernight"}, {}},
         {"fusion: no rectify", [](DizMetadataDecision& m) {
              m.parserMetadata.multiCameraCount = 2;
              m.tempResult.zoomFeature = 2;
@@ -137,6 +153,60 @@ TEST_F(Flags, SceneAndBokehTables) {
              m.tempResult.decisionSceneMode = 15;
          },
          {"diz_algo_supernight", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"ultra-wide zoom in super sensor scene: no rectify", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 4;
+             m.inputParam.zoomRatio = 0.6f;
+             m.tempResult.decisionSceneMode = 19;
+         },
+         {"diz_algo_supersensor"}, {}},
+        {"ultra-wide zoom in mode 12: rectify", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 12;
+             m.inputParam.zoomRatio = 0.6f;
+         },
+         {"diz_algo_none", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"ultra-wide zoom in video with its rectify flag", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 9;
+             m.inputParam.zoomRatio = 0.6f;
+             m.parserMetadata.videoRectifyFlag = 1;
+         },
+         {"diz_algo_none", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"multi-camera mode 2, pipeline 0: rectify", [](DizMetadataDecision& m) { m.inputParam.multiCameraMode = 2; },
+         {"diz_algo_none", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"multi-camera mode 2 in super photo: no rectify", [](DizMetadataDecision& m) {
+             m.inputParam.multiCameraMode = 2;
+             m.tempResult.decisionSceneMode = 3;
+         },
+         {"diz_algo_superphoto"}, {}},
+        {"multi-camera mode 2 in video: no rectify", [](DizMetadataDecision& m) {
+             m.inputParam.multiCameraMode = 2;
+             m.inputParam.captureMode = 9;
+         },
+         {"diz_algo_none"}, {}},
+        {"physical camera 2 in mode 23: rectify", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 23;
+             m.inputParam.physicCameraId = 2;
+         },
+         {"diz_algo_none", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"physical camera 2 in mode 35: rectify", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 35;
+             m.inputParam.physicCameraId = 2;
+         },
+         {"diz_algo_none", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"forced colour map, icon 8", [](DizMetadataDecision& m) {
+             gDizPd.settings.sSupportedForceColorMap[0] = 1;
+             m.parserMetadata.aiSceneValue = 8;
+         },
+         {"diz_algo_none", "diz_algo_pf_v1"}, {}},
+        {"forced colour map, icon 15", [](DizMetadataDecision& m) {
+             gDizPd.settings.sSupportedForceColorMap[0] = 1;
+             m.parserMetadata.aiSceneValue = 15;
+         },
+         {"diz_algo_none", "diz_algo_pf_v1"}, {}},
+        {"ultra-high resolution in mode 7", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 7;
+             m.inputParam.ultraHighResEnable = 1;
+         },
+         {"diz_algo_none", "diz_algo_superphoto"}, {}},
         {"super night SE scene", [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 31; },
          {"diz_algo_supernight_se"}, {}},
         {"AI moon scene", [](DizMetadataDecision& m) {
@@ -184,6 +254,52 @@ TEST_F(Flags, SceneAndBokehTables) {
     d().parserMetadata.pipeline = 2;
     flags();
     EXPECT_EQ(d().tempResult.bracketMode, 23);
+    // Ultra-high resolution turns the frame into a super photo of feature type 6.
+    SetUp();
+    resetDizPreviewStatics();
+    d().inputParam.captureMode = 33;
+    d().inputParam.ultraHighResEnable = 1;
+    flags();
+    EXPECT_EQ(d().tempResult.decisionSceneMode, 3);
+    EXPECT_EQ(d().finalResult.decisionFeatureType, 6);
+}
+
+// The scene and rear-bokeh tables row by row (no switch of a row's condition set).
+TEST_F(Flags, SceneTableRows) {
+    const struct {
+        int mode, scene, motionBlur;
+        Names all;
+        int rawSR = 0, forceYuvNight = 0;
+    } rows[] = {
+        {0, 7, 0, {"diz_algo_raw_sr"}, 1},
+        {0, 15, 0, {"diz_algo_supernight"}},
+        {0, 15, 0, {"diz_algo_yuvnight"}, 0, 1},
+        {0, 16, 0, {"diz_algo_darksight"}},
+        {0, 18, 0, {"diz_algo_ai_night"}},
+        {0, 20, 0, {"diz_algo_fusion"}},
+        {0, 22, 0, {"diz_algo_couple_hdr"}},
+        {0, 23, 0, {"diz_algo_hdr"}},
+        {0, 24, 0, {"diz_algo_blurless", "diz_algo_couple_hdr"}},
+        {0, 25, 0, {"diz_algo_super_raw"}},
+        {0, 29, 0, {"diz_algo_starmode", "diz_algo_raw2yuv"}},
+        {0, 39, 0, {"diz_algo_hybridraw"}},
+        {2, 36, 0, {"diz_algo_mfll", "diz_algo_bokeh"}},
+        {2, 37, 0, {"diz_algo_ainr", "diz_algo_bokeh"}},
+        {2, 38, 0, {"diz_algo_ainr", "diz_algo_bokeh", "diz_algo_couple_hdr"}},
+        {2, 2, 1, {"diz_algo_blurless", "diz_algo_motion_blur"}},
+        {2, 11, 1, {"diz_algo_lowlight_hdr", "diz_algo_motion_blur"}},
+        {2, 30, 0, {"diz_algo_bokeh"}},
+    };
+    for (const auto& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        d().inputParam.captureMode = r.mode;
+        d().tempResult.decisionSceneMode = r.scene;
+        d().inputParam.motionBlurEnable = r.motionBlur;
+        d().inputParam.rawSREnable = r.rawSR;
+        gDizPd.settings.sForceYuvNight = r.forceYuvNight;
+        EXPECT_EQ(flags().first, r.all) << r.mode << " " << r.scene << " " << r.motionBlur;
+    }
 }
 
 // Super-clear portrait: the narrowest face against the zoom bands and the ISO limit (rear), and

@@ -8,6 +8,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZParamsAccess.h"
+#include "DIZTimeCalculater.h"
 #include "dizandroid/PropertyTable.h"
 #include "DizMetadataDecision.h"
 #include "TimeCostStatistics.h"
@@ -41,6 +42,23 @@ TEST_F(PreviewTest, RejectedFramesLeaveTheResultUntouched) {
     EXPECT_EQ(result.mMultiFrameCount, 77);
     EXPECT_EQ(result.mDizAlgoFlag, std::vector<std::string>{"keep"});
     ASSERT_EQ(result.resultVector.size(), 1u);
+}
+
+// The frame's time is the host clock's milliseconds; -1 when the host leaves it unset.
+TEST_F(PreviewTest, FrameTimeFromTheHostClock) {
+    struct Clock {
+        Clock() { android::setPresentTimeClock([]() -> int64_t { return 123456; }); }
+        ~Clock() {
+            android::setClockTimeMsUnset(false);
+            android::setPresentTimeClock(nullptr);
+        }
+    } clock;
+    makeDecision(0);
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(DizPreviewDecision::sLastTime.load(), 123456);
+    android::setClockTimeMsUnset(true);
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(DizPreviewDecision::sLastTime.load(), -1);
 }
 
 TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {

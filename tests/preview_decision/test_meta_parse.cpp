@@ -267,7 +267,9 @@ TEST_F(MetaParse, StepLines) {
                     .tag(ANDROID_SENSOR_TEST_PATTERN_MODE, {1})
                     .i32("com.tavro.DolIsStaggerState", {0})
                     .i32("com.tavro.sensor.properties.info", {3, focalBits})
-                    .i32("com.tavro.af.mw.info", {2}),
+                    .i32("com.tavro.af.mw.info", {2})
+                    .i32("com.tavro.sceneClassifyLabelID", {10, 904, 3})
+                    .f32("com.tavro.sceneClassifyConfidenceLevel", {0.5f, 0.25f, 0.125f}),
                 {
                     {"VERBOSE", "isHdrDetected: 1, hdrScope:25, hdrScopeDefault:0, isHALHdrDetect:2", true},
                     {"DEBUG", "mDizDecision.parserMetadata.isCoupleHDRDetected: 1", true},
@@ -287,6 +289,8 @@ TEST_F(MetaParse, StepLines) {
                     {"INFO", "com.tavro.DolIsStaggerState = 0, captureIntent: 2", true},
                     {"DEBUG", "exifData->exif_sensing_method : 3,exifData->exif_focal_length_35mm : 26.500000", true},
                     {"DEBUG", "sodInfo: 2", true},
+                    {"DEBUG", "mDizDecision.parserMetadata.aiSceneID 10 904 3", true},
+                    {"DEBUG", "mDizDecision.parserMetadata.aiSceneConfidenceLevel 0.500000 0.250000 0.125000", true},
                 });
 }
 

@@ -597,6 +597,16 @@ TEST_F(MultiFrame, ExposureLists) {
          },
          {1, -11, 7, 0}, -99,
          cat(each("INFO", "[MFNRHDR] Still HDR EV FINAL", {1, -11, 7}), {{"DEBUG", "[MFNRHDR] Still HDR EV[1, -11, 7]"}})},
+        {"MFNR HDR of four frames: entry 3 keeps its value, plus ec", hdr,
+         [this](DizMetadataDecision& m) {
+             ev[3] = 5;
+             m.tempResult.decisionSceneMode = 23;
+             m.finalResult.multiFrameCount = 4;
+             m.parserMetadata.hdrEVMinus = -12.7f;
+             m.parserMetadata.hdrEVPlus = 6.9f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {1, -11, 7, 6, 0}, -99},
         {"MFNR couple HDR: the couple EV when negative", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 22;

@@ -141,6 +141,9 @@ TEST_F(ProjectParams, DelaySwitchesFrameAfterFrame) {
             EXPECT_EQ(paramVar<bool>("hybridraw10XLimiter"), s.limiter10x) << rowAt(p, i);
             EXPECT_EQ(paramVar<bool>("isEdofInDistantScene"), hasEdof[p] && s.distant) << rowAt(p, i);
             EXPECT_EQ(paramVar<bool>("isEdofLowLight"), hasEdof[p] && s.lowLight) << rowAt(p, i);
+            // The limiters live for the frame only.
+            for (const char* n : {"hybridrawLuxLimiter1", "hybridrawLuxLimiter2", "hybridraw10XLimiter"})
+                EXPECT_EQ(lifeOf(Tree::mBoolVar, n), 0) << rowAt(p, i) << " " << n;
         }
     }
 }

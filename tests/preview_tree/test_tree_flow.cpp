@@ -143,10 +143,53 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         int ftAfter;
         int thr0 = 5, thr1 = 5;  // the in-flight thresholds
         int trigger = -1;        // "HAvailMemSizeTrigger" (MB); -1: as init left it
+        int mfnr = 0;            // MFNR captures in flight
+        int thermal = 0;         // "thermalLevel"
     };
     const Case cases[] = {
         {"two in flight after a switch", 10, 35, 1, 2, true, {}, nullptr, "[T 2/3, M 0/5]", 10},
         {"two in flight without a switch", 10, 35, 1, 2, false, {}, nullptr, "[T 2/5, M 0/5]", 10},
+        // Turbo captures in flight up to the threshold switch the plan to MFNR.
+        {"turbo captures at the threshold", 56, 35, 1, 5, false, {}, nullptr, "[toMFNR 1, forbidden 0]", 3},
+        {"turbo captures below the threshold", 56, 35, 1, 4, false, {}, nullptr, "[toMFNR 0, forbidden 0]", 56},
+        {"one MFNR capture in flight: no turbo threshold", 10, 35, 1, 0, false, {}, nullptr, "[T 0/0, M 1/5]", 10, 5, 5, -1, 1},
+        {"a threshold of 3 lowered after a switch", 10, 35, 1, 0, true, {}, nullptr, "[T 0/1, M 0/5]", 10, 3},
+        // From the threshold on, the MFNR estimate (24 MB outside turbo raw scenes 2 and 3).
+        {"at the threshold: the MFNR estimate", 60, 32, 6, 5, false, {}, nullptr, "[T 5/5, M 0/5][nextShot 24 + ", 60},
+        {"YUV 36, two frames", 10, 36, 2, 0, false, {}, nullptr, "[nextShot 64 + ", 10},
+        {"format 37, two frames", 10, 37, 2, 0, false, {}, nullptr, "[nextShot 40 + ", 10},
+        {"format 0x7FA30C0A, two frames", 10, 0x7FA30C0A, 2, 0, false, {}, nullptr, "[nextShot 96 + ", 10},
+        // Deferred jobs switch to MFNR unless a burst of type 1 or 2 runs; forbidden only past the limit.
+        {"deferred jobs in a burst of type 1", 56, 35, 1, 0, false,
+         {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}, {"current_burst_capture_type", "1"}}, nullptr,
+         "[toMFNR 0, forbidden 0]", 56},
+        {"deferred jobs in a burst of type 0", 56, 35, 1, 0, false,
+         {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}, {"current_burst_capture_type", "0"}}, nullptr,
+         "[toMFNR 1, forbidden 0]", 3},
+        {"deferred jobs with the total at the limit", 10, 35, 1, 0, false,
+         {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}, {"diz_cache_memory", "1757413376"}}, nullptr,
+         "] = 3800 MB, [3800], [toMFNR 0, forbidden 0]", 10},
+        {"deferred jobs with the total past the limit", 10, 35, 1, 0, false,
+         {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}, {"diz_cache_memory", "1758461952"}}, nullptr,
+         "] = 3801 MB, [3800], [toMFNR 0, forbidden 1]", 10},
+        // MFNR captures in flight: forbidden past thr0 + thr1 without turbo captures, past thr1 with.
+        {"ten MFNR captures: not forbidden", 10, 35, 1, 0, false, {}, nullptr, "[toMFNR 0, forbidden 0]", 10, 5, 5, -1, 10},
+        {"eleven MFNR captures: forbidden", 10, 35, 1, 0, false, {}, nullptr, "[toMFNR 0, forbidden 1]", 10, 5, 5, -1, 11},
+        {"one turbo and six MFNR captures: forbidden", 10, 35, 1, 1, false, {}, nullptr, "[toMFNR 0, forbidden 1]", 10, 5, 5,
+         -1, 6},
+        {"one turbo and five MFNR captures", 10, 35, 1, 1, false, {}, nullptr, "[toMFNR 0, forbidden 0]", 10, 5, 5, -1, 5},
+        // From the thermal threshold (8) a total past the limit is forbidden.
+        {"thermal level 8 past the limit", 10, 35, 1, 0, false, {{"diz_cache_memory", "1758461952"}}, nullptr,
+         "[toMFNR 0, forbidden 1]", 10, 5, 5, -1, 0, 8},
+        {"thermal level 8 with the total at the limit", 10, 35, 1, 0, false, {{"diz_cache_memory", "1757413376"}}, nullptr,
+         "] = 3800 MB, [3800], [toMFNR 0, forbidden 0]", 10, 5, 5, -1, 0, 8},
+        {"turbo captures at the threshold, the total at the limit", 10, 35, 1, 5, false,
+         {{"diz_cache_memory", "1757413376"}}, nullptr, "] = 3800 MB, [3800], [toMFNR 0, forbidden 0]", 10},
+        {"thermal level 7 past the limit", 10, 35, 1, 0, false, {{"diz_cache_memory", "1758461952"}}, nullptr,
+         "[toMFNR 0, forbidden 0]", 10, 5, 5, -1, 0, 7},
+        {"live photo queue of 31", 10, 35, 1, 0, false, {{"livephoto_enable", "true"}, {"ref_frame_proc_queue_size", "31"}},
+         nullptr, "refFrameProcQSize: 31 limit: 30, exceeding the ref frame proc queue limit results in capture forbidden!",
+         10},
         {"RAW16, six frames, type 60", 60, 32, 6, 0, false, {}, nullptr, "[nextShot 576 + ", 60},
         {"burst with unreported storage", 56, 35, 1, 0, false,
          {{"current_burst_capture_type", "2"}, {"available_storage", "-1"}}, nullptr, "", 56},
@@ -173,6 +216,7 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         rig.decision->mQuickShotInfo.quickShotThreshold[0] = c.thr0;
         rig.decision->mQuickShotInfo.quickShotThreshold[1] = c.thr1;
         if (c.trigger >= 0) DizPreviewDecisionTree::mInt32Var.set("HAvailMemSizeTrigger", c.trigger, 3);
+        DizPreviewDecisionTree::mInt32Var.set("thermalLevel", c.thermal, 0);
         android::DIZParamsHolder holder;
         for (const auto& kv : c.params) holder.setValue(kv.first, kv.second);
         rig.input.mParamsHolder = &holder;
@@ -185,7 +229,7 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         r.mRequestFormat = c.format;
         r.mMultiFrameCount = c.frames;
         r.mCaptureTurboRawCnt() = c.turbo;
-        r.mCaptureMFNRCnt() = 0;
+        r.mCaptureMFNRCnt() = c.mfnr;
         r.mPreCollectFrameCount = 3;
         DizPreviewDecisionTree::mCommonParam.prevToMFNR() = c.prevSwitch ? 1 : 0;
         rig.input.mAvailableMemory = 8LL << 30;
@@ -203,6 +247,8 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
             EXPECT_TRUE(seen) << c.logPart;
         }
         EXPECT_EQ(r.mDizDecisionFeatureType, c.ftAfter);
+        // The next frame's thresholds know whether this one switched.
+        EXPECT_EQ(DizPreviewDecisionTree::mCommonParam.prevToMFNR(), c.ft == 56 && c.ftAfter == 3 ? 1 : 0);
         if (c.ft == 56 && c.ftAfter == 3) {
             EXPECT_EQ(r.mMFSRFrameCount, 6);
             EXPECT_EQ(r.mPreCollectFrameCount, 0);
@@ -230,6 +276,7 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         const char* max = nullptr;    // "com.tavro.diz.burst.defer.job.mainalgo.max", nullptr: absent
         int threshold = 200;
         const char* state = nullptr;  // "burst_capture_state", nullptr: absent
+        bool startSwitched = false;   // a start frame that switched ran before on the same decision
     } const cases[] = {
         {"190", 0, "20000000000", "0", 3, "defer job amount = 190, switch to mfnr when start multi-burst-shot"},
         {"189", 0, "20000000000", "0", 56, nullptr},
@@ -245,12 +292,26 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         {"89", 0, "20000000000", "0", 56, nullptr, "[100]", 100},
         // A burst already running keeps what its start chose (nothing yet): no new switch.
         {"190", 0, "20000000000", "0", 56, nullptr, nullptr, 200, "2"},
+        // ... and what a switching start chose.
+        {"0", 0, "20000000000", "0", 3, nullptr, nullptr, 200, "2", true},
+        // 10 GiB of storage is enough.
+        {"0", 10, "10737418240", "0", 56, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("amount ") + c.amount + " thermal " + std::to_string(c.thermal));
         if (c.max != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.burst.defer.job.mainalgo.max", c.max);
         TreeRig rig("params_sample.json", "config_sample.json");
         rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        if (c.startSwitched) {
+            android::DIZParamsHolder start;
+            start.setValue("current_burst_capture_type", "2");
+            start.setValue("burst_defer_job_amount", "190");
+            rig.input.mParamsHolder = &start;
+            decisionResult_info_t first;
+            first.mDizDecisionFeatureType = 56;
+            rig.decision->updateQuickShotParams(rig.input, first, nullptr);
+            ASSERT_EQ(first.mDizDecisionFeatureType, 3);
+        }
         LogMasksOn masks;
         LogCapture cap;
         android::DIZParamsHolder holder;

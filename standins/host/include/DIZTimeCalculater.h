@@ -100,5 +100,8 @@ int getClockTimeMs(int& ms);
 // Replaces the millisecond clock of getPresentTime and getClockTimeMs (tests); nullptr restores it.
 using PresentTimeFn = int64_t (*)();
 void setPresentTimeClock(PresentTimeFn clock);
+// Fault switch: while set, getClockTimeMs leaves ms as it was and returns -1 (a host that fails
+// to read its clock).
+void setClockTimeMsUnset(bool unset);
 
 }  // namespace android

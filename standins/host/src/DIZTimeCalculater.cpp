@@ -27,6 +27,7 @@ int64_t nowNs() { return gClock.load()(); }
 int64_t steadyMs() { return steadyNs() / 1000000; }
 
 std::atomic<PresentTimeFn> gPresentClock{&steadyMs};
+std::atomic<bool> gClockMsUnset{false};
 
 int64_t trackedBytes() {
     return static_cast<int64_t>(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).bytes) +
@@ -94,9 +95,12 @@ int64_t AutoMemCalculator::getMemChange() const { return trackedBytes() - mStart
 int64_t getPresentTime() { return gPresentClock.load()(); }
 
 int getClockTimeMs(int& ms) {
+    if (gClockMsUnset.load()) return -1;
     ms = static_cast<int>(getPresentTime());
     return 0;
 }
+
+void setClockTimeMsUnset(bool unset) { gClockMsUnset.store(unset); }
 
 void setPresentTimeClock(PresentTimeFn clock) { gPresentClock.store(clock != nullptr ? clock : &steadyMs); }
 
