@@ -14,6 +14,7 @@
 #include "GlueScenario.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "StandinJournal.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
@@ -57,6 +58,8 @@ std::string journalLine(const std::string& prefix) {
     }
     return "no " + prefix;
 }
+
+std::string closes() { return "closes " + std::to_string(standintest::journalCount(kSdk, "dlclose")); }
 
 Fixture models(Fixture f = {}) {
     f.files.push_back({kModel2, std::string(20, 'b')});
@@ -131,10 +134,12 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
                     std::to_string(s.loggedLine("segment_image end", ANDROID_LOG_ERROR)));
              s.note(journalLine("ixo_seg_set_log_level"));
              s.note(journalLine("dlopen"));
+             s.note(closes());
          },
          {"load 0, sdk open", done, "blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors,
-          "read lines 1, segment lines 1 1", "ixo_seg_set_log_level(0)", "dlopen(mode=4097)"}},  // lazy, no delete
+          "read lines 1, segment lines 1 1", "ixo_seg_set_log_level(0)", "dlopen(mode=4097)",  // lazy, no delete
+          "closes 1"}},
         {"model property 1: two classes",
          [] {
              Fixture f = models();
@@ -195,8 +200,21 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
          [](Session& s) {
              run(s);
              s.note("line " + std::to_string(s.logged("ixo_segbase_sdk_get_funcstions not found!")));
+             s.note(closes());
          },
-         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
+         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1", "closes 1"}},
+        {"function table refused",
+         [] {
+             Fixture f = models();
+             f.controls = {{kSdk, R"({"status": {"_ixo_segbase_sdk_get_funcstions": 2}})"}};
+             return f;
+         }(),
+         [](Session& s) {
+             run(s);
+             s.note("line " + std::to_string(s.logged("ixoGetFunctions failed! rc: 2")));
+             s.note(closes());
+         },
+         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1", "closes 1"}},
         {"no SDK", [] { Fixture f = models(); f.absent = {"libIxoSegMultiSdk.so"}; return f; }(),
          [](Session& s) {
              run(s);
@@ -212,8 +230,9 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
          [](Session& s) {
              run(s);
              s.note("line " + std::to_string(s.logged("ixoGetFunctions failed! rc: 3")));
+             s.note(closes());
          },
-         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
+         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1", "closes 1"}},
         // A refused release is logged; the unload goes on (the stand-in keeps the instance).
         {"release failing",
          [] {
