@@ -120,6 +120,18 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
         return "input 64 x 48, scanline 50, stride 80, type 0, orientation " + r + ", size 6000 | "
                "output 640 x 480, scanline 480, stride 640, type 13, orientation " + r + ", size 307200 | mask subject 153600";
     };
+    // The SDK answering the status of the control: the load fails and closes the SDK.
+    auto refusedLoad = [](const char* name, const char* control, const char* line) {
+        Fixture f = models();
+        f.controls = {{kSdk, control}};
+        return Row{name, f,
+                   [line](Session& s) {
+                       run(s);
+                       s.note("line " + std::to_string(s.logged(line)));
+                       s.note(closes());
+                   },
+                   {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1", "closes 1"}};
+    };
     std::vector<Row> rows = {
         {"five classes by default, the property ignored while properties are off",
          [] {
@@ -203,36 +215,15 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
              s.note(closes());
          },
          {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1", "closes 1"}},
-        {"function table refused",
-         [] {
-             Fixture f = models();
-             f.controls = {{kSdk, R"({"status": {"_ixo_segbase_sdk_get_funcstions": 2}})"}};
-             return f;
-         }(),
-         [](Session& s) {
-             run(s);
-             s.note("line " + std::to_string(s.logged("ixoGetFunctions failed! rc: 2")));
-             s.note(closes());
-         },
-         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1", "closes 1"}},
+        refusedLoad("function table refused", R"({"status": {"_ixo_segbase_sdk_get_funcstions": 2}})",
+                    "ixoGetFunctions failed! rc: 2"),
         {"no SDK", [] { Fixture f = models(); f.absent = {"libIxoSegMultiSdk.so"}; return f; }(),
          [](Session& s) {
              run(s);
              s.note("line " + std::to_string(s.logged("load IxoSegBase failed! reason = ")));
          },
          {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
-        {"create failing",
-         [] {
-             Fixture f = models();
-             f.controls = {{kSdk, R"({"status": {"ixo_seg_create": 3}})"}};
-             return f;
-         }(),
-         [](Session& s) {
-             run(s);
-             s.note("line " + std::to_string(s.logged("ixoGetFunctions failed! rc: 3")));
-             s.note(closes());
-         },
-         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1", "closes 1"}},
+        refusedLoad("create failing", R"({"status": {"ixo_seg_create": 3}})", "ixoGetFunctions failed! rc: 3"),
         // A refused release is logged; the unload goes on (the stand-in keeps the instance).
         {"release failing",
          [] {
