@@ -12,6 +12,7 @@
 
 #include "DIZAlgoBaseParams.h"
 #include "DIZCommon.h"
+#include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
 
@@ -96,7 +97,7 @@ int bindLibraryTable(const char* algoName, const char* libPath, const char* entr
     auto entry = reinterpret_cast<Entry>(dlsym(handle, entrySymbol));
     if (entry == nullptr) {
         DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary:find %s is nullptr!", algoName, entrySymbol);
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return 1;
     }
     Table scratch;
@@ -104,7 +105,7 @@ int bindLibraryTable(const char* algoName, const char* libPath, const char* entr
     int status = entry(&scratch);
     if (status != 0) {
         DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary:find %s failed!", algoName, entrySymbol);
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return 1;
     }
     *table = scratch;
@@ -117,7 +118,7 @@ int bindLibraryTable(const char* algoName, const char* libPath, const char* entr
 template <typename Table>
 void unloadAlgoTable(const char* algoName, const void* algoHandle, void** lib, Table* table) {
     if (*lib != nullptr) {
-        dlclose(*lib);
+        dizfs::dlclose(*lib);
         *lib = nullptr;
     }
     if (algoHandle != nullptr) {

@@ -92,6 +92,7 @@ namespace {
 // and on a device (no device root) they are never looked up.
 constexpr const char* kOpenedHook = "standin_loader_opened";
 constexpr const char* kLookupHook = "standin_loader_lookup";
+constexpr const char* kClosedHook = "standin_loader_closed";
 
 void* noteOpened(void* handle, int mode) {
     if (handle != nullptr && !deviceRoot().empty()) {
@@ -122,6 +123,14 @@ void* dlsym(void* handle, const char* name) {
     void* symbol = ::dlsym(handle, name);
     if (hook != nullptr) hook(name, symbol != nullptr ? 1 : 0);
     return symbol;
+}
+
+int dlclose(void* handle) {
+    if (handle != nullptr && !deviceRoot().empty()) {
+        using Hook = void (*)();
+        if (auto hook = reinterpret_cast<Hook>(::dlsym(handle, kClosedHook))) hook();
+    }
+    return ::dlclose(handle);
 }
 
 }  // namespace dizfs

@@ -50,4 +50,8 @@ void* dlopen(const char* path, int mode);
 // opens (with the mode) and of every symbol looked up in it through this call (found or not).
 void* dlsym(void* handle, const char* name);
 
+// dlclose, its status passed up. With a device root set, a stand-in that exports the close hook
+// hears of it first.
+int dlclose(void* handle);
+
 }  // namespace dizfs

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <type_traits>
 
+#include "DIZFileSystem.h"
+
 namespace android {
 namespace dizgles {
 
@@ -22,7 +24,7 @@ void* loadedEntry(std::initializer_list<const char*> files, const char* name) {
     if (lib == nullptr) return nullptr;
     void* entry = dlsym(lib, name);
     // The process keeps the library loaded: the reference taken here is given back.
-    dlclose(lib);
+    dizfs::dlclose(lib);
     return entry;
 }
 

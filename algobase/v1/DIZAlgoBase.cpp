@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
@@ -324,7 +325,7 @@ bool DIZAlgoBase::isSupportAlgoAPI(const char* libPath, const char* symbol) {
             if (!supported) DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s failed!", kEntrySymbol);
         }
     }
-    dlclose(lib);
+    dizfs::dlclose(lib);
     return supported;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "DIZAlgoVtest.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZTimeCalculater.h"
@@ -55,7 +56,7 @@ void* bindScratch(const char* libPath, AlgoApiTableV2* scratch) {
     auto entry = reinterpret_cast<GetAlgoApiV2Func>(dlsym(lib, DIZAlgoBase_V2::kEntrySymbol));
     if (entry == nullptr) {
         DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s is nullptr!", DIZAlgoBase_V2::kEntrySymbol);
-        dlclose(lib);
+        dizfs::dlclose(lib);
         return nullptr;
     }
     std::memset(scratch, 0, sizeof(*scratch));
@@ -63,7 +64,7 @@ void* bindScratch(const char* libPath, AlgoApiTableV2* scratch) {
     if (status != 0) {
         DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s failed!", DIZAlgoBase_V2::kEntrySymbol);
         std::memset(scratch, 0, sizeof(*scratch));
-        dlclose(lib);
+        dizfs::dlclose(lib);
         return nullptr;
     }
     return lib;
@@ -268,7 +269,7 @@ const char* DIZAlgoBase_V2::getVersion(const char* libPath) {
     DIZ_LOGI(ALGO_ALGO_BASE, "loadlibrary:dlopen SDK_SUCCESS == status");
     // The text stays valid after the close: the library is never unmapped (RTLD_NODELETE).
     const char* version = scratch.get_version != nullptr ? scratch.get_version() : nullptr;
-    dlclose(lib);
+    dizfs::dlclose(lib);
     return version;
 }
 
@@ -281,7 +282,7 @@ bool DIZAlgoBase_V2::isSupportAlgoAPI(const char* libPath, const char* symbol) {
         AlgoApiTableV2 scratch;
         void* lib = bindScratch(libPath, &scratch);
         if (lib == nullptr) return false;
-        dlclose(lib);
+        dizfs::dlclose(lib);
         return true;
     }
     dlerror();
@@ -295,7 +296,7 @@ bool DIZAlgoBase_V2::isSupportAlgoAPI(const char* libPath, const char* symbol) {
     dlerror();
     bool supported = dlsym(lib, symbol) != nullptr;
     if (!supported) DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s failed!", symbol);
-    dlclose(lib);
+    dizfs::dlclose(lib);
     return supported;
 }
 

@@ -55,7 +55,7 @@ const char* loaderError() {
 }
 
 void dropLibrary() {
-    if (gAICutLib->library != nullptr) dlclose(gAICutLib->library);
+    if (gAICutLib->library != nullptr) dizfs::dlclose(gAICutLib->library);
     DIZMemTrace::Native::free(gAICutLib, dizBaseName(__FILE__), __LINE__);
     gAICutLib = nullptr;
 }
@@ -190,7 +190,7 @@ int aiCutLoadLib() {
         *b.slot = dizfs::dlsym(library, b.name);
         if (*b.slot == nullptr) {
             DIZ_LOGE(ALGO_AI_CUT, "load %s failed, %s", b.name, loaderError());
-            dlclose(library);
+            dizfs::dlclose(library);
             return -1;
         }
     }

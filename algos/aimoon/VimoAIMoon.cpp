@@ -160,7 +160,7 @@ int AIMoon::loadLib() {
             continue;
         }
         DIZ_LOGE(ALGO_AIMOON, "loadLibrary: find %s failed!", b.name);
-        dlclose(library);
+        dizfs::dlclose(library);
         return -1;
     }
     e.library = library;
@@ -170,7 +170,7 @@ int AIMoon::loadLib() {
 
 int AIMoon::unloadLib() {
     if (mAIMoonEngine == nullptr) return 0;
-    if (mAIMoonEngine->library != nullptr) dlclose(mAIMoonEngine->library);
+    if (mAIMoonEngine->library != nullptr) dizfs::dlclose(mAIMoonEngine->library);
     freeEngine(mAIMoonEngine);
     return 0;
 }

@@ -162,7 +162,7 @@ int aiNightLoadlib() {
     auto getApi = reinterpret_cast<MegSiqGetApiFn>(dizfs::dlsym(dl, "meg_siq_get_api"));
     if (getApi == nullptr) {
         DIZ_LOGE(ION_AI_Night, "loadlibrary: find pFunc failed!");
-        dlclose(dl);
+        dizfs::dlclose(dl);
         return -1;
     }
     const int status = getApi(&lib->api);
@@ -172,7 +172,7 @@ int aiNightLoadlib() {
     if (status != 0 || !complete) {
         DIZ_LOGE(ION_AI_Night, "loadlibrary: find ainight api failed! status = %d", status);
         lib->api = SMegSIQApi{};
-        dlclose(dl);
+        dizfs::dlclose(dl);
         return -1;
     }
     lib->dl = dl;
@@ -184,7 +184,7 @@ int aiNightUnloadlib() {
     State& s = state();
     DIZ_LOGI(ION_AI_Night, "ainight_un loadlib in");
     if (s.lib == nullptr) return 0;
-    if (s.lib->dl != nullptr) dlclose(s.lib->dl);
+    if (s.lib->dl != nullptr) dizfs::dlclose(s.lib->dl);
     DIZMemTrace::Native::free(s.lib, dizBaseName(__FILE__), __LINE__);
     s.lib = nullptr;
     DIZ_LOGI(ION_AI_Night, "ainight_un loadlib out");

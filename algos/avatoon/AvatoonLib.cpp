@@ -21,7 +21,7 @@ DizAvatoonLibHandle* newLib() {
 
 void releaseLib(DizAvatoonLibHandle* lib) {
     if (lib == nullptr) return;
-    if (lib->library != nullptr) dlclose(lib->library);
+    if (lib->library != nullptr) dizfs::dlclose(lib->library);
     DIZMemTrace::Native::free(lib, dizBaseName(__FILE__), __LINE__);
 }
 
@@ -61,7 +61,7 @@ int avatoonLoadLib(DizAvatoonLibHandle* lib) {
     if (!bind(lib, lib->fuWrapperInit, "fuWrapperInit") || !bind(lib, lib->fuWrapperPreprocess, "fuWrapperPreprocess") ||
         !bind(lib, lib->fuWrapperDoprocess, "fuWrapperDoprocess") || !bind(lib, lib->fuWrapperUnint, "fuWrapperUnint") ||
         !bind(lib, lib->fuWrapperReturnInitState, "fuWrapperReturnInitState")) {
-        dlclose(lib->library);
+        dizfs::dlclose(lib->library);
         lib->library = nullptr;
         return -1;
     }

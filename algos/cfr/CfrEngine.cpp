@@ -135,7 +135,7 @@ int loadLib(VcfrEngine* engine, bool prerun) {
              bind(engine, engine->alCFR_Instance_PostRun, "alCFR_Instance_PostRun", true);
     ok = ok && bind(engine, engine->alCFR_Instance_Close, "alCFR_Instance_Close", true);
     if (!ok) {
-        dlclose(engine->hLib);
+        dizfs::dlclose(engine->hLib);
         engine->hLib = nullptr;
         DIZ_LOGE(ALGO_CFR, "parse lib:%s failed!!", path);
         return -1;
@@ -201,7 +201,7 @@ int unregisterEngine(Statics& s) {
     if (engine != nullptr) {
         if (engine->alCFR_Instance_Close != nullptr) engine->alCFR_Instance_Close(&engine->hInstance);
         engine->hInstance = nullptr;
-        if (engine->hLib != nullptr) dlclose(engine->hLib);
+        if (engine->hLib != nullptr) dizfs::dlclose(engine->hLib);
         freeRecord(s.engine);
     }
     DIZ_LOGI(ALGO_CFR, "cfrUnregister end! param:%p", static_cast<void*>(engine));
@@ -219,7 +219,7 @@ int getInfo(Statics& s, AlgoInfoData* info) {
 
 int failRegister(Statics& s, int status) {
     if (s.engine != nullptr) {
-        if (s.engine->hLib != nullptr) dlclose(s.engine->hLib);
+        if (s.engine->hLib != nullptr) dizfs::dlclose(s.engine->hLib);
         freeRecord(s.engine);
     }
     DIZ_LOGE(ALGO_CFR, "failed to register!! ret:%d", status);

@@ -53,7 +53,7 @@ int loadLibrary(chdr::Hdr2FrameEngineV2* e) {
     if (!bindRequired(lib, "hdrApiGetHDRVersion", e->hdrApiGetHDRVersion) ||
         !bindRequired(lib, "hdrApiInit", e->hdrApiInit) || !bindRequired(lib, "hdrApiUninit", e->hdrApiUninit) ||
         !bindRequired(lib, "hdrApiProcess", e->hdrApiProcess)) {
-        dlclose(lib);
+        dizfs::dlclose(lib);
         e->hdrApiGetHDRVersion = nullptr;
         e->hdrApiInit = nullptr;
         e->hdrApiUninit = nullptr;
@@ -89,7 +89,7 @@ int coupleHdrInit() {
 
 void releaseEngine() {
     if (gEngine == nullptr) return;
-    if (gEngine->libHandle != nullptr) dlclose(gEngine->libHandle);
+    if (gEngine->libHandle != nullptr) dizfs::dlclose(gEngine->libHandle);
     DIZMemTrace::Native::free(gEngine, dizBaseName(__FILE__), __LINE__);
     gEngine = nullptr;
 }

@@ -43,7 +43,7 @@ int coupleHdrLoadLibrary(chdr::Hdr2FrameEngine* e) {
     if (!bindRequired(lib, "hdrApiGetHDRVersion", e->hdrApiGetHDRVersion) ||
         !bindRequired(lib, "hdrApiInit", e->hdrApiInit) || !bindRequired(lib, "hdrApiUninit", e->hdrApiUninit) ||
         !bindRequired(lib, "hdrApiProcess", e->hdrApiProcess)) {
-        dlclose(lib);
+        dizfs::dlclose(lib);
         e->libHandle = nullptr;
         DIZ_LOGE(ALGO_COUPLEHDR, "LOAD_FUNCTION failed!");
         return -1;
@@ -54,7 +54,7 @@ int coupleHdrLoadLibrary(chdr::Hdr2FrameEngine* e) {
 
 void freeRecords() {
     if (gEngine != nullptr) {
-        if (gEngine->libHandle != nullptr) dlclose(gEngine->libHandle);
+        if (gEngine->libHandle != nullptr) dizfs::dlclose(gEngine->libHandle);
         gEngine->libHandle = nullptr;
         DIZMemTrace::Native::free(gEngine, dizBaseName(__FILE__), __LINE__);
         gEngine = nullptr;

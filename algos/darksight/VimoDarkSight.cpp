@@ -137,12 +137,12 @@ int darkSightLoadlib() {
     auto getApi = reinterpret_cast<GetApiFn>(dizfs::dlsym(h, "nyxar_get_api"));
     if (getApi == nullptr) {
         DIZ_LOGE(ALGO_DARKSIGHT, "loadlibrary: find NyFunc failed!");
-        dlclose(h);
+        dizfs::dlclose(h);
         return -1;
     }
     if (getApi(&lib->getVersion, 0) != 0) {
         DIZ_LOGE(ALGO_DARKSIGHT, "loadlibrary: find nyxar_get_api failed!");
-        dlclose(h);
+        dizfs::dlclose(h);
         return -1;
     }
     lib->libHandle = h;
@@ -220,12 +220,12 @@ int unInitDarkSightAlgo() {
 
 int darkSightUnloadlib() {
     if (g_diz_darksight_lib != nullptr) {
-        if (g_diz_darksight_lib->libHandle != nullptr) dlclose(g_diz_darksight_lib->libHandle);
+        if (g_diz_darksight_lib->libHandle != nullptr) dizfs::dlclose(g_diz_darksight_lib->libHandle);
         freeRecord(g_diz_darksight_lib);
         g_diz_darksight_lib = nullptr;
     }
     if (g_diz_frame_registration_lib_ptr != nullptr) {
-        if (g_diz_frame_registration_lib_ptr->libHandle != nullptr) dlclose(g_diz_frame_registration_lib_ptr->libHandle);
+        if (g_diz_frame_registration_lib_ptr->libHandle != nullptr) dizfs::dlclose(g_diz_frame_registration_lib_ptr->libHandle);
         freeRecord(g_diz_frame_registration_lib_ptr);
         g_diz_frame_registration_lib_ptr = nullptr;
         DIZ_LOGE(ALGO_DARKSIGHT, "release g_diz_frame_registration_lib_ptr");

@@ -246,7 +246,7 @@ int edofLoadLib() {
                        bindSymbol(gEdofLib, "VDMacroFocus_SetKeepFov", gApi.setKeepFov) &&
                        bindSymbol(gEdofLib, "VDMacroFocus_Process", gApi.process);
     if (!bound) {
-        dlclose(gEdofLib);
+        dizfs::dlclose(gEdofLib);
         gEdofLib = nullptr;
         DIZ_LOGE(ALGO_EDOF, "failed");
         return -1;
@@ -261,7 +261,7 @@ int edofUnloadLib() {
         return 0;
     }
     DIZ_LOGI(ALGO_EDOF, "unload lib start");
-    dlclose(gEdofLib);
+    dizfs::dlclose(gEdofLib);
     gEdofLib = nullptr;
     DIZ_LOGI(ALGO_EDOF, "unload lib end");
     return 0;

@@ -49,7 +49,7 @@ int loadLib(Binding* record, const Library& lib) {
         if (sym == nullptr) {
             const char* why = dlerror();
             DIZ_LOGE_TAG(lib.tag, "load %s failed, %s", name, why != nullptr ? why : "");
-            dlclose(handle);
+            dizfs::dlclose(handle);
             return -1;
         }
     }
@@ -91,7 +91,7 @@ void dropEngine(Binding* record, Engine& e, const Library& lib) {
 void unregisterLib(Binding*& record, Engine& e, const Library& lib) {
     if (record == nullptr) return;
     dropEngine(record, e, lib);
-    if (record->handle != nullptr) dlclose(record->handle);
+    if (record->handle != nullptr) dizfs::dlclose(record->handle);
     DIZMemTrace::Native::free(record, dizBaseName(__FILE__), __LINE__);
     record = nullptr;
 }

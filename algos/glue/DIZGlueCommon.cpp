@@ -51,7 +51,7 @@ LibraryProbe::~LibraryProbe() { close(); }
 
 void LibraryProbe::close() {
     if (mHandle == nullptr) return;
-    dlclose(mHandle);
+    dizfs::dlclose(mHandle);
     mHandle = nullptr;
 }
 

@@ -40,7 +40,7 @@ void* hdrOpenLibrary(const char* path, const char* prefix, const HdrSymbol* symb
     }
     if (missing >= 0) {
         logMissing(symbols[missing]);
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return nullptr;
     }
     return handle;

@@ -167,7 +167,7 @@ int loadLibrary(const LibrarySpec& spec, State& s) {
             DIZ_LOGE_TAG(tag, "dlsym init_default_config failed: %s", loaderError());
         else
             DIZ_LOGE_TAG(tag, "dlsym get_api_impl failed: %s", loaderError());
-        dlclose(s.library);
+        dizfs::dlclose(s.library);
         s.library = nullptr;
         return -1;
     }
@@ -205,7 +205,7 @@ void unregisterLibrary(const LibrarySpec& spec, State& s) {
         if (auto destroy = slot<DestroyFn>(s, spec.destroySlot)) destroy(&handle);
         s.handle = nullptr;
     }
-    if (s.library != nullptr) dlclose(s.library);
+    if (s.library != nullptr) dizfs::dlclose(s.library);
     s.library = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The low-light HDR library of each version: loading, release and the time estimate.
 #include <dlfcn.h>
 
+#include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
@@ -16,7 +17,7 @@ constexpr int32_t kRunTimeMemSize = 260;  // MB
 
 void freeRecord(LlhdrState& state) {
     if (state.lib == nullptr) return;
-    if (state.lib->handle != nullptr) dlclose(state.lib->handle);
+    if (state.lib->handle != nullptr) dizfs::dlclose(state.lib->handle);
     DIZMemTrace::Native::free(state.lib, dizBaseName(__FILE__), __LINE__);
     state.lib = nullptr;
 }

@@ -69,7 +69,7 @@ int arcRectifyInit() {
         }
         if (rectifyLoadArcLib() != 0) {
             DIZ_LOGE(ALGO_AI_RECTIFY, "load Rectify lib failed.");
-            if (arcMaskRectifyLib->library != nullptr) dlclose(arcMaskRectifyLib->library);
+            if (arcMaskRectifyLib->library != nullptr) dizfs::dlclose(arcMaskRectifyLib->library);
             DIZMemTrace::Native::free(arcMaskRectifyLib, dizBaseName(__FILE__), __LINE__);
             arcMaskRectifyLib = nullptr;
             return -1;
@@ -87,7 +87,7 @@ int arcRectifyUninit() {
     if (arcMaskRectifyLib != nullptr && arcMaskRectifyLib->library != nullptr) {
         if (arcMaskHandle != nullptr) arcMaskRectifyLib->uninit(&arcMaskHandle);
         arcMaskHandle = nullptr;
-        dlclose(arcMaskRectifyLib->library);
+        dizfs::dlclose(arcMaskRectifyLib->library);
         DIZMemTrace::Native::free(arcMaskRectifyLib, dizBaseName(__FILE__), __LINE__);
         arcMaskRectifyLib = nullptr;
     }

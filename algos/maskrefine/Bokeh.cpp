@@ -40,7 +40,7 @@ const char* arcLoaderError() {
 }
 
 void closeLibrary() {
-    if (gBokehParameter != nullptr && gBokehParameter->library != nullptr) dlclose(gBokehParameter->library);
+    if (gBokehParameter != nullptr && gBokehParameter->library != nullptr) dizfs::dlclose(gBokehParameter->library);
     if (gBokehParameter != nullptr) gBokehParameter->library = nullptr;
 }
 

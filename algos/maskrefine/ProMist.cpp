@@ -38,7 +38,7 @@ void* gRenderCore = nullptr;
 void* gLutEffect = nullptr;
 
 void forgetLibrary() {
-    if (gMsHandle != nullptr) dlclose(gMsHandle);
+    if (gMsHandle != nullptr) dizfs::dlclose(gMsHandle);
     gMsHandle = nullptr;
     gCreateCore = nullptr;
     gDestroyEffect = nullptr;

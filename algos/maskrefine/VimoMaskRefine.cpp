@@ -167,7 +167,7 @@ bool loadRecord(Record*& record, const char* path, const char* allocFailed, bool
         else
             DIZ_LOGI(ALGO_MASKREFINE, "loadlibrary: %s link ok rectify_dlPtr:%p", path, record->handle);
         if (bind(*record)) return true;
-        dlclose(record->handle);
+        dizfs::dlclose(record->handle);
         DIZ_LOGE(ALGO_MASKREFINE, "loadlibrary: %s dlsym failed!", path);
     }
     DIZMemTrace::Native::free(record, dizBaseName(__FILE__), __LINE__);
@@ -275,10 +275,10 @@ int refineRegister(AlgoProcessData* data) {
 int refineUnregister(AlgoProcessData* /*data*/) {
     DIZTraceScope trace("refineUnregister");
     OperatorInstance& op = mOperatorInstance;
-    if (op.ispPreHandle != nullptr) dlclose(op.ispPreHandle);
-    if (op.imageWarpMaskHandle != nullptr) dlclose(op.imageWarpMaskHandle);
+    if (op.ispPreHandle != nullptr) dizfs::dlclose(op.ispPreHandle);
+    if (op.imageWarpMaskHandle != nullptr) dizfs::dlclose(op.imageWarpMaskHandle);
     if (op.gFaceRectifydata != nullptr) {
-        if (op.gFaceRectifydata->handle != nullptr) dlclose(op.gFaceRectifydata->handle);
+        if (op.gFaceRectifydata->handle != nullptr) dizfs::dlclose(op.gFaceRectifydata->handle);
         DIZMemTrace::Native::free(op.gFaceRectifydata, dizBaseName(__FILE__), __LINE__);
     }
     if (op.pLocalHdrUlx != nullptr) {
@@ -291,7 +291,7 @@ int refineUnregister(AlgoProcessData* /*data*/) {
                                   __LINE__);
         DIZMemTrace::Native::free(const_cast<void*>(op.gRectifydata->calib.distortionData), dizBaseName(__FILE__),
                                   __LINE__);
-        if (op.gRectifydata->handle != nullptr) dlclose(op.gRectifydata->handle);
+        if (op.gRectifydata->handle != nullptr) dizfs::dlclose(op.gRectifydata->handle);
         DIZMemTrace::Native::free(op.gRectifydata, dizBaseName(__FILE__), __LINE__);
     }
     bokehUnregister();

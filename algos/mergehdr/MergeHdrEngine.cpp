@@ -118,7 +118,7 @@ int HybridHDR::loadLib() {
         *s.slot = dizfs::dlsym(library, s.name);
         if (*s.slot == nullptr) {
             DIZ_LOGE(ALGO_HDR, "loadLibrary: find %s failed!", s.name);
-            dlclose(library);
+            dizfs::dlclose(library);
             for (const Symbol& c : symbols) *c.slot = nullptr;
             return -1;
         }
@@ -130,7 +130,7 @@ int HybridHDR::loadLib() {
 
 int HybridHDR::unloadLib() {
     if (mMergeHdrEngine == nullptr) return 0;
-    if (mMergeHdrEngine->library != nullptr) dlclose(mMergeHdrEngine->library);
+    if (mMergeHdrEngine->library != nullptr) dizfs::dlclose(mMergeHdrEngine->library);
     DIZMemTrace::Native::free(mMergeHdrEngine, dizBaseName(__FILE__), __LINE__);
     mMergeHdrEngine = nullptr;
     return 0;

@@ -86,7 +86,7 @@ int microscopeLoadlib() {
         reinterpret_cast<int (*)(void*, int, int, int, int)>(dizfs::dlsym(handle, "_ixo_filter_get_api_impl"));
     if (ixo_microscope_filter_lib->getApiImpl == nullptr) {
         DIZ_LOGE(ALGO_MICROSCOPE, "loadlibrary: dlsym get _ixo_filter_get_api_impl entry failed %s", loaderError());
-        dlclose(handle);
+        dizfs::dlclose(handle);
         ixo_microscope_filter_lib->library = nullptr;
         return -1;
     }
@@ -94,7 +94,7 @@ int microscopeLoadlib() {
         reinterpret_cast<int (*)(void*, int, int, int, int)>(dizfs::dlsym(handle, "_ixo_filter_init_default_config"));
     if (ixo_microscope_filter_lib->initDefaultConfig == nullptr) {
         DIZ_LOGE(ALGO_MICROSCOPE, "loadlibrary: dlsym get _ixo_filter_init_default_config entry failed %s", loaderError());
-        dlclose(handle);
+        dizfs::dlclose(handle);
         ixo_microscope_filter_lib->library = nullptr;
         return -1;
     }
@@ -111,7 +111,7 @@ int microscopeUnloadlib() {
     if (microscopeApi != nullptr) {
         DIZ_LOGI(ALGO_MICROSCOPE, "microscopeUnloadlib microscopeApi: %p", static_cast<void*>(microscopeApi));
         if (ixo_microscope_filter_lib != nullptr && ixo_microscope_filter_lib->library != nullptr)
-            dlclose(ixo_microscope_filter_lib->library);
+            dizfs::dlclose(ixo_microscope_filter_lib->library);
         giveBack(microscopeApi);
         giveBack(ixo_microscope_filter_lib);
         giveBack(microscopeConfig);

@@ -53,8 +53,8 @@ int debugSwitch(const char* name) {
 }
 
 void closeLibraries(MotionBlurLib* lib) {
-    if (lib->segLibrary != nullptr) dlclose(lib->segLibrary);
-    if (lib->mbLibrary != nullptr) dlclose(lib->mbLibrary);
+    if (lib->segLibrary != nullptr) dizfs::dlclose(lib->segLibrary);
+    if (lib->mbLibrary != nullptr) dizfs::dlclose(lib->mbLibrary);
     lib->segLibrary = nullptr;
     lib->mbLibrary = nullptr;
 }

@@ -81,7 +81,7 @@ void logRow(const char* what, const int32_t* r) {
 
 int failRegister(const char* line) {
     DIZ_LOGE(ALGO_PF, "%s", line);
-    if (gHandle != nullptr) dlclose(gHandle);
+    if (gHandle != nullptr) dizfs::dlclose(gHandle);
     gHandle = nullptr;
     return -1;
 }
@@ -98,7 +98,7 @@ State& state() {
 }
 
 void reset() {
-    if (gHandle != nullptr) dlclose(gHandle);
+    if (gHandle != nullptr) dizfs::dlclose(gHandle);
     gHandle = nullptr;
     set = preset = nullptr;
     corr = nullptr;
@@ -217,7 +217,7 @@ int pfRegister(AlgoProcessData* data) {
 
 int pfUnregister(AlgoProcessData* data) {
     DIZTraceScope trace("pfUnregister");
-    if (pf::gHandle != nullptr) dlclose(pf::gHandle);
+    if (pf::gHandle != nullptr) dizfs::dlclose(pf::gHandle);
     pf::gHandle = nullptr;
     DIZ_LOGI(ALGO_PF, "  pfUnregister end! param:%p", static_cast<void*>(data));
     return 0;

@@ -39,7 +39,7 @@ PfV1State& pfV1() {
 
 void pfV1Close() {
     PfV1State& s = pfV1();
-    if (s.handle != nullptr) dlclose(s.handle);
+    if (s.handle != nullptr) dizfs::dlclose(s.handle);
     s.handle = s.setParam = s.autoPreset = nullptr;
     s.correct = nullptr;
 }

@@ -81,7 +81,7 @@ int failRegister() {
     PfV2Context* c = gCamPf;
     releaseSegHandle(c);
     if (c != nullptr) {
-        if (c->segLibrary != nullptr) dlclose(c->segLibrary);
+        if (c->segLibrary != nullptr) dizfs::dlclose(c->segLibrary);
         dropAdapterOf(c->faceBeauty);
         dropAdapterOf(c->perfectColor);
         freeContext();
@@ -326,7 +326,7 @@ int perfectlyClearUnregisterV2(AlgoProcessData* data) {
         return -1;
     }
     PfV2Context& c = *gCamPf;
-    if (c.segLibrary != nullptr) dlclose(c.segLibrary);
+    if (c.segLibrary != nullptr) dizfs::dlclose(c.segLibrary);
     if (c.faceBeauty != nullptr && c.fbFormat != 0) c.faceBeauty->uninitAlog(nullptr);
     dropAdapterOf(c.faceBeauty);
     dropAdapterOf(c.perfectColor);

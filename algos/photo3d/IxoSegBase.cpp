@@ -54,7 +54,7 @@ void load(const DIZLogModule& tag, IxoSegLib** out) {
     lib->getFunctions = reinterpret_cast<decltype(lib->getFunctions)>(dizfs::dlsym(handle, "_ixo_segbase_sdk_get_funcstions"));
     if (lib->getFunctions == nullptr) {
         DIZ_LOGE_TAG(tag, "load _ixo_segbase_sdk_get_funcstions failed, %s", loaderError());
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return;
     }
     size_t count = 0;
@@ -71,7 +71,7 @@ void load(const DIZLogModule& tag, IxoSegLib** out) {
     if (lib->getFunctions(&lib->funcs, int32_t(sizeof(IxoSegBaseFuncs)), triple[0], triple[1], triple[2]) != 0) {
         DIZ_LOGE_TAG(tag, "load _ixo_segbase_sdk_get_funcstions failed, %s", loaderError());
         std::memset(&lib->funcs, 0, sizeof(lib->funcs));
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return;
     }
     DIZ_LOGI_TAG(tag, "ixo seg base version: %s", lib->funcs.version != nullptr ? lib->funcs.version() : "");
@@ -82,7 +82,7 @@ void load(const DIZLogModule& tag, IxoSegLib** out) {
         DIZ_LOGE_TAG(tag, "ixoGetFunctions failed! rc: %d", rc);
         std::memset(&lib->funcs, 0, sizeof(lib->funcs));
         lib->instance = nullptr;
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return;
     }
     lib->library = handle;
@@ -92,7 +92,7 @@ void unload(IxoSegLib** lib) {
     if (*lib == nullptr) return;
     if ((*lib)->library != nullptr) {
         if ((*lib)->funcs.release != nullptr) (*lib)->funcs.release((*lib)->instance);
-        dlclose((*lib)->library);
+        dizfs::dlclose((*lib)->library);
     }
     DIZMemTrace::Native::free(*lib, dizBaseName(__FILE__), __LINE__);
     *lib = nullptr;

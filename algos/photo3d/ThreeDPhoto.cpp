@@ -68,7 +68,7 @@ int threeDPhotoLoadLib() {
         *e.slot = dizfs::dlsym(handle, e.name);
         if (*e.slot == nullptr) {
             DIZ_LOGE(ALGO_3D_PHOTO, "load %s failed, %s", e.name, loaderError());
-            dlclose(handle);
+            dizfs::dlclose(handle);
             return -1;
         }
     }
@@ -196,7 +196,7 @@ int threeDPhotoUnregister(AlgoProcessData*) {
     DIZ_LOGI(ALGO_3D_PHOTO, "threeDPhotoUnregister E");
     DIZTraceScope trace("threeDPhotoUnregister");
     if (g3dPhotoLib != nullptr) {
-        if (g3dPhotoLib->library != nullptr) dlclose(g3dPhotoLib->library);
+        if (g3dPhotoLib->library != nullptr) dizfs::dlclose(g3dPhotoLib->library);
         trackedFree(g3dPhotoLib);
         g3dPhotoLib = nullptr;
         g3dPhotoModel = nullptr;

@@ -49,7 +49,7 @@ void freeLib() {
 }
 
 int failRegister() {
-    if (gLib->dlLibHandle != nullptr) dlclose(gLib->dlLibHandle);
+    if (gLib->dlLibHandle != nullptr) dizfs::dlclose(gLib->dlLibHandle);
     freeLib();
     return -1;
 }
@@ -155,7 +155,7 @@ int picBestUnregister(AlgoProcessData*) {
         gLib->uninit(&gLib->engine);
         gLib->engine = nullptr;
     }
-    if (gLib->dlLibHandle != nullptr) dlclose(gLib->dlLibHandle);
+    if (gLib->dlLibHandle != nullptr) dizfs::dlclose(gLib->dlLibHandle);
     gLib->dlLibHandle = nullptr;
     freeLib();
     return 0;

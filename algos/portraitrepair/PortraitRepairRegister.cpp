@@ -148,7 +148,7 @@ int portraitRepairLoadlib() {
         std::memcpy(slot.slot, &sym, sizeof(sym));
         if (sym == nullptr) {
             DIZ_LOGE(ALGO_PORTRAITREPAIR, "loadlibrary: load %s failed", name);
-            dlclose(e->handle);
+            dizfs::dlclose(e->handle);
             return -1;
         }
     }
@@ -159,7 +159,7 @@ int portraitRepairLoadlib() {
 int portraitRepairUnloadlib() {
     Engine* e = engine();
     if (e != nullptr && e->handle != nullptr) {
-        dlclose(e->handle);
+        dizfs::dlclose(e->handle);
         e->handle = nullptr;
     }
     return 0;
@@ -208,7 +208,7 @@ int portraitRepairUnregister(AlgoProcessData*) {
     }
     int result = 0;
     if (e != nullptr) {
-        if (e->handle != nullptr) dlclose(e->handle);
+        if (e->handle != nullptr) dizfs::dlclose(e->handle);
         e->handle = nullptr;
         freeEngine();
     } else {

@@ -42,7 +42,7 @@ bool loaded() { return g_raw_hdr_lib != nullptr && g_raw_hdr_lib->handle != null
 
 void releaseLibrary() {
     if (g_raw_hdr_lib == nullptr) return;
-    if (g_raw_hdr_lib->handle != nullptr) dlclose(g_raw_hdr_lib->handle);
+    if (g_raw_hdr_lib->handle != nullptr) dizfs::dlclose(g_raw_hdr_lib->handle);
     DIZMemTrace::Native::free(g_raw_hdr_lib, dizBaseName(__FILE__), __LINE__);
     g_raw_hdr_lib = nullptr;
 }
@@ -123,7 +123,7 @@ int rawhdrLoadlib() {
         *s.slot = dlsym(handle, s.name);
         if (*s.slot == nullptr) {
             DIZ_LOGE(ALGO_RAWHDR, "raw loadlibrary: find %s failed!", s.name);
-            dlclose(handle);
+            dizfs::dlclose(handle);
             return -1;
         }
     }

@@ -51,8 +51,8 @@ const char* gVersionText = nullptr;
 const params_list_t& attrs() { return stepinput::oneEmptyEntry(); }
 
 void closeBoth(RawSRLib* lib) {
-    if (lib->handle != nullptr) dlclose(lib->handle);
-    if (lib->qnnHandle != nullptr) dlclose(lib->qnnHandle);
+    if (lib->handle != nullptr) dizfs::dlclose(lib->handle);
+    if (lib->qnnHandle != nullptr) dizfs::dlclose(lib->qnnHandle);
     lib->handle = lib->qnnHandle = nullptr;
 }
 

@@ -39,7 +39,7 @@ VersionFn gVersion = nullptr;
 const params_list_t& attrs() { return stepinput::oneEmptyEntry(); }
 
 void closeLibrary() {
-    if (redeye_handle != nullptr) dlclose(redeye_handle);
+    if (redeye_handle != nullptr) dizfs::dlclose(redeye_handle);
     redeye_handle = nullptr;
 }
 

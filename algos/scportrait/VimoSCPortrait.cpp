@@ -52,7 +52,7 @@ void freeContext() {
 }
 
 void closeLibrary() {
-    if (dg_portrait_lib->handle != nullptr) dlclose(dg_portrait_lib->handle);
+    if (dg_portrait_lib->handle != nullptr) dizfs::dlclose(dg_portrait_lib->handle);
     dg_portrait_lib->handle = nullptr;
 }
 

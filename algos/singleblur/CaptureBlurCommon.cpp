@@ -38,7 +38,7 @@ int loadLibrary(const DIZLogModule& tag, const char* path, void** library, const
 }
 
 void closeLibrary(void** library) {
-    if (*library != nullptr) dlclose(*library);
+    if (*library != nullptr) dizfs::dlclose(*library);
     *library = nullptr;
 }
 

@@ -176,7 +176,7 @@ int singleBokehLoadLib(int cameraId) {
         !bind(lib, c.ARC_SCBHI_Init, "ARC_SCBHI_Init", "load ARC_SCBHI_Init failed, ") ||
         !bind(lib, c.ARC_SCBHI_Uninit, "ARC_SCBHI_Uninit", "load ARC_SCBHI_Uninit failed, ") ||
         !bind(lib, c.ARC_SCBHI_Process, "ARC_SCBHI_Process", "load ARC_SCBHI_Process failed, ")) {
-        dlclose(lib);
+        dizfs::dlclose(lib);
         return -1;
     }
     c.libHandle = lib;
@@ -211,7 +211,7 @@ int singleBokehRegister(AlgoProcessData* data) {
     }
     if (c.ARC_SCBHI_Init(&c.engine, 1, 4) == -1) {
         DIZ_LOGE(ALGO_SINGLEBOKEH, "singleBokehRegister init fail!");
-        dlclose(c.libHandle);
+        dizfs::dlclose(c.libHandle);
         freeContext();
         return -1;
     }
@@ -223,7 +223,7 @@ int singleBokehUnregister(AlgoProcessData* data) {
     DIZTraceScope trace("singleBokehUnregister");
     if (gDIZSingleBokehLib != nullptr) {
         gDIZSingleBokehLib->ARC_SCBHI_Uninit(&gDIZSingleBokehLib->engine);
-        if (gDIZSingleBokehLib->libHandle != nullptr) dlclose(gDIZSingleBokehLib->libHandle);
+        if (gDIZSingleBokehLib->libHandle != nullptr) dizfs::dlclose(gDIZSingleBokehLib->libHandle);
         freeContext();
     }
     DIZ_LOGI(ALGO_SINGLEBOKEH, "singleBokehUnregister end! param:%p", static_cast<void*>(data));

@@ -89,7 +89,7 @@ int loadSkyLibrary() {
         *b.slot = dizfs::dlsym(handle, b.name);
         if (*b.slot == nullptr) {
             DIZ_LOGE(ALGO_SKY_BEAUTY_ENGINE, "loadlibrary: find %s failed!", b.name);
-            dlclose(handle);
+            dizfs::dlclose(handle);
             return -1;
         }
         if (b.found != nullptr) DIZ_LOGI(ALGO_SKY_BEAUTY_ENGINE, "%s", b.found);
@@ -372,7 +372,7 @@ int skyBeautyEngineUnregister(AlgoProcessData*) {
     DIZTraceScope trace("skyBeautyEngineUnregister");
     DIZ_LOGI(ALGO_SKY_BEAUTY_ENGINE, "skyBeautyEngineUnregister E");
     if (gSkyBeautyEngineLib != nullptr) {
-        if (gSkyBeautyEngineLib->handle != nullptr) dlclose(gSkyBeautyEngineLib->handle);
+        if (gSkyBeautyEngineLib->handle != nullptr) dizfs::dlclose(gSkyBeautyEngineLib->handle);
         DIZMemTrace::Native::free(gSkyBeautyEngineLib, dizBaseName(__FILE__), __LINE__);
         gSkyBeautyEngineLib = nullptr;
     }

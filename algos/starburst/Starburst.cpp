@@ -57,7 +57,7 @@ int StarburstAlgo::initialize() {
         DIZ_LOGI(ALGO_STARBURST, "Handle is already created! Destroy handle result : %d", ret);
     }
     if (m_DlPtr != nullptr) {
-        dlclose(m_DlPtr);
+        dizfs::dlclose(m_DlPtr);
         m_DlPtr = nullptr;
         mApi = {};
         mGetAlgoApi = nullptr;
@@ -151,7 +151,7 @@ int StarburstAlgo::destroy() {
         DIZ_LOGW(ALGO_STARBURST, "Handle is already destroyed");
     }
     if (m_DlPtr != nullptr) {
-        dlclose(m_DlPtr);
+        dizfs::dlclose(m_DlPtr);
         m_DlPtr = nullptr;
         mApi = {};
         mGetAlgoApi = nullptr;

@@ -106,7 +106,7 @@ int starModeLoadLib() {
     if (getApi == nullptr || getApi(&gStarModeLib->api) != 0) {
         DIZ_LOGE(ALGO_STAR_MODE, "loadlibrary: find image_algo_get_api failed!");
         std::memset(&gStarModeLib->api, 0, sizeof(gStarModeLib->api));
-        dlclose(lib);
+        dizfs::dlclose(lib);
         return -1;
     }
     gStarModeLib->libHandle = lib;
@@ -114,7 +114,7 @@ int starModeLoadLib() {
 }
 
 int starModeUnloadLib() {
-    if (gStarModeLib != nullptr && gStarModeLib->libHandle != nullptr) dlclose(gStarModeLib->libHandle);
+    if (gStarModeLib != nullptr && gStarModeLib->libHandle != nullptr) dizfs::dlclose(gStarModeLib->libHandle);
     return 0;
 }
 

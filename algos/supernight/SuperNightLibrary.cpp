@@ -19,7 +19,7 @@ LibraryOpen openLibrary(const char* path, const LibrarySymbol* symbols, size_t c
         *symbols[i].slot = dizfs::dlsym(*handle, symbols[i].name);
         if (*symbols[i].slot == nullptr) {
             DIZ_LOGE(ALGO_SUPER_NIGHT, "loadlibrary: find %s failed!", symbols[i].name);
-            dlclose(*handle);
+            dizfs::dlclose(*handle);
             *handle = nullptr;
             return LibraryOpen::EntryMissing;
         }

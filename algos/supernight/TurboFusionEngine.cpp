@@ -102,8 +102,8 @@ void reportEstimate(Settings& s, AlgoInfoData* info) {
 }
 
 void closeEngineLibrary(void** handle, void** qnn) {
-    if (*handle != nullptr) dlclose(*handle);
-    if (*qnn != nullptr) dlclose(*qnn);
+    if (*handle != nullptr) dizfs::dlclose(*handle);
+    if (*qnn != nullptr) dizfs::dlclose(*qnn);
     *handle = nullptr;
     *qnn = nullptr;
 }
@@ -142,7 +142,7 @@ int loadEngineLibrary(const DIZLogModule& tag, const char* library, const Symbol
         if (*symbols[i].slot == nullptr) {
             DIZ_LOGE_TAG(tag, "loadlibrary: find %s failed!", symbols[i].label != nullptr ? symbols[i].label : symbols[i].name);
             for (size_t k = 0; k <= i; ++k) *symbols[k].slot = nullptr;
-            dlclose(opened);
+            dizfs::dlclose(opened);
             closeEngineLibrary(handle, qnn);
             return -1;
         }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
@@ -44,7 +45,7 @@ int bindRecord(Table*& record, size_t scratchBytes, int (*load)(), const char* a
 // After a failed binding: the library closed, every function cleared, the scratch block kept.
 template <typename Table>
 void unbind(Table* record) {
-    if (record->handle != nullptr) dlclose(record->handle);
+    if (record->handle != nullptr) dizfs::dlclose(record->handle);
     void* scratch = record->scratch;
     *record = Table{};
     record->scratch = scratch;
@@ -53,7 +54,7 @@ void unbind(Table* record) {
 template <typename Table>
 void releaseRecord(Table*& record) {
     if (record == nullptr) return;
-    if (record->handle != nullptr) dlclose(record->handle);
+    if (record->handle != nullptr) dizfs::dlclose(record->handle);
     DIZMemTrace::Native::free(record->scratch, dizBaseName(__FILE__), __LINE__);
     DIZMemTrace::Native::free(record, dizBaseName(__FILE__), __LINE__);
     record = nullptr;

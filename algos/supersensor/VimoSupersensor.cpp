@@ -84,8 +84,8 @@ void* openLib(const char* path) {
 
 void closeAndRelease() {
     if (g_diz_supersensor_lib == nullptr) return;
-    if (g_diz_supersensor_lib->wrapperHandle != nullptr) dlclose(g_diz_supersensor_lib->wrapperHandle);
-    if (g_diz_supersensor_lib->baseHandle != nullptr) dlclose(g_diz_supersensor_lib->baseHandle);
+    if (g_diz_supersensor_lib->wrapperHandle != nullptr) dizfs::dlclose(g_diz_supersensor_lib->wrapperHandle);
+    if (g_diz_supersensor_lib->baseHandle != nullptr) dizfs::dlclose(g_diz_supersensor_lib->baseHandle);
     DIZMemTrace::Native::free(g_diz_supersensor_lib, dizBaseName(__FILE__), __LINE__);
     g_diz_supersensor_lib = nullptr;
 }
@@ -140,7 +140,7 @@ int supersensorLoadlib() {
          bind(h, lib->processorDestroy, "supersensor_SuperSensorProcessor_destroy") &&
          bind(h, lib->holderDestroy, "supersensor_AlmaShotHolder_destroy");
     if (!ok) {
-        dlclose(h);
+        dizfs::dlclose(h);
         lib->wrapperHandle = nullptr;
         return -1;
     }
@@ -158,7 +158,7 @@ int supersensorLoadBaseApi() {
     if (h == nullptr) return -1;
     lib->baseHandle = h;
     if (!bind(h, lib->memAlloc, "AlmaShot_MemAlloc") || !bind(h, lib->memFree, "AlmaShot_MemFree")) {
-        dlclose(h);
+        dizfs::dlclose(h);
         lib->baseHandle = nullptr;
         return -1;
     }

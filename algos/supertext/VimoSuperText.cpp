@@ -158,7 +158,7 @@ int superTextWrapperLoadLib() {
                        bindEntry(lib, "SuperTextWrapperBGR2YUV420SP", w.bgr2yuv) &&
                        bindEntry(lib, "SuperTextWrapperYUV420SP2BGR", w.yuv2bgr);
     if (!bound) {
-        dlclose(lib);
+        dizfs::dlclose(lib);
         w = {};
         return -1;
     }
@@ -170,7 +170,7 @@ int superTextWrapperLoadLib() {
 }
 
 void superTextWrapperunLoadLib() {
-    if (pWrapper.libHandle != nullptr) dlclose(pWrapper.libHandle);
+    if (pWrapper.libHandle != nullptr) dizfs::dlclose(pWrapper.libHandle);
     pWrapper = {};
     DIZ_LOGI(ALGO_SUPER_TEXT, "close SuperTextWrapper");
 }

@@ -110,12 +110,12 @@ int textEnhanceLoadLib(VtextEnhanceTavroEngine* engine, AlgoProcessData*) {
         void* runtime = dizfs::dlopen(path, RTLD_LAZY | RTLD_NODELETE);
         if (runtime == nullptr) {
             DIZ_LOGE(ALGO_TEXTENHANCE, "loadlibrary: %s load failed reason = %s", path, loaderError());
-            dlclose(lib);
+            dizfs::dlclose(lib);
             return -1;
         }
-        dlclose(runtime);
+        dizfs::dlclose(runtime);
     } else if (qnn < 0) {
-        dlclose(lib);
+        dizfs::dlclose(lib);
         return -1;
     } else {
         DIZ_LOGI(ALGO_TEXTENHANCE, "QNNPath not config, load default libs");
@@ -131,7 +131,7 @@ int textEnhanceLoadLib(VtextEnhanceTavroEngine* engine, AlgoProcessData*) {
         engine->init = nullptr;
         engine->run = nullptr;
         engine->release = nullptr;
-        dlclose(lib);
+        dizfs::dlclose(lib);
         DIZ_LOGE(ALGO_TEXTENHANCE, "parse lib:%s failed!!", kWrapperLib);
         return -1;
     }
@@ -228,7 +228,7 @@ int textEnhanceUnregister(AlgoProcessData*) {
     textEnhanceUninit();
     VtextEnhanceTavroEngine* e = g_textEnhanceEngine;
     if (e != nullptr) {
-        if (e->libHandle != nullptr) dlclose(e->libHandle);
+        if (e->libHandle != nullptr) dizfs::dlclose(e->libHandle);
         DIZMemTrace::Native::free(e, dizBaseName(__FILE__), __LINE__);
         g_textEnhanceEngine = nullptr;
     }

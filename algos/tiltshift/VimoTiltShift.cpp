@@ -51,13 +51,13 @@ int tiltSiftLoadLib() {
     auto version = reinterpret_cast<const char* (*)()>(dizfs::dlsym(handle, "GetCaptureBokehVersion"));
     if (version == nullptr) {
         DIZ_LOGE(ALGO_TILT_SHIFT, "load GetCaptureBokehVersion failed, %s", loaderError());
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return -1;
     }
     auto bokeh = reinterpret_cast<int32_t (*)(void*)>(dizfs::dlsym(handle, "TiltShiftBokeh"));
     if (bokeh == nullptr) {
         DIZ_LOGE(ALGO_TILT_SHIFT, "load TiltShiftBokeh failed, %s", loaderError());
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return -1;
     }
     gTiltShiftLib->library = handle;
@@ -137,7 +137,7 @@ int tiltShiftUnregister(AlgoProcessData*) {
     DIZ_LOGI(ALGO_TILT_SHIFT, "tiltShiftUnregister E");
     DIZTraceScope trace("tiltShiftUnregister");
     if (gTiltShiftLib != nullptr && gTiltShiftLib->library != nullptr) {
-        dlclose(gTiltShiftLib->library);
+        dizfs::dlclose(gTiltShiftLib->library);
         trackedFree(gTiltShiftLib);
         gTiltShiftLib = nullptr;
     }

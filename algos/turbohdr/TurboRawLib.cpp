@@ -85,8 +85,8 @@ void logMissing(const char* format, const char* name, unsigned level) {
 }
 
 void closeBoth(void*& sdk, void*& qnn) {
-    if (sdk != nullptr) dlclose(sdk);
-    if (qnn != nullptr) dlclose(qnn);
+    if (sdk != nullptr) dizfs::dlclose(sdk);
+    if (qnn != nullptr) dizfs::dlclose(qnn);
     sdk = nullptr;
     qnn = nullptr;
 }

@@ -77,7 +77,7 @@ int upcPhotoLoadlib() {
     UpcPhotoLib* lib = gUpcPhotoLib;
     if (!bind(handle, lib->init, "UPCEnhanceInit") || !bind(handle, lib->destroy, "UPCEnhanceDestroy") ||
         !bind(handle, lib->process, "UPCEnhanceProcess") || !bind(handle, lib->getVersion, "getVersion")) {
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return -1;
     }
     lib->handle = handle;
@@ -126,7 +126,7 @@ int upcPhotoUnregister(AlgoProcessData*) {
             gUpcPhotoLib->destroy();
             gEngineReady = false;
         }
-        if (gUpcPhotoLib->handle != nullptr) dlclose(gUpcPhotoLib->handle);
+        if (gUpcPhotoLib->handle != nullptr) dizfs::dlclose(gUpcPhotoLib->handle);
         DIZMemTrace::Native::free(gUpcPhotoLib, dizBaseName(__FILE__), __LINE__);
         gUpcPhotoLib = nullptr;
     }

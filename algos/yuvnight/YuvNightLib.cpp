@@ -40,7 +40,7 @@ int loadlib(const Side& side) {
         *slots[i] = dizfs::dlsym(handle, side.symbols[i]);
         if (*slots[i] == nullptr) {
             DIZ_LOGE_TAG(side.tag, "%s reason = %s", side.missing[i], loaderError());
-            dlclose(handle);
+            dizfs::dlclose(handle);
             return -1;
         }
     }
@@ -72,7 +72,7 @@ int registerSide(const Side& side) {
 
 int unloadlib(const Side& side) {
     if (side.record != nullptr) {
-        if (side.record->libHandle != nullptr) dlclose(side.record->libHandle);
+        if (side.record->libHandle != nullptr) dizfs::dlclose(side.record->libHandle);
         DIZMemTrace::Native::free(side.record, dizBaseName(__FILE__), __LINE__);
         side.record = nullptr;
     }

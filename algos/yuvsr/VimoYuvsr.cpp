@@ -112,7 +112,7 @@ int YuvsrLoadlib() {
         std::memcpy(s.slot, &sym, sizeof(sym));
         if (sym == nullptr) {
             DIZ_LOGE(ALGO_YUVSR, "loadlibrary: load %s failed", s.name);
-            dlclose(e->handle);
+            dizfs::dlclose(e->handle);
             *e = YuvsrEngine{};
             return -1;
         }
@@ -123,7 +123,7 @@ int YuvsrLoadlib() {
 
 int YuvsrUnloadlib() {
     if (g_pYuvsrEngine != nullptr && g_pYuvsrEngine->handle != nullptr) {
-        dlclose(g_pYuvsrEngine->handle);
+        dizfs::dlclose(g_pYuvsrEngine->handle);
         g_pYuvsrEngine->handle = nullptr;
     }
     return 0;

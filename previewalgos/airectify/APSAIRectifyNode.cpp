@@ -148,7 +148,7 @@ int APSAIRectifyNode::doLoadLib() {
         slots[i] = dizfs::dlsym(ops->library, names[i]);
         if (slots[i] == nullptr) {
             DIZ_LOGE(ALGO_AI_RECTIFY, "loadlibrary: find %s error", names[i]);
-            dlclose(ops->library);
+            dizfs::dlclose(ops->library);
             ops->library = nullptr;
             return -1;
         }
@@ -356,7 +356,7 @@ int APSAIRectifyNode::rectifyUnregister(AlgoPreviewProcessData* frame) {
             const long rc = ops->uninit(&ops->engine);
             if (rc != 0) DIZ_LOGE(ALGO_AI_RECTIFY, "ARC_HLC_Uninit error, rc: %ld", rc);
         }
-        if (ops->library != nullptr) dlclose(ops->library);
+        if (ops->library != nullptr) dizfs::dlclose(ops->library);
         DIZMemTrace::Native::free(ops, kRectFile, __LINE__);
         m_pAIRectifyOps = nullptr;
     }

@@ -102,7 +102,7 @@ bool DIZAntibandingNode::loadLibrary() {
     }
     const auto fail = [&](const char* line) {
         DIZ_LOGE(ALGO_ANTIBANDING, "%s", line);
-        dlclose(lib->handle);
+        dizfs::dlclose(lib->handle);
         DIZMemTrace::Native::free(lib, kAbFile, __LINE__);
         return false;
     };
@@ -130,7 +130,7 @@ void DIZAntibandingNode::unloadLibrary() {
     if (m_lib != nullptr) {
         m_lib->uninit(m_engine);
         m_engine = nullptr;
-        if (m_lib->handle != nullptr) dlclose(m_lib->handle);
+        if (m_lib->handle != nullptr) dizfs::dlclose(m_lib->handle);
         DIZMemTrace::Native::free(m_lib, kAbFile, __LINE__);
         m_lib = nullptr;
     }

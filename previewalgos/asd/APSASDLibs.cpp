@@ -119,7 +119,7 @@ bool APSASDNode::openVdLib(int mode) {
 bool APSASDNode::vdBindFailed(const char* missing) {
     if (missing == nullptr) return false;
     DIZ_LOGE(ALGO_ASD, "ASD init load vdlib failed because load library find %s failed", missing);
-    dlclose(m_pVdASDdl);
+    dizfs::dlclose(m_pVdASDdl);
     m_pVdASDdl = nullptr;
     m_pASDLibInfo->vdHandle = nullptr;
     return true;
@@ -197,7 +197,7 @@ int APSASDNode::loadTavrolib() {
     hdr("HDRDetection_GetVersion", t.HDRDetection_GetVersion);
     if (hdr.missing != nullptr) {
         DIZ_LOGE(ALGO_ASD, "ASD init load TAVROlib failed because load library find %s failed", hdr.missing);
-        dlclose(m_pTavroHdrdl);
+        dizfs::dlclose(m_pTavroHdrdl);
         m_pTavroHdrdl = nullptr;
         t.hdrHandle = nullptr;
         return -1;
@@ -228,7 +228,7 @@ int APSASDNode::loadTavrolib() {
     motion("MotionDetection_Release", t.MotionDetection_Release);
     if (motion.missing != nullptr) {
         DIZ_LOGE(ALGO_ASD, "ASD init load library find %s failed", motion.missing);
-        dlclose(m_pTAVROMOTIONdl);
+        dizfs::dlclose(m_pTAVROMOTIONdl);
         m_pTAVROMOTIONdl = nullptr;
         t.motionHandle = nullptr;
         return -1;
@@ -254,7 +254,7 @@ int APSASDNode::loadAISDlib(asd_dll_export_t& table, bool isSubView) {
     need("AISceneUnInit", t.AISceneUnInit);
     if (need.missing != nullptr) {
         DIZ_LOGE(ALGO_ASD, "ASD init load ASDlib failed because load library find %s failed", need.missing);
-        dlclose(lib);
+        dizfs::dlclose(lib);
         table = asd_dll_export_t{};
         return -1;
     }
@@ -292,7 +292,7 @@ int APSASDNode::loadAIPerceptionLib(ai_perception::AIPerceptionMethods& methods)
     need("AIPerceptionSceneDetectDeInit", m.AIPerceptionSceneDetectDeInit);
     if (need.missing != nullptr) {
         DIZ_LOGE(ALGO_ASD, "aiPerceptionLib load function %s failed", need.missing);
-        dlclose(m_aiPerceptionHandle);
+        dizfs::dlclose(m_aiPerceptionHandle);
         m_aiPerceptionHandle = nullptr;
         return -1;
     }
@@ -618,7 +618,7 @@ int APSASDNode::clearASDTavroLibInfo(AlgoPreviewProcessData*) {
 
 int APSASDNode::unLoadVDlib() {
     if (m_pVdASDdl != nullptr) {
-        dlclose(m_pVdASDdl);
+        dizfs::dlclose(m_pVdASDdl);
         m_pVdASDdl = nullptr;
     }
     if (m_pASDLibInfo != nullptr) m_pASDLibInfo->vdHandle = nullptr;
@@ -627,11 +627,11 @@ int APSASDNode::unLoadVDlib() {
 
 int APSASDNode::unLoadTavrolib() {
     if (m_pTavroHdrdl != nullptr) {
-        dlclose(m_pTavroHdrdl);
+        dizfs::dlclose(m_pTavroHdrdl);
         m_pTavroHdrdl = nullptr;
     }
     if (m_pTAVROMOTIONdl != nullptr) {
-        dlclose(m_pTAVROMOTIONdl);
+        dizfs::dlclose(m_pTAVROMOTIONdl);
         m_pTAVROMOTIONdl = nullptr;
     }
     if (m_pASDLibInfo != nullptr) {
@@ -642,7 +642,7 @@ int APSASDNode::unLoadTavrolib() {
 }
 
 int APSASDNode::unLoadAISDlib(asd_dll_export_t& table) {
-    if (table.handle != nullptr) dlclose(table.handle);
+    if (table.handle != nullptr) dizfs::dlclose(table.handle);
     table = asd_dll_export_t{};
     return 0;
 }

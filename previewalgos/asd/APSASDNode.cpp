@@ -11,6 +11,7 @@
 
 #include "DIZAlgoBase_V2.h"
 #include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -103,7 +104,7 @@ APSASDNode::~APSASDNode() {
     // The AI scene library stays open across streams; it ends with the node.
     if (m_aisdLib.handle != nullptr) {
         if (m_aisdInited && m_aisdLib.AISceneUnInit != nullptr) m_aisdLib.AISceneUnInit();
-        dlclose(m_aisdLib.handle);
+        dizfs::dlclose(m_aisdLib.handle);
         m_aisdLib = asd_dll_export_t{};
     }
     freeOwnedRecords();
@@ -482,13 +483,13 @@ int APSASDNode::doUninit(AlgoPreviewProcessData* frame) {
     if (m_isAIPerceptionInited) {
         const bool done = m_aiPerceptionMethods.AIPerceptionSceneDetectDeInit != nullptr &&
                           m_aiPerceptionMethods.AIPerceptionSceneDetectDeInit();
-        if (m_aiPerceptionHandle != nullptr) dlclose(m_aiPerceptionHandle);
+        if (m_aiPerceptionHandle != nullptr) dizfs::dlclose(m_aiPerceptionHandle);
         m_aiPerceptionHandle = nullptr;
         m_aiPerceptionMethods = {};
         m_isAIPerceptionInited = false;
         if (done) DIZ_LOGI(ALGO_ASD, "AIPerception_DeInit");
     } else if (m_aiPerceptionHandle != nullptr) {
-        dlclose(m_aiPerceptionHandle);
+        dizfs::dlclose(m_aiPerceptionHandle);
         m_aiPerceptionHandle = nullptr;
         m_aiPerceptionMethods = {};
     }

@@ -158,7 +158,7 @@ bool DIZAutoCompositionNode::loadLibrary() {
     if (!bind("AutoFocusCrop_create", mLib->create) || !bind("AutoFocusCrop_destroy", mLib->destroy) ||
         !bind("AutoFocusCrop_init", mLib->init) || !bind("AutoFocusCrop_run", mLib->run) ||
         !bind("AutoFocusCrop_release", mLib->release)) {
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return false;
     }
     mLib->handle = handle;
@@ -313,7 +313,7 @@ int DIZAutoCompositionNode::doUninit(AlgoPreviewProcessData* frame) {
         }
         DIZ_LOGI(ALGO_AUTO_COMPOSITION, "%s process_time %ld ms", "autoFocusCropLib release",
                  long(getPresentTime() - start));
-        dlclose(mLib->handle);
+        dizfs::dlclose(mLib->handle);
         DIZMemTrace::Native::free(mLib, kAutoCompositionFile, __LINE__);
         mLib = nullptr;
     }

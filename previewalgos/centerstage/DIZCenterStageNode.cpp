@@ -105,7 +105,7 @@ bool DIZCenterStageNode::loadLibrary() {
         !bind("CenterStageSetLogLevel", ops->setLogLevel) || !bind("CenterStageOrientChanged", ops->orientChanged) ||
         !bind("CenterStageProcess", ops->process) || !bind("CenterStageMapping", ops->mapping) ||
         !bind("CenterStageDestroy", ops->destroy) || !bind("CenterStageResize", ops->resize)) {
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return false;
     }
     ops->handle = handle;
@@ -372,7 +372,7 @@ void DIZCenterStageNode::releaseLibrary() {
         DIZ_LOGI(ALGO_CENTER_STAGE, "uninit result:%d", result);
     }
     mInitialised = false;
-    if (m_pCenterStageOps->handle != nullptr) dlclose(m_pCenterStageOps->handle);
+    if (m_pCenterStageOps->handle != nullptr) dizfs::dlclose(m_pCenterStageOps->handle);
     DIZ_LOGI(ALGO_CENTER_STAGE, "dlclose finished");
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(m_pCenterStageOps, kCenterStageFile, __LINE__));
     delete m_pCenterStageOps;  // past the trace: only the leak checker of the asan tree sees it left out

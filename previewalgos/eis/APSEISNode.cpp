@@ -120,7 +120,7 @@ void APSEISNode::releaseLibrary() {
     // The engine's code lives in the library: release it first.
     m_engine.reset();
     if (m_libHandle != nullptr) {
-        dlclose(m_libHandle);
+        dizfs::dlclose(m_libHandle);
         m_libHandle = nullptr;
     }
 }

@@ -92,7 +92,7 @@ void FaceBeautyPreview::loadLib() {
         *b.slot = dlsym(handle, b.name);
         if (*b.slot == nullptr) {
             DIZ_LOGE(ALGO_PREFACEBEAUTY, "loadlibrary: find %s failed!", b.name);
-            dlclose(handle);
+            dizfs::dlclose(handle);
             return;
         }
     }
@@ -116,7 +116,7 @@ int FaceBeautyPreview::init(fb_init_param_t* param) {
     if (m_facebeauty_lib != nullptr) {
         // A table from an earlier init is released (the instance stays).
         DIZ_LOGE(ALGO_PREFACEBEAUTY, "m_facebeauty_lib failed!");
-        if (m_facebeauty_lib->loaded) dlclose(m_facebeauty_lib->handle);
+        if (m_facebeauty_lib->loaded) dizfs::dlclose(m_facebeauty_lib->handle);
         DIZMemTrace::Native::free(m_facebeauty_lib, kPfbAdapterFile, __LINE__);
         m_facebeauty_lib = nullptr;
     }
@@ -280,7 +280,7 @@ void FaceBeautyPreview::uninit() {
         m_handle = nullptr;
         DIZ_LOGI(ALGO_PREFACEBEAUTY, "pfb_uninit finished");
     }
-    dlclose(m_facebeauty_lib->handle);
+    dizfs::dlclose(m_facebeauty_lib->handle);
     DIZ_LOGI(ALGO_PREFACEBEAUTY, "dlclose finished");
     DIZMemTrace::Native::free(m_facebeauty_lib, kPfbAdapterFile, __LINE__);
     m_facebeauty_lib = nullptr;

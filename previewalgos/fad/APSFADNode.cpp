@@ -191,7 +191,7 @@ int APSFADNode::loadFADlib(void* libInfo) {
     bind("cv_face_matrix_attribute_detect", info->cv_face_matrix_attribute_detect, true);
     bind("cv_face_destroy_matrix_attribute_detector", info->cv_face_destroy_matrix_attribute_detector, true);
     if (failed) {
-        dlclose(info->libHandle);
+        dizfs::dlclose(info->libHandle);
         info->libHandle = nullptr;
         return -1;
     }
@@ -349,7 +349,7 @@ int APSFADNode::clearFADLibInfo(AlgoPreviewProcessData*) {
         if (info->tracker != nullptr) info->cv_face_destroy_tracker(info->tracker);
         if (info->attrDetector != nullptr) info->cv_face_destroy_matrix_attribute_detector(info->attrDetector);
         info->tracker = info->attrDetector = nullptr;
-        if (info->libHandle != nullptr) dlclose(info->libHandle);
+        if (info->libHandle != nullptr) dizfs::dlclose(info->libHandle);
         info->libHandle = nullptr;
         info->~FADLibInfo();
         DIZMemTrace::Native::free(info, kFile, __LINE__);

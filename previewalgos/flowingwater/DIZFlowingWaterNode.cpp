@@ -39,7 +39,7 @@ DIZFlowingWaterNode::~DIZFlowingWaterNode() {
 }
 
 void DIZFlowingWaterNode::closeLibrary() {
-    if (mLibrary != nullptr) dlclose(mLibrary);
+    if (mLibrary != nullptr) dizfs::dlclose(mLibrary);
     mLibrary = nullptr;
     mApi = FlowingWaterApi{};
 }

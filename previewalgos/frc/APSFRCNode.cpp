@@ -171,7 +171,7 @@ int APSFRCNode::doLoadLibrary() {
              bind("AFRC_SetThresholdForSensor", table->setThresholdForSensor);
     }
     if (!ok) {
-        dlclose(table->handle);
+        dizfs::dlclose(table->handle);
         frcUntrackDelete(table, __LINE__);
         return -22;
     }
@@ -184,7 +184,7 @@ void APSFRCNode::doUnloadLibrary() {
     DIZTraceScope trace("doUnloadLibrary");
     DIZ_LOGI(ALGO_FRC, "dounloadlibrary E");
     if (m_library != nullptr && m_library->handle != nullptr) {
-        dlclose(m_library->handle);
+        dizfs::dlclose(m_library->handle);
         m_library->handle = nullptr;
         frcUntrackDelete(m_library, __LINE__);
     }

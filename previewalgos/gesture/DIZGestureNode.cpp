@@ -67,7 +67,7 @@ DIZGestureNode* DIZGestureNode::create(DIZNodeCreateInfo* info) {
 DIZGestureNode::~DIZGestureNode() {
     if (mInitThread.joinable()) mInitThread.join();
     if (mHandle != nullptr && mFuncDetectDestroy != nullptr) mFuncDetectDestroy(mHandle);
-    if (mLibrary != nullptr) dlclose(mLibrary);
+    if (mLibrary != nullptr) dizfs::dlclose(mLibrary);
     if (mNv21Buffer != nullptr) DIZMemTrace::HardwareBuff::release(mNv21Buffer, kFile, __LINE__);
 }
 
@@ -155,7 +155,7 @@ bool DIZGestureNode::loadLibrary() {
         return true;
     const char* e = dlerror();
     DIZ_LOGE(ALGO_GESTURE, "dlopen error %s.", e != nullptr ? e : "");
-    dlclose(mLibrary);
+    dizfs::dlclose(mLibrary);
     mLibrary = nullptr;
     return false;
 }
@@ -359,7 +359,7 @@ int DIZGestureNode::doUninit(AlgoPreviewProcessData* frame) {
         DIZ_LOGE(ALGO_GESTURE, "Gesture releaseRes X, mHandle == nullptr");
     }
     if (mLibrary != nullptr) {
-        dlclose(mLibrary);
+        dizfs::dlclose(mLibrary);
         mLibrary = nullptr;
     }
     if (mNv21Buffer != nullptr) {

@@ -71,7 +71,7 @@ int LongExposure::loadLib(bool capture) {
         slots[i] = dizfs::dlsym(lib->handle, names[i]);
         if (slots[i] == nullptr) {
             DIZ_LOGE(ALGO_LONGEXPOSURE, "find %s failed!", names[i]);
-            dlclose(lib->handle);
+            dizfs::dlclose(lib->handle);
             DIZMemTrace::Native::free(lib, kLeFile, __LINE__);
             return -1;
         }
@@ -265,7 +265,7 @@ int LongExposure::unloadLib() {
         DIZ_LOGE(ALGO_LONGEXPOSURE, "mAlgoLibPtr is null");
         return -1;
     }
-    dlclose(mAlgoLibPtr->handle);
+    dizfs::dlclose(mAlgoLibPtr->handle);
     DIZMemTrace::Native::free(mAlgoLibPtr, kLeFile, __LINE__);
     mAlgoLibPtr = nullptr;
     return 0;

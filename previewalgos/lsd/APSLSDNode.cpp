@@ -63,7 +63,7 @@ APSLSDNode::~APSLSDNode() {
     if (m_initThread.joinable()) m_initThread.join();
     if (m_pLSDOps != nullptr) {
         if (m_pLSDOps->engine != nullptr) m_pLSDOps->ARC_LSD_Uninit(&m_pLSDOps->engine);
-        if (m_pLSDOps->libHandle != nullptr) dlclose(m_pLSDOps->libHandle);
+        if (m_pLSDOps->libHandle != nullptr) dizfs::dlclose(m_pLSDOps->libHandle);
         DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(m_pLSDOps, kFile, __LINE__));
         delete m_pLSDOps;
     }
@@ -223,7 +223,7 @@ int APSLSDNode::doLoadLib() {
     bind("ARC_LSD_GetVersion", ops.ARC_LSD_GetVersion);
     if (missing != nullptr) {
         DIZ_LOGE(ALGO_LSD, "loadlibrary: find %s error", missing);
-        dlclose(ops.libHandle);
+        dizfs::dlclose(ops.libHandle);
         ops.libHandle = nullptr;
         return -22;
     }
@@ -340,7 +340,7 @@ int APSLSDNode::doUninit(AlgoPreviewProcessData* frame) {
             const long rc = m_pLSDOps->ARC_LSD_Uninit(&m_pLSDOps->engine);
             if (rc != 0) DIZ_LOGE(ALGO_LSD, "ARC_LSD_Uninit error, rc: %ld", rc);
         }
-        if (m_pLSDOps->libHandle != nullptr) dlclose(m_pLSDOps->libHandle);
+        if (m_pLSDOps->libHandle != nullptr) dizfs::dlclose(m_pLSDOps->libHandle);
         DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(m_pLSDOps, kFile, __LINE__));
         delete m_pLSDOps;
         m_pLSDOps = nullptr;

@@ -68,7 +68,7 @@ bool bindNightVisionSymbols(void*& library, const char* const* names, void** slo
         slots[i] = dizfs::dlsym(library, names[i]);
         if (slots[i] == nullptr) {
             DIZ_LOGE(ALGO_NIGHT_VISION, "%s: can't load sym %s", "doLoadlib", names[i]);
-            dlclose(library);
+            dizfs::dlclose(library);
             library = nullptr;
             return false;
         }
@@ -325,7 +325,7 @@ int DIZNightVisionNode::doUninit(AlgoPreviewProcessData* frame) {
     if (m_loaded) {
         nvDeinit();
         dhDeinit();
-        if (m_libHandle != nullptr) dlclose(m_libHandle);
+        if (m_libHandle != nullptr) dizfs::dlclose(m_libHandle);
         m_libHandle = nullptr;
         nvInit = nullptr;
         nvProcessFrame = nullptr;

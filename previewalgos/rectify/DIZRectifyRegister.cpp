@@ -166,7 +166,7 @@ int DIZRectifyNode::rectifyLoadLibArc(DizRectifyLibHandle* handle) {
     RECTIFY_NODE_BIND(WideAngleDistortionProcessFast, "WideAngleDistortionProcessFast", "WideAngleDistortionProcessFast")
     if (missing != nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "dlsym %s failed %s", missing, rectifyLoaderError());
-        dlclose(handle->ownHandle);
+        dizfs::dlclose(handle->ownHandle);
         handle->ownHandle = nullptr;
         return -1;
     }
@@ -192,7 +192,7 @@ int DIZRectifyNode::rectifyLoadLibArc(DizRectifyLibHandle* handle) {
 #undef RECTIFY_NODE_BIND
     if (missing != nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "dlsym %s failed %s", missing, rectifyLoaderError());
-        dlclose(handle->arcHandle);
+        dizfs::dlclose(handle->arcHandle);
         handle->arcHandle = nullptr;
         return -1;
     }
@@ -230,7 +230,7 @@ int DIZRectifyNode::rectifyLoadLibTavro() {
 #undef RECTIFY_OWN_BIND
     if (missing != nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "loadlibrary: find %s failed", missing);
-        dlclose(t.handle);
+        dizfs::dlclose(t.handle);
         t.handle = nullptr;
         return -1;
     }
@@ -419,7 +419,7 @@ int DIZRectifyNode::rectifyUnregister(AlgoPreviewProcessData* frame) {
             rectifyDestroyParam(p);
             p = nullptr;
         }
-        if (mDCLibHandle->handle != nullptr) dlclose(mDCLibHandle->handle);
+        if (mDCLibHandle->handle != nullptr) dizfs::dlclose(mDCLibHandle->handle);
         trackedFree(mDCLibHandle);
     }
     DIZ_LOGI(ALGO_RECTIFY, "release mRectifyLibHandle");
@@ -432,8 +432,8 @@ int DIZRectifyNode::rectifyUnregister(AlgoPreviewProcessData* frame) {
             rectifyDestroyParam(p);
             p = nullptr;
         }
-        if (mRectifyLibHandle->arcHandle != nullptr) dlclose(mRectifyLibHandle->arcHandle);
-        if (mRectifyLibHandle->ownHandle != nullptr) dlclose(mRectifyLibHandle->ownHandle);
+        if (mRectifyLibHandle->arcHandle != nullptr) dizfs::dlclose(mRectifyLibHandle->arcHandle);
+        if (mRectifyLibHandle->ownHandle != nullptr) dizfs::dlclose(mRectifyLibHandle->ownHandle);
         trackedFree(mRectifyLibHandle);
     }
     DIZ_LOGI(ALGO_RECTIFY, "RectifyUnregister X");

@@ -52,7 +52,7 @@ void APSRTBNodeInterface::getVersion(DIZNodeCreateInfo* info) {
             return;
         }
         const bool edition0 = dizfs::dlsym(lib, "rtbSetCalibDataType") != nullptr;
-        dlclose(lib);
+        dizfs::dlclose(lib);
         g_rtbVersion.store(edition0 ? 0 : 1, std::memory_order_relaxed);
     }
     DIZ_LOGI(ALGO_RTB, "DIZ RTB select: %s", path);

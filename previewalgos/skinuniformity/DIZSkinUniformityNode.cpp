@@ -156,7 +156,7 @@ int DIZSkinUniformityNode::failInit() {
 
 void DIZSkinUniformityNode::releaseOps(Ops*& ops) {
     if (ops == nullptr) return;
-    if (ops->handle != nullptr) dlclose(ops->handle);
+    if (ops->handle != nullptr) dizfs::dlclose(ops->handle);
     DIZMemTrace::Native::free(ops, kSkinFile, __LINE__);
     ops = nullptr;
 }
@@ -187,7 +187,7 @@ int DIZSkinUniformityNode::doLoadLib() {
         if (*b.slot == nullptr) {
             const char* why = dlerror();
             DIZ_LOGE(ALGO_SKIN_UNIFORMITY, "load %s failed, %s", b.name, why != nullptr ? why : "");
-            dlclose(handle);
+            dizfs::dlclose(handle);
             std::memset(&ops, 0, sizeof(ops));
             return -1;
         }

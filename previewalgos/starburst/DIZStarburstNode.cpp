@@ -54,7 +54,7 @@ DIZStarburstNode::~DIZStarburstNode() {
 
 void DIZStarburstNode::closeLibrary() {
     if (m_DlPtr == nullptr) return;
-    dlclose(m_DlPtr);
+    dizfs::dlclose(m_DlPtr);
     m_DlPtr = nullptr;
     get_algo_api = nullptr;
     std::memset(m_table, 0, sizeof(m_table));

@@ -69,8 +69,8 @@ DIZSuperEISNode::~DIZSuperEISNode() {
     if (m_hyperlapseEngine != nullptr && m_hyperlapseEngine->ops->destroy != nullptr)
         m_hyperlapseEngine->ops->destroy(m_hyperlapseEngine);
     m_hyperlapseEngine = nullptr;
-    if (m_eisLibHandle != nullptr) dlclose(m_eisLibHandle);
-    if (m_hyperlapseLibHandle != nullptr) dlclose(m_hyperlapseLibHandle);
+    if (m_eisLibHandle != nullptr) dizfs::dlclose(m_eisLibHandle);
+    if (m_hyperlapseLibHandle != nullptr) dizfs::dlclose(m_hyperlapseLibHandle);
     if (m_eisReady.load()) JsonUtils::freeConfiguration(&m_eisCfg);
     if (m_tmpbuffer != nullptr) DIZMemTrace::HardwareBuff::release(m_tmpbuffer, kSuperEisFile, __LINE__);
     releaseOwnRecord();
@@ -168,7 +168,7 @@ int DIZSuperEISNode::doLoadlib() {
     if (m_eisLibGet == nullptr) {
         const char* error = dlerror();
         DIZ_LOGE(ALGO_SUPEREIS, "eiseis EISLibGet failed: %s", error != nullptr ? error : "");
-        dlclose(m_eisLibHandle);
+        dizfs::dlclose(m_eisLibHandle);
         m_eisLibHandle = nullptr;
         return -1;
     }
@@ -305,7 +305,7 @@ int DIZSuperEISNode::doUninit(AlgoPreviewProcessData* data) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (m_eisReady.load()) {
         m_eisReady = false;
-        if (m_eisLibHandle != nullptr) dlclose(m_eisLibHandle);
+        if (m_eisLibHandle != nullptr) dizfs::dlclose(m_eisLibHandle);
         m_eisLibHandle = nullptr;
         mEISlib = nullptr;
         JsonUtils::freeConfiguration(&m_eisCfg);
@@ -323,7 +323,7 @@ int DIZSuperEISNode::doUninit(AlgoPreviewProcessData* data) {
             if (m_hyperlapseEngine != nullptr && m_hyperlapseEngine->ops->destroy != nullptr)
                 m_hyperlapseEngine->ops->destroy(m_hyperlapseEngine);
             m_hyperlapseEngine = nullptr;
-            if (m_hyperlapseLibHandle != nullptr) dlclose(m_hyperlapseLibHandle);
+            if (m_hyperlapseLibHandle != nullptr) dizfs::dlclose(m_hyperlapseLibHandle);
             m_hyperlapseLibHandle = nullptr;
             m_hyperlapseLib = nullptr;
             m_hyperlapseLibLoaded = false;

@@ -140,7 +140,9 @@ TEST_F(AvatoonTest, InitOncePerRegistrationAndNeverUndone) {
 
     // A new registration runs the init step again; the library, still initialised, answers 2.
     LogCapture unregisterLines;
+    const size_t closes = standintest::journalCount(kLib, "dlclose");
     EXPECT_EQ(android::avatoonUnRegister(request.get()), 0);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), closes + 1) << "unregister closes the library";
     size_t entryAndExit = 0;  // both under the module's tag
     for (const LogLine& l : unregisterLines.take())
         entryAndExit += l.text.rfind("[INFO][ ALGO_AVATOON ] ", 0) == 0 &&
@@ -226,9 +228,11 @@ TEST_F(AvatoonTest, UnboundLibraryLeavesTheFrame) {
         fresh(DIZ_FMT_NV21);
         standintest::KeptLog log;
         const int closes = algobase_test::productCloses();
+        const size_t journalled = standintest::journalCount(kLib, "dlclose");
         EXPECT_EQ(android::avatoonRegister(request.get()), -1);
         EXPECT_EQ(algobase_test::productCloses(), closes + (c.variant != nullptr ? 1 : 0))
             << "a library without the symbol is closed";
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), journalled + (c.variant != nullptr ? 1 : 0));
         EXPECT_TRUE(log.has(c.line));
         EXPECT_TRUE(log.has("VimoavatoonLoadLib failed!"));
         ASSERT_NE(android::mAvatoonLibHandlelc, nullptr);

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 
 #include "DIZInterfaceLog.h"
 #include "BlurlessTestSupport.h"
@@ -43,6 +45,12 @@ Fixture build(const char* variant, const char* text) {
 }
 
 size_t nativeOutstanding() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count; }
+
+// The library's closes journalled so far.
+std::string closes() {
+    const std::vector<std::string> lines = blurlesstest::journal();
+    return std::to_string(std::count(lines.begin(), lines.end(), "dlclose"));
+}
 
 TEST(BlurlessRegister, TheLibraryTextPicksTheVersionFromRegisterToUnregister) {
     auto body = [](Session& s) {
@@ -120,14 +128,14 @@ TEST(BlurlessRegister, AMissingSymbolFailsWithNothingBound) {
         f.variants = {{c.variant, kFile}};
         const auto lines = gluetest::runIsolated(f, [&](Session& s) {
             s.note("register " + std::to_string(c.reg(&s.request())));
-            s.note(std::to_string(s.logged(c.line, ANDROID_LOG_ERROR)) + " find line");
+            s.note(std::to_string(s.logged(c.line, ANDROID_LOG_ERROR)) + " find line, closes " + closes());
             s.note("set " + c.bound());
             const size_t held = nativeOutstanding();
             c.unreg(&s.request());
             s.note(std::to_string(held - nativeOutstanding()) + " block freed by unregister");
         });
         const bool v6 = std::string(c.variant).find("v6") != std::string::npos;
-        EXPECT_EQ(lines, (std::vector<std::string>{"register -1", "1 find line", v6 ? "set freed" : "set 0",
+        EXPECT_EQ(lines, (std::vector<std::string>{"register -1", "1 find line, closes 1", v6 ? "set freed" : "set 0",
                                                    v6 ? "0 block freed by unregister" : "1 block freed by unregister"}));
     }
 }
@@ -250,13 +258,14 @@ TEST(BlurlessRegister, AnUnloadFreesTheContext) {
         const auto lines = gluetest::runIsolated(build(b.variant, b.text), [&](Session& s) {
             const size_t before = nativeOutstanding();
             c.reg(&s.request());
-            s.note("registered " + registered());
+            s.note("registered " + registered() + ", closes " + closes());
             const int unloaded = c.unload();
             s.note("unload " + std::to_string(unloaded) + ", " + registered() + ", " +
-                   std::to_string(nativeOutstanding() - before) + " blocks");
-            s.note("again " + std::to_string(c.unload()));
+                   std::to_string(nativeOutstanding() - before) + " blocks, closes " + closes());
+            s.note("again " + std::to_string(c.unload()) + ", closes " + closes());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"registered " + v, "unload 0, none, 0 blocks", "again 0"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{"registered " + v + ", closes 0", "unload 0, none, 0 blocks, closes 1",
+                                                   "again 0, closes 1"}));
     }
 }
 

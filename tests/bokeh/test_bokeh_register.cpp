@@ -14,6 +14,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "GlueScenario.h"
+#include "StandinJournal.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
@@ -201,28 +202,35 @@ TEST(BokehRegister, LoadWithoutContextOrPath) {
 
 // Load, unload and the loaded test called directly: results and the handles left.
 TEST(BokehRegister, LoadAndUnloadResults) {
-    constexpr const char* path = "/odm/lib64/libarcsoft_dualcam_bokeh_api.so";
-    auto cycle = [path](Session& s) {
-        auto ctx = std::make_unique<Vbokeh>();
-        const int rc = bokehLoadLibrary(ctx.get(), path);
-        s.note("load " + std::to_string(rc) + ", loaded " + std::to_string(isBokehLibraryLoaded(ctx.get())) + ", qnn " +
-               (ctx->qnnHandle ? "yes" : "no"));
-        const int un = bokehUnloadLibrary(ctx.get());
-        s.note("unload " + std::to_string(un) + ", loaded " + std::to_string(isBokehLibraryLoaded(ctx.get())) +
-               ", qnn " + (ctx->qnnHandle ? "yes" : "no") + ", no context " +
-               std::to_string(isBokehLibraryLoaded(nullptr)));
+    // The QNN stand-in journals its closes: after the load, and after the unload.
+    auto cycle = [](const char* path) {
+        return [path](Session& s) {
+            auto qnnCloses = [] { return std::to_string(standintest::journalCount("libQnnTurboStub", "dlclose")); };
+            auto ctx = std::make_unique<Vbokeh>();
+            const int rc = bokehLoadLibrary(ctx.get(), path);
+            s.note("load " + std::to_string(rc) + ", loaded " + std::to_string(isBokehLibraryLoaded(ctx.get())) +
+                   ", qnn " + (ctx->qnnHandle ? "yes" : "no") + ", qnn closed " + qnnCloses());
+            const int un = bokehUnloadLibrary(ctx.get());
+            s.note("unload " + std::to_string(un) + ", loaded " + std::to_string(isBokehLibraryLoaded(ctx.get())) +
+                   ", qnn " + (ctx->qnnHandle ? "yes" : "no") + ", no context " +
+                   std::to_string(isBokehLibraryLoaded(nullptr)) + ", qnn closed " + qnnCloses());
+        };
     };
+    const char* path = "/odm/lib64/libarcsoft_dualcam_bokeh_api.so";
     auto qnn = [](const char* name) {
         Fixture f;
         f.json.push_back({"com.tavro.diz.params.qnn.libpath", std::string("\"") + name + "\""});
         return f;
     };
     std::vector<Row> rows = {
-        {"library alone", {}, cycle, {"load 0, loaded 1, qnn no", "unload 0, loaded 0, qnn no, no context 0"}},
-        {"with a QNN runtime", qnn("libarcsoft_dualcam_bokeh_frt_api.so"), cycle,
-         {"load 0, loaded 1, qnn yes", "unload 0, loaded 0, qnn no, no context 0"}},
-        {"QNN runtime missing", qnn("libQnnHtp.so"), cycle,
-         {"load -1, loaded 0, qnn no", "unload 0, loaded 0, qnn no, no context 0"}},
+        {"library alone", {}, cycle(path),
+         {"load 0, loaded 1, qnn no, qnn closed 0", "unload 0, loaded 0, qnn no, no context 0, qnn closed 0"}},
+        {"with a QNN runtime", qnn("libQnnTurboStub.so"), cycle(path),
+         {"load 0, loaded 1, qnn yes, qnn closed 0", "unload 0, loaded 0, qnn no, no context 0, qnn closed 1"}},
+        {"QNN runtime missing", qnn("libQnnHtp.so"), cycle(path),
+         {"load -1, loaded 0, qnn no, qnn closed 0", "unload 0, loaded 0, qnn no, no context 0, qnn closed 0"}},
+        {"QNN runtime, bokeh library missing", qnn("libQnnTurboStub.so"), cycle("/odm/lib64/libnot_staged.so"),
+         {"load -1, loaded 0, qnn no, qnn closed 1", "unload 0, loaded 0, qnn no, no context 0, qnn closed 1"}},
     };
     gluetest::runRows(rows);
 }

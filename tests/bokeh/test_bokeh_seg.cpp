@@ -14,6 +14,7 @@
 #include "GlueScenario.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "StandinJournal.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
@@ -57,6 +58,8 @@ std::string journalLine(const std::string& prefix) {
     }
     return "no " + prefix;
 }
+
+std::string closes() { return "closes " + std::to_string(standintest::journalCount(kSdk, "dlclose")); }
 
 Fixture models(Fixture f = {}) {
     f.files.push_back({kModel2, std::string(20, 'b')});
@@ -117,6 +120,18 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
         return "input 64 x 48, scanline 50, stride 80, type 0, orientation " + r + ", size 6000 | "
                "output 640 x 480, scanline 480, stride 640, type 13, orientation " + r + ", size 307200 | mask subject 153600";
     };
+    // The SDK answering the status of the control: the load fails and closes the SDK.
+    auto refusedLoad = [](const char* name, const char* control, const char* line) {
+        Fixture f = models();
+        f.controls = {{kSdk, control}};
+        return Row{name, f,
+                   [line](Session& s) {
+                       run(s);
+                       s.note("line " + std::to_string(s.logged(line)));
+                       s.note(closes());
+                   },
+                   {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1", "closes 1"}};
+    };
     std::vector<Row> rows = {
         {"five classes by default, the property ignored while properties are off",
          [] {
@@ -131,10 +146,12 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
                     std::to_string(s.loggedLine("segment_image end", ANDROID_LOG_ERROR)));
              s.note(journalLine("ixo_seg_set_log_level"));
              s.note(journalLine("dlopen"));
+             s.note(closes());
          },
          {"load 0, sdk open", done, "blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors,
-          "read lines 1, segment lines 1 1", "ixo_seg_set_log_level(0)", "dlopen(mode=4097)"}},  // lazy, no delete
+          "read lines 1, segment lines 1 1", "ixo_seg_set_log_level(0)", "dlopen(mode=4097)",  // lazy, no delete
+          "closes 1"}},
         {"model property 1: two classes",
          [] {
              Fixture f = models();
@@ -195,25 +212,18 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
          [](Session& s) {
              run(s);
              s.note("line " + std::to_string(s.logged("ixo_segbase_sdk_get_funcstions not found!")));
+             s.note(closes());
          },
-         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
+         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1", "closes 1"}},
+        refusedLoad("function table refused", R"({"status": {"_ixo_segbase_sdk_get_funcstions": 2}})",
+                    "ixoGetFunctions failed! rc: 2"),
         {"no SDK", [] { Fixture f = models(); f.absent = {"libIxoSegMultiSdk.so"}; return f; }(),
          [](Session& s) {
              run(s);
              s.note("line " + std::to_string(s.logged("load IxoSegBase failed! reason = ")));
          },
          {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
-        {"create failing",
-         [] {
-             Fixture f = models();
-             f.controls = {{kSdk, R"({"status": {"ixo_seg_create": 3}})"}};
-             return f;
-         }(),
-         [](Session& s) {
-             run(s);
-             s.note("line " + std::to_string(s.logged("ixoGetFunctions failed! rc: 3")));
-         },
-         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
+        refusedLoad("create failing", R"({"status": {"ixo_seg_create": 3}})", "ixoGetFunctions failed! rc: 3"),
         // A refused release is logged; the unload goes on (the stand-in keeps the instance).
         {"release failing",
          [] {

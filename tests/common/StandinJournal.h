@@ -39,6 +39,13 @@ inline std::vector<uint8_t> journalRecord(const char* lib, const std::string& na
     return {};
 }
 
+// How many of lib's journal lines are exactly line.
+inline size_t journalCount(const char* lib, const std::string& line) {
+    size_t n = 0;
+    for (const std::string& l : journal(lib)) n += l == line;
+    return n;
+}
+
 inline bool journalHas(const char* lib, const std::string& text) {
     for (const std::string& l : journal(lib))
         if (l.find(text) != std::string::npos) return true;

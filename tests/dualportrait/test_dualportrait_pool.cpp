@@ -125,7 +125,9 @@ TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
                  s.note("then " + dualJournal({"init", "param"}, from));
              }
              DualRequest none;
+             const size_t beforeUninit = dualtest::journalSize();
              s.note("uninit all " + std::to_string(doTavrvAridoUinit(none.get())));
+             s.note("then " + dualJournal({"releaseHandle", "dlclose"}, beforeUninit));
              s.note("pooled " + std::to_string(tavrv::pool().freeCount()));
              none.end();
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
@@ -135,7 +137,7 @@ TEST(DualPortraitPool, RequestsShareThePooledObjectAndReInitialiseByTheRule) {
           "param 1 caliType=1 calib=0 | param 7 rtb=1 title=IMG# job=3 | param 9 request=1",
           "pooled 1", "init stage 0", "same object yes",
           "then param 1 caliType=1 calib=0 | param 7 rtb=1 title=IMG# job=5 | param 9 request=1", "uninit all 0",
-          "pooled 0", "blocks left 0"}},
+          "then releaseHandle(ptr, null) | dlclose", "pooled 0", "blocks left 0"}},
     };
     gluetest::runRows(rows);
 }
@@ -701,6 +703,8 @@ TEST(DualPortraitLibrary, LoadAndInitOfTheLibrary) {
                         std::to_string(s.loggedLine("init failed!!", ANDROID_LOG_ERROR)));
                  s.note("listeners " + std::to_string(boost.listenerCount()) + ", adapter " +
                         (tavrv::objectOf(r.get())->gTavrvAridoObj != nullptr ? "kept" : "none"));
+                 // The version probe's close comes before the init; the unload after it.
+                 s.note(dualJournal({"setLogStatus", "dlclose"}));
              }
              {
                  DualRequest none;
@@ -709,7 +713,8 @@ TEST(DualPortraitLibrary, LoadAndInitOfTheLibrary) {
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks) + ", objects left " +
                     std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count - objects));
          },
-         {"register failed, lines 11", "listeners 0, adapter none", "blocks left 0, objects left 0"}},
+         {"register failed, lines 11", "listeners 0, adapter none",
+          "dlclose | setLogStatus(31) | dlclose", "blocks left 0, objects left 0"}},
         {"a library without its table", Fixture{{}, {{"dualportrait-noapi", "libTZAlgoCamCaptureDualPortrait.so"}}},
          [](Session& s) {
              const size_t objects = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;

@@ -118,6 +118,12 @@ TEST_F(FbRegister, LibraryFlagAndVariantsDecideWhatIsBound) {
         EXPECT_EQ(setEntries(32, 37), 0);
         EXPECT_EQ(0, android::faceBeautyUnregisterV0(nullptr));
         EXPECT_EQ(g_ai_face_beauty_lib, nullptr);
+        // A library missing an entry is closed at once, every bound one by the unregister.
+        int closes = 0;
+        for (const char* lib : {"libRiveDezoduZur", "libarcsoft_beautyshot", "libVDEyeEnhance"})
+            closes += countContaining(journal(lib), "dlclose");
+        const bool refusedEntry = c.result != 0 && c.variant != nullptr && std::string(c.variant) != "-";
+        EXPECT_EQ(closes, int(refusedEntry) + int(c.threeD) + int(c.beautyShot) + int(c.vdEye));
     }
 }
 

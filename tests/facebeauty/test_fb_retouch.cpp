@@ -132,7 +132,9 @@ TEST_F(FbRetouch, AdapterCodesOfTheDirectBinding) {
     EXPECT_EQ(direct.initAlgo(record, 1), 1);
     EXPECT_EQ(direct.uninitAlgo(nullptr), 0);
     EXPECT_EQ(direct.uninitAlgo(nullptr), 8192);  // released: nothing left to release
+    const int closes = countContaining(fbtest::journal(kDirect), "dlclose");
     EXPECT_EQ(direct.unLoadAlgoAPI(), 0);
+    EXPECT_EQ(countContaining(fbtest::journal(kDirect), "dlclose"), closes + 1) << "the unload closes the library";
     const auto lines = log.take();
     for (const char* line : {"lib_path \\(nil\\) pAlgoName 0x[0-9a-f]+", "algo: AiDeblemish handle .* processImage .*",
                              "algo: AiDeblemish version:.*",
@@ -145,7 +147,10 @@ TEST_F(FbRetouch, ATableTheDirectLibraryRefusesIsItsStatus) {
     root_.writeControl(kDirect, R"({"status": {"getAlgoAPI": 3}})");
     android::AIRetouch direct;
     LogCapture log;
+    const int closes = countContaining(fbtest::journal(kDirect), "dlclose");
     EXPECT_EQ(direct.loadAlgoAPI("/odm/lib64/other.so", "AiDeblemish"), 3);
+    // The support probe's close, then the refused library's.
+    EXPECT_EQ(countContaining(fbtest::journal(kDirect), "dlclose"), closes + 2);
     root_.removeControl(kDirect);
     EXPECT_EQ(fbtest::matching(log.take(), "getAlgoAPI\\(\\) failed!"), 1);
     EXPECT_EQ(direct.unLoadAlgoAPI(), 0);

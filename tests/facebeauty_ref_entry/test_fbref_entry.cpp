@@ -93,6 +93,7 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
     EXPECT_EQ(entryLines("faceBeautyRefUnregister", "X"), 1);
     EXPECT_EQ(DIZMemTrace::outstanding().count, before.count) << DIZMemTrace::report();
     EXPECT_EQ(journalCount("Slender2D_destory("), 1);
+    EXPECT_EQ(journalCount("dlclose"), 1);
     // A second unregister finds no handle.
     lines_.clear();
     takeLog();

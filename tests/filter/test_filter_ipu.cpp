@@ -452,8 +452,11 @@ TEST_F(FilterIpuTest, RecordLifecycleAndRefusalsThatCallNothing) {
         standin_journal_clear(kIpuLib);
         EXPECT_EQ(android::doIPUFilterProcess(holder), -1);
         EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
-        // Only what register made is destroyed: nothing after a failed load.
-        if (c.control == nullptr) EXPECT_EQ(standintest::journal(kIpuLib), std::vector<std::string>{});
+        // Only what register made is destroyed: nothing after a failed load, but a library it
+        // opened is closed.
+        if (c.control == nullptr)
+            EXPECT_EQ(standintest::journal(kIpuLib),
+                      c.variant == nullptr ? std::vector<std::string>{} : std::vector<std::string>{"dlclose"});
         EXPECT_EQ(holder->getValue("filter_struct"), "0");
         EXPECT_EQ(standin_handle_count(kIpuLib), 0) << "what register made is destroyed";
     }

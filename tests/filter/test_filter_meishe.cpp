@@ -502,8 +502,11 @@ TEST_F(MeisheTest, LibraryFailuresAtRegister) {
         SCOPED_TRACE(c.variant != nullptr ? c.variant : "no library");
         reroot(kMsFile, c.variant);
         standintest::KeptLog log;
+        const size_t closes = standintest::journalCount(kMs, "dlclose");
         EXPECT_EQ(doFilterRegister(request.get(), 0), c.status);
         EXPECT_TRUE(log.has(c.line));
+        // A half-bound library is closed again.
+        EXPECT_EQ(standintest::journalCount(kMs, "dlclose") - closes, c.variant != nullptr && c.status != 0 ? 1u : 0u);
         // A failed load keeps nothing bound, so the next register starts afresh.
         EXPECT_EQ(gMsEffectFilterAlgoWrapper.handle != nullptr, c.status == 0);
         EXPECT_EQ(gMsEffectFilterAlgoWrapper.render != nullptr, c.status == 0);

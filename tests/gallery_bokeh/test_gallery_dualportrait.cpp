@@ -91,6 +91,9 @@ TEST_F(GalleryDualTest, EditRendersIntoTheOutputAfterItsSettingsAndWhiteList) {
     ASSERT_EQ(seen.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(seen[i].rfind(want[i], 0), 0u) << seen[i];
     EXPECT_TRUE(calls(kVendorLib, "").empty());  // version 1 never reaches the vendor library
+    standin_journal_clear(kDualLib);
+    EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
+    EXPECT_EQ(calls(kDualLib, "dlclose").size(), 1u) << "unregister unloads the library";
 }
 
 // Camera values that are not given reach the library as zeros.
@@ -377,6 +380,7 @@ TEST_F(GalleryDualTest, FailedInitialisationStopsTheEditWithoutCallingTheLibrary
     EXPECT_EQ(android::ipuBokehProcess(holder), -1);
     EXPECT_TRUE(log.has("initAlgo failed:"));
     EXPECT_TRUE(log.has("pBokeh is nullptr"));
+    EXPECT_EQ(calls(kDualLib, "dlclose").size(), 1u) << "the failed adapter's library is unloaded";
     EXPECT_TRUE(calls(kDualLib, "process").empty());
     EXPECT_TRUE(calls(kDualLib, "param").empty());
     EXPECT_EQ(android::ipuBokehProcess(holder), -1);

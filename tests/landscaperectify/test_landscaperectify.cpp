@@ -17,6 +17,7 @@
 #include "LibraryCount.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "StandinJournal.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "landscaperectify/arc/LandscapeRectifyInputs.h"
 #include "landscaperectify/arc/VimoLandscapeRectify.h"
@@ -145,9 +146,11 @@ TEST_F(LandscapeTest, TurnsTheImageByTheGravityReading) {
     g_PropEnableFlag = false;
     EXPECT_EQ(log.at("INFO", "RectifyDump"), 2u);
     log.clear();
+    const size_t closes = standintest::journalCount(kLib, "dlclose");
     android::landscapeRectifyUnregister(request.get());
     EXPECT_EQ(log.at("INFO", "aiRectifyUnregister E!"), 1u);
     EXPECT_EQ(log.at("INFO", "aiRectifyUnregister X!"), 1u);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), closes + 1) << "the library is closed";
 }
 
 TEST_F(LandscapeTest, ReferenceObjectAndRebuildForANewSize) {

@@ -58,6 +58,7 @@ TEST_F(MaskProMistTest, LoadNamesTheMissingEntryAndTriesAgain) {
         EXPECT_EQ(lines.at("ERROR", "loadMsEffectLib failed."), 1u);
         EXPECT_EQ(android::maskLoadMsEffectLib(), -1);
         EXPECT_EQ(count("dlopen(mode=1)"), 2);  // lazy binding, opened again
+        EXPECT_EQ(count("dlclose"), 2);         // and closed after each refusal
         dizfs::setDeviceRoot(root.root());
     }
     // No library at all: the loader's message.
@@ -84,6 +85,7 @@ TEST_F(MaskProMistTest, CoreAndEffectMadeAndReleased) {
         if (l.rfind("MsDestoryEffect(", 0) == 0 || l.rfind("MsDestroyRenderCore(", 0) == 0) releases.push_back(l.substr(0, 8));
     EXPECT_EQ(releases, (std::vector<std::string>{"MsDestor", "MsDestro"}));
     EXPECT_EQ(count("dlopen(mode=1)"), 1);
+    EXPECT_EQ(count("dlclose"), 1);
     ASSERT_EQ(android::proMistInit(), 0);  // the library let go at the release: opened again
     EXPECT_EQ(count("dlopen(mode=1)"), 2);
     android::proMistUninit();

@@ -470,7 +470,9 @@ TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
                                                  "dlsym(ARC_HLC_Init) found", "dlsym(ARC_HLC_Uninit) found",
                                                  "dlsym(ARC_HLC_Process) found", "dlsym(ARC_HLC_SetSensorData) found",
                                                  "dlsym(ARC_HLC_SetCallback) found", "dlsym(ARC_HLC_GetVersion) found"}));
+    const size_t closes = NodeTestRoot::countCalls(kHlc, "dlclose");
     EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "dlclose") - closes, 1u) << "the uninit closes the library";
     lines = log.take();
     EXPECT_EQ(has(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doUninit E"), 1u);
     EXPECT_EQ(has(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doUninit X"), 1u);
@@ -644,6 +646,7 @@ TEST_P(AIRectifyLoad, FailureLeavesTheNodeDisabled) {
         root->useVariant(c.variant, kHlcSo);
     }
     log.take();
+    const size_t closes = NodeTestRoot::countCalls(kHlc, "dlclose");
     auto* node = start(false);
     ASSERT_NE(node, nullptr);
     auto f = frame(1, "[0,9.8,0,0]");
@@ -659,6 +662,8 @@ TEST_P(AIRectifyLoad, FailureLeavesTheNodeDisabled) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "ai rectifyRegister Load lib failed!"), 1u);
+    // A library that opened is closed again, once.
+    EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "dlclose") - closes, c.variant == nullptr ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, AIRectifyLoad, ::testing::ValuesIn(kHlcLoadCases),

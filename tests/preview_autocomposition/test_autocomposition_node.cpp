@@ -322,10 +322,12 @@ TEST_F(AutoCompositionNode, LibraryGetsTheModelsAndTheTapInThePicture) {
     EXPECT_NE(text.find("models found"), std::string::npos) << text;
     EXPECT_NE(text.find("AutoFocusCrop_run(ptr, ptr, 64, 48, ptr, 30, 28)"), std::string::npos) << text;
     stream.stop();
+    // The instance released and destroyed, then the library closed.
     const auto lines = NodeTestRoot::journal(kCropLib);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2].rfind("AutoFocusCrop_release(", 0), 0u);
-    EXPECT_EQ(lines.back().rfind("AutoFocusCrop_destroy(", 0), 0u);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3].rfind("AutoFocusCrop_release(", 0), 0u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("AutoFocusCrop_destroy(", 0), 0u);
+    EXPECT_EQ(lines.back(), "dlclose");
     // The node's life, its library and the worker's pass, each line once.
     std::vector<std::string> texts;
     for (const LogLine& l : log.take()) texts.push_back(NodeLogSwitch::message(l.text));
@@ -568,6 +570,7 @@ TEST_P(AutoCompositionVariant, MissingSymbolPassesFrames) {
     std::string variant = symbol.substr(std::string("AutoFocusCrop_").size());
     for (char& ch : variant) ch = char(std::tolower(ch));
     root->useVariant("afc-no" + variant, "libAutoFocusCrop.so");
+    const size_t closes = NodeTestRoot::countCalls(kCropLib, "dlclose");
     ASSERT_TRUE(stream.start());
     stream.expectRefused(20);
     stream.stop();
@@ -575,6 +578,7 @@ TEST_P(AutoCompositionVariant, MissingSymbolPassesFrames) {
     const auto lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "load " + symbol + " failed, "), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "autoFocusCropLoadLib fail!"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kCropLib, "dlclose") - closes, 1u) << "a library without the symbol is closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Symbols, AutoCompositionVariant,

@@ -237,8 +237,10 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
         EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 3u);
         log.take();
         const int baseUninits = android::DIZAlgoNode::baseUninits();
+        const size_t closes = NodeTestRoot::countCalls(kStageLib, "dlclose");
         stream.stop();
         EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
+        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "dlclose") - closes, 1u);
         const auto teardown = messages();
         EXPECT_TRUE(has(teardown, "DIZCenterStageNode douninit"));
         EXPECT_TRUE(has(teardown, "dlclose finished"));
@@ -687,8 +689,11 @@ TEST_P(CenterStageBinding, AMissingLibraryOrSymbolCopiesTheInput) {
     }
     int rc = 0;
     log.take();
+    const size_t closes = NodeTestRoot::countCalls(kStageLib, "dlclose");
     ASSERT_NE(start("preview_center_stage", &rc), nullptr);
     EXPECT_EQ(rc, -1);
+    // A library without a symbol is closed again at once.
+    EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "dlclose") - closes, symbol.empty() ? 0u : 1u);
     runTwoCopiedFrames(this, DIZ_FMT_NV21, false);
     stream.stop();
     root->restore(kStageSo);

@@ -117,21 +117,30 @@ protected:
 };
 
 // First in the file: the library is not loaded in this process yet.
+// A library missing, or one without a function (closed again), passes every frame.
 TEST_F(GestureNode, MissingLibraryPassesFramesForTheNodesLife) {
-    root->removeLibrary("libeffect_custom.so");
-    start();
-    for (int i = 0; i < 20; ++i) {
-        auto f = frame(i, discs({{20, 20}}));
-        EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const char* variant : {static_cast<const char*>(nullptr), "hand-nodestroy"}) {
+        SCOPED_TRACE(variant != nullptr ? variant : "no library");
+        if (variant == nullptr)
+            root->removeLibrary("libeffect_custom.so");
+        else
+            root->useVariant(variant, "libeffect_custom.so");
+        const size_t closes = NodeTestRoot::countCalls("libeffect_custom", "dlclose");
+        start();
+        for (int i = 0; i < 20; ++i) {
+            auto f = frame(i, discs({{20, 20}}));
+            EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        stop();
+        root->restore("libeffect_custom.so");
+        const auto lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::count(lines, "ERROR: load library failed!"), 1u);
+        EXPECT_EQ(around(at(lines, "ERROR"), "dlopen error ", "."), 1u);
+        EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes X, mHandle == nullptr"), 1u);
+        EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes succeed"), 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "dlclose") - closes, variant != nullptr ? 1u : 0u);
     }
-    stop();
-    root->restore("libeffect_custom.so");
-    const auto lines = log.take();
-    EXPECT_EQ(NodeLogSwitch::count(lines, "ERROR: load library failed!"), 1u);
-    EXPECT_EQ(around(at(lines, "ERROR"), "dlopen error ", "."), 1u);
-    EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes X, mHandle == nullptr"), 1u);
-    EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes succeed"), 0u);
 }
 
 TEST_F(GestureNode, PassesUntilReadyThenWritesTheGesture) {
@@ -234,7 +243,9 @@ TEST_F(GestureNode, StreamLinesFromStartToTeardown) {
                      ", mImageFmt = 7, sizeWidth = 80, sizeHeight = 48, mOrientation = 3, detectionConfig = 271"),
               2u);
     EXPECT_EQ(has(info, "E doCancel"), 1u);
+    const size_t closes = NodeTestRoot::countCalls("libeffect_custom", "dlclose");
     stop();
+    EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "dlclose") - closes, 1u) << "the uninit closes the library";
     const auto down = log.take();
     EXPECT_EQ(at(down, "INFO"), (std::vector<std::string>{"E", "X"}));
     EXPECT_EQ(has(at(down, "ERROR"), "Gesture releaseRes succeed"), 1u);

@@ -509,10 +509,12 @@ TEST_F(LsdNode, AMissingLibraryKeepsTheEngineStopped) {
     struct Case {
         const char* variant;  // nullptr: no library
         std::string line;
-    } const cases[] = {{nullptr, "dlopen /odm/lib64/" + lib + " failed!!! dlerror:"},
-                       {"lsd-noprocess", "loadlibrary: find ARC_LSD_Process error"}};  // last: it stays loaded
+        size_t closes;  // of the library opened
+    } const cases[] = {{nullptr, "dlopen /odm/lib64/" + lib + " failed!!! dlerror:", 0},
+                       {"lsd-noprocess", "loadlibrary: find ARC_LSD_Process error", 1}};  // last: it stays loaded
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        const size_t closes = NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "dlclose");
         if (c.variant == nullptr)
             root->removeLibrary(lib);
         else
@@ -530,6 +532,7 @@ TEST_F(LsdNode, AMissingLibraryKeepsTheEngineStopped) {
         EXPECT_EQ(linesAt(lines, "ERROR", c.line, false), 1u);
         EXPECT_EQ(linesAt(lines, "ERROR", "load lsd lib failed, result: -22"), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "dlclose") - closes, c.closes);
     }
 }
 

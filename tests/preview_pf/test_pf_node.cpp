@@ -182,6 +182,8 @@ TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
     EXPECT_EQ(lumaAt(*locked, 0, 0), 100);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "lock of frame 4 failed: not processed"), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "tonemap "), 0u);
+    stop();
+    EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "dlclose"), 1u) << "the uninit closes the library";
 }
 
 // The init thread runs in its memory scope; the tonemap of a frame in its timing scope and trace

@@ -386,6 +386,7 @@ TEST_F(SkinUniformityNode, ADestroyedNodeReleasesWhatItsInitMade) {
     standin_journal_clear(kSu);
     android::releaseAlgoNode(node);
     EXPECT_EQ(NodeTestRoot::countCalls(kSu, "tz_psu_uninit("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSu, "dlclose"), 1u);
     EXPECT_EQ(standin_handle_count(kSu), 0);
     EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
 }

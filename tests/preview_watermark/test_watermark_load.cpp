@@ -17,6 +17,7 @@
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "StandinJournal.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ TEST_P(PreviewLibraryLoad, FailureIsLoggedAndFramesGoOnUndrawn) {
     else
         root.useVariant(c.variant, c.file);
     const size_t before = DIZMemTrace::outstanding().count;
+    const std::string lib = std::string(c.file, std::strlen(c.file) - 3);
+    const size_t closes = standintest::journalCount(lib.c_str(), "dlclose");
     NodeLogSwitch logSwitch;
     LogCapture log;
     android::DIZAlgoPipeline pipeline;
@@ -88,6 +91,8 @@ TEST_P(PreviewLibraryLoad, FailureIsLoggedAndFramesGoOnUndrawn) {
     root.restore(c.file);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
     EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    // A library that opened without what the node needs is closed again.
+    EXPECT_EQ(standintest::journalCount(lib.c_str(), "dlclose") - closes, c.variant != nullptr ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, PreviewLibraryLoad, ::testing::ValuesIn(kLoadCases),

@@ -241,6 +241,7 @@ TEST_F(RawSRTest, BurstBecomesOneP010FrameAndTheHostIsToldOnce) {
     const int closes = algobase_test::productCloses();
     EXPECT_EQ(android::rawSRUnregister(request.get()), 0);
     EXPECT_EQ(algobase_test::productCloses() - closes, 1);
+    EXPECT_TRUE(journalHas("dlclose"));
     EXPECT_EQ(standin_handle_count(kLib), 0);
     EXPECT_EQ(android::rawsr::engine(), nullptr);
     EXPECT_EQ(bodiesAt(log.take(), "INFO", "RawSR unregister"),

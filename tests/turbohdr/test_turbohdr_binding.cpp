@@ -198,7 +198,7 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
                  s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
          },
          {"sections loadLib,)", "again 0, 1 line", "unload 0", "unload again 0, 2 lines",
-          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN()", "sdk still mapped",
+          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN() | qnn: dlclose", "sdk still mapped",
           "mTRBokehOps.initQNN timed 1", "mTRBokehOps.unInitQNN timed 1", "loadLib in: 1",
           "mTRBokehOps.initQNN, ret: 0: 1", "loadLib out: 1", "turboHdrUnloadlib in: 1",
           "mTRBokehOps.unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},
@@ -218,7 +218,7 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
                  s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
          },
          {"no record -1", "load 0", "unload 0",
-          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN()",
+          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN() | qnn: dlclose",
           "gTurboHdrLib->initQNN timed 1", "gTurboHdrLib->unInitQNN timed 1", "gTurboHdrLib is null !: 1", "turboHdrLoadlib in: 2",
           "gTurboHdrLib->initQNN, ret: 0: 1", "turboHdrLoadlib out: 1", "turboHdrUnloadlib in: 1",
           "gTurboHdrLib->unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},

@@ -456,6 +456,7 @@ TEST_F(UpscaleV2, RegisterTakesTheParameterSetsAndGetInfoFollows) {
     upScaleGetInfoFuncV2(&info);
     EXPECT_EQ(info.runTimeMemSize, 5);
     upScaleUnregisterV2(nullptr);
+    EXPECT_EQ(journal("libVDUpScale", "dlclose").size(), 1u) << "unregister closes the library";
 
     root.reset();
     root = std::make_unique<StandinRoot>();

@@ -304,6 +304,10 @@ public:
             EXPECT_EQ(linesAt(seen, "ERROR", "upScaleRegister fail!"), 1u);
             ASSERT_NE(record, nullptr);
             EXPECT_EQ(record->handle, nullptr);
+            // A stand-in that journals its loading shows the refused library closed again.
+            const std::string lib = std::string(file, std::strlen(file) - 3);
+            if (r.variant != nullptr && !journal(lib.c_str(), "dlopen(").empty())
+                EXPECT_EQ(journal(lib.c_str(), "dlclose").size(), 1u);
             unreg(nullptr);
         }
     }

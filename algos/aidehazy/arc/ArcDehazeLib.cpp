@@ -14,7 +14,7 @@ namespace dehaze {
 namespace {
 
 void closeLibrary(ArcDehazeLib* lib) {
-    if (lib->library != nullptr) dlclose(lib->library);
+    if (lib->library != nullptr) dizfs::dlclose(lib->library);
     lib->library = nullptr;
 }
 

@@ -38,7 +38,7 @@ int loadLibrary(int mode, const Binding* bindings, size_t count, void** handle) 
 
 void closeLibrary(void** handle) {
     if (*handle == nullptr) return;
-    dlclose(*handle);
+    dizfs::dlclose(*handle);
     *handle = nullptr;
 }
 

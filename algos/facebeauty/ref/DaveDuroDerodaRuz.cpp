@@ -99,7 +99,7 @@ void releaseModule() {
         g_slenderHandle = nullptr;
     }
     if (g_libHandle != nullptr) {
-        dlclose(g_libHandle);
+        dizfs::dlclose(g_libHandle);
         g_libHandle = nullptr;
     }
     g_init = nullptr;

@@ -43,7 +43,7 @@ public:
         entry = reinterpret_cast<Fn>(dizfs::dlsym(handleWord_, symbol));
         if (entry != nullptr) return true;
         DIZ_LOGE(ALGO_FACEBEAUTY, "loadlibrary: find %s failed", logName != nullptr ? logName : symbol);
-        dlclose(handleWord_);
+        dizfs::dlclose(handleWord_);
         handleWord_ = nullptr;
         failed_ = true;
         return false;
@@ -141,7 +141,7 @@ int faceBeautyUnLoadlib() {
     if (FaceBeautyLib* lib = g_ai_face_beauty_lib) {
         DIZ_LOGI(ALGO_FACEBEAUTY, "free g_ai_face_beauty_lib %p", static_cast<void*>(lib));
         for (void* handle : {lib->handle3D, lib->handleBeautyShot, lib->handleVdEye})
-            if (handle != nullptr) dlclose(handle);
+            if (handle != nullptr) dizfs::dlclose(handle);
         DIZMemTrace::Native::free(lib, __FILE__, __LINE__);
         g_ai_face_beauty_lib = nullptr;
     }

@@ -67,7 +67,7 @@ int frontZoomSupport() {
 
 void releaseOps() {
     if (gFDCOpsPtr == nullptr) return;
-    if (gFDCOpsPtr->library != nullptr) dlclose(gFDCOpsPtr->library);
+    if (gFDCOpsPtr->library != nullptr) dizfs::dlclose(gFDCOpsPtr->library);
     DIZMemTrace::Native::free(gFDCOpsPtr, __FILE__, __LINE__);
     gFDCOpsPtr = nullptr;
 }

@@ -69,7 +69,7 @@ void releaseLibHandle() {
         h->m_param = nullptr;
         DIZ_LOGI(ALGO_RECTIFY, "RectifyDestroyParam end");
     }
-    if (h->arPtr != nullptr) dlclose(h->arPtr);
+    if (h->arPtr != nullptr) dizfs::dlclose(h->arPtr);
     DIZMemTrace::Native::free(h, __FILE__, __LINE__);
     DIZ_LOGI(ALGO_RECTIFY, "gFaceRectifyLibHandle->arPtr final");
     gFaceRectifyLibHandle = nullptr;
@@ -206,7 +206,7 @@ int faceRectifyLoadLib(DizFaceRectifyLibHandle* handle) {
         *e.slot = dizfs::dlsym(handle->arPtr, e.name);
         if (*e.slot == nullptr) {
             DIZ_LOGE(ALGO_RECTIFY, "faceRectifyLoadLib dlsym %s failed %s", e.name, dlerror());
-            dlclose(handle->arPtr);
+            dizfs::dlclose(handle->arPtr);
             handle->arPtr = nullptr;
             return -1;
         }

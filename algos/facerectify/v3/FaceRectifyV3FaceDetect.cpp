@@ -89,7 +89,7 @@ int faceDetectLoadLib(DizFaceRectifyFaceDetectLibHandle* h) {
         bindEntry(h->lib, "stfd_face_release_detector_result", &h->releaseResult,
                   "libstfd_mobile_api dlsym stfd_face_release_detector_result failed");
     if (!bound) {
-        dlclose(h->lib);
+        dizfs::dlclose(h->lib);
         std::memset(h, 0, sizeof(*h));
         return -1;
     }
@@ -250,7 +250,7 @@ int VimoFaceRectifyV3::faceDetectDeinit() {
         DIZ_LOGE(ALGO_RECTIFY, "exits nullptr mFaceDetectLibHandle: %p", static_cast<void*>(mFaceDetectLibHandle));
     }
     if (mFaceDetectLibHandle != nullptr) {
-        if (mFaceDetectLibHandle->lib != nullptr) dlclose(mFaceDetectLibHandle->lib);
+        if (mFaceDetectLibHandle->lib != nullptr) dizfs::dlclose(mFaceDetectLibHandle->lib);
         DIZ_LOGI(ALGO_RECTIFY, "mFaceDetectLibHandle->faceDetecPtr final");
         DIZMemTrace::Native::free(mFaceDetectLibHandle, __FILE__, __LINE__);
         mFaceDetectLibHandle = nullptr;

@@ -65,7 +65,7 @@ int faceRectifySegLoadLibV3(DizFaceRectifySegLibHandle* h) {
     if (h->getFunctions == nullptr) {
         const char* why = dlerror();
         DIZ_LOGE(ALGO_RECTIFY, "libIxoSegmentSdk dlsym _ixo_segment_sdk_get_funcstions failed %s", why != nullptr ? why : "");
-        dlclose(h->lib);
+        dizfs::dlclose(h->lib);
         h->lib = nullptr;
         return -1;
     }
@@ -209,7 +209,7 @@ int VimoFaceRectifyV3::segmentDeinit(AlgoProcessData* data) {
         segmentUninit();
     }
     if (data != nullptr && mSegLibHandle != nullptr) {
-        if (mSegLibHandle->lib != nullptr) dlclose(mSegLibHandle->lib);
+        if (mSegLibHandle->lib != nullptr) dizfs::dlclose(mSegLibHandle->lib);
         DIZ_LOGI(ALGO_RECTIFY, "mSegLibHandle->segmentPtr final");
         DIZMemTrace::Native::free(mSegLibHandle, __FILE__, __LINE__);
         mSegLibHandle = nullptr;

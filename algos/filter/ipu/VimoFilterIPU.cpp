@@ -172,7 +172,7 @@ int doIPUFilterUnregister(std::shared_ptr<DIZParamsHolder> holder) {
         record->effect = nullptr;
         if (record->core != nullptr && record->MsDestroyRenderCore != nullptr) record->MsDestroyRenderCore(record->core);
         record->core = nullptr;
-        if (record->library != nullptr) dlclose(record->library);
+        if (record->library != nullptr) dizfs::dlclose(record->library);
         record->library = nullptr;
         {
             std::lock_guard<std::mutex> hold(gRecordsLock);

@@ -257,7 +257,7 @@ int loadMsEffectLib() {
         DIZ_LOGE(ALGO_FILTER, "dlsym %s failed.", b.name);
         if (b.missing == Missing::Error) continue;
         // A half-bound library is not kept: a later register opens it afresh.
-        dlclose(handle);
+        dizfs::dlclose(handle);
         w.clearLibrary();
         return -1;
     }
@@ -326,7 +326,7 @@ int doFilterUnregister(AlgoProcessData*, int callerType) {
         }
     }
     if (w.core[0] == nullptr && w.core[1] == nullptr && w.handle != nullptr) {
-        dlclose(w.handle);
+        dizfs::dlclose(w.handle);
         w.clearLibrary();
     }
     return 0;

@@ -222,7 +222,7 @@ int filterWrapperLoadLib() {
         DIZ_LOGE(ALGO_FILTER, "%s: failed", b.name);
         if (!b.required) continue;
         // A half-bound table is never kept: a later register opens the library afresh.
-        dlclose(handle);
+        dizfs::dlclose(handle);
         PolarrRender* render[2] = {w.render[0], w.render[1]};
         w = FilterAlgoWrapper{};
         w.render[0] = render[0];
@@ -237,7 +237,7 @@ int filterWrapperLoadLib() {
 void filterWrapperUnloadLib() {
     FilterAlgoWrapper& w = gFilterAlgoWrapper;
     if (w.render[0] != nullptr || w.render[1] != nullptr || w.handle == nullptr) return;
-    dlclose(w.handle);
+    dizfs::dlclose(w.handle);
     w = FilterAlgoWrapper{};
     DIZ_LOGI(ALGO_FILTER, "close FilterWrapper");
 }

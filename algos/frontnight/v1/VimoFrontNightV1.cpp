@@ -232,7 +232,7 @@ int frontNightLoadlib() {
 
 int frontNightUnloadlib() {
     if (g_diz_front_night_lib == nullptr) return 0;
-    if (g_diz_front_night_lib->handle != nullptr) dlclose(g_diz_front_night_lib->handle);
+    if (g_diz_front_night_lib->handle != nullptr) dizfs::dlclose(g_diz_front_night_lib->handle);
     freeRecord();
     return 0;
 }

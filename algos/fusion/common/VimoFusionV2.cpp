@@ -90,8 +90,8 @@ const char* loaderError() {
 // The object goes before its library: its code lives there.
 void closeLibraries(FusionV2& s) {
     s.object.reset();
-    if (s.fusionLib != nullptr) dlclose(s.fusionLib);
-    if (s.zoomLib != nullptr) dlclose(s.zoomLib);
+    if (s.fusionLib != nullptr) dizfs::dlclose(s.fusionLib);
+    if (s.zoomLib != nullptr) dizfs::dlclose(s.zoomLib);
     s.fusionLib = s.zoomLib = nullptr;
     s.getFp = nullptr;
     s.getVersion = nullptr;

@@ -298,7 +298,7 @@ void SortFromLargest2Smallest(float* values, int* indexes, int count) {
 }
 
 void dlsymErrorClose(void* handle) {
-    if (handle != nullptr) dlclose(handle);
+    if (handle != nullptr) dizfs::dlclose(handle);
 }
 
 }  // namespace android

@@ -84,7 +84,7 @@ void readSettings() {
 
 void freeRecord() {
     if (g_diz_hdr_lib == nullptr) return;
-    if (g_diz_hdr_lib->handle != nullptr) dlclose(g_diz_hdr_lib->handle);
+    if (g_diz_hdr_lib->handle != nullptr) dizfs::dlclose(g_diz_hdr_lib->handle);
     DIZMemTrace::Native::free(g_diz_hdr_lib, dizBaseName(__FILE__), __LINE__);
     g_diz_hdr_lib = nullptr;
 }

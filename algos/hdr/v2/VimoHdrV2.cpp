@@ -87,7 +87,7 @@ long initEngine(HdrLibV2& lib, AlgoProcessData* pd) {
 
 void freeRecord() {
     if (g_diz_hdr_lib_v2 == nullptr) return;
-    if (g_diz_hdr_lib_v2->handle != nullptr) dlclose(g_diz_hdr_lib_v2->handle);
+    if (g_diz_hdr_lib_v2->handle != nullptr) dizfs::dlclose(g_diz_hdr_lib_v2->handle);
     DIZMemTrace::Native::free(g_diz_hdr_lib_v2, dizBaseName(__FILE__), __LINE__);
     g_diz_hdr_lib_v2 = nullptr;
 }

@@ -31,7 +31,7 @@ int hlcLoadLibrary(ArcHlcLib& lib, const char* noError, bool closeOnMissing) {
         if (*b.slot == nullptr) {
             DIZ_LOGE(ALGO_AI_RECTIFY, "load %s function failed, error:%s", b.name, error());
             if (closeOnMissing) {
-                dlclose(lib.library);
+                dizfs::dlclose(lib.library);
                 lib.library = nullptr;
             }
             return -1;

@@ -112,7 +112,7 @@ int VimoLandscapeRectify::arcRectifyUnregister(AlgoProcessData*) {
     if (arcRectifyLib != nullptr && arcRectifyLib->library != nullptr) {
         if (hEnhancer != nullptr) arcRectifyLib->uninit(&hEnhancer);
         hEnhancer = nullptr;
-        dlclose(arcRectifyLib->library);
+        dizfs::dlclose(arcRectifyLib->library);
         DIZMemTrace::Native::free(arcRectifyLib, dizBaseName(__FILE__), __LINE__);
         arcRectifyLib = nullptr;
     }

@@ -160,7 +160,7 @@ int RectifyLoadLib(DizRectifyLibHandle* lib) {
     RECTIFY_BIND(m_asUnit, "ARC_DC_Uninit", "ARC_DC_Uninit")
     if (missing != nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "RectifyLoadLib dlsym %s failed %s", missing, loaderError());
-        dlclose(lib->arcHandle);
+        dizfs::dlclose(lib->arcHandle);
         lib->arcHandle = nullptr;
         return -1;
     }
@@ -168,7 +168,7 @@ int RectifyLoadLib(DizRectifyLibHandle* lib) {
     if (lib->ownHandle == nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "RectifyLoadLib dlopen %s failed, %s", kOwnPath, loaderError());
         // The record is released by the caller: nothing may stay open behind it.
-        dlclose(lib->arcHandle);
+        dizfs::dlclose(lib->arcHandle);
         lib->arcHandle = nullptr;
         return -1;
     }
@@ -178,9 +178,9 @@ int RectifyLoadLib(DizRectifyLibHandle* lib) {
 #undef RECTIFY_BIND
     if (missing != nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "RectifyLoadLib dlsym %s failed %s", missing, loaderError());
-        dlclose(lib->ownHandle);
+        dizfs::dlclose(lib->ownHandle);
         lib->ownHandle = nullptr;
-        dlclose(lib->arcHandle);
+        dizfs::dlclose(lib->arcHandle);
         lib->arcHandle = nullptr;
         return -1;
     }

@@ -14,6 +14,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZCaptureModeManager.h"
 #include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -355,8 +356,8 @@ void VimoRectify::releaseAll() {
     }
     RectifyDestroyParam(lib->m_param);
     lib->m_param = nullptr;
-    if (lib->arcHandle != nullptr) dlclose(lib->arcHandle);
-    if (lib->ownHandle != nullptr) dlclose(lib->ownHandle);
+    if (lib->arcHandle != nullptr) dizfs::dlclose(lib->arcHandle);
+    if (lib->ownHandle != nullptr) dizfs::dlclose(lib->ownHandle);
     DIZMemTrace::Native::free(lib, RECTIFY_FILE);
     mRectifyLibHandle = nullptr;
 }

@@ -108,7 +108,7 @@ int VimoDCShot::rectifyLoadLib() {
 #undef DCSHOT_BIND
     if (missing != nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "loadlibrary: find %s failed", missing);
-        dlclose(dl);
+        dizfs::dlclose(dl);
         DIZMemTrace::Native::free(lib, DCSHOT_FILE);
         return -1;
     }
@@ -461,7 +461,7 @@ void VimoDCShot::releaseAll() {
             mDCShotLibHandle->DC_APIUninit(&mDCShotParam->hRectifySDK);
             mDCShotParam->hRectifySDK = nullptr;
         }
-        dlclose(mDCShotLibHandle->handle);
+        dizfs::dlclose(mDCShotLibHandle->handle);
         DIZMemTrace::Native::free(mDCShotLibHandle, DCSHOT_FILE);
         mDCShotLibHandle = nullptr;
     }

@@ -162,7 +162,7 @@ int samRemosaicLoadLib() {
         if (*b.slot != nullptr) continue;
         const char* error = dlerror();
         DIZ_LOGE(ALGO_REMOSAIC, "load %s failed, %s", b.symbol, error != nullptr ? error : "");
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return -1;
     }
     gRemosaicLib->handle = handle;
@@ -370,7 +370,7 @@ int samRemosaicUnregister(AlgoProcessData*) {
             gRemosaicLib->deinit();
             gInited = false;
         }
-        if (gRemosaicLib->handle != nullptr) dlclose(gRemosaicLib->handle);
+        if (gRemosaicLib->handle != nullptr) dizfs::dlclose(gRemosaicLib->handle);
         freeLib();
     }
     gOtpLoaded = false;

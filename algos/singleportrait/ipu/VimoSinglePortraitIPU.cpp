@@ -549,7 +549,7 @@ int ipuSinglePortraitRegister(std::shared_ptr<DIZParamsHolder> holder) {
         t.processImage == nullptr || t.releaseHandle == nullptr) {
         // No entry of a table that failed is ever called.
         std::memset(&c->algoApi, 0, sizeof c->algoApi);
-        dlclose(lib);
+        dizfs::dlclose(lib);
         return getApi != nullptr && status != 0 ? status : -1;
     }
     c->apiBound = true;
@@ -557,7 +557,7 @@ int ipuSinglePortraitRegister(std::shared_ptr<DIZParamsHolder> holder) {
     if (!initLocalHdrCreateParams(h, c)) DIZ_LOGI(ALGO_SINGLEPORTRAIT, "init localhdr params failed!");
     if (!initSinglePortraitParams(h, c)) DIZ_LOGE(ALGO_SINGLEPORTRAIT, "init SP params failed!");
     if (dumping(h)) printfSinglePortraitParams(h, "ipuSinglePortraitRegister");
-    dlclose(lib);
+    dizfs::dlclose(lib);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "%s X", __func__);
     return 0;
 }

@@ -27,7 +27,7 @@ int bindLibrary(const char* path, void** lib, const Symbol* symbols, int count) 
 }
 
 void closeLibrary(void** lib) {
-    if (*lib != nullptr) dlclose(*lib);
+    if (*lib != nullptr) dizfs::dlclose(*lib);
     *lib = nullptr;
 }
 

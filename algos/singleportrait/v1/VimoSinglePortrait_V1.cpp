@@ -187,7 +187,7 @@ bool isSinglePortraitLibraryLoaded_V1(SinglePortraitV1* c) { return c != nullptr
 
 int singlePortraitUnloadLibrary_V1(SinglePortraitV1* c) {
     if (c != nullptr && c->libHandle != nullptr) {
-        dlclose(c->libHandle);
+        dizfs::dlclose(c->libHandle);
         c->libHandle = nullptr;
     }
     return 0;
@@ -235,7 +235,7 @@ int singlePortraitLoadlib_V1() {
         *s.slot = dlsym(c->libHandle, s.name);
         if (*s.slot == nullptr) {
             DIZ_LOGE(ALGO_SINGLEPORTRAIT, "loadlibrary: find %s failed", s.name);
-            dlclose(c->libHandle);
+            dizfs::dlclose(c->libHandle);
             c->libHandle = nullptr;
             return -1;
         }

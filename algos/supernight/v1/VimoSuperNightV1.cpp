@@ -223,7 +223,7 @@ int superNightUnloadlib() {
     DIZ_LOGI(ALGO_SUPER_NIGHT, "supernight un loadlib in");
     SuperNightLib* lib = state().lib;
     if (lib == nullptr) return 0;
-    if (lib->handle != nullptr) dlclose(lib->handle);
+    if (lib->handle != nullptr) dizfs::dlclose(lib->handle);
     releaseRecord();
     return 0;
 }

@@ -290,7 +290,7 @@ void* bindLibrary(const char* path, const char* openError, const char* const* na
         slots[i] = dlsym(h, names[i]);
         if (slots[i] == nullptr) {
             DIZ_LOGE(ALGO_UPSCALE, "loadlibrary: find %s failed", logNames[i]);
-            dlclose(h);
+            dizfs::dlclose(h);
             return nullptr;
         }
     }
@@ -305,7 +305,7 @@ void* trackedZeroedBlock(size_t size) {
 
 void releaseLibraryRecord(void*& record, void* handle) {
     if (record == nullptr) return;
-    if (handle != nullptr) dlclose(handle);
+    if (handle != nullptr) dizfs::dlclose(handle);
     DIZMemTrace::Native::free(record, __FILE__, __LINE__);
     record = nullptr;
 }

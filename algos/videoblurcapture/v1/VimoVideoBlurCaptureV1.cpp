@@ -112,7 +112,7 @@ int loadLibrary() {
         if (human_effects_init_default_config != nullptr) return 0;
         DIZ_LOGE(ALGO_VIDEOBLURCAPTURE, "dlsym init_default_config failed: %s", loaderError());
     }
-    dlclose(videoblurcapture_handle);
+    dizfs::dlclose(videoblurcapture_handle);
     videoblurcapture_handle = nullptr;
     human_effects_get_api_impl = nullptr;
     human_effects_init_default_config = nullptr;
@@ -179,7 +179,7 @@ int videoBlurCaptureUnregisterV1(AlgoProcessData*) {
         DIZ_LOGI(ALGO_VIDEOBLURCAPTURE, "release_handle status: %d", status);
         algohandle = nullptr;
     }
-    if (videoblurcapture_handle != nullptr) dlclose(videoblurcapture_handle);
+    if (videoblurcapture_handle != nullptr) dizfs::dlclose(videoblurcapture_handle);
     videoblurcapture_handle = nullptr;
     return 0;
 }

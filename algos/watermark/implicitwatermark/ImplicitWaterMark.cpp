@@ -67,7 +67,7 @@ int ImplicitWaterMark::loadLibrary() {
         if (i == 0) DIZ_LOGE(LOGIC, "init function load failed, dlerror:%s", error);
         if (i == 1) DIZ_LOGE(LOGIC, "destroy function load fail, dlerror:%s", error);
         if (i == 2) DIZ_LOGE(LOGIC, "addTextWatermarkColorImage function load fail, dlerror:%s", error);
-        dlclose(handle);
+        dizfs::dlclose(handle);
         mLib = Library{};
         DIZ_LOGE(LOGIC, "parse lib:%s failed!!", kImplicitLibrary);
         return -1;
@@ -145,7 +145,7 @@ int ImplicitWaterMark::addWarkMark(AlgoProcessData* data, int inputIndex) {
 int ImplicitWaterMark::unloadLibrary() {
     DIZTraceScope trace("ImplicitWaterMark::unloadLibrary");
     DIZ_LOGI(LOGIC, "E");
-    if (mLib.handle != nullptr) dlclose(mLib.handle);
+    if (mLib.handle != nullptr) dizfs::dlclose(mLib.handle);
     mLib = Library{};
     DIZ_LOGI(LOGIC, "X");
     return 0;

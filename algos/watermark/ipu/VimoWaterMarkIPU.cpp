@@ -387,11 +387,11 @@ int ipuWatermarkRegister(std::shared_ptr<DIZParamsHolder> holder) {
     if (ret != 0) {
         // No entry of a failed register is ever called.
         std::memset(&c->algoApi, 0, sizeof c->algoApi);
-        dlclose(lib);
+        dizfs::dlclose(lib);
         return ret;
     }
     c->apiBound = true;
-    dlclose(lib);
+    dizfs::dlclose(lib);
     DIZ_LOGI(ALGO_WATERMARK, "%s X", __func__);
     return 0;
 }

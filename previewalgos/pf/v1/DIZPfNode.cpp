@@ -129,7 +129,7 @@ bool DIZPfNode::tonemapLoadLib() {
     if (bind("PF_Preview_Init", h.PF_Preview_Init) && bind("PF_Preview_Process", h.PF_Preview_Process) &&
         bind("PF_Preview_Release", h.PF_Preview_Release))
         return true;
-    dlclose(h.libHandle);
+    dizfs::dlclose(h.libHandle);
     h.libHandle = nullptr;
     return false;
 }
@@ -171,7 +171,7 @@ void DIZPfNode::tonemapRelease() {
         DIZ_LOGI(ALGO_PF, "PF_Preview_Release ret = %d", rc);
         m_pLibHandle->context = nullptr;
     }
-    if (m_pLibHandle->libHandle != nullptr) dlclose(m_pLibHandle->libHandle);
+    if (m_pLibHandle->libHandle != nullptr) dizfs::dlclose(m_pLibHandle->libHandle);
     DIZMemTrace::Native::free(m_pLibHandle, kPfFile, __LINE__);
     m_pLibHandle = nullptr;
 }

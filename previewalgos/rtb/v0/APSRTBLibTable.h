@@ -39,7 +39,7 @@ bool rtbBindEntries(Table* table, const Row (&rows)[N], Missing&& missing) {
 template <typename Table>
 void rtbCloseTable(Table*& slot, const char* file, int line) {
     if (slot == nullptr) return;
-    if (slot->libHandle != nullptr) dlclose(slot->libHandle);
+    if (slot->libHandle != nullptr) dizfs::dlclose(slot->libHandle);
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(slot, file, line));
     delete slot;
     slot = nullptr;

@@ -220,7 +220,7 @@ class Library:
 
 
 # Hooks the product's file-system layer calls on a library it opened or looked a symbol up in.
-LOADER_HOOKS = ("standin_loader_opened", "standin_loader_lookup")
+LOADER_HOOKS = ("standin_loader_opened", "standin_loader_lookup", "standin_loader_closed")
 
 
 def cstr(text):
@@ -388,6 +388,10 @@ def generate(lib, desc_path):
         w("")
         w('extern "C" __attribute__((visibility("default"))) void standin_loader_lookup(const char* name, int found) {')
         w('    standin_journal(standin_self(), "dlsym(%s) %s", standin_str(name), found ? "found" : "missing");')
+        w("}")
+        w("")
+        w('extern "C" __attribute__((visibility("default"))) void standin_loader_closed() {')
+        w('    standin_journal(standin_self(), "dlclose");')
         w("}")
         w("")
     return "\n".join(out)

@@ -73,7 +73,7 @@ bool isBokehLibraryLoadedParal(Vbokeh* ctx) { return ctx != nullptr && ctx->libH
 
 int bokehUnloadLibraryParal(Vbokeh* ctx) {
     DIZ_LOGI(ALGO_BOKEH, "E");
-    if (ctx != nullptr && ctx->libHandle != nullptr) dlclose(ctx->libHandle);
+    if (ctx != nullptr && ctx->libHandle != nullptr) dizfs::dlclose(ctx->libHandle);
     if (ctx != nullptr) ctx->libHandle = nullptr;
     DIZ_LOGI(ALGO_BOKEH, "X");
     return 0;

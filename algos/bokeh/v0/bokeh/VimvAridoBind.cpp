@@ -97,7 +97,7 @@ int bokehOpenLibrary(void* ctx, const char* libPath, void** handle, bool (*bind)
         return -1;
     }
     if (!bind(ctx, lib)) {
-        dlclose(lib);
+        dizfs::dlclose(lib);
         DIZ_LOGE(ALGO_BOKEH, "parse lib:%s failed!!", libPath);
         return -1;
     }

@@ -78,8 +78,8 @@ int bokehLoadLibrary(Vbokeh* ctx, const char* libPath) {
         ctx->qnnHandle = qnn;
         return 0;
     }
-    if (lib != nullptr) dlclose(lib);
-    if (qnn != nullptr) dlclose(qnn);
+    if (lib != nullptr) dizfs::dlclose(lib);
+    if (qnn != nullptr) dizfs::dlclose(qnn);
     std::memset(&ctx->bokehFuncs, 0, sizeof(ctx->bokehFuncs));
     DIZ_LOGE(ALGO_BOKEH, "parse lib:%s failed!!", libPath);
     return -1;
@@ -90,9 +90,9 @@ bool isBokehLibraryLoaded(Vbokeh* ctx) { return ctx != nullptr && ctx->libHandle
 int bokehUnloadLibrary(Vbokeh* ctx) {
     DIZ_LOGI(ALGO_BOKEH, "E");
     if (ctx != nullptr) {
-        if (ctx->libHandle != nullptr) dlclose(ctx->libHandle);
+        if (ctx->libHandle != nullptr) dizfs::dlclose(ctx->libHandle);
         ctx->libHandle = nullptr;
-        if (ctx->qnnHandle != nullptr) dlclose(ctx->qnnHandle);
+        if (ctx->qnnHandle != nullptr) dizfs::dlclose(ctx->qnnHandle);
         ctx->qnnHandle = nullptr;
     }
     DIZ_LOGI(ALGO_BOKEH, "X");

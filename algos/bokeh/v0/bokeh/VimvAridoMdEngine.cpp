@@ -85,7 +85,7 @@ int load(multiframeDenoiseEngine* e, bool generation1) {
         !bind(lib, "VDDualCameraBlurless_Process", e->Process) ||
         !bind(lib, "VDDualCameraBlurless_GetNumberOfFramesUsedForOutput", e->GetNumberOfFramesUsedForOutput) ||
         !bind(lib, "VDDualCameraBlurless_Release", e->Release)) {
-        dlclose(lib);
+        dizfs::dlclose(lib);
         DIZ_LOGE(ALGO_BOKEH, "parse lib:%s failed!!", kLibrary);
         return -1;
     }

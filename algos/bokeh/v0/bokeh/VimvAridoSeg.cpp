@@ -37,7 +37,7 @@ void freeModel(depth_ixo_seg_engine* e) {
 }
 
 void closeSdk(depth_ixo_seg_engine* e) {
-    if (e->libHandle != nullptr) dlclose(e->libHandle);
+    if (e->libHandle != nullptr) dizfs::dlclose(e->libHandle);
     e->libHandle = nullptr;
     e->sdkHandle = nullptr;
     e->getFunctions = nullptr;

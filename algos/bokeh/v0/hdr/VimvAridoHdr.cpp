@@ -122,7 +122,7 @@ int bokehBindMpbase(void** handle, BokehMemAllocFn* alloc, BokehMemFreeFn* free,
     *free = *alloc != nullptr ? reinterpret_cast<BokehMemFreeFn>(bokehFindSymbol(lib, "MMemFree")) : nullptr;
     *copy = *free != nullptr ? reinterpret_cast<BokehMemCpyFn>(bokehFindSymbol(lib, "MMemCpy")) : nullptr;
     if (*copy == nullptr) {
-        dlclose(lib);
+        dizfs::dlclose(lib);
         *alloc = nullptr;
         *free = nullptr;
         return -1;
@@ -133,7 +133,7 @@ int bokehBindMpbase(void** handle, BokehMemAllocFn* alloc, BokehMemFreeFn* free,
 
 void bokehCloseLibrary(void** handle) {
     if (*handle == nullptr) return;
-    dlclose(*handle);
+    dizfs::dlclose(*handle);
     *handle = nullptr;
 }
 
@@ -187,7 +187,7 @@ int loadHdr(hdr_2frame_engine* e, bool generation1) {
     }
     if (!bind(lib, "hdrApiGetHDRVersion", e->hdrApiGetHDRVersion) || !bind(lib, "hdrApiInit", e->hdrApiInit) ||
         !bind(lib, "hdrApiUninit", e->hdrApiUninit) || !bind(lib, "hdrApiProcess", e->hdrApiProcess)) {
-        dlclose(lib);
+        dizfs::dlclose(lib);
         e->hdrApiGetHDRVersion = nullptr;
         e->hdrApiInit = nullptr;
         e->hdrApiUninit = nullptr;

@@ -63,7 +63,7 @@ int load(hdr_5frame_engine* e, bool generation1) {
         !bind(lib, "ARC_LLHDR_SetImgOri", e->ARC_LLHDR_SetImgOri) ||
         !bind(lib, "ARC_LLHDR_SetEVValue", e->ARC_LLHDR_SetEVValue) ||
         !bind(lib, "ARC_LLHDR_SetISPGain", e->ARC_LLHDR_SetISPGain)) {
-        dlclose(lib);
+        dizfs::dlclose(lib);
         return -1;
     }
     e->oldLibrary = !bind(lib, "ARC_LLHDR_SetEVStep", e->ARC_LLHDR_SetEVStep);

@@ -85,7 +85,7 @@ bool isBokehLibraryLoadedV1(Vbokeh* ctx) { return ctx != nullptr && ctx->libHand
 int bokehUnloadLibraryV1(Vbokeh* ctx) {
     DIZ_LOGI(ALGO_BOKEH, "E");
     if (ctx != nullptr) {
-        if (ctx->libHandle != nullptr) dlclose(ctx->libHandle);
+        if (ctx->libHandle != nullptr) dizfs::dlclose(ctx->libHandle);
         ctx->libHandle = nullptr;
     }
     DIZ_LOGI(ALGO_BOKEH, "X");

@@ -46,14 +46,14 @@ int AIRetouch::loadAlgoAPI(const char* path, const char* name) {
         auto getApi = reinterpret_cast<GetAlgoApiV2Func>(dizfs::dlsym(library, "getAlgoAPI"));
         if (getApi == nullptr) {
             DIZ_LOGE(ALGO_FACEBEAUTY, "dlsym(..., %s) failed", "getAlgoAPI");
-            dlclose(library);
+            dizfs::dlclose(library);
             library = nullptr;
             return kBindFailed;
         }
         const int status = getApi(&table);
         if (status != 0) {
             DIZ_LOGE(ALGO_FACEBEAUTY, "%s() failed!", "getAlgoAPI");
-            dlclose(library);
+            dizfs::dlclose(library);
             library = nullptr;
             return status;
         }
@@ -147,7 +147,7 @@ int AIRetouch::uninitAlgo(void* p) {
 
 int AIRetouch::unLoadAlgoAPI() {
     if (binding == 1) {
-        if (library != nullptr) dlclose(library);
+        if (library != nullptr) dizfs::dlclose(library);
         library = nullptr;
         return 0;
     }

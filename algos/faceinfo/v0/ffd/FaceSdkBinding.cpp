@@ -100,7 +100,7 @@ void unloadTable(Table*& table, const char* name, const char* freeText) {
     DIZ_LOGI(ALGO_FACEINFO, "E");
     if (table != nullptr) {
         DIZ_LOGI(ALGO_FACEINFO, "%s %s %p", freeText, name, static_cast<void*>(table));
-        if (table->handle != nullptr) dlclose(table->handle);
+        if (table->handle != nullptr) dizfs::dlclose(table->handle);
         DIZMemTrace::Native::free(table, __FILE__, __LINE__);
         table = nullptr;
     }
@@ -180,7 +180,7 @@ int faceInfoLoadlib(AlgoProcessData* request) {
     }
     if (missing != nullptr) {
         DIZ_LOGE(ALGO_FACEINFO, "loadlibrary: find %s failed", missing);
-        dlclose(handle);
+        dizfs::dlclose(handle);
         // The table stays, without a library: a later unload must not close it again.
         std::memset(&lib, 0, sizeof(lib));
         return -3;
@@ -225,7 +225,7 @@ int faceInfoLoadlibV1(AlgoProcessData* request) {
         DIZMemTrace::Native::malloc(sizeof(VegaCommonDetectLib), __FILE__, __LINE__));
     if (lib == nullptr) {
         DIZ_LOGE(ALGO_FACEINFO, "g_vega_common_detect_lib DIZ_MEM_MALLOC fail!");
-        dlclose(handle);
+        dizfs::dlclose(handle);
         return -3;
     }
     std::memset(lib, 0, sizeof(*lib));

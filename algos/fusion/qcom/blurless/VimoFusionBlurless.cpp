@@ -65,7 +65,7 @@ int fusionBlurlessLoadlib() {
     };
     if (const fusion::EntrySlot* missing = fusion::bindEntries(lib->handle, entries, std::size(entries))) {
         DIZ_LOGE(ALGO_BLURLESS, "%s", missing->missing);
-        dlclose(lib->handle);
+        dizfs::dlclose(lib->handle);
         *lib = FusionBlurlessLib{};
         return -1;
     }
@@ -76,7 +76,7 @@ int fusionBlurlessLoadlib() {
 
 void fusionBlurlessUnloadlib() {
     if (g_diz_fusion_blurless_lib == nullptr) return;
-    if (g_diz_fusion_blurless_lib->handle != nullptr) dlclose(g_diz_fusion_blurless_lib->handle);
+    if (g_diz_fusion_blurless_lib->handle != nullptr) dizfs::dlclose(g_diz_fusion_blurless_lib->handle);
     DIZMemTrace::Native::free(g_diz_fusion_blurless_lib, dizBaseName(__FILE__), __LINE__);
     g_diz_fusion_blurless_lib = nullptr;
 }

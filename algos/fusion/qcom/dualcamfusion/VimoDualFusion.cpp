@@ -70,7 +70,7 @@ const char* loaderError() {
 }
 
 void closeLibrary() {
-    if (gLib.handle != nullptr) dlclose(gLib.handle);
+    if (gLib.handle != nullptr) dizfs::dlclose(gLib.handle);
     gLib = DualLib();
 }
 

@@ -273,7 +273,7 @@ int dualCameraBlurlessMdLoadLibrary() {
                                       __LINE__, __func__, missing->name);
         }
         DIZ_LOGE(ALGO_FUSION, "%s failed!! dlerror:%s", missing->name, loaderError());
-        dlclose(dl);
+        dizfs::dlclose(dl);
         *md_engine = MdEngine();
         DIZ_LOGE(ALGO_FUSION, "parse lib:%s failed!!", kLibPath);
         return -1;
@@ -285,7 +285,7 @@ int dualCameraBlurlessMdLoadLibrary() {
 
 int dualCameraBlurlessMdUnloadLibrary() {
     if (md_engine == nullptr) return 0;
-    if (md_engine->handle != nullptr) dlclose(md_engine->handle);
+    if (md_engine->handle != nullptr) dizfs::dlclose(md_engine->handle);
     // A record left by a failed load goes too, so an unregister leaves no block outstanding.
     DIZMemTrace::Native::free(md_engine, dizBaseName(__FILE__), __LINE__);
     md_engine = nullptr;

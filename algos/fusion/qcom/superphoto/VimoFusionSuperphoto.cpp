@@ -75,7 +75,7 @@ int fusionsuperphotoLoadlib() {
     };
     if (const fusion::EntrySlot* missing = fusion::bindEntries(lib->handle, entries, std::size(entries))) {
         DIZ_LOGE(ALGO_FUSION, "%s", missing->missing);
-        dlclose(lib->handle);
+        dizfs::dlclose(lib->handle);
         *lib = SuperPhotoLib{};
         return -1;
     }
@@ -85,7 +85,7 @@ int fusionsuperphotoLoadlib() {
 
 void fusionsuperphotoUnloadlib() {
     if (g_diz_superphoto_lib == nullptr) return;
-    if (g_diz_superphoto_lib->handle != nullptr) dlclose(g_diz_superphoto_lib->handle);
+    if (g_diz_superphoto_lib->handle != nullptr) dizfs::dlclose(g_diz_superphoto_lib->handle);
     DIZMemTrace::Native::free(g_diz_superphoto_lib, dizBaseName(__FILE__), __LINE__);
     g_diz_superphoto_lib = nullptr;
 }

@@ -39,14 +39,14 @@ bool bindRequired(void* handle, const HdrSymbol* symbols, int count) {
     const int missing = hdrBindSymbols(handle, symbols, count);
     if (missing < 0) return true;
     DIZ_LOGE(ALGO_SINGLEPORTRAIT, "dlsym %s NOT found: %s", symbols[missing].name, loaderError());
-    dlclose(handle);
+    dizfs::dlclose(handle);
     return false;
 }
 
 template <class Engine>
 int unload(Engine* engine) {
     if (engine != nullptr && engine->libHandle != nullptr) {
-        dlclose(engine->libHandle);
+        dizfs::dlclose(engine->libHandle);
         engine->libHandle = nullptr;
     }
     return 0;
