@@ -123,13 +123,16 @@ class Tree:
         return sorted(set(out))
 
     def configure(self, log):
-        """Configures the build tree when it is new, or when a test folder came or went (the
-        tests' folders are globbed only when CMake runs)."""
-        folders = "\n".join(sorted(glob.glob(os.path.join(self.src, "tests", "*", "CMakeLists.txt"))))
+        """Configures the build tree when it is new, when a test folder came or went (the
+        tests' folders are globbed only when CMake runs), or when the presets changed (a cache
+        variable of a preset reaches an existing tree only through a new configure)."""
+        signature = "\n".join(sorted(glob.glob(os.path.join(self.src, "tests", "*", "CMakeLists.txt"))))
+        with open(os.path.join(self.src, "CMakePresets.json")) as f:
+            signature += "\n" + f.read()
         seen = os.path.join(self.build, "mutants-test-folders.txt")
         if os.path.exists(os.path.join(self.build, "build.ninja")) and os.path.exists(seen):
             with open(seen) as f:
-                if f.read() == folders:
+                if f.read() == signature:
                     return True
         args = ["cmake", "--preset", "dev", "-DCMAKE_LINK_DEPENDS_NO_SHARED=ON"]
         if self.coverage:
@@ -141,7 +144,7 @@ class Tree:
         if r.returncode != 0:
             return False
         with open(seen, "w") as f:
-            f.write(folders)
+            f.write(signature)
         return True
 
     def ninja(self, targets, jobs, log, timeout=None):
