@@ -537,6 +537,15 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              doTRBokehUnregister(t.get());
          },
          {"with context 1050", "without 1100", "at the bound 800", "no supplement 800"}},
+        {"a second register ends the first one's context",
+         fixture(),
+         [](Session& s) {
+             TrCapture t;
+             s.note("register " + std::to_string(doTRBokehRegister(t.get())) + " " +
+                    std::to_string(doTRBokehRegister(t.get())));
+             doTRBokehUnregister(t.get());
+         },
+         {"register 0 0"}},
         {"pre-send disabled never reaches the engine",
          fixture(),
          [](Session& s) {
