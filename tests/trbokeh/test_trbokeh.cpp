@@ -541,11 +541,14 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
          fixture(),
          [](Session& s) {
              TrCapture t;
+             const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
              s.note("register " + std::to_string(doTRBokehRegister(t.get())) + " " +
                     std::to_string(doTRBokehRegister(t.get())));
              doTRBokehUnregister(t.get());
+             s.note("native blocks left " +
+                    std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
          },
-         {"register 0 0"}},
+         {"register 0 0", "native blocks left 0"}},
         {"pre-send disabled never reaches the engine",
          fixture(),
          [](Session& s) {
