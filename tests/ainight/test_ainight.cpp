@@ -311,6 +311,7 @@ TEST_F(AiNightTest, RegisterBindsTheEngineTable) {
     LogCapture log;
     EXPECT_EQ(aiNightUnregister(nullptr), 0);
     EXPECT_TRUE(siqHas("release"));
+    EXPECT_EQ(journalCount("dlclose", kSiqLib), 1u);
     EXPECT_EQ(linesAt(log.take(), "INFO", "ainight_un loadlib out"), 1u);
     // Opened not to be unloaded: the library stays after its close.
     void* kept = dlopen(root.lib64("libmegvii_superiq.so").c_str(), RTLD_LAZY | RTLD_NOLOAD);

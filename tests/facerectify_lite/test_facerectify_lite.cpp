@@ -640,6 +640,7 @@ TEST_F(FaceRectifyLite, RegisterRulesBypassAndMissingLibrary) {
     EXPECT_TRUE(standintest::logged(log, "fdclite is already init, so return"));
     EXPECT_EQ(android::faceRectifyUnregisterLite(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLiteLib), 0);
+    EXPECT_EQ(standintest::journalCount(kLiteLib, "dlclose"), 1u);
     request->pParamsHolder->set<bool>("ultra_hdr_enable", true);
     ASSERT_EQ(android::faceRectifyRegisterLite(request.get()), 0);
     EXPECT_TRUE(standintest::journalHas(kLiteLib, "init settings=/odm/etc/camera/ extra=16 format=9 flag=1"));

@@ -129,6 +129,7 @@ TEST_F(FaceRectifyV1, EachStepLogsItsLines) {
     setMeta(meta(12080));
     EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
     EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+    EXPECT_EQ(standintest::journalCount(kFdcLib, "dlclose"), 1u);
     struct Line {
         const char* level;
         const char* text;
@@ -477,6 +478,7 @@ TEST_F(FaceRectifyV1, LibraryWithoutAnEntryIsGivenBack) {
         EXPECT_TRUE(log.has(line)) << line;
         EXPECT_EQ(log.at("ERROR", " faceRectifyRegister Load lib failed!"), 1u);
         EXPECT_EQ(android::gFaceRectifyLibHandle, nullptr) << "the half-bound record is given back";
+        EXPECT_EQ(standintest::journalCount(kFdcLib, "dlclose"), *entry != '\0' ? 1u : 0u);
         EXPECT_FALSE(android::faceRectifyInitPending());
         EXPECT_EQ(android::faceRectifyProcessV1(request.get()), -1);
         restoreRoot();

@@ -20,6 +20,9 @@ bool has(const std::vector<std::string>& lines, const std::string& text) {
     return false;
 }
 
+// Whether the build's process entry was called (not merely looked up).
+bool processed(const std::vector<std::string>& lines) { return has(lines, "stm_portrait_repair_process_with_yuv_ext("); }
+
 // Pixels of the luma plane that differ, split by whether they lie inside one of the boxes.
 struct Changed {
     int inside = 0, outside = 0;
@@ -67,9 +70,10 @@ TEST_F(PortraitRepairTest, SettingsChooseTheBuildOnceAtTheLoadThatCreatesTheEngi
         DIZJsonParser::setJsonInts("com.tavro.diz.params.repair", {0, 0, 0});
         ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
         EXPECT_EQ(android::portraitRepairProcess(&pd), 0);
-        EXPECT_TRUE(has(journal(c.lib), "stm_portrait_repair_process_with_yuv_ext"));
+        EXPECT_TRUE(processed(journal(c.lib)));
         EXPECT_EQ(android::portraitRepairUnregister(&pd), 0);
         EXPECT_EQ(standin_handle_count(c.lib), 0);
+        EXPECT_EQ(standintest::journalCount(c.lib, "dlclose"), 1u);
     }
     {
         // A shorter value leaves the later settings at their load-time 0: the PPL3 OpenCL build
@@ -337,7 +341,7 @@ TEST_F(PortraitRepairTest, TenBitImagesRefusedBeforeTheLock) {
         LogCapture log;
         EXPECT_EQ(android::portraitRepairProcess(&pd), -1);
         EXPECT_TRUE(standintest::logged(log, "not support P010 format !"));
-        EXPECT_FALSE(has(journal(), "stm_portrait_repair_process_with_yuv_ext"));
+        EXPECT_FALSE(processed(journal()));
     }
 }
 

@@ -61,6 +61,9 @@ TEST_P(NightVisionLoad, FailureIsLoggedAndFramesPass) {
     EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "nvInit("), 0u);
     EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "nvDeinit("), 0u);
+    // A library lacking an entry is closed again; a missing one was never opened.
+    const std::string lib = std::string(c.file).substr(0, std::string(c.file).size() - 3);
+    EXPECT_EQ(NodeTestRoot::countCalls(lib.c_str(), "dlclose"), c.variant != nullptr ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, NightVisionLoad, ::testing::ValuesIn(kNvLoadCases),

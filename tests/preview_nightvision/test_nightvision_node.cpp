@@ -112,13 +112,20 @@ TEST_F(NightVisionTest, InitAndUninitReachBothLibrariesOnce) {
     EXPECT_TRUE(node->librariesLoaded());
     // The libraries are loaded inside the node's memory scope.
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "mem: nightVisionNode "), 1u);
-    EXPECT_EQ(NodeTestRoot::journal(kNvLib), (std::vector<std::string>{"nvInit(ptr)", "init 64 x 8"}));
-    EXPECT_EQ(NodeTestRoot::journal(kDhLib), (std::vector<std::string>{"dhInit(64, 8, 48, 0.001)"}));
+    EXPECT_EQ(NodeTestRoot::journal(kNvLib),
+              (std::vector<std::string>{"dlopen(mode=4097)", "dlsym(nvInit) found", "dlsym(nvProcessFrame) found",
+                                        "dlsym(nvDeinit) found", "nvInit(ptr)", "init 64 x 8"}));
+    EXPECT_EQ(NodeTestRoot::journal(kDhLib),
+              (std::vector<std::string>{"dlopen(mode=4355)", "dlsym(dhInit) found", "dlsym(dhProcessFrame) found",
+                                        "dlsym(dhDeinit) found", "dhInit(64, 8, 48, 0.001)"}));
     const int baseUninits = android::DIZAlgoNode::baseUninits();
     stream.stop();
     EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);  // the base's teardown runs too
     EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "nvDeinit("), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kDhLib, "dhDeinit("), 1u);
+    // The kept dehaze handle is closed; the night vision library was never kept.
+    EXPECT_EQ(NodeTestRoot::countCalls(kDhLib, "dlclose"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "dlclose"), 0u);
 }
 
 // The gyro blob: count, then 24-byte samples from offset 16 (x, y, z, then the timestamp at +16).
