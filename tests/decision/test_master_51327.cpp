@@ -108,6 +108,14 @@ TEST_F(Master51327Test, Scenes) {
                       l.text.compare(l.text.size() - commonLine.size(), commonLine.size(), commonLine) == 0;
         EXPECT_EQ(common, k.post.empty() ? 0u : 1u) << k.label;
         if (k.post.empty()) continue;
+        // The count after the closing stages, before the rectify and cfr removals, under its own tag.
+        const auto has = [&](AlgoType a) { return std::find(k.c.algos.begin(), k.c.algos.end(), a) != k.c.algos.end(); };
+        const std::string after =
+            "after add common algos pipeline number " + std::to_string(k.count + (has(RE) ? 0 : 3) + (has(CF) ? 0 : 3));
+        size_t tagged = 0;
+        for (const LogLine& l : r->lines)
+            tagged += l.text.rfind("[INFO][ ALGO_LAO ] ", 0) == 0 && messageAt(l.text) == after;
+        EXPECT_EQ(tagged, 1u) << k.label;
         EXPECT_EQ(r->stages.names().back(), "postprocess") << k.label;
         EXPECT_EQ(r->depsOf("postprocess"), k.post) << k.label;
         EXPECT_EQ(listProblem51327(r->stages), "") << k.label;

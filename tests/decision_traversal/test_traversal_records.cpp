@@ -279,7 +279,16 @@ TEST(TraversalTables, SwitchFieldsReachTheirMembers) {
     EXPECT_EQ(1, r.algoSwitch.currentPipeline);
     EXPECT_EQ(-1, r.algoSwitch.appIso);
     EXPECT_EQ(-1, r.algoSwitch.appExposureTime);
-    EXPECT_EQ(0, r.algoSwitch.mode);
+    // Every other field zero, false or empty.
+    const AlgoTraversalSwitch& w = r.algoSwitch;
+    EXPECT_EQ((std::vector<int64_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+              (std::vector<int64_t>{w.mode, w.multiCameraMode, w.cameraId, w.flashState, w.faceCount, w.tripodEnable,
+                                    w.hdrState, w.recordingCapture, w.highPicSizeEnable, w.motionCaptureEnable}));
+    EXPECT_EQ((std::vector<bool>(9, false)),
+              (std::vector<bool>{w.superRawEnable, w.faceBeautyEnable, w.piEnable, w.faceRectifyOpen, w.videoBlurOpen,
+                                 w.videoRetentionOpen, w.filterOpen, w.waterMarkEnable, w.isHdrDetected}));
+    EXPECT_EQ("", w.rawValue);
+    EXPECT_TRUE(w.switchTypes.empty());
     EXPECT_EQ("INT_DEFAULT_VAULE", r.decisionResult.bracketMode);
     EXPECT_EQ(nullptr, r.conditions);
 }

@@ -178,6 +178,20 @@ TEST_F(TraversalRules, BranchesCopyTheMapPerAlternative) {
     EXPECT_TRUE(out.empty());
 }
 
+// A copy into a map that holds a key replaces that entry; the node it held is released.
+TEST_F(TraversalRules, CopyOverHeldKeysReplacesAndReleasesTheirNodes) {
+    put(relation("v", "eq", 5));
+    put(relation("a", "eq", 1));
+    AlgoTraversalConditionMap into;
+    DizAlgoTraversal::copyCondition2Map(map, into);
+    const size_t held = outstandingTraversalObjects();
+    map[DizAlgoTraversal::conditionKey(relation("v", "eq", 5))]->data.relation.constant.int32Val = 6;
+    DizAlgoTraversal::copyCondition2Map(map, into);
+    EXPECT_EQ(held, outstandingTraversalObjects());
+    EXPECT_EQ((std::vector<std::string>{"a eq 1", "v eq 6"}), conditionsOf(into));
+    DizAlgoTraversal::clearConditionMap(into);
+}
+
 // The value each condition takes: its map entry, with a filter rule that forbids some values.
 TEST_F(TraversalRules, DefaultValues) {
     struct Case {
