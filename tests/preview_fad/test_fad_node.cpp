@@ -457,10 +457,12 @@ TEST_F(FadNode, MissingTagsGiveTheDefaults) {
     EXPECT_EQ(android::APSFADNode::fillFaceData(nullptr), -22);
 }
 
-// A tracker that finds five faces (its limit of 4 refused): the record holds the first four.
+// A tracker that finds five faces (its limit of 4 refused): the record holds the first four, each
+// with its points and angles, and nothing past them.
 TEST_F(FadNode, RecordHoldsAtMostFourFaces) {
     root->writeControl("libcvface_api",
-                       R"({"default_face_limit": 5, "status": {"cv_face_track_set_detect_face_cnt_limit": 3}})");
+                       R"({"default_face_limit": 5, "status": {"cv_face_track_set_detect_face_cnt_limit": 3},)"
+                       R"( "faces": [{"yaw": 10.5, "pitch": -3.25, "roll": 2.0}]})");
     const std::vector<Square> five = {{4, 24, 16}, {28, 24, 16}, {52, 24, 16}, {76, 24, 16}, {100, 24, 16}};
     auto f0 = frame(0, five);
     start(*f0);
@@ -475,7 +477,14 @@ TEST_F(FadNode, RecordHoldsAtMostFourFaces) {
     }
     ASSERT_TRUE(found);
     EXPECT_EQ(got.face_num, 4);
-    EXPECT_NE(got.ffd_data[3].x[0], 0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got.ffd_data[i].x[0], five[size_t(i)].x);  // the first point is the top-left corner
+        EXPECT_EQ(got.yaw[i], 10500);
+        EXPECT_EQ(got.pitch[i], -3250);
+        EXPECT_EQ(got.roll[i], 2000);
+        EXPECT_EQ(got.faceLuma[i], 0);
+    }
 }
 
 TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {

@@ -503,6 +503,18 @@ TEST_F(RtbMeta, InputMetadataOfTheWrongSizeSkipsTheCameraSteps) {
     read(frame);
     EXPECT_EQ(node->m_params.master.object_distance, -3);
     EXPECT_TRUE(has(messages(), "get meta data [InputMetadataBokeh] entryCount:111190 fail"));
+    // Neither tag: both are named, the platform's with the size it needs.
+    RtbFrame bare(2);
+    camera_metadata* empty = allocate_camera_metadata(8, 256);
+    bare.data.inputImages[0].metadata = empty;
+    messages();
+    read(bare);
+    const auto lines = messages();
+    EXPECT_EQ(node->m_params.master.object_distance, -3);
+    EXPECT_TRUE(has(lines, "get meta data [InputMetadataBokeh] entryCount:0 fail"));
+    EXPECT_TRUE(has(lines, "get meta data [com.qti.chi.multicamerainputmetadata.InputMetadat] entryCount:0, "
+                           "sizeof(InputMetadataBokehDIZ) / sizeof(int8): 111192 fail"));
+    free_camera_metadata(empty);
 }
 
 TEST_F(RtbMeta, TypeThreeFramesFocusACentredSquare) {

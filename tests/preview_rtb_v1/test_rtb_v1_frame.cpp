@@ -474,7 +474,8 @@ TEST_F(RtbV1Frame, ImageRecordsTakeTheLockedPlanes) {
 }
 
 // Without a face the master's distance decides: above 400 too far, below 30 too near, the bounds
-// themselves keep the message; a set intensity property other than -1 is taken as it is.
+// themselves keep the message; a missing record or message is refused; a set intensity property
+// other than -1 is taken as it is.
 TEST_F(RtbV1Frame, NoFaceDistanceBoundsAndTheIntensityProperty) {
     APSRTBNodeV1* node = started();
     android::rtb::rtb_process_params_t_v1& p = node->m_paramsV1;
@@ -489,6 +490,13 @@ TEST_F(RtbV1Frame, NoFaceDistanceBoundsAndTheIntensityProperty) {
         EXPECT_EQ(node->configRTBMsg(nullptr, &p, &msg), 0);
         EXPECT_EQ(msg, message);
     }
+    // Without the record or the message: -22, and the message stays as it was.
+    int32_t kept = -5;
+    messages();
+    EXPECT_EQ(node->configRTBMsg(nullptr, nullptr, &kept), -22);
+    EXPECT_EQ(kept, -5);
+    EXPECT_EQ(node->configRTBMsg(nullptr, &p, nullptr), -22);
+    EXPECT_TRUE(has(messages(), "invalid input data"));
     dizandroid::setProperty("cam.diz.bokeh.blur_preview", "-2");
     EXPECT_EQ(node->configAlogProcessParams(&p), -2);
     EXPECT_EQ(p.blurIntensity, -2);

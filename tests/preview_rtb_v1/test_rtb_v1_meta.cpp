@@ -90,8 +90,9 @@ TEST_F(RtbV1Meta, RolesOfTheFirstTwoInputs) {
         {0, {0, 2}, 0, 1},
         {0, {2, 0}, 1, 0},
         {1, {5, 1}, 1, 0},
-        // Neither is the master: the master index keeps its value.
+        // Neither is the master: the master index keeps its value; both are: the slave index does.
         {0, {2, 2}, 0, 1},
+        {0, {0, 0}, 1, 1},
         // A third input is not looked at.
         {0, {0, 2, 2}, 0, 1},
         {0, {2, 2, 0}, 0, 1},

@@ -344,6 +344,19 @@ TEST_F(RtbV2Frame, FilterHoldsAChangeForFourFrames) {
     node.filterMsg(-1, &msg);
     EXPECT_EQ(msg, 3);
     EXPECT_EQ(node.m_filterMeteDataFrameNumber, 3u);
+    // Once a change is taken the count starts again: the next change is held four frames too.
+    node.m_filterMeteDataFrameNumber = 4;
+    msg = 2;
+    node.filterMsg(-1, &msg);
+    EXPECT_EQ(msg, 2);
+    EXPECT_EQ(node.m_lastBokehMsg, 2);
+    seen.clear();
+    for (int i = 0; i < 5; ++i) {
+        msg = 5;
+        node.filterMsg(-1, &msg);
+        seen.push_back(msg);
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{2, 2, 2, 2, 5}));
 }
 
 TEST_F(RtbV2Frame, ACoveredCameraIsCheckedEveryThirdFrameAndStaysReported) {

@@ -228,7 +228,7 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         std::vector<std::string> want = {
             c.video ? "DIZSuperEISNode initialize video " : "DIZSuperEISNode initialize preivew",
             c.hyperlapse ? "DIZSuperEISNode initialize HyperlapseMode" : "DIZSuperEISNode initialize SuperEISMode",
-            "App Pass input w:16,h:8", "mEISlib libInfo: version 3-1-0-2, build date: 20261230"};
+            "App Pass input w:16,h:8", "mEISlib libInfo: version 3-1-0-2, build date: 20261230", "X"};
         if (c.version != nullptr) want.push_back(std::string("get json data isSupportHyperlapseV2: ") + (c.v2 ? "1" : "0"));
         if (c.hyperlapseCreates != 0) {
             want.push_back(c.hyperlapse ? "m_hyperlapseCfg.speed set to : 10" : "m_hyperlapseCfg.speed set to : 1");
@@ -2255,6 +2255,7 @@ TEST_F(SuperEisVideo, FramesTheEngineRefusesAreLogged) {
     // The start-up frames the engine takes log nothing.
     EXPECT_EQ(linesAt(lines, "", "[videoEIS] process fail frameIdx: ", false), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] get tmp_buffer (nil) ifget -1"), 1u);
+    EXPECT_EQ(linesAt(lines, "", "[videoEIS] get tmp_buffer ", false), 1u);  // the one made says nothing
     EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process Failed, result: -7, frameNum: 4"), 1u);
     // No output buffer for the record that leaves (frame 2's): dropped, with the supplier named.
     PreviewTestFrame& fifth = frame(5, 10);
