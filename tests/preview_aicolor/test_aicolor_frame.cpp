@@ -277,8 +277,8 @@ TEST_F(AIColorNode, InputCountAndTheIndicesTheRolesLeave) {
     EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 1u);
 }
 
-// An output or a slave without an image record for the library, or no output at all: the library
-// is not called.
+// An output or a slave without an image record for the library, no slave input, or no output at
+// all: the library is not called.
 TEST_F(AIColorNode, AFrameTheLibraryCannotTakeIsTheMasters) {
     APSAIColorNode* node = started();
     const struct {
@@ -296,6 +296,7 @@ TEST_F(AIColorNode, AFrameTheLibraryCannotTakeIsTheMasters) {
         {"P010 slave",
          [](RtbFrame& f) { f.data.inputImages[1].imageBuffer = f.makeBuffer(DIZ_FMT_P010, 64, 48); },
          "[ARC_TCF]: format is not supported!", true},
+        {"no slave input", [](RtbFrame& f) { f.data.inputImages.pop_back(); }, nullptr, true},
         {"no output", [](RtbFrame& f) { f.data.outputImages.clear(); }, "addr is NULL", false},
     };
     int number = 1;
@@ -307,7 +308,7 @@ TEST_F(AIColorNode, AFrameTheLibraryCannotTakeIsTheMasters) {
         messages();
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 0u);
-        EXPECT_TRUE(has(messages(), c.line));
+        if (c.line != nullptr) EXPECT_TRUE(has(messages(), c.line));
         if (c.mastersLuma) EXPECT_EQ(frame.luma(-1), frame.luma(0));
     }
 }

@@ -97,13 +97,15 @@ TEST_F(EisNode, PreviewFramesAreStabilisedInPlaceAndUnlocked) {
     EXPECT_FALSE(static_cast<android::APSEISNode*>(node)->isVideo());
     const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_EIS");
     EXPECT_EQ(std::count(infos.begin(), infos.end(), "APSEISNode initialize preivew********************"), 1);
-    // The load's closing line names the function and its line.
-    EXPECT_EQ(std::count_if(infos.begin(), infos.end(),
-                            [](const std::string& m) {
-                                return m.rfind("loadLibrary:", 0) == 0 && m.size() > 7 &&
-                                       m.compare(m.size() - 7, 7, ": (OUT)") == 0;
-                            }),
-              1);
+    // The load's closing line names the function and its line; init brackets the load in "E" and "X".
+    const auto loadOut = [](const std::string& m) {
+        return m.rfind("loadLibrary:", 0) == 0 && m.size() > 7 && m.compare(m.size() - 7, 7, ": (OUT)") == 0;
+    };
+    EXPECT_EQ(std::count_if(infos.begin(), infos.end(), loadOut), 1);
+    const auto enter = std::find(infos.begin(), infos.end(), "E");
+    const auto load = std::find_if(infos.begin(), infos.end(), loadOut);
+    const auto leave = std::find(infos.begin(), infos.end(), "X");
+    EXPECT_TRUE(enter < load && load < leave && leave != infos.end());
     for (int i = 1; i <= 3; ++i) {
         PreviewTestFrame& f = frame(i);
         DizHostBuffers::planeRow(f.data.inputImages[0].imageBuffer, 0, 0)[kW - 1] = 250;

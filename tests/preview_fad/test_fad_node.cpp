@@ -287,8 +287,17 @@ TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
         for (int i = 1; i <= 10; ++i) {
             auto f = frame(i, faces);
             f->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000 + i});  // marks the frame
+            log.take();
             const auto r = driver->runFrame(&f->data);
             EXPECT_EQ(r.fate, android::DIZFrameFate::Delivered) << i;
+            // The crop is the whole frame: each face's reference rectangle is its tracked one.
+            std::vector<std::string> tracked, reference;
+            for (const std::string& m : NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FACEINFO")) {
+                if (m.rfind("Face left ", 0) != 0 || m.size() < 2) continue;
+                (m.compare(m.size() - 2, 2, " E") == 0 ? tracked : reference).push_back(m.substr(0, m.size() - 2));
+            }
+            EXPECT_EQ(tracked.size(), faces.size()) << i;
+            EXPECT_EQ(reference, tracked) << i;
             const int answer = android::APSFADNode::fillFaceData(&f->data);
             face_data_app_new_t got{};
             if (!published(*f, &got)) {
