@@ -152,7 +152,9 @@ TEST_F(FaceRectifyV3Dumps, TextHoldsTheSectionsInTheOrderTheUnitsRanAndNamesItsF
          {"planes0-stride|scanline|fd:512,280,", "fileName:pic_fdcdump_preprocess_src_320x240_512x280.NV21\n",
           "fileName:pic_fdcdump_linedetect_line_1280x960_1280x1008.NV21\n", "\n====FDCProcessParams\nstZoomCropRegion:",
           "fileName:pic_fdcdump_process_src_320x240_512x280.NV21\n", "\n========pSceneInfo\nlineData:(",
-          "faceData-headBoxStr:32 240 128 240 1120 240 128 240 \n", "maskData:pic_fdcdump_process_mask_640x480.gray\n",
+          "faceData-headBoxStr:32 240 128 240 1120 240 128 240 \n"
+          "faceData-confidencesStr:0.900000 0.800000 0.900000 0.800000 \nfaceData-landmarksStr:32 240 128 240 ",
+          "maskData:pic_fdcdump_process_mask_640x480.gray\n",
           "reseverdDataTag[1]:getFDCResultMesh,need-allocation,"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }

@@ -114,10 +114,10 @@ TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {
 }
 
 // The input's lines: each capture face as the block gives it and as handed on, the preview scale
-// and faces, the crop and the thermal state.
+// (3 across, 2 down) and faces, the crop and the thermal state.
 TEST_F(FaceRestoreV2Process, InputLines) {
     AlgoProcessData* r = capture({{10, 12, 40, 44}, {50, 8, 80, 38}});
-    platformFaces(r, "com.tavro.PlatformFaceROIInfoDIZ", 3, {{5, 5, 10, 10}, {5, 5, 10, 10}, {5, 5, 10, 10}}, 48, 32);
+    platformFaces(r, "com.tavro.PlatformFaceROIInfoDIZ", 3, {{5, 5, 10, 10}, {5, 5, 10, 10}, {5, 5, 10, 10}}, 32, 32);
     r->capMode = static_cast<android::DIZCapMode>(1);
     r->cropRect.left = 4, r->cropRect.top = 6, r->cropRect.right = 40, r->cropRect.bottom = 30;
     r->pParamsHolder->set<int>("crop_stage", 1);
@@ -143,10 +143,10 @@ TEST_F(FaceRestoreV2Process, InputLines) {
         "pitch)[0.000000, 0.000000, 0.000000], skinLuma(Y, U, V)[100, 0, 0]",
         "CaptureFaceInfo: [1/2], faceID: 1, faceRect(left, top, width, height)[50, 8, 30, 30], (yaw, roll, "
         "pitch)[0.000000, 0.000000, 0.000000], skinLuma(Y, U, V)[101, 0, 0]",
-        "fdDimensionW: 48, fdDimensionH: 32, imageWidth: 96, imageHeight: 64, scaleW: 2.000000, scaleH: 2.000000",
-        "PreviewFaceInfo: [0/3], faceInfoIndex: 2, faceID: 2, faceRect(left, top, width, height)[7, 7, 26, 26], (yaw, "
+        "fdDimensionW: 32, fdDimensionH: 32, imageWidth: 96, imageHeight: 64, scaleW: 3.000000, scaleH: 2.000000",
+        "PreviewFaceInfo: [0/3], faceInfoIndex: 2, faceID: 2, faceRect(left, top, width, height)[10, 7, 39, 26], (yaw, "
         "roll, pitch)[0.000000, 0.000000, 0.000000]",
-        "PreviewFaceInfo: [2/3], faceInfoIndex: 4, faceID: 4, faceRect(left, top, width, height)[7, 7, 26, 26], (yaw, "
+        "PreviewFaceInfo: [2/3], faceInfoIndex: 4, faceID: 4, faceRect(left, top, width, height)[10, 7, 39, 26], (yaw, "
         "roll, pitch)[10.000000, 0.000000, 0.000000]",
         "diz crop ltrb: (4, 6, 40, 30), image WH: (96, 64)",
         "zoomValue: 2.500000",

@@ -2,6 +2,8 @@
 // look-up-table type, the engine kept for one geometry, the skipped runs and the binding failures.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +183,15 @@ TEST_F(FaceWhitenTest, RegionCodeFromVersionAndRegion) {
     const Case cases[] = {{"US1.0", "RU", 2}, {"US", "GBx", 2}, {"US1", "SA", 2}, {"US1", "IN", 1},
                           {"US1", "CN", 0},   {"CN1.0", "RU", 0}, {"", "IN", 0},  {"US1", "", 0}};
     for (const Case& c : cases) EXPECT_EQ(android::tzface::regionCode(c.version, c.region), c.code) << c.region;
+    // The register reads the two properties; the engine is built with the code.
+    property_set("ro.tavro.version", "US1.0");
+    property_set("persist.sys.tavro.region", "IN");
+    AlgoProcessData& pd = request({twoFaces()});
+    ASSERT_EQ(android::faceWhitenRegister(&pd), 0);
+    property_set("ro.tavro.version", "");
+    property_set("persist.sys.tavro.region", "");
+    ASSERT_EQ(android::faceWhitenProcess(&pd), 0);
+    EXPECT_TRUE(has("init 64x48 stride 64 scanline 48 format 5 region 1 type 2")) << testing::PrintToString(journal());
 }
 
 TEST_F(FaceWhitenTest, BindingFailuresLeaveNoRecord) {

@@ -437,7 +437,8 @@ TEST_F(FrontNightV1Test, DumpsAndTheParameterText) {
 }
 
 // The run size comes from the snapshot tag, or from the first buffer when the tag's width is
-// below 1 or the tag is absent; only the absent tag takes frame 0's camera id.
+// below 1 or the tag is absent (not from a second frame of another size); only the absent tag
+// takes frame 0's camera id.
 TEST_F(FrontNightV1Test, RunSizeFromTheSnapshotTagOrTheFirstBuffer) {
     struct Case {
         std::vector<int32_t> tag;  // empty: absent
@@ -453,8 +454,14 @@ TEST_F(FrontNightV1Test, RunSizeFromTheSnapshotTagOrTheFirstBuffer) {
         if (!c.tag.empty()) s.extra.ints.push_back({"com.tavro.ainight.snapshot.size", c.tag});
         Burst b(s);
         b.pd().dizInputBuff[0].role = 3;
+        // A second frame of another size: only the first one counts.
+        void* other = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(32, 24, 32, &other, 0x20003, "test", __LINE__), 0);
+        std::swap(other, b.pd().dizInputBuff[1].imageBuffer);
         llhdrtest::Logged log;
         EXPECT_EQ(prepareFrontParaInfo(&b.pd()), 0);
+        std::swap(other, b.pd().dizInputBuff[1].imageBuffer);
+        DIZMemTrace::HardwareBuff::release(other, "test", __LINE__);
         EXPECT_EQ(g_global_front_params.width, c.width);
         EXPECT_EQ(g_global_front_params.height, c.height);
         EXPECT_EQ(g_global_front_params.cameraId, c.cameraId);

@@ -309,14 +309,14 @@ TEST_F(FusionSuperphoto, SensorImx319SetsTheLastSetupWord) {
 }
 
 TEST_F(FusionSuperphoto, TuningSetsByScene) {
-    // A JSON set: row count 3 (up to 12 rows filled); block zoom thresholds 2.9, 50, 60, 70, 80;
+    // A JSON set: row count 3 (up to 12 rows filled); block zoom thresholds 2.9 (or first), 50, 60, 70, 80;
     // row r of block k: ISO 3000 - 1000 r (rows 3 on: 900 - 80 (r - 3)), noise reduction
     // marker + r + 100 k, colour filter 0.5, sharpen 0.75, then 5.7, isoValue 321.9, gain 1.25 and
     // the settings 1.5 .. 6.5.
-    auto set = [](float marker, size_t values = kSuperPhotoJsonValues, float rows = 3) {
+    auto set = [](float marker, size_t values = kSuperPhotoJsonValues, float rows = 3, float first = 2.9f) {
         std::vector<float> v(kSuperPhotoJsonValues, 0.0f);
         v[0] = rows;
-        const float zooms[5] = {2.9f, 50, 60, 70, 80};
+        const float zooms[5] = {first, 50, 60, 70, 80};
         for (int k = 0; k < 5; ++k) {
             float* b = v.data() + 1 + k * kSuperPhotoBlockValues;
             b[0] = zooms[k];
@@ -361,6 +361,8 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
          1.0f, 100, 0, 3, 0.0f},
         {"threshold 2.9 becomes 2", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 0, 0, 2.0f,
          2500, 1, 1, 121.0f},
+        {"threshold 1 stays 1: above zoom 0.5", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" +
+             set(20, kSuperPhotoJsonValues, 3, 1.0f) + "}", 0, 0, 0.5f, 2500, 0, 1, 21.0f},
         {"no set: built in", "{}", 0, 0, 1.0f, 1000, 0, 6, 2.0f, true, true},
         {"short haveface set: noface next",
          R"({"com.tavro.diz.params.fusion.superphoto.haveface": )" + set(10, kSuperPhotoJsonValues - 1) +

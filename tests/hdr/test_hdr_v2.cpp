@@ -240,11 +240,15 @@ TEST_F(HdrV2Test, EngineFailureDeliversTheFirstFrameAndItsStatus) {
         EXPECT_EQ(c.chroma(0), firstChroma);
         EXPECT_TRUE(logged(log, "hdr process error 135,"));
     }
-    // The error record reached the host's dump with version 2's parameter text.
+    // The error record reached the host's dump with version 2's parameter text and every input
+    // frame, named by its frame number (10 to 13 here).
     std::string text;
+    std::set<std::string> frames;
     if (DIR* d = opendir((root.root() + "/data/vendor/camera_dump/algoerror").c_str())) {
         while (dirent* e = readdir(d)) {
             const std::string n = e->d_name;
+            const size_t at = n.find("_diz_algo_hdr_");
+            if (at != std::string::npos && n.size() > 4 && n.substr(n.size() - 4) == ".yuv") frames.insert(n.substr(at));
             if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") {
                 std::ifstream in(root.root() + "/data/vendor/camera_dump/algoerror/" + n);
                 text.assign(std::istreambuf_iterator<char>(in), {});
@@ -252,6 +256,8 @@ TEST_F(HdrV2Test, EngineFailureDeliversTheFirstFrameAndItsStatus) {
         }
         closedir(d);
     }
+    EXPECT_EQ(frames, (std::set<std::string>{"_diz_algo_hdr_10_64x48.yuv", "_diz_algo_hdr_11_64x48.yuv",
+                                             "_diz_algo_hdr_12_64x48.yuv", "_diz_algo_hdr_13_64x48.yuv"}));
     EXPECT_NE(text.find("status: 135"), std::string::npos);
     EXPECT_NE(text.find("SDK VersionArcSoft HDR denoise v4 stand-in 4.0.0\n"
                         "========== Face Info Start ==========\nrcFace       :0,\nrcFace.left  :10,\nrcFace.top   :4,\n"

@@ -1214,6 +1214,8 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
                    std::to_string(rect.top) + "," + std::to_string(rect.right) + "," + std::to_string(rect.bottom) +
                    " tag " + t + " restore " + restore + " adjust " + keyOr(p, "hybridraw_adjuct_crop"));
             if (gNotices != 1) s.note("notices " + std::to_string(gNotices));
+            // The rewritten tag keeps its four values.
+            if (tag.count != 4) s.note("crop region values " + std::to_string(tag.count));
             DIZMemTrace::Native::free(reinterpret_cast<void*>(
                 static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));

@@ -950,6 +950,27 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
                       std::to_string(g[3]),
                   c.region);
     }
+    // Capture modes 29 and 34 (and no other) fit the crop to the requested size first: on a 4008 x
+    // 3000 input, a 2000 x 1000 crop asked for 4000 x 3000 keeps 4000 / 3 columns, centred.
+    for (const int mode : {29, 34, 35, 0}) {
+        SCOPED_TRACE(mode);
+        LogMasksOn masks;
+        Staged s(1, 4008, 3000);
+        s.r->capMode = static_cast<DIZCapMode>(mode);
+        s.r.params().set<int>("crop_width", 4000);
+        s.r.params().set<int>("crop_height", 3000);
+        const int32_t rect[4] = {0, 0, 2000, 1000};
+        std::copy(rect, rect + 4, hybridraw3::staged().sensor.cropRect);
+        LogCapture log;
+        ASSERT_EQ(hybridrawUpdateCropRegion(s.r.get(), 0, 0), 0);
+        const std::vector<LogLine> lines = log.take();
+        const size_t fitted = mode == 29 || mode == 34 ? 1u : 0u;
+        EXPECT_EQ(linesAt(lines, "INFO", "qpan scaleX:2.000000, scaleY:3.000000"), fitted);
+        EXPECT_EQ(linesAt(lines, "INFO", "qpan croprect width:1333, height:1000"), fitted);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "qpan croprect left:1337, top:1000 width:2000, height:1000, active width:1333 height:1000"),
+                  fitted);
+    }
     // The closing line names the region, its size, the frame, the base frame and the picture.
     {
         LogMasksOn masks;

@@ -259,6 +259,10 @@ TEST_F(MaskRefineTest, UpscaleCropSourcesFirstMatch) {
         {"rear-self before the edge crop", 0, 0, {{"rearSelfMode", "1"}, {"host_rear_self_crop_region", "[2, 4, 12, 6]"}, {kEdge, "1"}},
          "getUpscaleCropInfo: rearself upscale crop rect left: 2, top: 0, width: 2, height: 6",
          "SP.inWidth: 6, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2", {}},
+        // Half of (4, 4) moves the record's corner by (2, 2); the crop in the turned mask swaps the axes.
+        {"rear-self moves the corner", 0, 0, {{"rearSelfMode", "1"}, {"host_rear_self_crop_region", "[4, 4, 12, 4]"}},
+         "getUpscaleCropInfo: rearself upscale crop rect left: 2, top: 2, width: 2, height: 6",
+         "SP.inWidth: 6, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2", {}, "2 2 8 4"},
         {"edge crop", 0, 0, {{kEdge, "1"}}, "adjustMaskCropRect: inputWidth: 8, inputHeight: 4 rect:(2 0 4 2)",
          "SP.inWidth: 4, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2", {{0, 0, 0, 0}, {1, 1, 0, 0}}},
         {"edge crop at 90", 90, 0, {{kEdge, "1"}}, "adjustMaskCropRect: inputWidth: 8, inputHeight: 4 rect:(0 2 2 4)",
