@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -233,7 +234,8 @@ TEST_F(DeflareTest, DumpsNamedAfterTheTitle) {
     const std::vector<std::string> names = dumped();
     ASSERT_EQ(names.size(), 2u);
     const std::string time = names[0].substr(0, names[0].find("_rawdump_"));
-    EXPECT_TRUE(time == before || time == after) << names[0];
+    // The stamp is fixed-width, so text order is time order: taken between the two reads.
+    EXPECT_TRUE(time.size() == std::strlen(before) && before <= time && time <= std::string(after)) << names[0];
     EXPECT_EQ(names, (std::vector<std::string>{time + sizes + "input.yuv", time + sizes + "out.yuv"}));
 }
 
