@@ -377,24 +377,14 @@ TEST_F(FbStages, MissingRecordsEndTheRunBeforeTheLibrary) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         const bool arcNeeds = r.missing == kImage || r.missing == kLevels;
-        {
-            ArcSoftenWhitenProcess stage(&config);
-            const auto [errors, calls] = run(stage, kArcLib, r.missing, r.line);
-            EXPECT_EQ(errors, arcNeeds ? 1 : 0);
-            EXPECT_EQ(calls == 0, arcNeeds);
-        }
-        {
-            ArcDeblemishDepouchProcess stage(&config);
-            const auto [errors, calls] = run(stage, kArcLib, r.missing, r.line);
-            EXPECT_EQ(errors, arcNeeds ? 1 : 0);
-            EXPECT_EQ(calls == 0, arcNeeds);
-        }
-        {
-            DIZBeautyAllProcess stage(&config);
-            const auto [errors, calls] = run(stage, k3DLib, r.missing, r.line);
-            EXPECT_EQ(errors, 1);
-            EXPECT_EQ(calls, 0u);
-        }
+        auto expectStopped = [&](ProcessDecrator&& stage, const char* lib, bool stops) {
+            const auto [errors, calls] = run(stage, lib, r.missing, r.line);
+            EXPECT_EQ(errors, stops ? 1 : 0);
+            EXPECT_EQ(calls == 0, stops);
+        };
+        expectStopped(ArcSoftenWhitenProcess(&config), kArcLib, arcNeeds);
+        expectStopped(ArcDeblemishDepouchProcess(&config), kArcLib, arcNeeds);
+        expectStopped(DIZBeautyAllProcess(&config), k3DLib, true);
     }
 }
 
