@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BokehDumpFolder.h"
+#include "DirFiles.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
@@ -380,12 +381,14 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         }
         auto platform = std::make_unique<bokeh_platform_param_t>();
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        const std::vector<std::string> openBefore = testutil::dirFiles("/proc/self/fd");
         LogCapture log;
         const int rc =
             c.denoiseLoad
                 ? readDenoiseInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(), &table->entries[0])
                 : readInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(), &table->entries[0]);
         EXPECT_EQ(rc, c.rc);
+        EXPECT_EQ(testutil::dirFiles("/proc/self/fd"), openBefore);  // every file it read is closed
         EXPECT_EQ(ctx->captureId, 0u);
         EXPECT_EQ(ctx->param.refocusParam.focus_rect[0], 33);
         EXPECT_EQ(ctx->param.iso_value, 640);

@@ -176,8 +176,8 @@ TEST(FbAnalysis, DebugLinesFromLevelThree) {
     }
 }
 
-// Each face's analysis gets the frame's ISO and the face count; with no face the first object
-// gets the ISO and the count 0 and is not run.
+// Each face's analysis gets the frame's ISO, the face count and the request's log tag and level;
+// with no face the first object gets the ISO and the count 0 and is not run.
 TEST(FbAnalysis, EveryFaceAnalysisGetsTheIsoAndTheCount) {
     for (const int faceNum : {3, 0}) {
         SCOPED_TRACE(faceNum);
@@ -190,7 +190,10 @@ TEST(FbAnalysis, EveryFaceAnalysisGetsTheIsoAndTheCount) {
         }
         FaceInfoAnalyse analyses[kFbMaxFaces];
         configParam_t config{"facebeauty_debug", 4, 0};
+        LogCapture log;
         facebeauty::analyseFaces(analyses, faceNum, records, attrs, 4000, 3000, 800, kRegion0, &config);
+        // Each run face logs its level-3 lines under the request's tag.
+        EXPECT_EQ(fbtest::countLogged(log.withTag("facebeauty_debug"), "]: mSmallFace faceWidth:"), faceNum);
         const int given = faceNum > 0 ? faceNum : 1;
         for (int i = 0; i < kFbMaxFaces; ++i) {
             EXPECT_EQ(analyses[i].getIso(), i < given ? 800 : 0) << i;

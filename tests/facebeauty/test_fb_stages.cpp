@@ -341,6 +341,53 @@ TEST_F(FbStages, ArcLinesAtTheirLevels) {
     EXPECT_EQ(countLogged(all, "]: arc soften whiten process time = "), 2);
 }
 
+// A missing image, level or analysis record ends a stage's run with its line, before the library
+// is called; the Arc stages do not need the analysis records.
+TEST_F(FbStages, MissingRecordsEndTheRunBeforeTheLibrary) {
+    addFace(8, 8, 40, 40);
+    params[0].value[kFbSkinSoften] = 30;
+    enum Missing { kImage, kLevels, kAnalyses, kConfig };
+    const struct {
+        const char* name;
+        Missing missing;
+        const char* line;
+    } rows[] = {
+        {"pImgOut", kImage, "]: pImgOut is NULL!!!"},
+        {"beautyParams", kLevels, "]: beautyParams is NULL!!!"},
+        {"faceInfoAnalyse", kAnalyses, "]: faceInfoAnalyse is NULL!!!"},
+        {"fbConfigParam", kConfig, "]: fbConfigParam is NULL!!!"},
+    };
+    auto run = [&](ProcessDecrator& stage, const char* lib, Missing missing, const char* line) {
+        snapshotInitParam_t init = initRecord();
+        stage.init(&init);
+        snapshotProcessParam_t p = proc();
+        if (missing == kImage) p.pImgOut = nullptr;
+        if (missing == kLevels) p.beautyParams = nullptr;
+        if (missing == kAnalyses) p.faceInfoAnalyse = nullptr;
+        if (missing == kConfig) p.fbConfigParam = nullptr;
+        const size_t before = lines(lib).size();
+        LogCapture log;
+        stage.process(&p);
+        const std::vector<LogLine> logged = log.take();
+        // The one error line is the record's own.
+        const int errors = countLogged(logged, "]: ", ANDROID_LOG_ERROR);
+        return std::make_pair(errors == countLogged(logged, line, ANDROID_LOG_ERROR) ? errors : -1,
+                              lines(lib).size() - before);
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const bool arcNeeds = r.missing == kImage || r.missing == kLevels;
+        auto expectStopped = [&](ProcessDecrator&& stage, const char* lib, bool stops) {
+            const auto [errors, calls] = run(stage, lib, r.missing, r.line);
+            EXPECT_EQ(errors, stops ? 1 : 0);
+            EXPECT_EQ(calls == 0, stops);
+        };
+        expectStopped(ArcSoftenWhitenProcess(&config), kArcLib, arcNeeds);
+        expectStopped(ArcDeblemishDepouchProcess(&config), kArcLib, arcNeeds);
+        expectStopped(DIZBeautyAllProcess(&config), k3DLib, true);
+    }
+}
+
 TEST_F(FbStages, ArcEngineIsKeptPerSizeAndFormat) {
     ArcSoftenProcess stage(&config);
     snapshotInitParam_t init = initRecord();

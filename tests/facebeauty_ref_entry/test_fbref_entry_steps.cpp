@@ -70,6 +70,40 @@ TEST(FbRefSteps, InitRecordTypesAndFeatureFlag) {
     EXPECT_EQ(rec.netHeight, 0);
 }
 
+// Without faces only the front camera takes face 0's soften and whiten levels, truncated; the
+// AI deblemish level is 0 and the level-3 line shows face 0's values.
+TEST(FbRefSteps, NoFacesTakeFaceZerosSoftenAndWhitenOnTheFront) {
+    const int32_t level = fbref::g_refLogLevel;
+    fbref::g_refLogLevel = 3;
+    for (const int front : {1, 0}) {
+        SCOPED_TRACE(front);
+        const configParam_t config{"RIZO_DO_VID", 3, 0};
+        FaceBeautyParamRef holder(&config);
+        holder.isFrontCamera = front;
+        holder.faceParams[0].skinSoften = 37.6f;
+        holder.faceParams[0].skinWhiten = 12.9f;
+        holder.faceParams[0].aiMakeUp = 5.0f;
+        auto values = std::make_unique<fbref::FaceValues>();
+        std::memset(values.get(), 0, sizeof(fbref::FaceValues));
+        LogCapture log;
+        EXPECT_FLOAT_EQ(fbref::setFaceParameters(values.get(), &holder, nullptr, nullptr, 0), 0.0f);
+        const int32_t* b = values->beautyParam[0];
+        EXPECT_EQ(b[0], front ? 37 : 0);
+        EXPECT_EQ(b[1], front ? 12 : 0);
+        EXPECT_EQ(b[24], 0);  // only the two levels
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "]: m_beauty_param, SkinSoften:%d, SkinWhiten:%d, HigherNose:0, NarrowNose:0, EnlargeEyes:0, "
+                      "SlimFace:0, SmallFace:0, CheekBone:0, DragChin:0, Shadow:0, Makeup:0, EyeBrown:0, LipsPink:0, "
+                      "TeethWhite:0, AIMakeupLevel:0",
+                      front ? 37 : 0, front ? 12 : 0);
+        int seen = 0;
+        for (const LogLine& l : log.take()) seen += l.text.find(line) != std::string::npos;
+        EXPECT_EQ(seen, 1) << line;
+    }
+    fbref::g_refLogLevel = level;
+}
+
 TEST(FbRefSteps, SensorFileCaptureModeOfTheCaptureMode) {
     for (const auto& [capMode, type] : {std::pair<int, int>{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 3}, {5, 3}, {7, 0},
                                         {8, 4}, {9, 1}, {24, 6}, {25, 0}})

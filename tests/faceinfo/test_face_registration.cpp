@@ -304,6 +304,10 @@ TEST_F(FaceRegistration, DebugSwitchFile) {
     FaceRequest request;
     ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
     FaceInfoDebug_t& d = faceinfo::handleV0()->faceInfoDebug;
+    // The handle starts zeroed: the name the dumps take above dumpFlag 1 stays empty until a
+    // simulation input gives one.
+    const FaceInfoDebug_t zero{};
+    EXPECT_EQ(std::memcmp(d.simulationName, zero.simulationName, sizeof(zero.simulationName)), 0);
     struct Row {
         const char* text;
         int status;

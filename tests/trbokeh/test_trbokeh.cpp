@@ -925,6 +925,10 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
             if (slaveActive != nullptr) cap.set("host_active_array.1", slaveActive);
             doTRBokehRegister(cap.get());
             checkAndInitTRBokeh(cap.get());
+            // The turbo raw engine finds the crop record through its address in decimal.
+            const bool published = cap.get()->pParamsHolder->getValue("turbo_bokeh_crop_info_struct") ==
+                                   std::to_string(reinterpret_cast<intptr_t>(&trb::g_pTRBokeh->proc.cropInfo));
+            s.note(std::string("crop record published ") + (published ? "yes" : "no"));
             s.note(journal({"param 67"}));
             // The calibration crops: the frame's centred crop; the slave's shifted by half its calibration size.
             for (const std::string& m : s.messagesMatching("rec(Main|Sub)CaliCrop: .*", ANDROID_LOG_INFO)) s.note(m);
@@ -940,24 +944,27 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
         // edge is 52 (not the 53 of the uncut sum); top 6 x 2.67 = 16, height 26.
         {"each scaled value is cut to an integer before the right and bottom edges are formed", fixture(),
          run({{42, 30, 10, 10}}, "[32, 24, 48, 36]"),
-         {"param 67 faces 1 (26 16 52 42 o90)", "recMainCaliCrop: [40.000000, 30.000000, 48, 36]",
-          "recSubCaliCrop: [1336.000000, 1000.000000, 48, 36]", "drop face ROI [face 0] 0",
-          "same ratio lines 1, no face lines 0"}},
+         {"crop record published yes", "param 67 faces 1 (26 16 52 42 o90)",
+          "recMainCaliCrop: [40.000000, 30.000000, 48, 36]", "recSubCaliCrop: [1336.000000, 1000.000000, 48, 36]",
+          "drop face ROI [face 0] 0", "same ratio lines 1, no face lines 0"}},
         {"no face tag: no list", fixture(), run({}, "[32, 24, 48, 36]", false),
-         {"", "recMainCaliCrop: [40.000000, 30.000000, 48, 36]", "recSubCaliCrop: [1336.000000, 1000.000000, 48, 36]",
+         {"crop record published yes", "", "recMainCaliCrop: [40.000000, 30.000000, 48, 36]",
+          "recSubCaliCrop: [1336.000000, 1000.000000, 48, 36]",
           "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
         // The master crop moves by the master active-array origin; the slave crop by half the
         // margin of the 2592 x 1940 slave round its 2400 x 1800 active array, whose origin does not count.
         {"active arrays move the calibration crops", fixture(),
          run({}, "[32, 24, 48, 36]", false, "[12, 8, 4000, 3000]", "[5, 7, 2400, 1800]"),
-         {"", "recMainCaliCrop: [52.000000, 38.000000, 48, 36]", "recSubCaliCrop: [136.000000, 100.000000, 48, 36]",
+         {"crop record published yes", "", "recMainCaliCrop: [52.000000, 38.000000, 48, 36]",
+          "recSubCaliCrop: [136.000000, 100.000000, 48, 36]",
           "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
         // The fifth face ends on the crop's left edge and the sixth starts on its bottom edge: both
         // touch and are kept, the fifth from the crop's start.
         {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept whole",
          fixture(), run({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}, {22, 60, 10, 10}, {40, 72, 8, 8}},
              "[32, 24, 64, 48]"),
-         {"param 67 faces 5 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90) (0 72 20 92 o90) (16 96 32 112 o90)",
+         {"crop record published yes",
+          "param 67 faces 5 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90) (0 72 20 92 o90) (16 96 32 112 o90)",
           "recMainCaliCrop: [32.000000, 24.000000, 64, 48]", "recSubCaliCrop: [1328.000000, 994.000000, 64, 48]",
           "drop face ROI [face 0] 1",
           "same ratio lines 5, no face lines 0"}},
