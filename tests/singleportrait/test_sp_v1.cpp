@@ -432,7 +432,10 @@ TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) 
     EXPECT_EQ(singlePortraitCHdrWaitForRoutineDone_V1(ctx), 1);
     EXPECT_EQ(at("INFO", "waiting for arcsoft hdr proc"), 1u);
     setSinglePortraitV1ThreadCreate(nullptr);
+    // The routine released its records; ending the run frees only the output buffer.
+    const size_t afterRun = DIZMemTrace::outstanding().count;
     singlePortraitCHdrDestoryEngine_V1(ctx);
+    EXPECT_EQ(afterRun - DIZMemTrace::outstanding().count, 1u) << DIZMemTrace::report();
     ctx->dumpEnable = 0;
     EXPECT_EQ(at("INFO", "singlePortraitCHdrRoutine E"), 1u);
     for (const char* name : {"IMG20270102_214700_80x56_CHDR_input_0.yuv", "IMG20270102_214700_80x56_CHDR_input_1.yuv"})

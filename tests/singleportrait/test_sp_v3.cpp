@@ -331,14 +331,14 @@ TEST_F(SinglePortraitV3, SegmentationImageCarriesTheFrameGeometry) {
 }
 
 // "ultra_hdr_enable" on a P010 base frame tells the library of 10-bit input: record format 7,
-// image format 9 of W x H x 3 bytes; an NV21 frame stays format 3 with 8-bit images.
+// image format 9 of W x H x 3 bytes, also for the refinement; an NV21 frame stays format 3 with 8-bit images.
 TEST_F(SinglePortraitV3, UltraHdrSegmentationDescribesTenBitInput) {
     struct Case {
         const char* what;
         uint32_t frameFormat;
-        int32_t paramsFormat, imageFormat, imageSize;
+        int32_t paramsFormat, imageFormat, imageSize, refineFormat;
     };
-    for (const Case& k : {Case{"NV21", 17, 3, 5, 64 * 48 * 3 / 2}, Case{"P010", 54, 7, 9, 64 * 48 * 3}}) {
+    for (const Case& k : {Case{"NV21", 17, 3, 5, 64 * 48 * 3 / 2, 6}, Case{"P010", 54, 7, 9, 64 * 48 * 3, 9}}) {
         SCOPED_TRACE(k.what);
         standin_journal_clear(sptest::kLib);
         Scene s;
@@ -350,6 +350,14 @@ TEST_F(SinglePortraitV3, UltraHdrSegmentationDescribesTenBitInput) {
         const std::vector<uint8_t> input = sptest::record("input0");
         EXPECT_EQ(sptest::at<int32_t>(input, 28), k.imageFormat);
         EXPECT_EQ(sptest::at<int32_t>(input, 12), k.imageSize);
+        // The refinement describes frame 0 alike: format 6 for 8 bits, 9 of W x H x 3 bytes for 10.
+        for (int t = 24; t <= 26; ++t) step(*c, t);
+        standin_journal_clear(sptest::kLib);
+        ASSERT_EQ(step(*c, 27), 0);
+        const std::vector<uint8_t> refined = sptest::record("output");
+        EXPECT_EQ(sptest::at<int32_t>(refined, 28), k.refineFormat);
+        EXPECT_EQ(sptest::at<int32_t>(refined, 12), k.imageSize);
+        EXPECT_EQ(sptest::record("input0"), refined);
         singlePortraitReleaseResource_V3(&c->pd());
         DIZBufferManager::releaseLocks(&c->pd());
         uninit(*c);

@@ -393,6 +393,7 @@ TEST(TurboRawEnginePrepare, FaceCurveLumaOrientationAndTransformMatrix) {
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "ERROR", "colour transform with a zero denominator: the tuning matrix is used"), 0u);
         EXPECT_EQ(linesAt(lines, "ERROR", "get device  orientation is null!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "get 'com.tavro.rawhdr.isp.irratio' is null"), 1u);
     }
     e->releaseFaceRects(20);
     EXPECT_EQ(curve.enable, 0);

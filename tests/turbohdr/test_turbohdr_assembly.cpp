@@ -532,6 +532,7 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
     EXPECT_EQ(e->ipeGammaY[0], 21);
     EXPECT_EQ(e->ipeGammaY[256], 768);
     EXPECT_EQ(e->isFlashSnapshot, 1);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "isFlashSnapshot:1"), 1u);
     EXPECT_TRUE(e->pureRawEnableLsc && !e->dynamicObEnable && e->evBlackLevelSupport);
     EXPECT_EQ(e->cropStatus, 2);
     EXPECT_EQ(e->arcBackGroundParam.index, 9);

@@ -990,6 +990,13 @@ TEST(TurboHdrRunV1, FaceRectanglesDrawnClippedToTheImage) {
 // zoom feature types or iZoom binning, 1 for type 48, else 0.
 TEST(TurboHdrRunV1, CameraStateAndZoomModeOfTheRun) {
     using namespace android;
+    // Seventy entries, mode 0 on: only the first 64 are taken.
+    static const std::string kLongTableText = [] {
+        std::string s = "[1";
+        for (int i = 1; i < 70; ++i) s += ", 7";
+        return s + "]";
+    }();
+    const char* const kLongTripod = kLongTableText.c_str();
     struct Case {
         const char* what;
         int scene;
@@ -1005,6 +1012,7 @@ TEST(TurboHdrRunV1, CameraStateAndZoomModeOfTheRun) {
         {"scene 4, tripod on", 4, "[1]", 76, 2, nullptr, "1/2"},
         {"scene 4, tripod off", 4, "[0]", 48, 2, nullptr, "2/1"},
         {"scene 4, tripod table missing", 4, nullptr, 75, 2, nullptr, "1/0"},
+        {"scene 4, a tripod table past its 64 entries", 4, kLongTripod, 75, 2, nullptr, "1/0"},
         {"type 48 with iZoom binning", 0, "[1]", 48, 1, "32816", "2/2"},
         {"type 48 on platform 1, other operation mode", 0, "[1]", 48, 1, "32785", "2/1"},
     };
