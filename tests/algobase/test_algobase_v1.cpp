@@ -176,7 +176,9 @@ TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
     DIZAlgoBase::Image empty;
     EXPECT_EQ(kLibBadParam, algo.processImage(&empty, &outImage, nullptr, nullptr));
 
+    log.take();
     EXPECT_EQ(0, algo.uninitAlog(nullptr));
+    EXPECT_EQ(std::vector<std::string>{}, log.take());  // no "E"/"X" lines in this generation's release
     EXPECT_EQ(nullptr, algo.mAlgoHandle);
     EXPECT_EQ(0, standin_handle_count(kNameV1));
     const int closesBefore = productCloses();
@@ -280,7 +282,7 @@ TEST_F(AdapterV1, ForwardingNeedsAHandle) {
     }
     // A release without a handle is answered with 0.
     EXPECT_EQ(0, algo.uninitAlog(nullptr));
-    EXPECT_TRUE(AdapterLog::has(log.take(), "function: releaseHandle is nullptr"));
+    EXPECT_EQ(std::vector<std::string>{"algo: gainV1 function: releaseHandle is nullptr"}, log.take());
 }
 
 TEST_F(AdapterV1, InitEdges) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "DIZCaptureAlgoTriggerInterface.h"
+#include "DIZCaptureAlgoTriggerMgr.h"
+#include "DIZMemTrace.h"
 #include "JobTestUtil.h"
 
 using namespace jobtest;
@@ -35,6 +37,23 @@ TEST(TriggerFacadeBuild, AClientGivesNoErrorLine) {
     const size_t from = log.mark();
     ASSERT_NE(DIZCaptureAlgoTriggerInterface::getInstance(), nullptr);
     EXPECT_EQ(log.count({"[ERROR]"}, from), 0u);
+}
+
+// A decision the host made before the first use of the facade is replaced by the facade's own
+// client; the replaced one is freed and leaves the memory trace with it.
+TEST(TriggerFacadeBuild, AnEarlierDecisionIsReleased) {
+    DIZCaptureAlgoTriggerMgr* mgr = DIZCaptureAlgoTriggerMgr::getInstance();
+    if (mgr->mCaptureAlgoTriggerDecision != nullptr) GTEST_SKIP() << "the facade was built earlier in this process";
+    DIZCaptureAlgoTriggerDecision* early = mgr->createAlgoTriggerDecision();
+    ASSERT_TRUE(DIZMemTrace::isAllocated(early));
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+    ASSERT_NE(DIZCaptureAlgoTriggerInterface::getInstance(), nullptr);
+    DIZCaptureAlgoTriggerDecision* held = mgr->mCaptureAlgoTriggerDecision;
+    EXPECT_NE(held, early);
+    EXPECT_TRUE(DIZMemTrace::isAllocated(held));
+    EXPECT_FALSE(DIZMemTrace::isAllocated(early));
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, before)
+        << DIZMemTrace::report(DIZMemTrace::Kind::Object);
 }
 
 TEST_F(TriggerFacadeTest, AccessorsShareOneObjectAndOnlyTheExportLogs) {
