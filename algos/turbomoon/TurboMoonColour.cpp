@@ -3,6 +3,7 @@
 #include <system/camera_metadata_tags.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -40,8 +41,8 @@ size_t takeCurve(const char* key, const char* sensor, float* table) {
 void ipeGammaTable(AlgoProcessData* data, const char* sensor, State& s) {
     std::memset(s.ipeGammaX, 0, sizeof(s.ipeGammaX));
     std::memset(s.ipeGammaY, 0, sizeof(s.ipeGammaY));
-    float values[kGammaValues] = {};
-    const size_t x = takeCurve("TURBO_RAW_IPE_GAMMAX", sensor, values);
+    std::array<float, kGammaValues> values = {};  // checked indexes: a read past the curve stops
+    const size_t x = takeCurve("TURBO_RAW_IPE_GAMMAX", sensor, values.data());
     if (x > 0) {
         for (size_t k = 0; k < std::min<size_t>(x, kGammaValues); ++k) s.ipeGammaX[k] = entry16(values[k]);
         logSix(s.ipeGammaX);
@@ -50,12 +51,12 @@ void ipeGammaTable(AlgoProcessData* data, const char* sensor, State& s) {
     }
     const int last = std::min(std::max(s.param.inputNum, 1), AlgoProcessData::kMaxBuffers) - 1;
     if (const void* tag = metaSource(data, last).named("com.tavro.ipe.gamma.info", kGammaValues)) {
-        std::memcpy(values, tag, sizeof(values));
+        std::memcpy(values.data(), tag, sizeof(values));
         DIZ_LOGI(ALGO_TURBO_MOON, "prepareParaInfo get gamma: %f", static_cast<double>(values[50]));
         for (int k = 0; k < kGammaValues; ++k) s.ipeGammaY[k] = entry16(values[k]);
         logSix(s.ipeGammaY);
     }
-    const size_t y = takeCurve("TURBO_RAW_IPE_GAMMAY", sensor, values);
+    const size_t y = takeCurve("TURBO_RAW_IPE_GAMMAY", sensor, values.data());
     if (y == 0) {
         DIZ_LOGD(ALGO_TURBO_MOON, "TAG TURBO_RAW_IPE_GAMMAY is null");
         return;

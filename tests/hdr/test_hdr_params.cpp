@@ -438,8 +438,13 @@ TEST_F(HdrTuningTest, SecondVersionTablesAndRefusals) {
         EXPECT_EQ(t.rows[1][0], 900) << section;
     }
     EXPECT_EQ(log.at("ERROR", "get json param diz.params.snapshot.hdr.none: no usable row, use default params"), 1u);
-    EXPECT_EQ(parseJsonParams_v1(nullptr, kSensor, &t, count), -1);
-    EXPECT_EQ(parseJsonParams_v2(nullptr, kSensor, &t, count), -1);
+    // A missing argument fails with the section present: no table to fill, the count stays.
+    for (auto* parse : {&parseJsonParams_v1, &parseJsonParams_v2}) {
+        count = 7;
+        EXPECT_EQ(parse(nullptr, kSensor, &t, count), -1);
+        EXPECT_EQ(parse("diz.params.snapshot.hdr", kSensor, nullptr, count), -1);
+        EXPECT_EQ(count, 7);
+    }
     JsonParamsHDR raw;
     JsonParamsHDR2 raw2;
     EXPECT_EQ(populateJsonToDIZData_v1(raw, raw2, &t), 0);

@@ -160,7 +160,8 @@ TEST(LlhdrMetadata, IsoGainsScopeLuxAndSensor) {
     Capture d({0, 0, 0, 0, 0}, 64, 48, bare);
     Logged bareLog;
     const llhdr_param_t q = read(d);
-    EXPECT_EQ(linesAt(bareLog.lines(), "ERROR", "yuvllhdr getHDRAlgoMetaData drc_gain is null"), 1u);
+    for (const char* line : {"yuvllhdr getHDRAlgoMetaData drc_gain is null", "getHDRAlgoMetaData ISP digital gain is null"})
+        EXPECT_EQ(linesAt(bareLog.lines(), "ERROR", line), 1u) << line;
     EXPECT_EQ(q.iso, 640);
     EXPECT_FLOAT_EQ(q.ispGain, 0.0f);
     EXPECT_FLOAT_EQ(q.luxIndex, 55.0f);

@@ -570,6 +570,18 @@ TEST_P(PfV2Binding, FailedRegisterReleasesEverything) {
 
 INSTANTIATE_TEST_SUITE_P(PfV2Each, PfV2Binding, ::testing::Range(0, 7));
 
+// A segmentation table without a release entry: the handle is let go without a call.
+TEST_F(PfV2Test, SegmentationTableWithoutReleaseUnregistersAllTheSame) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.preview", {0, 0, 0, 0, 0, 0, 0, 0, 1});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.ixosegbase", {1, 0, 104});
+    root_->useVariant("segbase-norelease", "libIxoSegBaseSdk.so");
+    AlgoProcessData& pd = request(16, 1, oneFace());
+    ASSERT_EQ(android::perfectlyClearRegisterV2(&pd), 0);
+    EXPECT_EQ(android::perfectlyClearUnregisterV2(&pd), 0);
+    EXPECT_EQ(android::gCamPf, nullptr);
+    EXPECT_EQ(standin_handles_release(kSeg), 1);  // the library's handle, never released
+}
+
 TEST(PfV2Faces, FaceListHoldsAtMostTenAndSlopesAreGuarded) {
     auto record = std::make_unique<android::PlatformFaceROIInfo>();
     record->ROICount = 13;

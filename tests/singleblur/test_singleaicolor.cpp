@@ -117,6 +117,7 @@ TEST_F(AiColorTest, EstimateKeyFeedsBothStepsEachInItsOwnState) {
         standintest::KeptLog registered;
         ASSERT_EQ(android::singleAIColorRegister(request.get()), 0);
         EXPECT_TRUE(registered.has("mem: singleAicolor ")) << "register's memory scope";
+        EXPECT_TRUE(registered.has("estimateTime: 300, runTimeMemSize: 70"));
     }
     android::AlgoInfoData info;
     android::singleaicolor::estimate().lastMs = 100;

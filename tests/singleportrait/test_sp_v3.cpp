@@ -866,6 +866,24 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
     }
 }
 
+// A refine whose result block cannot be had fails and leaves no blur-edit copy on the request.
+TEST_F(SinglePortraitV3, BlurEditCopyIsDroppedWhenTheResultBlockIsNotHad) {
+    auto c = capture();
+    FrontDepthInfo info;
+    c->pd().frontDepthInfo = &info;
+    c->param("blur_edit_enable", "1");
+    c->param("ultra_hdr_enable", "0");
+    const std::vector<int> results = capture27(*c, [](int t) {
+        if (t == 27) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
+    });
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(results.back(), -1);
+    EXPECT_EQ(c->pd().blurEditSrcImg, nullptr);
+    EXPECT_EQ(info.images[0].data, nullptr);
+    uninit(*c);
+    c->pd().frontDepthInfo = nullptr;
+}
+
 // Every value of the library's results lands in its own field of the front-depth record.
 TEST_F(SinglePortraitV3, DepthHandOffPlacesEachValue) {
     uint8_t bytes[24] = {};
