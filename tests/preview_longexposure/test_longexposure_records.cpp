@@ -39,16 +39,20 @@ TEST(LongExposureRecords, FaceBlockFromThePlatformRecord) {
         uint32_t fdW, fdH;
         std::vector<int32_t> rects;
         std::vector<int32_t> orientations;
+        std::vector<std::string> logged;  // per face, before the small ones are cleared
     } const cases[] = {
         // Twice the coordinate space: rectangles doubled; 6000 is not below 10000 / 3, 900 is.
         {{{10, 20, 100, 100, 45.0f}, {5, 5, 60, 100, 135.0f}, {0, 0, 30, 30, 315.0f}},
          50, 40,
          {20, 40, 220, 240, 10, 10, 130, 210, 0, 0, 0, 0},
-         {0, 1, 3}},
+         {0, 1, 3},
+         {"faceInfo.resultROI[0], orientation: 0, faceRect: [20 40 220 240]",
+          "faceInfo.resultROI[1], orientation: 1, faceRect: [10 10 130 210]",
+          "faceInfo.resultROI[2], orientation: 3, faceRect: [0 0 60 60]"}},
         // A 0 x 0 coordinate space keeps the rectangles unscaled; 316 degrees is upright.
         {{{10, 20, 30, 40, 316.0f}, {1, 1, 2, 2, 200.0f}}, 0, 0, {10, 20, 40, 60, 0, 0, 0, 0}, {0, 2}},
         // A 1 x 1 coordinate space scales to the image; 225 degrees is still orientation 2.
-        {{{1, 1, 1, 1, 225.0f}}, 1, 1, {100, 80, 200, 160}, {2}},
+        {{{1, 1, 1, 1, 225.0f}}, 1, 1, {100, 80, 200, 160}, {2}, {"faceInfo.resultROI[0], orientation: 2, faceRect: [100 80 200 160]"}},
         // The largest face is the first whose width or height is greater; 9900 / 3 = 3300: an area of
         // 3300 or 3960 stays, 1000 is cleared.
         {{{0, 0, 100, 99, 0.0f}, {0, 0, 100, 33, 0.0f}, {0, 0, 40, 99, 0.0f}, {5, 5, 100, 10, 0.0f}},
@@ -82,6 +86,8 @@ TEST(LongExposureRecords, FaceBlockFromThePlatformRecord) {
             continue;
         }
         ASSERT_NE(block, nullptr);
+        const auto lines = log.take();
+        for (const std::string& want : c.logged) EXPECT_EQ(leLogged(lines, "INFO", want), 1u) << want;
         ASSERT_EQ(block->count, int32_t(c.faces.size()));
         EXPECT_EQ(std::vector<int32_t>(block->rects, block->rects + 4 * block->count), c.rects);
         EXPECT_EQ(std::vector<int32_t>(block->orientations, block->orientations + block->count), c.orientations);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
 #include "DIZTimeCalculater.h"
 #include "RtbFixture.h"
@@ -377,6 +378,9 @@ TEST_F(RtbFrameStep, TheImageRecordsDescribeThePaddedBuffers) {
     ASSERT_GT(masterFd, 0);
     standin_journal_clear(kRtbLib);
     EXPECT_EQ(node->doProcess(&frame.data), 0);
+    // Every input and the output are locked for CPU access with usage 51.
+    for (const auto& image : frame.data.inputImages) EXPECT_EQ(DizHostBuffers::lastLockUsage(image.imageBuffer), 51u);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(frame.data.outputImages[0].imageBuffer), 51u);
     for (const char* name : {"record master ", "record slave "}) {
         SCOPED_TRACE(name);
         const auto lines = journalWith(name);
@@ -450,6 +454,24 @@ TEST_F(RtbFrameStep, AFrameWithoutAnOutputGetsNoEffect) {
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffectTimeStamp("), 0u);
     const auto lines = messages();
     EXPECT_FALSE(has(lines, "rtbdvAridoEffect process"));
+    release();
+}
+
+// A master input whose lock fails gives the frame no master planes: the copy of an uninitialised
+// node finds no source instead of taking the previous frame's master.
+TEST_F(RtbFrameStep, AMasterThatFailsToLockLeavesNoPlanesToCopy) {
+    APSRTBNode* node = started();
+    RtbFrame first(7, kW, kH);
+    EXPECT_EQ(node->doProcess(&first.data), 0);
+    node->m_rtbInitialized = 0;
+    RtbFrame frame(8, kW, kH);
+    messages();
+    DizHostBuffers::failNthLock(1);  // input 0, the master, is locked first
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    DizHostBuffers::failNthLock(0);
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "addr is NULL"));
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("pDst: ", 0), std::string::npos) << l;
     release();
 }
 

@@ -1,4 +1,5 @@
 // The generation-2 node's tuning rows by mode, the face-size pairs and the per-frame re-read test.
+#include <algorithm>
 #include <cstdio>
 
 #include "RtbV2Fixture.h"
@@ -176,19 +177,29 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.rtbmsg.thresh", {11, 22, 33, 0, 0, 0, 0});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.skipFrameNum", {4});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.filter.portrait", {1, 2});  // one value only
+    DIZJsonParser::setJsonInts("com.tavro.diz.rtb.priority", {3});
     APSRTBNodeV2* node = make();
     RtbFrame frame(0);
+    android::DIZCmdThread::clearJournal();
     android::g_fallbackStatus = 1;
     ASSERT_EQ(node->doInit(&frame.data), 0);
     EXPECT_EQ(android::g_fallbackStatus, 0);  // the frame has no 6x fallback
     EXPECT_EQ(node->m_frameNeedToSkip, 4);
     EXPECT_EQ(node->m_lowLightRtbMsgThresh, 0);
     EXPECT_EQ(node->m_lowLightFilterPortrait, 0);
-    const auto lines = messages();
+    const auto logged = log.take();
+    // The priority line carries the node's own tag.
+    const auto rtbInfo = NodeLogSwitch::messages(logged, "INFO", "ALGO_RTB");
+    EXPECT_EQ(std::count(rtbInfo.begin(), rtbInfo.end(), "rtb thread priority: 3"), 1);
+    std::vector<std::string> lines;
+    for (const LogLine& l : logged) lines.push_back(NodeLogSwitch::message(l.text));
     EXPECT_TRUE(has(lines, "lowlight.rtbmsg.thresh get failed !!!"));
     EXPECT_TRUE(has(lines, "lowlight.filter.portrait get failed !!!"));
     EXPECT_TRUE(has(lines, "Need to skip frame, m_frameNeedToSkip is 4"));
-    for (const std::string& l : android::DIZCmdThread::journal()) EXPECT_NE(l.rfind("bindCpuCores(", 0), 0u) << l;
+    const auto calls = android::DIZCmdThread::journal();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& l) { return l.rfind("setPriority(3) ", 0) == 0; }),
+              1);
+    for (const std::string& l : calls) EXPECT_NE(l.rfind("bindCpuCores(", 0), 0u) << l;
     node->doUninit(&frame.data);
     // Camera id 2 is not the front camera; mode 0x8030 is the 2x in-sensor zoom. Uninit clears
     // the zoom and 6x-fallback states.

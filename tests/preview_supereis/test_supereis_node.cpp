@@ -406,6 +406,22 @@ TEST_F(SuperEis, ConfigurationLines) {
     stream.stop();
 }
 
+// A record count the camera walks cannot hold is held to 1 to 8, with a warning.
+TEST_F(SuperEis, ACameraRecordCountOutsideOneToEightIsHeldInRange) {
+    for (const auto& [records, held] : {std::pair<int32_t, uint32_t>{0, 1}, {9, 8}}) {
+        SCOPED_TRACE(records);
+        DIZJsonParser::setJsonInts("com.diz.params.supereis.camCfgCount", {records});
+        LogCapture log;
+        DIZSuperEISNode* node = open("preview_supereis", 0);
+        ASSERT_NE(node, nullptr);
+        const std::string line =
+            "camCfgCount " + std::to_string(records) + " outside 1-8: " + std::to_string(held);
+        EXPECT_EQ(linesAt(log.take(), "WARN", line), 1u);
+        EXPECT_EQ(node->camCfgCapacity(), held);
+        stream.stop();
+    }
+}
+
 TEST_F(SuperEis, CameraRecordsThatCannotBeMade) {
     struct Case {
         bool version;
