@@ -165,6 +165,7 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         const char* line;
         bool initialised;
         bool calibration = true;  // the frame carries its calibration tag
+        const char* missing = nullptr;  // the entry whose bind failure carries the loader's text
     };
     const Case cases[] = {
         {"no background bitmap", [](AIColorTest&) { ::remove(tablePath("duallut_background.bmp").c_str()); }, -1,
@@ -172,7 +173,7 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         {"no library", [](AIColorTest&) { NodeTestRoot::get().removeLibrary(kAicLibFile); }, -22,
          "LoadLibrary failed, rc = -22", false},
         {"no table entry", [](AIColorTest&) { NodeTestRoot::get().useVariant("aicolor-nolut", kAicLibFile); }, -1,
-         "LoadLibrary failed, rc = -1", false},
+         "LoadLibrary failed, rc = -1", false, true, "ARC_DCPLV_SetLookUpTable"},
         {"init refused", [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"fail_init": -4})"); }, -4,
          "algo init failed, m_algoHandle: (nil), rc = -4", false},
         {"no calibration", [](AIColorTest&) {}, -1, "getCalibData failed, rc = -1", false, false},
@@ -195,7 +196,18 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         APSAIColorNode* node = make();
         RtbFrame frame(0, 64, 48, false, c.calibration);
         EXPECT_EQ(node->doInit(&frame.data), c.rc);
-        EXPECT_TRUE(has(messages(), c.line));
+        const auto initLines = messages();
+        EXPECT_TRUE(has(initLines, c.line));
+        if (c.missing != nullptr) {
+            const std::string head = std::string("aicolorLoadLib dlsym ") + c.missing + " failed ";
+            const std::string tail = std::string("undefined symbol: ") + c.missing;
+            EXPECT_EQ(std::count_if(initLines.begin(), initLines.end(),
+                                    [&](const std::string& m) {
+                                        return m.rfind(head, 0) == 0 && m.size() >= tail.size() &&
+                                               m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+                                    }),
+                      1);
+        }
         EXPECT_EQ(node->m_rtbInitialized, c.initialised ? 1u : 0u);
         if (!c.initialised) {
             // The instance, the library and both tables go with the failure.

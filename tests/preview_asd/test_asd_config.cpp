@@ -555,6 +555,19 @@ TEST_F(AsdFixture, VendorMaskByCaptureMode) {
     EXPECT_EQ(node->getASDConfig(nullptr), 0);
 }
 
+// Cancel answers 0 and touches nothing: no line, no library call, the stream goes on.
+TEST_F(AsdFixture, CancelAnswersZeroAndDoesNothing) {
+    auto f = frame(0, grey);
+    start(*f);
+    run(*f);
+    log.take();
+    for (const char* lib : kLibs) standin_journal_clear(lib);
+    EXPECT_EQ(driver->cancel(&f->data), 0);
+    EXPECT_EQ(log.take().size(), 0u);
+    for (const char* lib : kLibs) EXPECT_EQ(standin_journal_count(lib), 0u) << lib;
+    EXPECT_TRUE(probe().inited());
+}
+
 TEST_F(AsdFixture, SecondUninitOnlyLogs) {
     auto f = frame(0, grey);
     start(*f);

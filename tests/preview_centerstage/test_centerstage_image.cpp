@@ -260,6 +260,20 @@ TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
         EXPECT_EQ(NodeLogSwitch::count(log.take(), "draw roi width smaller than 0"), 5u) << x;
         EXPECT_EQ(std::count(small.begin(), small.end(), 90), 256) << x;
     }
+    // A clipped width of 1 (left 14, right 15) is drawn: columns 14 and 15 of every row of a
+    // 16 x 12 picture of 20-byte rows, the padding untouched.
+    android::releaseAlgoNode(node);
+    dizandroid::setProperty("vendor.diz.centerstage.touchpointx", "64");
+    ASSERT_NE(make(), nullptr);
+    std::vector<uint8_t> narrow(size_t(20) * 12, 90);
+    log.take();
+    node->drawRoi(narrow.data(), 20, 16, 12, false);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "draw roi width smaller than 0"), 0u);
+    EXPECT_EQ(std::count(narrow.begin(), narrow.end(), 0), 24);
+    EXPECT_EQ(narrow[size_t(7) * 20 + 14], 0);
+    EXPECT_EQ(narrow[size_t(11) * 20 + 15], 0);
+    EXPECT_EQ(narrow[size_t(7) * 20 + 13], 90);
+    EXPECT_EQ(narrow[size_t(7) * 20 + 16], 90);
     // The mapped touch box comes only with both mapped coordinates non-zero: a touch at
     // (40, y) halved by resizeRect maps to (20, y / 2); the matrix scales back by 2.
     for (const auto& [y, boxes] : {std::pair{"1", 1}, {"2", 2}, {"3", 2}}) {
@@ -319,8 +333,12 @@ TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
     node->rememberMetadata(&f.data);
     ASSERT_EQ(node->prepareMappingInfo(&f.data, 256, 192), 0);
     log.take();
-    node->drawRoi(body.data(), kStride, 256, 192, true);
-    EXPECT_EQ(linesAt(log.take(), "DEBUG", "faceRect l 100, t 50, r 200, b 150"), 1u);
+    std::vector<uint8_t> face(size_t(kStride) * 192, 90);
+    node->drawRoi(face.data(), kStride, 256, 192, true);
+    const std::vector<LogLine> faceLines = log.take();
+    EXPECT_EQ(linesAt(faceLines, "DEBUG", "faceRect l 100, t 50, r 200, b 150"), 1u);
+    EXPECT_EQ(linesAt(faceLines, "DEBUG", "drawCount 1"), 1u);
+    EXPECT_EQ(std::count(face.begin(), face.end(), 255), 1980);
     // A frame with neither faces nor bodies but a track: only the track is drawn, switches or not.
     PreviewTestFrame g(2);
     g.addInput(DIZ_FMT_NV21, 256, 192);

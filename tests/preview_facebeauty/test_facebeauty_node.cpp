@@ -73,6 +73,12 @@ TEST_F(FaceBeautyNode, InitLogsTheSettingsItStartsFrom) {
           "m_drawFFD: 1, m_drawLipPoints: 2, m_printDebugInfo: 3", "maxNofaceFrameProcess: 4, bindCpuMask: 15",
           "dataspaceflag is 1"})
         EXPECT_EQ(logged(lines, "INFO", line), 1u) << line;
+    // The adapter's init ends with its "X", right after the start-up record line.
+    const auto adapter = NodeLogSwitch::messages(lines, "INFO", "ALGO_PREFACEBEAUTY");
+    const auto initData = std::find_if(adapter.begin(), adapter.end(),
+                                       [](const std::string& m) { return m.rfind("initData, ", 0) == 0; });
+    ASSERT_TRUE(initData != adapter.end() && initData + 1 != adapter.end());
+    EXPECT_EQ(*(initData + 1), "X");
     EXPECT_EQ(node->doCancel(nullptr), 0);
     EXPECT_EQ(logged(log.take(), "INFO", "DIZFaceBeautyNode docancel"), 1u);
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -1127,6 +1128,17 @@ TEST_F(FrcNode, TheQueueDumpNamesItself) {
     LogCapture log;
     frc()->dumpArrayBuffer(nullptr, 0, 0);
     EXPECT_EQ(linesAt(log.take(), "INFO", "dump bufferqueue"), 1u);
+    // Each of the count records is dumped at its own index; an empty slot is passed over.
+    const std::array<android::AlgoPreviewProcessData*, 3> records{&frame(1).data, nullptr, &frame(2).data};
+    frc()->dumpArrayBuffer(records.data(), int(records.size()), 5);
+    std::vector<std::string> dumps = testutil::dirFiles(dumpFolder());
+    std::sort(dumps.begin(), dumps.end());
+    ASSERT_EQ(dumps.size(), 2u);
+    const auto endsWith = [](const std::string& n, const std::string& tail) {
+        return n.size() >= tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    EXPECT_EQ(int(endsWith(dumps[0], "_0_16x8_5.yuv")) + int(endsWith(dumps[1], "_0_16x8_5.yuv")), 1);
+    EXPECT_EQ(int(endsWith(dumps[0], "_2_16x8_5.yuv")) + int(endsWith(dumps[1], "_2_16x8_5.yuv")), 1);
 }
 
 // The encoder buffers run out inside the window, whose interpolations fail: the writes after the
