@@ -188,6 +188,15 @@ TEST_F(StageOpsTest, DefiniteStageInTheLastPlaceWaitsForAllNinetyNineBefore) {
     EXPECT_EQ(waits.back(), "S98");
 }
 
+// A sub-algorithm without a row in the sub-algorithm table gives no stage name: refused.
+TEST_F(StageOpsTest, DefiniteStageRefusesASubAlgoWithoutARow) {
+    a.add("S0");
+    EXPECT_FALSE(mode.addDefinitePipeline(a.data(), nullptr, a.count, static_cast<SubAlgoType>(1000)));
+    EXPECT_EQ(a.count, 1);
+    EXPECT_TRUE(isZero(a.records[1]));
+    EXPECT_TRUE(logged("no sub algo row 1000, stage not added", ANDROID_LOG_ERROR));
+}
+
 TEST_F(StageOpsTest, AppendsRefuseAFullList) {
     for (int i = 0; i < 100; ++i) a.add("S" + std::to_string(i));
     EXPECT_FALSE(mode.addDefinitePipeline(a.data(), nullptr, a.count, static_cast<SubAlgoType>(1001)));

@@ -558,39 +558,46 @@ TEST_F(MtkDecision, PerSensorTuningShortAndLongArrays) {
     EXPECT_EQ(linesWith("sensorName is null metadataPtr:"), 2);  // the base tuning step and this one
 }
 
-// A decision made and a frame run without any of the platform's keys: every process-wide value
-// holds its built-in value.
+// The process-wide values as the library holds them when loaded, before any decision is made.
+const DizMtkStatics kMtkStaticsAtLoad = gDizMtk;
+
+// At load, and after a decision made and a frame run without any of the platform's keys: every
+// process-wide value holds its built-in value.
 TEST_F(MtkDecision, StaticsStartAtTheirBuiltInValues) {
     ASSERT_EQ(frame(defaultScene()), 0);
-    const DizMtkStatics& s = gDizMtk;
-    const struct {
-        const char* what;
-        int value, want;
-    } ints[] = {
-        {"sTurboRawPrecollectNum", s.sTurboRawPrecollectNum, 0},
-        {"sTurboRawProcessTimesLimit", s.sTurboRawProcessTimesLimit, 2147483647},
-        {"sBokehHdrScopeThreshold", s.sBokehHdrScopeThreshold, 40},
-        {"sQuickSnapAinrThreshold", s.sQuickSnapAinrThreshold, 2},
-        {"sEnableFiveHDR", s.sEnableFiveHDR, 0},
-        {"sAishutterSceneIsoAinrTrrigger", s.sAishutterSceneIsoAinrTrrigger, 2400},
-        {"sRearNormalAinrAisIso", s.sRearNormalAinrAisIso, 12000},
-        {"g_TriggerQuadcfaDrc", s.g_TriggerQuadcfaDrc, 150},
-        {"g_RearBokehIsoAinrTrrigger", s.g_RearBokehIsoAinrTrrigger, 6400},
-        {"gCapMixedFormatRequestSupport", s.gCapMixedFormatRequestSupport, 0},
-        {"g_IsSupportBokehMFLL", s.g_IsSupportBokehMFLL, 0},
-        {"g_IsSupportBokehAINR", s.g_IsSupportBokehAINR, 0},
-        {"gIsCustomAeAlgoEnable", s.gIsCustomAeAlgoEnable, 0},
-        {"sArcsoftSuperNightSupport", s.sArcsoftSuperNightSupport, 0},
-        {"sIsCustomAeAlgoEnable", s.sIsCustomAeAlgoEnable, 0},
-        {"sUseOeTriggerHdr", s.sUseOeTriggerHdr, 0},
-    };
-    for (const auto& r : ints) EXPECT_EQ(r.value, r.want) << r.what;
-    EXPECT_EQ(std::vector<int>(s.sMtkHdrTriggerRegion, s.sMtkHdrTriggerRegion + 6),
-              std::vector<int>({8, 35, 10, 45, -1000, -1000}));
-    EXPECT_EQ(std::vector<int>(s.sCoupleHdrOeTrigger, s.sCoupleHdrOeTrigger + 15),
-              std::vector<int>({1000, 1000, 1200, 1400, 1200, 2000, 2000, 2500, 2500, 2000, 5000, 100, 400, 800, 10}));
-    for (const int* five : {s.sFrontAutoHdrFiveOutDoorLuxLowEv, s.sFrontOpenHdrFiveOutDoorLuxLowEv})
-        EXPECT_EQ(std::vector<int>(five, five + 5), std::vector<int>({0, -3, -18, -27, -36}));
+    const DizMtkStatics& afterFrame = gDizMtk;
+    for (const DizMtkStatics* state : {&kMtkStaticsAtLoad, &afterFrame}) {
+        SCOPED_TRACE(state == &afterFrame ? "after a frame" : "at load");
+        const DizMtkStatics& s = *state;
+        const struct {
+            const char* what;
+            int value, want;
+        } ints[] = {
+            {"sTurboRawPrecollectNum", s.sTurboRawPrecollectNum, 0},
+            {"sTurboRawProcessTimesLimit", s.sTurboRawProcessTimesLimit, 2147483647},
+            {"sBokehHdrScopeThreshold", s.sBokehHdrScopeThreshold, 40},
+            {"sQuickSnapAinrThreshold", s.sQuickSnapAinrThreshold, 2},
+            {"sEnableFiveHDR", s.sEnableFiveHDR, 0},
+            {"sAishutterSceneIsoAinrTrrigger", s.sAishutterSceneIsoAinrTrrigger, 2400},
+            {"sRearNormalAinrAisIso", s.sRearNormalAinrAisIso, 12000},
+            {"g_TriggerQuadcfaDrc", s.g_TriggerQuadcfaDrc, 150},
+            {"g_RearBokehIsoAinrTrrigger", s.g_RearBokehIsoAinrTrrigger, 6400},
+            {"gCapMixedFormatRequestSupport", s.gCapMixedFormatRequestSupport, 0},
+            {"g_IsSupportBokehMFLL", s.g_IsSupportBokehMFLL, 0},
+            {"g_IsSupportBokehAINR", s.g_IsSupportBokehAINR, 0},
+            {"gIsCustomAeAlgoEnable", s.gIsCustomAeAlgoEnable, 0},
+            {"sArcsoftSuperNightSupport", s.sArcsoftSuperNightSupport, 0},
+            {"sIsCustomAeAlgoEnable", s.sIsCustomAeAlgoEnable, 0},
+            {"sUseOeTriggerHdr", s.sUseOeTriggerHdr, 0},
+        };
+        for (const auto& r : ints) EXPECT_EQ(r.value, r.want) << r.what;
+        EXPECT_EQ(std::vector<int>(s.sMtkHdrTriggerRegion, s.sMtkHdrTriggerRegion + 6),
+                  std::vector<int>({8, 35, 10, 45, -1000, -1000}));
+        EXPECT_EQ(std::vector<int>(s.sCoupleHdrOeTrigger, s.sCoupleHdrOeTrigger + 15),
+                  std::vector<int>({1000, 1000, 1200, 1400, 1200, 2000, 2000, 2500, 2500, 2000, 5000, 100, 400, 800, 10}));
+        for (const int* five : {s.sFrontAutoHdrFiveOutDoorLuxLowEv, s.sFrontOpenHdrFiveOutDoorLuxLowEv})
+            EXPECT_EQ(std::vector<int>(five, five + 5), std::vector<int>({0, -3, -18, -27, -36}));
+    }
 }
 
 TEST_F(MtkDecision, InitReadsTheGlobalSettings) {

@@ -4,6 +4,7 @@
 #include <json.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -353,6 +354,49 @@ TEST_F(TreeEval, ChosenLevelsPublishTheirSetValuesForTheFrame) {
     EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("pubInt", i));
     EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<float>("pubFloat", f));
     EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<std::string>("pubText", text));
+}
+
+// Debug mode 4 times each applied node and each node's plan group, one "[time stat]: %llu us"
+// line apiece; mode 3 times neither.
+TEST_F(TreeEval, AppliedNodesAndPlanGroupsTimedInDebugModeFour) {
+    Cond holds(R"({"eq": ["i", 5]})");
+    DecisionConditionResultNode head, plan;
+    head.planNum = 1;
+    head.next = &plan;
+    plan.planCondition = holds.root;
+    PreviewDecisionJsonNode single, multi;
+    single.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO;
+    multi.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO;
+    multi.resultPlans = {&head};
+    const struct {
+        const char* what;
+        PreviewDecisionJsonNode* node;
+        size_t timedInModeFour;
+    } rows[] = {
+        {"single-algorithm node", &single, 1u},
+        {"multi-algorithm node with a plan group", &multi, 2u},
+    };
+    for (const auto& row : rows) {
+        for (const int mode : {3, 4}) {
+            LogMasksOn masks;
+            LogCapture cap;
+            rig->decision->mAllDecisionResult.clear();
+            g_debugPreviewDecisionJsonTreeMode = mode;
+            if (row.node == &single)
+                rig->decision->setDecisionResultInfoBySingleAlgo(rig->input, rig->result, nullptr, row.node);
+            else
+                rig->decision->setDecisionResultInfoByMultiAlgo(rig->input, rig->result, nullptr, row.node);
+            g_debugPreviewDecisionJsonTreeMode = 0;
+            rig->decision->mAllDecisionResult.clear();
+            const size_t timed = countMessages(cap.take(), "INFO", [](const std::string& m) {
+                unsigned long long us = 0;
+                int end = 0;
+                return std::sscanf(m.c_str(), "[time stat]: %llu us%n", &us, &end) == 1 && end > 0 &&
+                       m[static_cast<size_t>(end)] == '\0';
+            });
+            EXPECT_EQ(timed, mode == 4 ? row.timedInModeFour : 0u) << row.what << ", mode " << mode;
+        }
+    }
 }
 
 // Look-ups in debug mode 1: plain hits and misses, any type, computed variables, and the empty

@@ -548,9 +548,13 @@ TEST_F(TreeFlow, SecondInitStartsFreshWithTheTunedQuickShot) {
     EXPECT_EQ(linesAt(lines, "INFO", "initParamData-paramsHolder:", false), 0u);
 }
 
+// The thermal level as the library holds it when loaded, before any decision is made.
+const int32_t kThermalLevelAtLoad = DizPreviewDecisionTree::mLastThermalLevel.load();
+
 // The process reset puts the hint handle and the capture indices back to their load values.
 TEST_F(TreeFlow, ProcessResetRestoresTheLoadValues) {
     using Tree = DizPreviewDecisionTree;
+    EXPECT_EQ(kThermalLevelAtLoad, -1);
     Tree::mAlgoTuneloRequest.store(42);
     Tree::mLastThermalLevel.store(5);
     Tree::mCurAddMainImageIdx.store(3);
