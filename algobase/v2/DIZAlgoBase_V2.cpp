@@ -63,7 +63,6 @@ void* bindScratch(const char* libPath, AlgoApiTableV2* scratch) {
     int status = entry(scratch);
     if (status != 0) {
         DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s failed!", DIZAlgoBase_V2::kEntrySymbol);
-        std::memset(scratch, 0, sizeof(*scratch));
         dizfs::dlclose(lib);
         return nullptr;
     }
