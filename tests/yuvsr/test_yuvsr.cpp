@@ -59,6 +59,11 @@ protected:
         AlgoProcessData any;
         android::yuvsrUnregister(&any);
     }
+    // The library's closes journalled since the last clear.
+    static size_t closes() {
+        const std::vector<std::string> lines = rectifytest::journal(kLib);
+        return size_t(std::count(lines.begin(), lines.end(), "dlclose"));
+    }
     // n frames on a 128 x 96 active array, the whole of it as the scaler crop.
     AlgoProcessData& request(int n, uint32_t format = 17, std::vector<Entry> meta = {}) {
         meta.push_back(rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {0, 0, 2 * kW, 2 * kH}));
@@ -329,6 +334,7 @@ TEST_F(Yuvsr, DeferredRegisterHappensOnceInTheFirstRun) {
     EXPECT_EQ(log_.exact("get skipRegister = 1"), 1u);
     EXPECT_EQ(android::yuvsr::g_pYuvsrEngine, nullptr);
     EXPECT_EQ(android::yuvsrUnregister(&pd), 0);  // nothing bound yet
+    EXPECT_EQ(closes(), 0u);
     EXPECT_EQ(android::yuvsrProcess(&pd), 0);
     EXPECT_NE(android::yuvsr::g_pYuvsrEngine, nullptr);
     EXPECT_TRUE(android::yuvsr::state().registeredOnDemand);
@@ -341,6 +347,7 @@ TEST_F(Yuvsr, DeferredRegisterHappensOnceInTheFirstRun) {
     EXPECT_EQ(log_.exact("YuvsrLoadlib E"), 1u);
     EXPECT_EQ(log_.count("YuvsrLoadlib X"), 1u);
     EXPECT_EQ(android::yuvsrUnregister(&again), 0);
+    EXPECT_EQ(closes(), 1u) << "unregister closes the library";
     EXPECT_FALSE(android::yuvsr::state().registeredOnDemand);
 }
 
@@ -504,14 +511,17 @@ TEST_F(Yuvsr, BindingRefusalsAndTheReferencePath) {
                 root_.useVariant(m.variant, "libsdk_sr.so");
                 const bool refused = android::yuvsrRegister(&pd) == -1 &&
                                      log_.count(std::string("loadlibrary: load ") + m.symbol + " failed") == 1 &&
-                                     log_.count("YuvsrLoadlib fail!, ret: -1") == 1 && android::yuvsr::g_pYuvsrEngine == nullptr;
+                                     log_.count("YuvsrLoadlib fail!, ret: -1") == 1 && android::yuvsr::g_pYuvsrEngine == nullptr &&
+                                     closes() == 1;
                 std::_Exit(refused ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")
             << m.symbol;
     }
     root_.useVariant("sdk-sr-nodestroy", "libsdk_sr.so");
+    standin_journal_clear(kLib);
     EXPECT_EQ(android::yuvsrRegister(&pd), -1);
+    EXPECT_EQ(closes(), 1u) << "a missing entry closes the library";
     EXPECT_EQ(log_.count("loadlibrary: load sr_destroy failed"), 1u);
     EXPECT_EQ(log_.count("YuvsrLoadlib fail!, ret: -1"), 1u);
     EXPECT_EQ(android::yuvsr::g_pYuvsrEngine, nullptr);
