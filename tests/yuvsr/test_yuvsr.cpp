@@ -59,11 +59,6 @@ protected:
         AlgoProcessData any;
         android::yuvsrUnregister(&any);
     }
-    // The library's closes journalled since the last clear.
-    static size_t closes() {
-        const std::vector<std::string> lines = rectifytest::journal(kLib);
-        return size_t(std::count(lines.begin(), lines.end(), "dlclose"));
-    }
     // n frames on a 128 x 96 active array, the whole of it as the scaler crop.
     AlgoProcessData& request(int n, uint32_t format = 17, std::vector<Entry> meta = {}) {
         meta.push_back(rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {0, 0, 2 * kW, 2 * kH}));
