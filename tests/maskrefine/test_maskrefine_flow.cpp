@@ -760,6 +760,8 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         else
             ::remove(own.lib64(c.file).c_str());
         lines.clear();
+        const char* const opened[] = {"lib_rectify", "libFaceDistortionCorrection", "libImageWarpMask", "libisp_pre"};
+        for (const char* lib : opened) standin_journal_clear(lib);
         EXPECT_EQ(android::refineRegister(nullptr), c.result);
         EXPECT_TRUE(saw(c.line));
         if (c.also != nullptr) EXPECT_TRUE(saw(c.also));
@@ -778,6 +780,12 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         if (std::string(c.name).find("dropped") != std::string::npos) EXPECT_EQ(android::mOperatorInstance.gRectifydata, nullptr);
         if (std::string(c.name).find("sensor") != std::string::npos) EXPECT_NE(android::mOperatorInstance.gRectifydata, nullptr);
         android::refineUnregister(nullptr);
+        // Each library opened is closed once: by the failed binding or by the unregister.
+        for (const char* lib : opened) {
+            size_t opens = 0;
+            for (const std::string& l : standintest::journal(lib)) opens += l.rfind("dlopen(", 0) == 0;
+            EXPECT_EQ(standintest::journalCount(lib, "dlclose"), opens) << lib;
+        }
         EXPECT_EQ(android::mOperatorInstance.localHdrVersion, 0);
         dizfs::setDeviceRoot(root.root());
     }
