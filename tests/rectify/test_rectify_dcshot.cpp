@@ -512,9 +512,7 @@ TEST_F(RectifyDCShot, RegisterFailures) {
         shot.tavroRectifyUnregister(&pd);
         EXPECT_EQ(standin_handle_count(kLib), 0);
         // The library is closed once for each open, by the failed load or by the unregister.
-        size_t opens = 0;
-        for (const std::string& l : journal()) opens += l.rfind("dlopen(", 0) == 0;
-        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), opens);
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), standintest::journalStarting(kLib, "dlopen("));
         req_.reset();
     }
     useRoot(root_);
