@@ -173,7 +173,9 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
     EXPECT_EQ(android::aiCutProcess(request.get()), -1);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(log.at("ERROR", "allocate crop buffer failed"), 1u);
+    standin_journal_clear(kLib);
     EXPECT_EQ(android::aiCutUnregister(nullptr), 0);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u) << "unregister closes the library";
     EXPECT_EQ(log.at("INFO", "aiCutUnregister E!"), 1u);
     EXPECT_EQ(log.at("INFO", "aiCutUnregister X!"), 1u);
     // Without the library record nothing is loaded; a record that cannot be made fails the register.
@@ -243,9 +245,11 @@ TEST_F(AICutTest, BitmapAndRegistrationChecks) {
         StandinRoot own;
         useRoot(own, kFile, c.variant);
         standintest::KeptLog kept;
+        standin_journal_clear(kLib);
         EXPECT_EQ(android::aiCutRegister(request.get()), -1);
         EXPECT_TRUE(kept.has(c.line));
         EXPECT_TRUE(kept.has("aiCutLoadLib fail!"));
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), c.variant != nullptr ? 1u : 0u);
     }
     restoreRoot();
     // No engine instance from the library: the register fails and holds nothing.
@@ -253,8 +257,10 @@ TEST_F(AICutTest, BitmapAndRegistrationChecks) {
     root->writeControl(kLib, R"({"fail_init": -3})");
     {
         standintest::KeptLog kept;
+        standin_journal_clear(kLib);
         EXPECT_EQ(android::aiCutRegister(request.get()), -1);
         EXPECT_EQ(kept.at("ERROR", "create fail!"), 1u);
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u) << "no instance: the library is closed";
     }
     root->writeControl(kLib, "{}");
     EXPECT_EQ(android::aiCutRegister(request.get()), 0) << "a later register starts afresh";

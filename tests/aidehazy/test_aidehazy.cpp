@@ -117,7 +117,9 @@ TEST_F(DehazeTest, CaptureRunStretchesInPlaceAndWritesTheRequestWords) {
     EXPECT_EQ(request->dehazeSuperMode, 0);
     EXPECT_EQ(request->dehazeJpegOrientation, 0) << "no metadata";
     log.take();
+    standin_journal_clear(kLib);
     EXPECT_EQ(android::aiDeHazyUnregister(request.get()), 0);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
     EXPECT_EQ(bodiesAt(log.take(), "INFO", "aideHaze"),
               (std::vector<std::string>{"aideHazeUnregister E!", "aideHazeUnregister X!"}));
 }
@@ -208,9 +210,11 @@ TEST_F(DehazeTest, RegistrationFailuresFreeTheRecord) {
         StandinRoot own;
         useRoot(own, kFile, c.variant, c.control);
         standintest::KeptLog log;
+        standin_journal_clear(kLib);
         EXPECT_EQ(android::aiDeHazyRegister(request.get()), -1);
         EXPECT_TRUE(log.has(c.line));
         EXPECT_TRUE(log.has("load deHazy lib failed."));
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), c.variant != nullptr ? 1u : 0u) << "an opened library is closed";
         EXPECT_EQ(android::ipuArcDeHazyRegister(nullptr), -1);
         EXPECT_EQ(android::gDIZDehazeIPULib, nullptr);
         android::aiDeHazyUnregister(nullptr);

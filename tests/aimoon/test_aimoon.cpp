@@ -86,7 +86,9 @@ TEST_F(AIMoonTest, StretchesTheDiscIntoANewFrame) {
 
     // Unregister twice: the second finds no engine record; a load needs one.
     EXPECT_EQ(android::aimoonUnregister(nullptr), 0);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
     EXPECT_EQ(android::aimoonUnregister(nullptr), 0);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u) << "closed once";
     const std::vector<LogLine> gone = log.take();
     EXPECT_EQ(linesAt(gone, "INFO", "AIMoonUnregister in"), 2u);
     EXPECT_EQ(linesAt(gone, "INFO", "AIMoonUnregister out"), 2u);
@@ -194,28 +196,32 @@ TEST_F(AIMoonTest, RegistrationFailures) {
         const char* variant;  // null: the library is missing
         const char* control;
         const char* line;
+        size_t closes;  // by the register; a failed init keeps the library for the unregister
     };
     const Case cases[] = {
-        {nullptr, nullptr, "loadLibrary: /odm/lib64/libarcsoft_ai_moon.so load failed reason = "},
-        {"aimoon-noinit", nullptr, "loadLibrary: find AIMoonApiInit failed!"},
-        {"aimoon-noversion", nullptr, "loadLibrary: find AIMoonApiGetVersion failed!"},
-        {"aimoon-nouninit", nullptr, "loadLibrary: find AIMoonApiUninit failed!"},
-        {"aimoon-nodetect", nullptr, "loadLibrary: find AIMoonApiDetect failed!"},
-        {"aimoon-noprocess", nullptr, "loadLibrary: find AIMoonApiProcess failed!"},
-        {"aimoon-nocallback", nullptr, "loadLibrary: find AIMoonApiSetCallback failed!"},
-        {"", R"({"fail_init": -8})", "AIMoonApiInit error: -8"},
+        {nullptr, nullptr, "loadLibrary: /odm/lib64/libarcsoft_ai_moon.so load failed reason = ", 0},
+        {"aimoon-noinit", nullptr, "loadLibrary: find AIMoonApiInit failed!", 1},
+        {"aimoon-noversion", nullptr, "loadLibrary: find AIMoonApiGetVersion failed!", 1},
+        {"aimoon-nouninit", nullptr, "loadLibrary: find AIMoonApiUninit failed!", 1},
+        {"aimoon-nodetect", nullptr, "loadLibrary: find AIMoonApiDetect failed!", 1},
+        {"aimoon-noprocess", nullptr, "loadLibrary: find AIMoonApiProcess failed!", 1},
+        {"aimoon-nocallback", nullptr, "loadLibrary: find AIMoonApiSetCallback failed!", 1},
+        {"", R"({"fail_init": -8})", "AIMoonApiInit error: -8", 0},
     };
     input(DIZ_FMT_NV21);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         StandinRoot own;
         useRoot(own, kFile, c.variant, c.control);
+        standin_journal_clear(kLib);
         standintest::KeptLog log;
         EXPECT_NE(android::aimoonRegister(request.get()), 0);
         EXPECT_TRUE(log.has(c.line));
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), c.closes);
         EXPECT_EQ(android::aimoonProcess(request.get()), -1) << "no run after a failed register";
         EXPECT_EQ(luma(slot0(), 30, 12), 220);
         android::aimoonUnregister(nullptr);
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), c.variant == nullptr ? 0u : 1u);
     }
     restoreRoot();
     // The engine record cannot be had.

@@ -153,7 +153,8 @@ protected:
     }
     size_t journaled(const std::string& text) {
         size_t n = 0;
-        for (const std::string& l : journalLines(kLib)) n += l.find(text) != std::string::npos ? 1 : 0;
+        for (const std::string& l : journalLines(kLib))  // the library's calls, the loader's lines aside
+            n += l.rfind("dl", 0) != 0 && l.find(text) != std::string::npos ? 1 : 0;
         return n;
     }
     void expectReleased() {

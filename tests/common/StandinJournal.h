@@ -46,6 +46,13 @@ inline size_t journalCount(const char* lib, const std::string& line) {
     return n;
 }
 
+// How many of lib's journal lines begin with head ("dlopen(" counts the loader's opens).
+inline size_t journalStarting(const char* lib, const std::string& head) {
+    size_t n = 0;
+    for (const std::string& l : journal(lib)) n += l.rfind(head, 0) == 0;
+    return n;
+}
+
 inline bool journalHas(const char* lib, const std::string& text) {
     for (const std::string& l : journal(lib))
         if (l.find(text) != std::string::npos) return true;

@@ -11,6 +11,7 @@
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
+#include "StandinJournal.h"
 #include "LogMasks.h"
 #include "couplehdr/CoupleHdrRecords.h"
 #include "couplehdr/CoupleHdrRun.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr const char* kPlain = "libarcsoft_hdr_couple_api.so";
 constexpr const char* kV2 = "libarcsoft_hdr_couple_api_V2.so";
 constexpr const char* kV4 = "libarcsoft_hdr_couple_api_v4.so";
+constexpr const char* kV2Lib = "libarcsoft_hdr_couple_api_V2";
+constexpr const char* kV4Lib = "libarcsoft_hdr_couple_api_v4";
 
 // Tracked native blocks made by the couple HDR files.
 size_t coupleBlocks() {
@@ -68,6 +71,7 @@ protected:
 };
 
 TEST_F(CoupleHdrEntries, GenerationTwoKeepsOneLibraryWhileRegistered) {
+    standin_journal_clear(kV2Lib);
     ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
     const chdr::Hdr2FrameEngineV2* e = chdr2::engine();
     ASSERT_NE(nullptr, e);
@@ -80,8 +84,10 @@ TEST_F(CoupleHdrEntries, GenerationTwoKeepsOneLibraryWhileRegistered) {
     EXPECT_EQ(1u, coupleBlocks());
     ASSERT_EQ(0, coupleHdrUnregister_v2(nullptr));
     EXPECT_EQ(e, chdr2::engine());
+    EXPECT_EQ(standintest::journalCount(kV2Lib, "dlclose"), 0u);
     ASSERT_EQ(0, coupleHdrUnregister_v2(nullptr));
     EXPECT_EQ(nullptr, chdr2::engine());
+    EXPECT_EQ(standintest::journalCount(kV2Lib, "dlclose"), 1u) << "the last unregister closes the library";
     EXPECT_EQ(0u, coupleBlocks());
     // An unregister too many finds nothing and does not stop the next register from binding.
     ASSERT_EQ(0, coupleHdrUnregister_v2(nullptr));
@@ -106,6 +112,7 @@ TEST_F(CoupleHdrEntries, GenerationTwoLibraryChoicesAndFailures) {
         bool bound;
         bool setState;
         std::vector<std::string> lines;
+        size_t closes = 0;  // of the V2 file by the register
     };
     const std::vector<Case> cases = {
         {"only the plain file", [](StandinRoot& r) { ::remove(r.lib64(kV2).c_str()); }, true, false,
@@ -113,7 +120,7 @@ TEST_F(CoupleHdrEntries, GenerationTwoLibraryChoicesAndFailures) {
         {"V2 file without the state entry", [](StandinRoot& r) { r.useVariant("couplev2-no-state", kV2); }, true,
          false, {"can not find function hdrApiSetState"}},
         {"V2 file without process", [](StandinRoot& r) { r.useVariant("couplev2-no-process", kV2); }, false, false,
-         {"can not find function hdrApiProcess", "LOAD_FUNCTION failed!", "coupleHdrLoadLibrary fail!"}},
+         {"can not find function hdrApiProcess", "LOAD_FUNCTION failed!", "coupleHdrLoadLibrary fail!"}, 1},
         {"no file at all",
          [](StandinRoot& r) {
              ::remove(r.lib64(kV2).c_str());
@@ -126,7 +133,9 @@ TEST_F(CoupleHdrEntries, GenerationTwoLibraryChoicesAndFailures) {
         SCOPED_TRACE(c.name);
         StandinRoot root;
         useRoot(root, c.prepare);
+        standin_journal_clear(kV2Lib);
         EXPECT_EQ(0, coupleHdrRegister_v2(nullptr));
+        EXPECT_EQ(standintest::journalCount(kV2Lib, "dlclose"), c.closes);
         const chdr::Hdr2FrameEngineV2* e = chdr2::engine();
         ASSERT_NE(nullptr, e);  // the record stays in every case
         EXPECT_EQ(c.bound, e->libHandle != nullptr);
@@ -141,6 +150,7 @@ TEST_F(CoupleHdrEntries, GenerationTwoLibraryChoicesAndFailures) {
 }
 
 TEST_F(CoupleHdrEntries, GenerationFourRecordsPerRegistration) {
+    standin_journal_clear(kV4Lib);
     ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
     ASSERT_NE(nullptr, chdr4::engine());
     EXPECT_NE(nullptr, chdr4::engine()->libHandle);
@@ -150,7 +160,9 @@ TEST_F(CoupleHdrEntries, GenerationFourRecordsPerRegistration) {
     // A second register replaces the records: nothing is left behind.
     ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
     EXPECT_EQ(2u, coupleBlocks());
+    EXPECT_EQ(standintest::journalCount(kV4Lib, "dlclose"), 1u) << "the replaced record's library";
     ASSERT_EQ(0, coupleHdrUnregister_v4(nullptr));
+    EXPECT_EQ(standintest::journalCount(kV4Lib, "dlclose"), 2u);
     EXPECT_EQ(nullptr, chdr4::engine());
     EXPECT_EQ(nullptr, chdr4::metadata());
     EXPECT_EQ(0u, coupleBlocks());
@@ -162,10 +174,11 @@ TEST_F(CoupleHdrEntries, GenerationFourFailuresKeepTheRecords) {
         const char* name;
         void (*prepare)(StandinRoot&);
         std::vector<std::string> lines;
+        size_t closes = 1;  // an opened library is closed again
     };
     const std::vector<Case> cases = {
         {"no file", [](StandinRoot& r) { ::remove(r.lib64(kV4).c_str()); },
-         {"/odm/lib64/libarcsoft_hdr_couple_api_v4.so dlopen failed!! dlerror:", "coupleHdrLoadLibrary fail, ret = -1"}},
+         {"/odm/lib64/libarcsoft_hdr_couple_api_v4.so dlopen failed!! dlerror:", "coupleHdrLoadLibrary fail, ret = -1"}, 0},
         {"no process", [](StandinRoot& r) { r.useVariant("couplev4-no-process", kV4); },
          {"can not find function hdrApiProcess", "LOAD_FUNCTION failed!", "coupleHdrLoadLibrary fail, ret = -1"}},
         {"no uninit", [](StandinRoot& r) { r.useVariant("couplev4-no-uninit", kV4); },
@@ -175,7 +188,9 @@ TEST_F(CoupleHdrEntries, GenerationFourFailuresKeepTheRecords) {
         SCOPED_TRACE(c.name);
         StandinRoot root;
         useRoot(root, c.prepare);
+        standin_journal_clear(kV4Lib);
         EXPECT_EQ(-1, coupleHdrRegister_v4(nullptr));
+        EXPECT_EQ(standintest::journalCount(kV4Lib, "dlclose"), c.closes);
         ASSERT_NE(nullptr, chdr4::engine());
         EXPECT_EQ(nullptr, chdr4::engine()->libHandle);
         EXPECT_NE(nullptr, chdr4::metadata());

@@ -53,7 +53,7 @@ TEST_F(ArcImageSim, DehazeStretchesTheCaptureAndTheReference) {
     EXPECT_EQ(uint8_t(*std::max_element(after.begin(), after.end(), [](char a, char b) { return uint8_t(a) < uint8_t(b); })), 255);
     const std::string journal = json_object_to_json_string(get(get(r.get(), "wrapper"), "journals"));
     EXPECT_EQ(occurrences(journal, "orientation=2"), 2u) << journal;
-    EXPECT_EQ(occurrences(journal, "ARC_DEHAZE_Init"), 2u) << "one engine per path";
+    EXPECT_EQ(occurrences(journal, "ARC_DEHAZE_Init("), 2u) << "one engine per path";
 }
 
 TEST_F(ArcImageSim, DehazeStretchesIntoTheGalleryOutputInItsOrder) {

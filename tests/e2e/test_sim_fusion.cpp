@@ -210,7 +210,7 @@ TEST_F(FusionSim, ZoomRecordDecidesShareAndBypass) {
         EXPECT_EQ(statuses(out), (std::vector<int>{0, c.status, 0, 0}));
         const std::string j = journal("libtriplecam_image_optical_zoom");
         if (c.journalLine != nullptr) EXPECT_NE(j.find(c.journalLine), std::string::npos) << j;
-        else EXPECT_EQ(j.find("ARC_TCIOZ_Process"), std::string::npos);
+        else EXPECT_EQ(j.find("ARC_TCIOZ_Process("), std::string::npos);  // a call, not the loader's look-up
         const Pixels result = luma(out / "result_00.nv21");
         const Pixels base = luma(out / "output_01.nv21");
         ASSERT_EQ(result.y.size(), base.y.size());

@@ -265,7 +265,10 @@ TEST_F(SmallStepSim, AICutPutsTheKeptCropsInSlotsOneOnwards) {
     EXPECT_EQ(size(3), (std::vector<int>{})) << "14 x 6 dropped";
     EXPECT_EQ(num(get(get(rep.get(), "wrapper"), "slots"), "ai_cut_result_count"), 4);
     const std::vector<std::string> lines = journal(rep, "libautocropImg");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "4 run 32x24 first=128,128,128"), lines.end());
+    // Lines are numbered in the journal, the loader's lines among them.
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.substr(l.find(' ') + 1) == "run 32x24 first=128,128,128"; }))
+        << testing::PrintToString(lines);
 }
 
 TEST_F(SmallStepSim, RemosaicReordersTheFourCellFrameForItsVendorOnly) {

@@ -274,8 +274,10 @@ TEST_F(EdofTest, FailuresLeaveOneFrame) {
         SCOPED_TRACE(variant != nullptr ? variant : "missing");
         StandinRoot own;
         useRoot(own, kEdofFile, variant);
+        standin_journal_clear(kEdofLib);
         EXPECT_EQ(android::edofRegister(request.get()), -1);
         EXPECT_TRUE(log.has("edofLoadLib failed"));
+        EXPECT_EQ(standintest::journalCount(kEdofLib, "dlclose"), variant != nullptr ? 1u : 0u);
     }
     restoreRoot();
     EXPECT_EQ(log.at("ERROR", "/odm/lib64/libvdmacrofocus.so dlopen failed!!! dlerror:", false), 1u);
@@ -375,7 +377,9 @@ TEST_F(EdofTest, FailuresLeaveOneFrame) {
     EXPECT_EQ(request->frameNum, 1);
 
     EXPECT_EQ(android::edofUnregister(nullptr), 0);
+    EXPECT_EQ(standintest::journalCount(kEdofLib, "dlclose"), 1u);
     EXPECT_EQ(android::edofUnregister(nullptr), 0);
+    EXPECT_EQ(standintest::journalCount(kEdofLib, "dlclose"), 1u) << "closed once";
     EXPECT_TRUE(log.has("no need to unload lib again"));
 }
 

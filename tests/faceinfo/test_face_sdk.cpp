@@ -10,6 +10,7 @@
 #include "DIZTimeCalculater.h"
 #include "FaceSdkBinding.h"
 #include "FaceSlotTable.h"
+#include "StandinJournal.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "PointerText.h"
@@ -130,7 +131,9 @@ TEST(FaceSdkBinding, RequiredSymbolsByFaceInfoVersion) {
         if (noLibrary) root.removeLib(kSdkFile);
         else if (*row.variant != '\0') root.useVariant(row.variant, kSdkFile);
         LogCapture log;
+        standin_journal_clear("libstface_fd_api");
         EXPECT_EQ(bindWith(root, row.faceInfoVersion), row.status);
+        EXPECT_EQ(standintest::journalCount("libstface_fd_api", "dlclose"), !noLibrary && row.status != 0 ? 1u : 0u);
         EXPECT_EQ(faceinfo::bindingValues(0).faceInfoVersion, row.faceInfoVersion);
         ASSERT_NE(g_ai_face_detect_lib, nullptr);
         EXPECT_EQ(g_ai_face_detect_lib->handle != nullptr, row.status == 0);
@@ -145,6 +148,7 @@ TEST(FaceSdkBinding, RequiredSymbolsByFaceInfoVersion) {
         // A failed binding leaves no library in the table: unloading closes nothing twice.
         EXPECT_EQ(android::faceInfoUnLoadlib(), 0);
         EXPECT_EQ(g_ai_face_detect_lib, nullptr);
+        EXPECT_EQ(standintest::journalCount("libstface_fd_api", "dlclose"), noLibrary ? 0u : 1u);
     }
 }
 

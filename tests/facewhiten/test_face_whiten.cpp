@@ -169,8 +169,10 @@ TEST_F(FaceWhitenTest, TuningOfTheTypeOrTheBuiltInOnes) {
         // No adjustment ratio on these frames: 1.0, and the run's result.
         EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.facewhiten.adjratio is NULL!"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "faceWhitenProcess X, result:0"), 1u);
+        standin_journal_clear(kLib);
         android::faceWhitenUnregister(&pd);
         EXPECT_EQ(linesAt(log.take(), "INFO", "faceWhitenUnregister X!"), 1u);
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
     }
 }
 
@@ -208,9 +210,11 @@ TEST_F(FaceWhitenTest, BindingFailuresLeaveNoRecord) {
         else
             root_->useVariant(c.variant, "libFaceWhiten.so");
         standintest::KeptLog log;
+        standin_journal_clear(kLib);
         EXPECT_EQ(android::faceWhitenRegister(&pd), -1);
         EXPECT_TRUE(log.has(c.line));
         EXPECT_TRUE(log.has("faceWhitenLoadLib fail!"));
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), c.variant != nullptr ? 1u : 0u);
         EXPECT_FALSE(android::facewhiten::registered());
         EXPECT_EQ(android::faceWhitenProcess(&pd), -1);
     }

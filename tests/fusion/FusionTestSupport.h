@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,6 +91,11 @@ protected:
     };
     void expectFirstReportAfterOneMillisecondRun(const std::function<AlgoProcessData&()>& request, Entries e,
                                                  const std::string& timeLine);
+    // The library's journalled closes since its journal was last cleared.
+    size_t closes() const {
+        const std::vector<std::string> lines = rectifytest::journal(lib_);
+        return size_t(std::count(lines.begin(), lines.end(), "dlclose"));
+    }
 
     StandinRoot root_;
     std::unique_ptr<blurlesstest::Burst> burst_;

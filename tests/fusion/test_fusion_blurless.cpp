@@ -337,7 +337,9 @@ TEST_F(FusionBlurless, LoadFailuresAreReportedEveryRegister) {
             ::remove(root.lib64(kFile).c_str());
         AlgoProcessData& pd = burst(4);
         log_.clear();
+        standin_journal_clear(kLib);
         for (int attempt = 0; attempt < 2; ++attempt) EXPECT_EQ(android::fusionBlurlessRegister(&pd), -1);
+        EXPECT_EQ(closes(), c.variant != nullptr ? 2u : 0u) << "each opened library is closed again";
         EXPECT_EQ(log_.count(c.line), 2u);
         EXPECT_EQ(log_.count(" blurlessRegister fail!"), 2u);
         Views v(pd);
@@ -355,6 +357,9 @@ TEST_F(FusionBlurless, LoadFailuresAreReportedEveryRegister) {
     log_.clear();
     EXPECT_EQ(android::fusionBlurlessRegister(&pd), 0);
     EXPECT_EQ(log_.count("VDget_version:VDBlurless_v2 2.4.1"), 1u);
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::fusionBlurlessUnregister(&pd), 0);
+    EXPECT_EQ(closes(), 1u) << "unregister closes the library";
 }
 
 TEST_F(FusionBlurless, DumpsTheBurstAndTheMergedImage) {

@@ -462,6 +462,7 @@ TEST_F(DualFusion, RegisterFailures) {
         else if (c.variant != nullptr) root_.useVariant(c.variant, kFile);
         if (c.control != nullptr) root_.writeControl(kLib, c.control);
         log_.clear();
+        standin_journal_clear(kLib);
         if (c.nthNative > 0) DIZMemTrace::failNthAllocation(c.nthNative, DIZMemTrace::Kind::Native);
         const size_t blocks = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         EXPECT_EQ(android::dualFusionRegister(&pd), c.status);
@@ -478,6 +479,8 @@ TEST_F(DualFusion, RegisterFailures) {
         if (c.status != 9) EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
         EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), 1u);
         android::dualFusionUnregister(&pd);
+        // The opened library is closed once, by the failed register or by the unregister.
+        EXPECT_EQ(closes(), std::string(c.name) == "no library" ? 0u : 1u);
         root_.removeControl(kLib);
         ::remove(root_.lib64(kFile).c_str());
         ASSERT_EQ(symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/" + kFile).c_str(), root_.lib64(kFile).c_str()), 0);
@@ -500,7 +503,9 @@ TEST_F(DualFusion, AMissingSymbolFailsEveryRegister) {
         root.useVariant(variant, kFile);
         AlgoProcessData& pd = request(4);
         log_.clear();
+        standin_journal_clear(kLib);
         for (int attempt = 0; attempt < 2; ++attempt) EXPECT_EQ(android::dualFusionRegister(&pd), -1);
+        EXPECT_EQ(closes(), 2u) << "each opened library is closed again";
         EXPECT_EQ(log_.count(line), 2u);
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);
         EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);

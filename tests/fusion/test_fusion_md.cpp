@@ -399,7 +399,9 @@ TEST_F(FusionMd, LoadFailures) {
         else
             root.useVariant("dualblurless-noframesused", kFile);
         log_.clear();
+        standin_journal_clear(kLib);
         EXPECT_EQ(android::dualCameraBlurlessMdLoadLibrary(), -1);
+        EXPECT_EQ(closes(), c.missing ? 0u : 1u) << "an opened library is closed again";
         EXPECT_FALSE(android::isdualCameraBlurlessMdLibraryLoaded());
         EXPECT_EQ(log_.count(c.line), 1u);
         if (!c.missing) {
@@ -415,6 +417,11 @@ TEST_F(FusionMd, LoadFailures) {
     log_.clear();
     EXPECT_EQ(android::dualCameraBlurlessMdLoadLibrary(), -1);
     EXPECT_EQ(log_.count("invalid arguments"), 1u);
+    DIZMemTrace::clearFaults();
+    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::dualCameraBlurlessMdUnloadLibrary(), 0);
+    EXPECT_EQ(closes(), 1u) << "the unload closes the library";
 }
 
 }  // namespace

@@ -453,7 +453,9 @@ TEST_F(FusionSuperphoto, Failures) {
     EXPECT_EQ(log_.count("superphoto engine not initialised (0), frames kept"), 1u);
     EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
     root_.removeControl(kLib);
+    standin_journal_clear(kLib);
     unload();
+    EXPECT_EQ(closes(), 1u) << "unregister closes the library";
 
     struct Case {
         const char* name;
@@ -473,7 +475,9 @@ TEST_F(FusionSuperphoto, Failures) {
         else
             ::remove(root.lib64(kFile).c_str());
         log_.clear();
+        standin_journal_clear(kLib);
         for (int attempt = 0; attempt < 2; ++attempt) EXPECT_EQ(android::fusionsuperphotoRegister(&pd), -1);
+        EXPECT_EQ(closes(), c.variant != nullptr ? 2u : 0u) << "each opened library is closed again";
         EXPECT_EQ(log_.count(c.line), 2u);
         EXPECT_EQ(log_.count(" superphotoRegister fail!"), 2u);
     }

@@ -232,6 +232,7 @@ TEST_F(FusionV1, RegisterFailures) {
         if (c.removeLibrary) ::remove(root_.lib64(kFile).c_str());
         if (c.control != nullptr) root_.writeControl(kLib, c.control);
         log_.clear();
+        standin_journal_clear(kLib);
         if (c.nthNative > 0) DIZMemTrace::failNthAllocation(c.nthNative, DIZMemTrace::Kind::Native);
         EXPECT_EQ(android::fusionRegisterV1(&pd), c.status);
         DIZMemTrace::clearFaults();
@@ -239,6 +240,8 @@ TEST_F(FusionV1, RegisterFailures) {
         EXPECT_EQ(android::fusionProcessV1(&pd), -1);
         EXPECT_EQ(log_.count("fusion init fail!! do nothing "), 1u);
         android::fusionUnregisterV1(&pd);
+        // The opened library is closed once, by the failed register or by the unregister.
+        EXPECT_EQ(closes(), c.removeLibrary ? 0u : 1u);
         root_.removeControl(kLib);
         if (c.removeLibrary)
             ASSERT_EQ(symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/" + kFile).c_str(), root_.lib64(kFile).c_str()), 0);
@@ -260,9 +263,12 @@ TEST_F(FusionV1, MissingEntries) {
         root.useVariant(c.variant, kFile);
         AlgoProcessData& pd = request(3);
         log_.clear();
+        standin_journal_clear(kLib);
         EXPECT_EQ(android::fusionRegisterV1(&pd), c.status);
         EXPECT_EQ(log_.count(c.line), 1u);
+        EXPECT_EQ(closes(), c.status != 0 ? 1u : 0u) << "a missing entry closes the library";
         android::fusionUnregisterV1(&pd);
+        EXPECT_EQ(closes(), 1u);
         dizfs::setDeviceRoot(root_.root());
     }
 }

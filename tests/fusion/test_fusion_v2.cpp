@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "StandinJournal.h"
 #include "DIZTimeCalculater.h"
 #include "FusionTestSupport.h"
 #include "dizandroid/PropertyTable.h"
@@ -27,6 +28,7 @@ using namespace android::fusion;
 using namespace fusiontest;
 
 constexpr const char* kLib = "libarc_fusion";
+constexpr const char* kZoomLib = "libtriplecam_image_optical_zoom";
 constexpr uint8_t kMasterY = 40, kAuxY = 200;
 
 // The optical-zoom block: at zoom below 1 an ultra-wide entry naming itself master and a wide
@@ -497,11 +499,16 @@ TEST_F(FusionV2Test, RegisterFailuresAndGetInfo) {
         root_.useVariant("arcfusion-nofactory", "libarc.fusion.so");
         AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
         rectifytest::Log log;
+        standin_journal_clear(kLib);
+        standin_journal_clear(kZoomLib);
         EXPECT_EQ(android::fusionRegisterV2(&pd), -1);
         EXPECT_TRUE(log.count("getFpOfGetArcFusion failed: "));
+        EXPECT_EQ(closes(), 1u) << "both libraries are closed again";
+        EXPECT_EQ(standintest::journalCount(kZoomLib, "dlclose"), 1u);
         ::remove(root_.lib64("libarc.fusion.so").c_str());
         EXPECT_EQ(android::fusionRegisterV2(&pd), -1);
         EXPECT_TRUE(log.count("dlopen libarc.fusion.so or libtriplecam_image_optical_zoom.so failed"));
+        EXPECT_EQ(standintest::journalCount(kZoomLib, "dlclose"), 2u) << "the one that opened is closed";
         // Without an object the master is kept and input 1 released.
         EXPECT_EQ(android::fusionProcessV2(&pd), -1);
         EXPECT_EQ(pd.frameNum, 1);
@@ -524,7 +531,11 @@ TEST_F(FusionV2Test, TheEstimateFollowsTheMeasuredRun) {
         EXPECT_EQ(android::fusionGetInfoFuncV2(&info), 0);
         EXPECT_EQ(info.processTimeEstimate, want);
     }
+    standin_journal_clear(kLib);
+    standin_journal_clear(kZoomLib);
     android::fusionUnregisterV2(nullptr);
+    EXPECT_EQ(closes(), 1u) << "unregister closes both libraries";
+    EXPECT_EQ(standintest::journalCount(kZoomLib, "dlclose"), 1u);
 }
 
 }  // namespace

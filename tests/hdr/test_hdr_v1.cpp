@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 
+#include "StandinJournal.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostFaults.h"
@@ -235,13 +236,17 @@ TEST_F(HdrV1Test, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgai
         EXPECT_EQ(hdrRegister_v1(&c.pd()), 0);  // the failed load left no record behind
         logged(log, "");
         EXPECT_EQ(linesAt(lines, "INFO", "hdr_v1_loadlib out"), 1u);
+        clearJournal();
         EXPECT_EQ(hdrUnregister_v1(&c.pd()), 0);
+        EXPECT_EQ(standintest::journalCount(kEngineLib, "dlclose"), 1u) << "unregister closes the library";
     }
     {
         StandinRoot variant;
         dizfs::setDeviceRoot(variant.root());
         variant.useVariant("hdr-no-process", "libarcsoft_hdr_denoise_api.so");
+        clearJournal();
         EXPECT_EQ(hdrRegister_v1(&c.pd()), -1);
+        EXPECT_EQ(standintest::journalCount(kEngineLib, "dlclose"), 1u) << "a missing entry closes the library";
         EXPECT_TRUE(logged(log, "loadlibrary: find hdrApiProcess failed!"));
         EXPECT_TRUE(logged(log, "hdr_loadlib fail"));
     }

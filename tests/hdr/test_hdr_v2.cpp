@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 
+#include "StandinJournal.h"
 #include "DIZBufferAccess.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
@@ -402,7 +403,9 @@ TEST_F(HdrV2Test, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgai
         EXPECT_EQ(hdrProcess_v2(&c.pd()), -1);
         ASSERT_EQ(0, symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/" + kV4File).c_str(), lib.c_str()));
         EXPECT_EQ(hdrRegister_v2(&c.pd()), 0);
+        clearJournal(kV4Lib);
         EXPECT_EQ(hdrUnregister_v2(&c.pd()), 0);
+        EXPECT_EQ(standintest::journalCount(kV4Lib, "dlclose"), 1u) << "unregister closes the library";
     }
     const struct {
         const char* variant;
@@ -415,7 +418,9 @@ TEST_F(HdrV2Test, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgai
         dizfs::setDeviceRoot(variant.root());
         variant.useVariant(v.variant, kV4File);
         lines.clear();
+        clearJournal(kV4Lib);
         EXPECT_EQ(hdrRegister_v2(&c.pd()), -1) << v.variant;
+        EXPECT_EQ(standintest::journalCount(kV4Lib, "dlclose"), 1u) << v.variant;
         EXPECT_TRUE(logged(log, std::string("loadlibrary: find ") + v.symbol + " failed!")) << v.variant;
         EXPECT_TRUE(logged(log, "hdr_loadlib fail")) << v.variant;
     }

@@ -764,6 +764,8 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         else
             ::remove(own.lib64(c.file).c_str());
         lines.clear();
+        const char* const opened[] = {"lib_rectify", "libFaceDistortionCorrection", "libImageWarpMask", "libisp_pre"};
+        for (const char* lib : opened) standin_journal_clear(lib);
         EXPECT_EQ(android::refineRegister(nullptr), c.result);
         EXPECT_TRUE(saw(c.line));
         if (c.also != nullptr) EXPECT_TRUE(saw(c.also));
@@ -782,6 +784,9 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         if (std::string(c.name).find("dropped") != std::string::npos) EXPECT_EQ(android::mOperatorInstance.gRectifydata, nullptr);
         if (std::string(c.name).find("sensor") != std::string::npos) EXPECT_NE(android::mOperatorInstance.gRectifydata, nullptr);
         android::refineUnregister(nullptr);
+        // Each library opened is closed once: by the failed binding or by the unregister.
+        for (const char* lib : opened)
+            EXPECT_EQ(standintest::journalCount(lib, "dlclose"), standintest::journalStarting(lib, "dlopen(")) << lib;
         EXPECT_EQ(android::mOperatorInstance.localHdrVersion, 0);
         dizfs::setDeviceRoot(root.root());
     }
@@ -905,7 +910,9 @@ TEST_F(MaskRefineTest, HorizonEngineThroughItsOwnEntries) {
     EXPECT_EQ(android::arcRectifyInit(), 0);
     EXPECT_TRUE(saw("arc hlc init failed. result:3"));
     EXPECT_TRUE(saw("aiRectifyRegister X"));
+    standin_journal_clear(kHlc);
     EXPECT_EQ(android::arcRectifyUninit(), 0);
+    EXPECT_EQ(standintest::journalCount(kHlc, "dlclose"), 1u) << "the uninit closes the library";
     root.removeControl(kHlc);
 }
 
@@ -973,12 +980,16 @@ TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {
         else
             ::remove(own.lib64("libhorizonlinecorrection.arcsoft.so").c_str());
         lines.clear();
+        standin_journal_clear("libhorizonlinecorrection");
         ASSERT_EQ(android::refineRegister(nullptr), 0);
         AlgoProcessData* r = capture();
         r->enabledAlgoList.push_back(static_cast<AlgoType>(94));
         EXPECT_EQ(android::refineProcess(r), 0);
         EXPECT_TRUE(saw(c.line));
         EXPECT_TRUE(saw("load Rectify lib failed."));
+        // A library that opened and then failed to bind is closed again at once.
+        EXPECT_EQ(standintest::journalCount("libhorizonlinecorrection", "dlclose"),
+                  standintest::journalStarting("libhorizonlinecorrection", "dlopen("));
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, 4);
         // The step itself answers -1 when its library cannot be loaded.
         std::vector<uint8_t> work(8, 0x40), mask(8, 0);

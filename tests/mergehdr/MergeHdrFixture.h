@@ -12,6 +12,7 @@
 #include "HdrTestUtil.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "StandinJournal.h"
 #include "mergehdr/HybridHDR.h"
 #include "standin_root.h"
 

@@ -96,7 +96,9 @@ TEST_F(MergeHdrEngineTest, InitFailureAndNullVersion) {
     lines.clear();
     EXPECT_EQ(mergeHdrRegister(&c.pd()), 0);  // the library stays loaded: only the init again
     EXPECT_TRUE(logged("hdrApiGetVersion: NULL"));
+    standin_journal_clear(kLib);
     EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
     lines.clear();
     EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
     EXPECT_TRUE(logged("MergeHdrEngine is null !!"));

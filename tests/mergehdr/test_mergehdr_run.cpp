@@ -524,9 +524,11 @@ TEST_F(MergeHdrRunTest, MissingLibraryAndEachMissingSymbolFailRegisterAndTheRun)
             ::remove(other.lib64(kFile).c_str());
         }
         lines.clear();
+        standin_journal_clear(kLib);
         EXPECT_EQ(mergeHdrRegister(&c.pd()), -1);
         EXPECT_TRUE(logged(v.line));
         EXPECT_TRUE(logged("loadLib fail, result = -1"));
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), v.variant != nullptr ? 1u : 0u);
         EXPECT_EQ(hdr.engine(), nullptr);
         EXPECT_EQ(mergeHdrProcess(&c.pd()), -1);
         EXPECT_TRUE(logged("hdrApiInit error: -1"));

@@ -98,7 +98,10 @@ TEST_F(MotionBlurTest, BlursOnlyOutsideThePersonAndReusesTheEngine) {
     for (const std::string& l : standintest::journal(kMbLib)) inits += l.find("MbInitParam") != std::string::npos;
     EXPECT_EQ(inits, 1u);
     EXPECT_TRUE(standintest::journalHas(kMbLib, "orientation 0 10"));
+    standin_journal_clear(kSegLib);
     EXPECT_EQ(android::motionBlurUnregister(nullptr), 0);
+    EXPECT_EQ(standintest::journalCount(kSegLib, "dlclose"), 1u);
+    EXPECT_EQ(standintest::journalCount(kMbLib, "dlclose"), 1u);
     EXPECT_TRUE(standintest::journalHas(kMbLib, "mbdeInitialize("));
 }
 
@@ -249,8 +252,14 @@ TEST_F(MotionBlurTest, RegisterFailuresCloseTheLibrariesAndStartOver) {
         if (c.control != nullptr) root->writeControl(kSegLib, c.control);
         fresh(DIZ_FMT_NV21);
         standintest::KeptLog log;
+        standin_journal_clear(kSegLib);
+        standin_journal_clear(kMbLib);
         EXPECT_EQ(android::motionBlurRegister(nullptr), -1);
         EXPECT_TRUE(log.has(c.line));
+        // What was opened is closed again.
+        const bool segFailed = std::string(c.file) == "libIxoSegBaseSdk.so";
+        EXPECT_EQ(standintest::journalCount(kSegLib, "dlclose"), segFailed && c.variant == nullptr ? 0u : 1u);
+        EXPECT_EQ(standintest::journalCount(kMbLib, "dlclose"), segFailed || c.variant == nullptr ? 0u : 1u);
         ASSERT_NE(android::gMotionBlurLib, nullptr);
         EXPECT_EQ(android::gMotionBlurLib->segLibrary, nullptr);
         EXPECT_EQ(android::gMotionBlurLib->mbLibrary, nullptr);

@@ -311,7 +311,9 @@ TEST_F(PfTest, BuiltInRecordsTakeTheDefaultSetAndTheEngineCorrects) {
     const std::vector<void*> bound = {dlsym(lib, "PFC_SetParam"), dlsym(lib, "PFC_AutoCorrectPreset"),
                                       dlsym(lib, "PFC_AutoCorrect")};
     dlclose(lib);
+    standin_journal_clear(kPfLib);
     ASSERT_EQ(android::pfUnregister(&pd), 0);
+    EXPECT_EQ(standintest::journalCount(kPfLib, "dlclose"), 1u);
     EXPECT_EQ(linesAt(log.take(), "INFO", "  pfUnregister end! param:" + pointerText(&pd)), 1u);
     EXPECT_EQ((std::vector<void*>{android::set, android::preset, reinterpret_cast<void*>(android::corr)}), bound);
 }
@@ -749,9 +751,12 @@ TEST_P(PfBinding, MissingLibraryOrEntryFailsTheRegister) {
         root_->useVariant(c.variant, "libPerfectlyClearCrux.so");
     AlgoProcessData& pd = request({});
     LogCapture log;
+    standin_journal_clear(kPfLib);
     EXPECT_EQ(android::pfRegister(&pd), -1);
     EXPECT_TRUE(standintest::logged(log, c.line));
+    EXPECT_EQ(standintest::journalCount(kPfLib, "dlclose"), c.variant != nullptr ? 1u : 0u);
     EXPECT_EQ(android::pfUnregister(&pd), 0);
+    EXPECT_EQ(standintest::journalCount(kPfLib, "dlclose"), c.variant != nullptr ? 1u : 0u) << "nothing left to close";
 }
 
 INSTANTIATE_TEST_SUITE_P(PfEach, PfBinding, ::testing::Range(0, 4));

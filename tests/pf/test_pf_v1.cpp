@@ -204,7 +204,9 @@ TEST_F(PfV1Test, MissingLibraryOrEntryFailsTheRegisterAndAWorkingOneIsReused) {
         ::remove(lib.c_str());
         ASSERT_TRUE(runV1(pd));
         EXPECT_NE(corrected(), "");
+        standin_journal_clear(kPfOptLib);
         EXPECT_EQ(android::pfUnregister_V1(&pd), 0);
+        EXPECT_EQ(standintest::journalCount(kPfOptLib, "dlclose"), 1u);
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -214,8 +216,10 @@ TEST_F(PfV1Test, MissingLibraryOrEntryFailsTheRegisterAndAWorkingOneIsReused) {
             root_->useVariant(c.variant, "libPerfectlyClearCruxOpt.so");
         android::AlgoProcessData& pd = request({});
         LogCapture log;
+        standin_journal_clear(kPfOptLib);
         EXPECT_EQ(android::pfRegister_V1(&pd), -1);
         EXPECT_TRUE(standintest::logged(log, c.line));
+        EXPECT_EQ(standintest::journalCount(kPfOptLib, "dlclose"), c.variant != nullptr ? 1u : 0u);
         // Not bound: the request goes through untouched.
         EXPECT_EQ(android::pfProcess_V1(&pd), 0);
         EXPECT_TRUE(imageUnchanged());

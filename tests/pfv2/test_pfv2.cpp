@@ -281,6 +281,9 @@ TEST_F(PfV2Test, PortraitPathSegmentsGradesWithTheMaskAndSoftensSkin) {
     const int a = lumaAt(50, 50), b = lumaAt(51, 50);
     EXPECT_GT(std::min(a, b), 230);
     EXPECT_LT(std::abs(a - b), 10);
+    standin_journal_clear(kSeg);
+    EXPECT_EQ(android::perfectlyClearUnregisterV2(&pd), 0);
+    EXPECT_EQ(standintest::journalCount(kSeg, "dlclose"), 1u) << "unregister closes the segmentation library";
 }
 
 TEST_F(PfV2Test, SkinSofteningStrengthFollowsTheMasterPipelineAndTheEngineIsKept) {
@@ -541,15 +544,16 @@ TEST_P(PfV2Binding, FailedRegisterReleasesEverything) {
         const char* controlText;
         bool version;
         const char* line;
+        size_t segCloses;  // the segmentation library once opened is closed again
     };
     static const Case kCases[] = {
-        {"perfectcolor-notable", "libPerfectColor.so", nullptr, nullptr, true, "VimoPerfectColorV2 loadAlgoAPI failed! rc: 1"},
-        {nullptr, nullptr, nullptr, nullptr, false, "get com.tavro.diz.params.ixosegbase failed"},
-        {nullptr, "libIxoSegBaseSdk.so", nullptr, nullptr, true, "load IxoSegBase failed! reason = "},
-        {"segbase-nogetter", "libIxoSegBaseSdk.so", nullptr, nullptr, true, "ixo_segbase_sdk_get_funcstions not found!"},
-        {nullptr, nullptr, kSeg, "{\"status\": {\"_ixo_segbase_sdk_get_funcstions\": 5}}", true, "ixoGetFunctions failed! rc: 5"},
-        {nullptr, nullptr, kSeg, "{\"fail_init\": -3}", true, "ixoGetFunctions failed! rc: -3"},
-        {"facebeautypi-notable", "libFaceBeautyPICap.so", nullptr, nullptr, true, "VimoFaceBeautyV2 loadAlgoAPI failed! rc: 1"},
+        {"perfectcolor-notable", "libPerfectColor.so", nullptr, nullptr, true, "VimoPerfectColorV2 loadAlgoAPI failed! rc: 1", 0},
+        {nullptr, nullptr, nullptr, nullptr, false, "get com.tavro.diz.params.ixosegbase failed", 0},
+        {nullptr, "libIxoSegBaseSdk.so", nullptr, nullptr, true, "load IxoSegBase failed! reason = ", 0},
+        {"segbase-nogetter", "libIxoSegBaseSdk.so", nullptr, nullptr, true, "ixo_segbase_sdk_get_funcstions not found!", 1},
+        {nullptr, nullptr, kSeg, "{\"status\": {\"_ixo_segbase_sdk_get_funcstions\": 5}}", true, "ixoGetFunctions failed! rc: 5", 1},
+        {nullptr, nullptr, kSeg, "{\"fail_init\": -3}", true, "ixoGetFunctions failed! rc: -3", 1},
+        {"facebeautypi-notable", "libFaceBeautyPICap.so", nullptr, nullptr, true, "VimoFaceBeautyV2 loadAlgoAPI failed! rc: 1", 1},
     };
     const Case& c = kCases[GetParam()];
     DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.preview", {0, 0, 0, 0, 0, 0, 0, 0, 1});
@@ -561,8 +565,10 @@ TEST_P(PfV2Binding, FailedRegisterReleasesEverything) {
     if (c.control != nullptr) root_->writeControl(c.control, c.controlText);
     AlgoProcessData& pd = request(16, 1, oneFace());
     LogCapture log;
+    standin_journal_clear(kSeg);
     EXPECT_EQ(android::perfectlyClearRegisterV2(&pd), -1);
     EXPECT_TRUE(standintest::logged(log, c.line));
+    EXPECT_EQ(standintest::journalCount(kSeg, "dlclose"), c.segCloses);
     EXPECT_EQ(android::gCamPf, nullptr);
     EXPECT_EQ(android::perfectlyClearProcessV2(&pd), -1);
     EXPECT_EQ(android::perfectlyClearUnregisterV2(&pd), -1);

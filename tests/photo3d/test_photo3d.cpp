@@ -287,8 +287,14 @@ TEST_F(Photo3dTest, RegisterFailuresAndRepeats) {
         reroot(c.file, c.variant);
         if (c.control != nullptr) root->writeControl(kSegLib, c.control);
         standintest::KeptLog log;
+        standin_journal_clear(kPhotoLib);
+        standin_journal_clear(kSegLib);
         EXPECT_EQ(android::threeDPhotoRegister(nullptr), c.status);
         EXPECT_TRUE(log.has(c.line));
+        // A library that opened and then failed is closed again.
+        const bool opened = c.variant != nullptr;
+        EXPECT_EQ(standintest::journalCount(kPhotoLib, "dlclose"), opened && c.status != 0 ? 1u : 0u);
+        EXPECT_EQ(standintest::journalCount(kSegLib, "dlclose"), opened && c.status == 0 ? 1u : 0u);
         if (c.status != 0) {
             EXPECT_TRUE(log.has("threeDPhotoLoadLib fail!"));
             EXPECT_EQ(android::g3dPhotoLib, nullptr);
@@ -309,10 +315,16 @@ TEST_F(Photo3dTest, RegisterFailuresAndRepeats) {
     android::ThreeDPhotoLib* first = android::g3dPhotoLib;
     ASSERT_EQ(android::threeDPhotoRegister(nullptr), 0);
     EXPECT_EQ(android::g3dPhotoLib, first);
-    EXPECT_EQ(standintest::journal(kPhotoLib).size(), 2u);  // one init, one version
+    size_t calls = 0;  // the library's own calls, the loader's lines aside
+    for (const std::string& l : standintest::journal(kPhotoLib)) calls += l.rfind("dl", 0) != 0;
+    EXPECT_EQ(calls, 2u);  // one init, one version
     EXPECT_EQ(standin_handle_count(kSegLib), 1);
+    standin_journal_clear(kPhotoLib);
+    standin_journal_clear(kSegLib);
     EXPECT_EQ(android::threeDPhotoUnregister(nullptr), 0);
     EXPECT_EQ(standin_handle_count(kSegLib), 0);
+    EXPECT_EQ(standintest::journalCount(kPhotoLib, "dlclose"), 1u);
+    EXPECT_EQ(standintest::journalCount(kSegLib, "dlclose"), 1u);
 
     // Records that cannot be had: the 3D photo one fails the register, the segmentation one (the
     // second) only leaves the segmentation unbound.

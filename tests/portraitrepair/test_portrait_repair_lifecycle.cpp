@@ -90,7 +90,11 @@ TEST_F(PortraitRepairTest, SettingsChooseTheBuildOnceAtTheLoadThatCreatesTheEngi
         EXPECT_TRUE(android::DIZTunelo::calls().empty());
         EXPECT_TRUE(has(journal("libportrait_repair_ppl3_ocl"), "build libportrait_repair_ppl3_ocl mode 1"))
             << testing::PrintToString(journal("libportrait_repair_ppl3_ocl"));
+        // The unload closes the handle and clears it: the unregister has none left to close.
+        EXPECT_EQ(android::portraitRepairUnloadlib(), 0);
+        EXPECT_EQ(standintest::journalCount("libportrait_repair_ppl3_ocl", "dlclose"), 1u);
         EXPECT_EQ(android::portraitRepairUnregister(&pd), 0);
+        EXPECT_EQ(standintest::journalCount("libportrait_repair_ppl3_ocl", "dlclose"), 1u);
     }
     LogCapture log;
     EXPECT_EQ(android::portraitRepairUnregister(nullptr), -1);
@@ -119,8 +123,10 @@ TEST_F(PortraitRepairTest, MissingLibraryOrEntryFailsRegisterAndLeavesNoEngine) 
             ::remove(root_->lib64("libportrait_repair_ocl.so").c_str());
         else
             root_->useVariant(c.variant, "libportrait_repair_ocl.so");
+        standin_journal_clear(kOcl);
         LogCapture log;
         EXPECT_EQ(android::portraitRepairRegister(&pd), -1);
+        EXPECT_EQ(standintest::journalCount(kOcl, "dlclose"), c.variant != nullptr ? 1u : 0u);
         const std::vector<LogLine> lines = log.take();
         bool found = false, fail = false;
         for (const LogLine& l : lines) {

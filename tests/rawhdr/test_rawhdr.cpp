@@ -26,6 +26,7 @@
 #include "dizandroid/PropertyTable.h"
 #include "rawhdr/VimoRawHdr.h"
 #include "rawhdr/VimoRawHdrParams.h"
+#include "StandinJournal.h"
 #include "standin_root.h"
 #include "standin_rt.h"
 #include "system/camera_metadata_tags.h"
@@ -318,7 +319,9 @@ TEST_F(RawHdrTest, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAga
         EXPECT_TRUE(log.has("rawhdrRegister verInfo=VDBayerHDR stand-in 2.4.0"));
         EXPECT_EQ(rawhdrRegister(&c.pd()), 0);  // loaded: nothing reloads
         EXPECT_EQ(linesAt(log.lines(), "INFO", "rawhdrRegister in param=" + pointerText(&c.pd())), 3u);
+        standin_journal_clear(kLib);
         EXPECT_EQ(rawhdrUnregister(&c.pd()), 0);
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
     }
     const struct {
         const char* variant;
@@ -330,7 +333,9 @@ TEST_F(RawHdrTest, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAga
         StandinRoot variant;
         dizfs::setDeviceRoot(variant.root());
         variant.useVariant(v.variant, kFile);
+        standin_journal_clear(kLib);
         EXPECT_EQ(rawhdrRegister(&c.pd()), -1) << v.variant;
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u) << v.variant;
         EXPECT_TRUE(log.has(std::string("raw loadlibrary: find ") + v.symbol + " failed!")) << v.variant;
         EXPECT_EQ(rawhdrProcess(&c.pd()), -1) << v.variant;
     }

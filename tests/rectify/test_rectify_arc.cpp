@@ -21,6 +21,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZTimeCalculater.h"
 #include "RectifyTestSupport.h"
+#include "StandinJournal.h"
 #include "dizandroid/PropertyTable.h"
 #include "FusionRecords.h"
 #include "rectify/VimoRectifyInterface.h"
@@ -38,6 +39,7 @@ using namespace rectifytest;
 
 constexpr const char* kArc = "libarcsoft_distortion_correction";
 constexpr const char* kArcFile = "libarcsoft_distortion_correction.so";
+constexpr const char* kOwn = "lib_rectify";
 
 void useRoot(const StandinRoot& root) {
     dizfs::setDeviceRoot(root.root());
@@ -566,6 +568,7 @@ struct FailCase {
     int result;
     std::vector<const char*> lines;
     int failNative = 0;  // the n-th native allocation of the first process fails (0: none)
+    size_t arcCloses = 1, ownCloses = 1;  // closes by the end: once per library opened (a failed load: per try)
 };
 
 TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
@@ -577,11 +580,11 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
     };
     const FailCase cases[] = {
         {"no ArcSoft library", [](StandinRoot& r) { ::remove(r.lib64(kArcFile).c_str()); }, {}, true, {}, 2, -1,
-         {"RectifyLoadLib dlopen failed", " RectifyRegister Load lib failed!", "arcRectifyInit fail"}},
+         {"RectifyLoadLib dlopen failed", " RectifyRegister Load lib failed!", "arcRectifyInit fail"}, 0, 0, 0},
         {"no calibration symbol", [](StandinRoot& r) { r.useVariant("arcdc-nocalidata", kArcFile); }, {}, true, {}, 2, -1,
-         {"RectifyLoadLib dlsym m_asSetCalib failed"}},
+         {"RectifyLoadLib dlsym m_asSetCalib failed"}, 0, 2, 0},
         {"no in-house library", [](StandinRoot& r) { ::remove(r.lib64("lib_rectify.so").c_str()); }, {}, true, {}, 2, -1,
-         {"RectifyLoadLib dlopen /odm/lib64/lib_rectify.so failed"}},
+         {"RectifyLoadLib dlopen /odm/lib64/lib_rectify.so failed"}, 0, 2, 0},
         {"caliDataLen 0", none, {arcBlob}, true, {7, 2, -1, 0, 50, 210, 1, 1}, 2, -1,
          {"pCaliData is NULL !", "RectifyRegister RectifyPrepareArcsoftParam failed: -1"}},
         {"tag shorter than caliDataLen falls to the blob", none, {arcBlob}, true, {7, 2, -1, 4000, 50, 210, 1, 1}, 2, -1,
@@ -636,6 +639,8 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
         pd.logicCameraId = c.camera;
         VimoRectify arc;
         log_.clear();
+        standin_journal_clear(kArc);
+        standin_journal_clear(kOwn);
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
         DIZMemTrace::failNthAllocation(c.failNative, DIZMemTrace::Kind::Native);
         EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
@@ -649,6 +654,8 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
         arc.arcRectifyUnregister(&pd);
         EXPECT_EQ(arc.libHandle(), nullptr);
         EXPECT_EQ(standin_handle_count(kArc), 0);
+        EXPECT_EQ(standintest::journalCount(kArc, "dlclose"), c.arcCloses);
+        EXPECT_EQ(standintest::journalCount(kOwn, "dlclose"), c.ownCloses);
         req_.reset();
     }
     useRoot(root_);

@@ -19,6 +19,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "RectifyTestSupport.h"
+#include "StandinJournal.h"
 #include "rectify/tavro/VimoDCShot.h"
 #include "standin_root.h"
 #include "system/camera_metadata.h"
@@ -501,6 +502,7 @@ TEST_F(RectifyDCShot, RegisterFailures) {
         AlgoProcessData& pd = request(grid(nullptr), {}, c.calibration);
         VimoDCShot shot;
         log_.clear();
+        standin_journal_clear(kLib);
         if (c.fault) c.fault();
         EXPECT_EQ(shot.tavroRectifyRegister(&pd), c.result);
         DIZMemTrace::clearFaults();
@@ -509,6 +511,8 @@ TEST_F(RectifyDCShot, RegisterFailures) {
         EXPECT_EQ(calls("DC_APIProcess"), c.corrects ? 1u : 0u);
         shot.tavroRectifyUnregister(&pd);
         EXPECT_EQ(standin_handle_count(kLib), 0);
+        // The library is closed once for each open, by the failed load or by the unregister.
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), standintest::journalStarting(kLib, "dlopen("));
         req_.reset();
     }
     useRoot(root_);

@@ -216,6 +216,7 @@ TEST_F(RemosaicTest, OutputFormatFollowsTheCamerasRaw10Value) {
                                                         std::to_string(c.dstBytes)));
         LogCapture log;
         EXPECT_EQ(android::remosaicUnregister(request.get()), 0);
+        EXPECT_EQ(standintest::journalCount(kRmLib, "dlclose"), 1u);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "remosaicUnregister E!"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "remosaicUnregister X!"), 1u);
@@ -390,7 +391,9 @@ TEST_F(RemosaicTest, MissingLibraryOrEntryPoint) {
         {
             StandinRoot own;
             useRoot(own, kRmFile, c.variant);
+            standin_journal_clear(kRmLib);
             EXPECT_EQ(android::remosaicRegister(request.get()), -1);
+            EXPECT_EQ(standintest::journalCount(kRmLib, "dlclose"), c.variant != nullptr ? 1u : 0u);
             const std::vector<LogLine> lines = log.take();
             EXPECT_EQ(countMessages(lines, "ERROR", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
             EXPECT_EQ(linesAt(lines, "ERROR", "samRemosaicLoadLib fail!"), 1u);

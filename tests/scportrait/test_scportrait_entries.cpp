@@ -32,12 +32,16 @@ TEST_F(ScpEntries, FailedLoadsLeaveNothingLoadedAndTheNextRegisterLoadsAgain) {
             StandinRoot own;
             useRoot(own, kScpFile, c.variant, c.stillLoaded ? R"({"fail_init": 1})" : nullptr);
             standintest::KeptLog log;
+            standin_journal_clear(kScpLib);
             EXPECT_EQ(android::scportraitRegister(request.get()), -1);
             EXPECT_TRUE(log.has(c.line));
+            const bool opened = c.variant != nullptr;
+            EXPECT_EQ(standintest::journalCount(kScpLib, "dlclose"), opened && !c.stillLoaded ? 1u : 0u);
             EXPECT_EQ(log.has(" SCPortrait load lib fail!"), !c.stillLoaded);
             EXPECT_EQ(android::dg_portrait_lib != nullptr, c.stillLoaded);
             EXPECT_EQ(android::scportraitUnregister(request.get()), -1);
             android::scportraitUnloadlib();
+            EXPECT_EQ(standintest::journalCount(kScpLib, "dlclose"), opened ? 1u : 0u) << "the unload closes what stayed";
         }
         restoreRoot();
         EXPECT_EQ(android::scportraitRegister(request.get()), 0) << "the next register starts from scratch";
@@ -94,7 +98,9 @@ TEST_F(ScpEntries, InstancesAcrossRegistersUnregistersAndUnloads) {
     ASSERT_EQ(android::scportraitRegister(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kScpLib), 1);
     EXPECT_EQ(arcimagetest::calls(kScpLib, "SCPortrait_UnInit"), 1u);
+    EXPECT_EQ(standintest::journalCount(kScpLib, "dlclose"), 0u) << "the library stays across registers";
     EXPECT_EQ(android::scportraitUnregister(request.get()), 0);
+    EXPECT_EQ(standintest::journalCount(kScpLib, "dlclose"), 1u);
     EXPECT_EQ(standin_handle_count(kScpLib), 0);
     EXPECT_EQ(android::scportraitUnregister(request.get()), -1);
     EXPECT_TRUE(log.has("hProcess is null!"));

@@ -97,7 +97,8 @@ protected:
     std::vector<std::string> journal(const char* lib) { return standintest::journal(lib); }
     int count(const char* lib, const std::string& part) {
         int n = 0;
-        for (const std::string& l : journal(lib)) n += l.find(part) != std::string::npos;
+        for (const std::string& l : journal(lib))
+            n += l.rfind("dl", 0) != 0 && l.find(part) != std::string::npos;  // the loader's lines aside
         return n;
     }
     std::string first(const char* lib, const std::string& part) {

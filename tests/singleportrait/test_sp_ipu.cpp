@@ -288,7 +288,9 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
     EXPECT_TRUE(logged("single portrait library not bound, process refused"));
     // An unregistered context's address put back under the key is not taken for a context.
     root_.removeControl(kLib);
+    standin_journal_clear(kLib);
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u) << "the bound table outlives the handle";
     const std::string gone = holder_->getValue("singleportrait_struct");
     EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
     holder_->setValue("singleportrait_struct", gone);
@@ -309,7 +311,9 @@ TEST_F(SinglePortraitIpu, ATableWithoutAnEntryIsRefused) {
 // A library without the table's entry point is refused without the table's message.
 TEST_F(SinglePortraitIpu, ALibraryWithoutTheTableEntryIsRefused) {
     root_.useVariant("singleportrait-noapi", "libTZAlgoCamSinglePortrait.so");
+    standin_journal_clear(kLib);
     EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
     EXPECT_EQ(log_.at("ERROR", "api:[init、setLogLevel、process、releaseHandle] is nullptr, please check!"), 0u);
     EXPECT_EQ(log_.at("ERROR", "singlePortrait getAllApi failed! code: ", false), 0u);
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);

@@ -39,6 +39,7 @@ TEST(BlurPreviewRender, AMissingSymbolOrLibraryLeavesEveryOperationInvalid) {
         else
             ::remove(root.lib64("libBokehPre.so").c_str());
         LogCapture log;
+        standin_journal_clear("libBokehPre");
         const size_t before = tracedObjects();
         {
             android::BlurPreviewRender render;
@@ -56,13 +57,18 @@ TEST(BlurPreviewRender, AMissingSymbolOrLibraryLeavesEveryOperationInvalid) {
             EXPECT_EQ(render.bokehPreviewRenderDestory(nullptr), 0x401);
             EXPECT_TRUE(logged(log, "mBokehPreviewRender is null,bokehPreview_destory failed!"));
         }
-        EXPECT_TRUE(journalLines("libBokehPre").empty());
+        // Nothing of the library was called; an opened one was closed again.
+        size_t calls = 0;
+        for (const std::string& l : journalLines("libBokehPre")) calls += l.rfind("dl", 0) != 0;
+        EXPECT_EQ(calls, 0u);
+        EXPECT_EQ(standintest::journalCount("libBokehPre", "dlclose"), row.variant != nullptr ? 1u : 0u);
     }
 }
 
 TEST(BlurPreviewRender, ASecondInitReleasesTheFirstTable) {
     StandinRoot root;
     dizfs::setDeviceRoot(root.root());
+    standin_journal_clear("libBokehPre");
     const size_t before = tracedObjects();
     android::BlurPreviewRender render;
     void* first = render.bokehPreviewRenderInit(48, 36, 192, 192);
@@ -71,7 +77,9 @@ TEST(BlurPreviewRender, ASecondInitReleasesTheFirstTable) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(tracedObjects(), before + 1);
     EXPECT_EQ(render.bokehPreviewRenderSetParam(second, 0, 0.25f), 0);
+    EXPECT_EQ(standintest::journalCount("libBokehPre", "dlclose"), 1u) << "the first table's library";
     EXPECT_EQ(render.bokehPreviewRenderDestory(second), 0);
+    EXPECT_EQ(standintest::journalCount("libBokehPre", "dlclose"), 2u);
     EXPECT_EQ(render.bokehPreviewRenderDestory(first), 0x401);
     EXPECT_EQ(tracedObjects(), before);
     // The first render handle is still the library's: the caller that kept it releases it.

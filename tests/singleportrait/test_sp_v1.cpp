@@ -744,8 +744,10 @@ TEST_F(SinglePortraitV1Test, RegisterNeedsEveryBlurFunctionAndLeavesNothingOnFai
     root_.useVariant("tavroblur-nosplit", "libtavroblur_capture_api.so");
     sptest::Scene s;
     auto c = sptest::capture(s);
+    standin_journal_clear(kBlurStandin);
     EXPECT_EQ(singlePortraitRegister(&c->pd()), -1);
     EXPECT_TRUE(logged("loadlibrary: find captureFaceBlurGradualSplit failed"));
+    EXPECT_EQ(standintest::journalCount(kBlurStandin, "dlclose"), 1u);
     EXPECT_EQ(singlePortraitProcess(&c->pd()), -1);
     EXPECT_TRUE(logged("single portrait library is not loaded, exit"));
     EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);

@@ -156,7 +156,9 @@ TEST_F(SkyBeautyTest, OutdoorSkyEnhancedInANewFrame) {
     EXPECT_EQ(linesAt(ai, "INFO", "AI Scene chooses new sky algorithm parameters"), 1u);
     EXPECT_EQ(linesAt(ai, "INFO", "saturation:0.750000, brightness:0.250000, rawdump:0"), 1u);
 
+    standin_journal_clear(kSkyLib);
     EXPECT_EQ(android::skyBeautyEngineUnregister(request.get()), 0);
+    EXPECT_EQ(standintest::journalCount(kSkyLib, "dlclose"), 1u) << "unregister closes the library";
     EXPECT_EQ(bodiesAt(log.take(), "INFO"),
               (std::vector<std::string>{"skyBeautyEngineUnregister E", "skyBeautyEngineUnregister X!"}));
 
@@ -270,8 +272,10 @@ TEST_F(SkyBeautyTest, FailuresKeepFrameZero) {
         SCOPED_TRACE(variant != nullptr ? variant : "missing");
         StandinRoot own;
         useRoot(own, kSkyFile, variant);
+        standin_journal_clear(kSkyLib);
         EXPECT_EQ(android::skyBeautyEngineRegister(request.get()), -1);
         EXPECT_TRUE(log.has("skyBeautyEngineLoadLib fail!"));
+        EXPECT_EQ(standintest::journalCount(kSkyLib, "dlclose"), variant != nullptr ? 1u : 0u);
     }
     restoreRoot();
     EXPECT_TRUE(log.has("loadlibrary: find SKYSEGVideoEnhanceDestroy failed!"));

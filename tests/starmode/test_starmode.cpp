@@ -529,7 +529,9 @@ TEST_F(StarModeTest, RegisterBindsOnceAndMissingPiecesRefuse) {
     android::starModeGetInfoFunc(&info);
     EXPECT_EQ(std::vector<int>({info.processTimeEstimate, info.runTimeMemSize}), std::vector<int>({2500, 800}));
     EXPECT_EQ(android::starModeGetInfoFunc(nullptr), 0);
+    standin_journal_clear(kLib);
     android::starModeUnregister(nullptr);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u) << "unregister closes the library";
 
     // A null instance from the library.
     root->writeControl(kLib, R"({"status": {"star_create": 0}})");
@@ -558,9 +560,11 @@ TEST_F(StarModeTest, RegisterBindsOnceAndMissingPiecesRefuse) {
         else
             std::remove(root->lib64("libStarMode.so").c_str());
         standintest::KeptLog log;
+        standin_journal_clear(kLib);
         EXPECT_EQ(android::starModeRegister(nullptr), -1);
         EXPECT_TRUE(log.has(c.line));
         EXPECT_TRUE(log.has("starModeLoadLib fail"));
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), c.variant != nullptr ? 1u : 0u);
         EXPECT_EQ(android::gStarModeLib, nullptr);
     }
     // Without a record nothing is loaded; a record that cannot be had fails the register.

@@ -332,7 +332,9 @@ TEST_F(SuperphotoV2, MissingTagsAndEntryLines) {
     char entry[64];
     std::snprintf(entry, sizeof(entry), "superphotoUnregisterV2 E param:%p", static_cast<void*>(&pd));
     log_.clear();
+    standin_journal_clear(kLib);
     EXPECT_EQ(android::superphotoUnregisterV2(&pd), 0);
+    EXPECT_EQ(closes(), 1u) << "unregister closes the library";
     EXPECT_EQ(log_.exact(entry), 1u);
     EXPECT_EQ(log_.exact("superphotoUnregisterV2 X"), 1u);
 }
@@ -403,7 +405,9 @@ TEST_F(SuperphotoV2, BindingAndRequestRefusals) {
 
     // A missing required entry: -1, and no later call reaches the unbound record.
     root_.useVariant("superphoto-v2-norelease", kFile);
+    standin_journal_clear(kLib);
     EXPECT_EQ(android::superphotoRegisterV2(&pd), -1);
+    EXPECT_EQ(closes(), 1u) << "the library is closed again";
     EXPECT_EQ(log_.count("loadlibrary: find VDReleaseSuperPhoto failed"), 1u);
     EXPECT_EQ(log_.count("superphotoRegisterV2 fail!"), 1u);
     EXPECT_EQ(android::superphotoProcessV2(&pd), -1);

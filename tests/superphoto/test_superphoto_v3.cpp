@@ -816,6 +816,9 @@ TEST_F(SuperphotoV3, MissingOptionalEntriesStillBindAndMerge) {
     android::gAISRObj = new android::VimoAISR();
     EXPECT_EQ(android::superphotoProcessV3(&pd), 0);
     EXPECT_EQ(android::gAISRObj->maskBuffer, nullptr);
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::superphotoUnregisterV3(&pd), 0);
+    EXPECT_EQ(closes(), 1u) << "unregister closes the library";
 }
 
 // A missing required entry fails every register and leaves the process refusing, never calling
@@ -826,6 +829,7 @@ TEST_F(SuperphotoV3, MissingRequiredEntryFailsEveryRegister) {
     EXPECT_EQ(log_.exact("g_diz_superphoto_lib_v3  not register"), 1u);
     root_.useVariant("superphoto-v3-nofaces", kFile);
     AlgoProcessData& again = request(2, isoEntries());
+    standin_journal_clear(kLib);
     for (int round = 0; round < 2; ++round) {
         log_.clear();
         EXPECT_EQ(android::superphotoRegisterV3(&again), -1);
@@ -833,6 +837,7 @@ TEST_F(SuperphotoV3, MissingRequiredEntryFailsEveryRegister) {
         EXPECT_EQ(log_.count("superphotoRegisterV3 fail!"), 1u);
     }
     EXPECT_EQ(android::g_diz_superphoto_lib_v3->handle, nullptr);
+    EXPECT_EQ(closes(), 2u) << "each failed bind closes the library";
     log_.clear();
     EXPECT_EQ(android::superphotoProcessV3(&again), -1);
     EXPECT_EQ(log_.count(";param is NULL return "), 1u);

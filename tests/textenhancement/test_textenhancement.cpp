@@ -154,7 +154,7 @@ TEST_F(TextEnhanceTest, FrameEnhancedInPlaceWithOneEngine) {
     EXPECT_EQ(r.other, 0);
     EXPECT_EQ(r.chroma, 0);
 
-    // The engine is created once and reused; unregister releases it, then destroys it.
+    // The engine is created once and reused; unregister releases it, destroys it, then closes the library.
     EXPECT_EQ(android::textEnhanceProcess(request.get()), 0);
     EXPECT_EQ(journalCount("call_te_creat("), 1);
     EXPECT_EQ(rows().inverted, 0);
@@ -168,9 +168,10 @@ TEST_F(TextEnhanceTest, FrameEnhancedInPlaceWithOneEngine) {
         EXPECT_NE(trace.sections().find("textEnhanceUninit,"), std::string::npos) << trace.sections();
     }
     const std::vector<std::string> j = standintest::journal(kLib);
-    ASSERT_GE(j.size(), 2u);
-    EXPECT_NE(j[j.size() - 2].find("tavro_te_release("), std::string::npos);
-    EXPECT_NE(j.back().find("call_te_destroy("), std::string::npos);
+    ASSERT_GE(j.size(), 3u);
+    EXPECT_NE(j[j.size() - 3].find("tavro_te_release("), std::string::npos);
+    EXPECT_NE(j[j.size() - 2].find("call_te_destroy("), std::string::npos);
+    EXPECT_EQ(j.back(), "dlclose") << "the library is closed last";
     EXPECT_EQ(android::g_textEnhanceEngine, nullptr);
     EXPECT_EQ(android::textEnhanceProcess(request.get()), -1);
     EXPECT_TRUE(saw(log, "ERROR: tavro TextEnhancement Engine handle is NULL."));
@@ -320,7 +321,7 @@ TEST_F(TextEnhanceTest, BindingFailures) {
         {"QNN runtime missing", nullptr, "libQnnNone.so",
          {"QNNPath /odm/lib64/libQnnNone.so ", "loadlibrary: /odm/lib64/libQnnNone.so load failed reason = "}, false},
         {"QNN name leaving the folder", nullptr, "../lib/libc.so", {"QNN library name ../lib/libc.so refused"}, false},
-        {"QNN runtime present", nullptr, "libstandin_rt.so", {"QNNPath /odm/lib64/libstandin_rt.so "}, true},
+        {"QNN runtime present", nullptr, "libQnnTurboStub.so", {"QNNPath /odm/lib64/libQnnTurboStub.so "}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,11 +331,17 @@ TEST_F(TextEnhanceTest, BindingFailures) {
         DIZJsonParser::clearJsonValues();
         if (c.qnn != nullptr) DIZJsonParser::setJsonText("com.tavro.diz.params.textEnhance.qnn.libpath", c.qnn);
         LogCapture log;
+        standin_journal_clear(kLib);
+        standin_journal_clear("libQnnTurboStub");
         EXPECT_EQ(android::textEnhanceRegister(request.get()), c.registered ? 0 : -1);
         for (const std::string& line : c.logged) EXPECT_TRUE(saw(log, line)) << line;
         EXPECT_EQ(android::g_textEnhanceEngine != nullptr, c.registered);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore + (c.registered ? 1 : 0));
+        // A refused register closes the wrapper; a QNN runtime is opened only to be closed.
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), c.registered ? 0u : 1u);
+        EXPECT_EQ(standintest::journalCount("libQnnTurboStub", "dlclose"), c.registered ? 1u : 0u);
         android::textEnhanceUnregister(request.get());
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u) << "closed once";
         lines.clear();
     }
     {

@@ -202,8 +202,10 @@ TEST_F(TiltShiftTest, RefusedFramesAndLibraryFailures) {
         SCOPED_TRACE(c.variant != nullptr ? c.variant : "missing");
         reroot("libCaptureBokeh.so", c.variant);
         standintest::KeptLog log;
+        standin_journal_clear(kLib);
         EXPECT_EQ(android::tiltShiftRegister(nullptr), -1);
         EXPECT_TRUE(log.has(c.line));
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), c.variant != nullptr ? 1u : 0u);
         EXPECT_TRUE(log.has("tiltSiftLoadLib fail!"));
         EXPECT_EQ(android::gTiltShiftLib, nullptr);
     }
@@ -211,11 +213,13 @@ TEST_F(TiltShiftTest, RefusedFramesAndLibraryFailures) {
     standintest::KeptLog log;
     ASSERT_EQ(android::tiltShiftRegister(nullptr), 0);
     EXPECT_TRUE(log.has("GetVersion Version=StandinCaptureBokeh 3.0.1"));
-    EXPECT_TRUE(standintest::journalHas(kLib, "GetCaptureBokehVersion"));
+    EXPECT_TRUE(standintest::journalHas(kLib, "GetCaptureBokehVersion("));
     android::TiltShiftLib* first = android::gTiltShiftLib;
     ASSERT_EQ(android::tiltShiftRegister(nullptr), 0);
     EXPECT_EQ(android::gTiltShiftLib, first);
+    standin_journal_clear(kLib);
     android::tiltShiftUnregister(nullptr);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u) << "unregister closes the library";
     // With info lines off the version entry is not asked.
     uint64_t& infoMask = g_dizInterfaceLogInfo.mask[(diztag::ALGO_TILT_SHIFT.id & kDizLogGroupB) ? 1 : 0][DIZ_LOG_INFO];
     const uint64_t kept = infoMask;
@@ -223,7 +227,7 @@ TEST_F(TiltShiftTest, RefusedFramesAndLibraryFailures) {
     standin_journal_clear(kLib);
     ASSERT_EQ(android::tiltShiftRegister(nullptr), 0);
     infoMask = kept;
-    EXPECT_FALSE(standintest::journalHas(kLib, "GetCaptureBokehVersion"));
+    EXPECT_FALSE(standintest::journalHas(kLib, "GetCaptureBokehVersion("));  // a call, not the loader's look-up
 
     android::AlgoInfoData info;
     info.width = 4000;

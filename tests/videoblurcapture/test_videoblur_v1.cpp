@@ -92,7 +92,10 @@ TEST_F(VideoBlurV1Test, RegisterSequenceAndFailures) {
         "bokehpost_create(ptr, ptr, 6, ptr)",
         "config cache=sdcard/Android/data/com.tavro.camera/cache77 lib=odm/lib64 flag=1 model=set size=6",
     };
-    EXPECT_EQ(standintest::journal(kPostLib), want);
+    std::vector<std::string> calls;  // the library's own calls, the loader's lines aside
+    for (const std::string& l : standintest::journal(kPostLib))
+        if (l.rfind("dl", 0) != 0) calls.push_back(l);
+    EXPECT_EQ(calls, want);
     EXPECT_TRUE(log.has("VideoBlurCapture library dlopen sucessed"));
     EXPECT_TRUE(log.has("video_blur_capture_algo_init success"));
     struct stat st {};
@@ -100,7 +103,9 @@ TEST_F(VideoBlurV1Test, RegisterSequenceAndFailures) {
     EXPECT_EQ(log.at("INFO", "VIDEO : model open succeed"), 1u);
     EXPECT_EQ(log.at("INFO", "nativeinit model size = 6 "), 1u);
     EXPECT_EQ(log.at("INFO", "video_blur_capture_algo_init ", false), 1u) << "only the success line";
+    standin_journal_clear(kPostLib);
     EXPECT_EQ(android::videoBlurCaptureUnregisterV1(request.get()), 0);
+    EXPECT_EQ(standintest::journalCount(kPostLib, "dlclose"), 1u);
     EXPECT_TRUE(log.has("release_handle status: 0"));
 
     // The folder made, a second register finds it; a file in its place cannot become it.
@@ -135,8 +140,12 @@ TEST_F(VideoBlurV1Test, RegisterSequenceAndFailures) {
         if (c.control != nullptr) root->writeControl(kPostLib, c.control);
         fresh();
         standintest::KeptLog failed;
+        standin_journal_clear(kPostLib);
         EXPECT_EQ(android::videoBlurCaptureRegisterV1(request.get()), c.status);
         EXPECT_TRUE(failed.has(c.line));
+        // A missing entry closes the library; a failed init keeps it for the unregister.
+        const bool opened = c.variant != nullptr;
+        EXPECT_EQ(standintest::journalCount(kPostLib, "dlclose"), opened && *c.variant != '\0' ? 1u : 0u);
         if (!c.model) {
             EXPECT_TRUE(standintest::journalHas(kPostLib, "model=null size=0"));
             // A fresh root has no camera folders, and nothing above them to make them in.
@@ -151,6 +160,7 @@ TEST_F(VideoBlurV1Test, RegisterSequenceAndFailures) {
             EXPECT_EQ(planes().y, original().y);
         }
         EXPECT_EQ(android::videoBlurCaptureUnregisterV1(request.get()), 0);
+        EXPECT_EQ(standintest::journalCount(kPostLib, "dlclose"), opened ? 1u : 0u);
     }
 
     // A model whose size cannot be read (a folder in its place): no handle is asked for.

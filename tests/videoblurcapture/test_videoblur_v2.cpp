@@ -169,7 +169,11 @@ TEST_F(VideoBlurV2Test, RegisterFailuresLeaveTheFrame) {
         fresh();
         standintest::KeptLog log;
         if (c.unreadable) stdiofault::failNth(stdiofault::Call::Read, 1);
+        standin_journal_clear(kLib);
         EXPECT_EQ(android::videoBlurCaptureRegisterV2(request.get()), -1);
+        // A missing entry closes the library; a failed init keeps it for the unregister.
+        const bool opened = c.variant != nullptr;
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), opened && *c.variant != '\0' ? 1u : 0u);
         EXPECT_FALSE(stdiofault::armed(stdiofault::Call::Read));
         stdiofault::clear();
         for (const char* line : c.lines) EXPECT_TRUE(log.has(line)) << line;
@@ -179,6 +183,7 @@ TEST_F(VideoBlurV2Test, RegisterFailuresLeaveTheFrame) {
         EXPECT_FALSE(journalled("fusion_process("));
         EXPECT_EQ(planes().y, original().y);
         EXPECT_EQ(android::videoBlurCaptureUnregisterV2(request.get()), 0);
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), opened ? 1u : 0u);
     }
 }
 

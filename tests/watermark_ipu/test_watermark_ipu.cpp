@@ -293,16 +293,20 @@ TEST_F(WatermarkIpu, RefusesWithoutItsOwnContextALibraryOrAnOutput) {
     EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
     EXPECT_TRUE(log_.has("watermark_struct"));
     root_.writeControl(kLib, "{\"status\": {\"get_algo_api\": -9}}");
+    standin_journal_clear(kLib);
     EXPECT_EQ(android::ipuWatermarkRegister(holder_), -9);
     EXPECT_TRUE(log_.has("watermark getAllApi failed! code: -9"));
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
     EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
     EXPECT_TRUE(log_.has("watermark library not bound, process refused"));
     root_.writeControl(kLib, "{\"fail_init\": -4}");
     EXPECT_EQ(android::ipuWatermarkRegister(holder_), -4);
     EXPECT_EQ(log_.at("ERROR", "waterMark init failed! code: -4"), 1u);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 2u);
     EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
     root_.removeControl(kLib);
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);  // frees the failed context
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 3u) << "the bound table outlives the handle";
     LogMasksOn masks;
     holder_->removeValue("output_image_addr");
     EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);

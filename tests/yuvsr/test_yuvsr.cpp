@@ -329,6 +329,7 @@ TEST_F(Yuvsr, DeferredRegisterHappensOnceInTheFirstRun) {
     EXPECT_EQ(log_.exact("get skipRegister = 1"), 1u);
     EXPECT_EQ(android::yuvsr::g_pYuvsrEngine, nullptr);
     EXPECT_EQ(android::yuvsrUnregister(&pd), 0);  // nothing bound yet
+    EXPECT_EQ(closes(), 0u);
     EXPECT_EQ(android::yuvsrProcess(&pd), 0);
     EXPECT_NE(android::yuvsr::g_pYuvsrEngine, nullptr);
     EXPECT_TRUE(android::yuvsr::state().registeredOnDemand);
@@ -341,6 +342,7 @@ TEST_F(Yuvsr, DeferredRegisterHappensOnceInTheFirstRun) {
     EXPECT_EQ(log_.exact("YuvsrLoadlib E"), 1u);
     EXPECT_EQ(log_.count("YuvsrLoadlib X"), 1u);
     EXPECT_EQ(android::yuvsrUnregister(&again), 0);
+    EXPECT_EQ(closes(), 1u) << "unregister closes the library";
     EXPECT_FALSE(android::yuvsr::state().registeredOnDemand);
 }
 
@@ -504,14 +506,17 @@ TEST_F(Yuvsr, BindingRefusalsAndTheReferencePath) {
                 root_.useVariant(m.variant, "libsdk_sr.so");
                 const bool refused = android::yuvsrRegister(&pd) == -1 &&
                                      log_.count(std::string("loadlibrary: load ") + m.symbol + " failed") == 1 &&
-                                     log_.count("YuvsrLoadlib fail!, ret: -1") == 1 && android::yuvsr::g_pYuvsrEngine == nullptr;
+                                     log_.count("YuvsrLoadlib fail!, ret: -1") == 1 && android::yuvsr::g_pYuvsrEngine == nullptr &&
+                                     closes() == 1;
                 std::_Exit(refused ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")
             << m.symbol;
     }
     root_.useVariant("sdk-sr-nodestroy", "libsdk_sr.so");
+    standin_journal_clear(kLib);
     EXPECT_EQ(android::yuvsrRegister(&pd), -1);
+    EXPECT_EQ(closes(), 1u) << "a missing entry closes the library";
     EXPECT_EQ(log_.count("loadlibrary: load sr_destroy failed"), 1u);
     EXPECT_EQ(log_.count("YuvsrLoadlib fail!, ret: -1"), 1u);
     EXPECT_EQ(android::yuvsr::g_pYuvsrEngine, nullptr);
