@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -299,8 +300,18 @@ TEST_F(AICutTest, DumpsUnderTheStepsFolder) {
     g_PropEnableFlag = true;
     property_set("persist.camera.aicut.dump", "1");
     ASSERT_EQ(android::aiCutRegister(request.get()), 0);
+    const auto today = [] {
+        const time_t now = time(nullptr);
+        struct tm t {};
+        localtime_r(&now, &t);
+        char day[16];
+        std::strftime(day, sizeof(day), "%Y%m%d", &t);
+        return std::string(day);
+    };
+    const std::string dayBefore = today();
     standintest::KeptLog log;
     EXPECT_EQ(android::aiCutProcess(request.get()), 0);
+    const std::string dayAfter = today();
     property_set("persist.camera.aicut.dump", "");
     EXPECT_EQ(log.at("INFO", "dump input pic"), 1u);
     EXPECT_EQ(log.at("INFO", "dump output pic"), 1u);
@@ -315,9 +326,10 @@ TEST_F(AICutTest, DumpsUnderTheStepsFolder) {
     ASSERT_TRUE(DizHostBuffers::layout(request->dizInputBuff[1].imageBuffer, &out));
     auto has = [&](const std::string& head, const std::string& tail) {
         for (const std::string& n : names)
-            // "Img_" + kind + 14 digits of date and time + "_" + size and what.
+            // "Img_" + kind + 14 digits of the local date and time + "_" + size and what.
             if (n.rfind(head, 0) == 0 && n.size() == head.size() + 14 + tail.size() &&
-                n.compare(n.size() - tail.size(), tail.size(), tail) == 0)
+                n.compare(n.size() - tail.size(), tail.size(), tail) == 0 &&
+                (n.compare(head.size(), 8, dayBefore) == 0 || n.compare(head.size(), 8, dayAfter) == 0))
                 return true;
         return false;
     };

@@ -2,6 +2,7 @@
 // library, and the second-IPE decision.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 
@@ -240,23 +241,32 @@ TEST(BlurlessMeta, FacingFlashAndFacesOfEveryVersion) {
                       "faceInfo.resultROI[1].faceRect.left _625 top 625 width 400 height 300 fdDimensionW = 640 "
                       "fdDimensionH = 480 oritation = 90"}));
     }
-    // Without the static metadata no version reads anything; versions 1 and 2 spell "metaAddr_".
-    b.pd().staticMetadata = nullptr;
-    for (int version : {1, 2, 4, 5}) {
-        SCOPED_TRACE(version);
-        vd_blurless_param_t p{};
-        BlurlessFaces faces{};
-        LogMasksOn masks;
-        LogCapture log;
-        read(version, p, faces);
-        EXPECT_EQ(p.frameInfo.iso_value, 0);
-        EXPECT_EQ(p.gyroSqr, 0.0f);
-        EXPECT_EQ(p.frameInfo.sensorName[0], '\0');
-        const std::regex missing(std::string("metaAddr") + (version <= 2 ? "_" : " ") +
-                                 "0x[0-9a-f]+ staticMetaAddr:(\\(nil\\)|0x0) ,meta is NULL,return");
-        EXPECT_EQ(countMessages(log.take(), "ERROR", [&](const std::string& m) { return std::regex_match(m, missing); }),
-                  1u);
+    // Without the first frame's or the static metadata no version reads anything; the line gives both
+    // addresses, versions 1 and 2 spell "metaAddr_".
+    auto* const frameMeta = b.pd().logicMeta[0];
+    auto* const staticMeta = b.pd().staticMetadata;
+    for (const bool frameMissing : {false, true}) {
+        b.pd().logicMeta[0] = frameMissing ? nullptr : frameMeta;
+        b.pd().staticMetadata = frameMissing ? staticMeta : nullptr;
+        for (int version : {1, 2, 4, 5}) {
+            SCOPED_TRACE(version);
+            vd_blurless_param_t p{};
+            BlurlessFaces faces{};
+            LogMasksOn masks;
+            LogCapture log;
+            read(version, p, faces);
+            EXPECT_EQ(p.frameInfo.iso_value, 0);
+            EXPECT_EQ(p.gyroSqr, 0.0f);
+            EXPECT_EQ(p.frameInfo.sensorName[0], '\0');
+            char want[128];
+            std::snprintf(want, sizeof(want), "metaAddr%s%p staticMetaAddr:%p ,meta is NULL,return",
+                          version <= 2 ? "_" : " ", static_cast<void*>(b.pd().logicMeta[0]),
+                          static_cast<void*>(b.pd().staticMetadata));
+            EXPECT_EQ(linesAt(log.take(), "ERROR", want), 1u) << want;
+        }
     }
+    b.pd().logicMeta[0] = frameMeta;
+    b.pd().staticMetadata = staticMeta;
 }
 
 TEST(BlurlessMeta, FacesScaledIntoTheImageAndClipped) {

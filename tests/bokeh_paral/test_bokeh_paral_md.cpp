@@ -378,6 +378,25 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
     gluetest::runRows(rows);
 }
 
+// The property tuning is taken only in debug mode 6; a missing row is left alone.
+TEST(BokehParalMd, DebugTuningOnlyInMode6) {
+    auto row = [](const char* what, int mode, bool withRow, const char* expected) {
+        return Row{what, debugFixture(),
+                   [mode, withRow](Session& s) {
+                       auto ctx = std::make_unique<paral::Vbokeh>();
+                       ctx->bokehParam.debugMode = mode;
+                       s.request().pAlgoContext = ctx.get();
+                       BokehDenoiseRow tuning{};
+                       paral::bokehSetupDebugMultiframeParamParal(&s.request(), withRow ? &tuning : nullptr);
+                       s.request().pAlgoContext = nullptr;
+                       s.note("lnr " + std::to_string(tuning.lnr) + " cnr " + std::to_string(tuning.cnr));
+                   },
+                   {expected}};
+    };
+    gluetest::runRows({row("mode 6", 6, true, "lnr 5 cnr 3"), row("mode 5", 5, true, "lnr 0 cnr 0"),
+                       row("mode 0", 0, true, "lnr 0 cnr 0"), row("mode 6 without a row", 6, false, "lnr 0 cnr 0")});
+}
+
 // The ISO that picks the row: the request's, or on platform 2 the sensor ISO of the camera block
 // that masterMetaIndex selects (0 or 1).
 TEST(BokehParalMd, IsoOfThePlatform) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "LogCapture.h"
 #include "facebeauty/v1/AiFaceBeauty/FbDefaultSetsV1.h"
 #include "facebeauty/v1/AiFaceBeauty/ParamAdjustV1.h"
@@ -264,9 +265,19 @@ TEST_F(FactoryBench, ClassicSetAloneReadOnce) {
     EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, &info), 0);  // read before
     EXPECT_EQ(param.mOriginalSet->versionId, 77);
     EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, nullptr), -4);
-    // Both sets read without files: the built-in set is in force in each.
+    // Both sets read without files: the built-in set is in force in each. On a clock that stands
+    // still the read takes no time.
     param.setsToRead = true;
+    android::setPresentTimeClock([]() -> int64_t { return 5000; });
+    log.take();
     EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, &info), 0);
+    android::setPresentTimeClock(nullptr);
+    int timed = 0;
+    const std::string timeLine = "json parse process time = 0";
+    for (const LogLine& l : log.take())
+        timed += l.text.size() >= timeLine.size() &&
+                 l.text.compare(l.text.size() - timeLine.size(), timeLine.size(), timeLine) == 0;
+    EXPECT_EQ(timed, 1);
     EXPECT_EQ(param.mOriginalSet->versionId, 12);
     EXPECT_EQ(param.mOriginalSet->originFbParam.deblemish, 70);
 }

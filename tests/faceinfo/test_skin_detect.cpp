@@ -112,6 +112,7 @@ TEST_F(SkinDetect, NewerLibraryChoosesTheSecondImplementation) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "param is NULL! faceInfoParamPtr: " + pointerText(&param)), 1u);
     face.mImageData = &info;
     EXPECT_EQ(android::skinDetectUnregister(), 0);
+    EXPECT_EQ(standin_handle_count(kV2), 0);  // the library's instance released
     EXPECT_EQ(android::skinDetectProcess(&face), -1);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "gTzSkinDetect is NULL!"), 1u);
 }
@@ -151,6 +152,7 @@ TEST_F(SkinDetect, OlderLibraryAndTheIndianChoice) {
     EXPECT_EQ(gSkinDetectVersion, 1);
     EXPECT_EQ(countContaining(journal(kV1), "beauty_body.bin"), 1);
     android::skinDetectUnregister();
+    EXPECT_EQ(standin_handle_count(kV1), 0);
     // A country region with the Indian flag takes the Indian model and library.
     dizandroid::setProperty("persist.sys.tavro.region", "IN");
     root.write(root.camera("fb_default"), R"({"facebeauty_version_id": 4, "use_beautyBodyLib_IN": 1})");

@@ -226,6 +226,18 @@ TEST_F(FaceRectifyV3Dumps, ParameterBlockNamesOnlySetSlotsAndTextFailuresAreLogg
     }
 }
 
+// Every text line is formatted in 512 bytes: a longer one keeps its first 511.
+TEST_F(FaceRectifyV3Dumps, TextLinesAreCutAt511Bytes) {
+    Image image;
+    image.imageWidth = 320;
+    image.imageHeight = 240;
+    const std::string prefix(600, 'p');
+    const std::string block = android::fdcv3::imageBlock(image, prefix.c_str(), "%s_%ux%u_%ux%u.NV21");
+    const size_t at = block.find("fileName:");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(block.substr(at), "fileName:" + std::string(502, 'p'));
+}
+
 // The plane dump hands the host a two-plane view of the image: luma, then the interleaved
 // chroma after stride x scanline bytes.
 TEST_F(FaceRectifyV3Dumps, PlaneDumpViewOfAnImage) {

@@ -333,7 +333,9 @@ TEST_F(FaceRestoreV1, MissingLibraryOrObjectFails) {
     EXPECT_EQ(fr1::faceRestoreProcessV1(request.get()), -1);
     EXPECT_TRUE(log.has("gTzFaceRestore is null!"));
     EXPECT_EQ(fr1::faceRestoreProcessV1(nullptr), 22);
+    const size_t refused = log.at("ERROR", "Input param is null!");
     EXPECT_EQ(fr1::faceRestoreRegisterV1(nullptr), 22);
+    EXPECT_EQ(log.at("ERROR", "Input param is null!"), refused + 1);
 }
 
 // Unregister hands back the library's release status; any non-zero one is logged.

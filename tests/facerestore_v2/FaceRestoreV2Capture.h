@@ -67,8 +67,9 @@ protected:
         record.fdDimensionW = fdW;
         record.fdDimensionH = fdH;
         for (size_t j = 0; j < boxes.size() && j < 10; ++j) {
-            record.faces[j] = {static_cast<uint32_t>(j), 0, boxes[j][0], boxes[j][1], boxes[j][2], boxes[j][3]};
-            const int32_t hal[6] = {static_cast<int32_t>(j), 0, static_cast<int32_t>(boxes[j][0]),
+            // The word after the id is not the face's: a value apart shows a read of it.
+            record.faces[j] = {static_cast<uint32_t>(j), 99, boxes[j][0], boxes[j][1], boxes[j][2], boxes[j][3]};
+            const int32_t hal[6] = {static_cast<int32_t>(j), 99, static_cast<int32_t>(boxes[j][0]),
                                     static_cast<int32_t>(boxes[j][1]), static_cast<int32_t>(boxes[j][2]),
                                     static_cast<int32_t>(boxes[j][3])};
             std::memcpy(reinterpret_cast<uint8_t*>(&record) + 252 + 24 * j, hal, sizeof(hal));

@@ -372,17 +372,24 @@ TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
         // 64 x 48 in rows of 64: 48 luma rows, 24 chroma rows.
         EXPECT_EQ(log.count("[ARC_TCF] plane[0] bytes_read: 3072"), written);
         EXPECT_EQ(log.count("[ARC_TCF] plane[1] bytes_read: 1536"), written);
-        size_t inputs = 0, outputs = 0;
+        // The master input carries m_MasterCamera (the ultra-wide, 0, here), the auxiliary m_AuxCamera (1).
+        EXPECT_EQ(log.count("[ARC_TCF]:m_MasterCamera(0), m_AuxCamera(1)"), 1u);
+        size_t inputs = 0, outputs = 0, masters = 0, auxes = 0;
         if (DIR* d = opendir(folder.c_str())) {
             while (dirent* e = readdir(d)) {
                 const std::string n = e->d_name;
                 if (n.find("1000000_V1000000.NV21") != std::string::npos) ++inputs;
+                masters += n.find("_64X48_[0]1000000_V1000000.NV21") != std::string::npos;
+                auxes += n.find("_64X48_[1]1000000_V1000000.NV21") != std::string::npos;
                 if (n.find("_64X48_out_ratio_w0.00_tl1.00_UW0.00_Ver") != std::string::npos && n.find("_FR0.NV21") != std::string::npos)
                     ++outputs;
             }
             closedir(d);
         }
         EXPECT_EQ(inputs, k.folder ? k.inputs : 0);
+        const std::string mode = k.mode;
+        EXPECT_EQ(masters, k.folder && k.gate && (mode == "1" || mode == "3" || mode == "5") ? 1u : 0u);
+        EXPECT_EQ(auxes, k.folder && k.gate && (mode == "2" || mode == "3" || mode == "5") ? 1u : 0u);
         EXPECT_EQ(outputs, k.folder ? k.outputs : 0);
         EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
         android::fusionUnregisterV2(nullptr);
