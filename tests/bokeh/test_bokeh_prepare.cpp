@@ -171,7 +171,9 @@ TEST_F(BokehPrepare, DenoiseThenHdrTradesFrameOneWithTheLastMasterFrame) {
         std::vector<DizBufferPlanes> frames = lock(c);
         std::vector<void*> before;
         for (const DizBufferPlanes& f : frames) before.push_back(f.planes[0].data);
-        fillBokehImageInfo(&ctx, c.get(), &meta, frames);
+        // No HDR library is loaded here: the HDR does not start, and the step still fills the records.
+        EXPECT_EQ(fillBokehImageInfo(&ctx, c.get(), &meta, frames), 0);
+        EXPECT_NE(ctx.master.Y, nullptr);
         // The denoise was handed the capture.
         EXPECT_NE(ctx.captureId, 0u);
         EXPECT_EQ(ctx.mdEngine.captureId, ctx.captureId);

@@ -342,11 +342,14 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
         const std::string line = k.line;
         rows.push_back({k.what, f,
                         [line](Session& s) {
+                            const size_t before = nativeBlocks();
                             registerSide(s, false);
                             s.note("lines " + std::to_string(s.loggedLine(line)));
-                            dvAridoUnregisterV1(nullptr);
+                            // With a debug switch the context keeps the calibration; unregister frees it.
+                            unregisterAll(s, before);
                         },
-                        {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}});
+                        {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1",
+                         "after unregister: tables 0, blocks left 0"}});
     }
     // A vendor step refusing: its line, the failure end's and the register's; the context keeps
     // the instance (calibrated when the step comes after the calibration).

@@ -1,13 +1,16 @@
 // The reference path's adjustment as a frame runs it: the sets read once from the built-in set,
 // the ISO rows, the application's levels and their refusals, the all-zero rule, face beauty off,
-// no face, the rear portrait exception and simulated attributes.
+// no face, the rear portrait exception, simulated attributes and the logged levels.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facebeauty/ref/ParamAdjust/ParamStrategyRef.h"
 
@@ -27,10 +30,10 @@ struct StrategyRig {
     fbref::AppFaceBeautyParam_t app;
     std::unique_ptr<FfdFace> rec = std::make_unique<FfdFace>();
 
-    StrategyRig() {
+    explicit StrategyRig(int logLevel = 2) {
         std::memset(&cfg, 0, sizeof cfg);
         cfg.logTag = "RIZO_DO_VID";
-        cfg.logLevel = 2;
+        cfg.logLevel = logLevel;
         cfg.paramAdjustMode = 8;
         cfg.isFrontCamera = 1;
         cfg.iso = 800;
@@ -367,6 +370,24 @@ TEST(FbRefStrategy, TwoFacesAndSimulatedAttributes) {
     EXPECT_EQ(rig.result(1).skinSoften, 0.0f);
     EXPECT_GT(rig.result(1).slimFace, 0.0f);
     EXPECT_EQ(rig.result(2).slimFace, 0.0f);  // no third face
+}
+
+// At level 3 each face's levels are logged three times (before, adjust, after), three lines each.
+TEST(FbRefStrategy, FaceLevelsAreLoggedBeforeAdjustAndAfter) {
+    StrategyRig rig(3);
+    LogCapture log;
+    rig.run(1);
+    std::vector<std::string> heads;
+    const std::regex head(R"(^\[updateParameters\]\[\d+\]: (\w+ fb_params\[\d\], \w+):)");
+    for (const LogLine& l : log.withTag("RIZO_DO_VID")) {
+        std::smatch m;
+        if (std::regex_search(l.text, m, head)) heads.push_back(m[1]);
+    }
+    std::vector<std::string> expected;
+    for (const char* when : {"before", "adjust", "after"})
+        for (const char* first : {"deblemish", "pupilBright", "skinSoften"})
+            expected.push_back(std::string(when) + " fb_params[0], " + first);
+    EXPECT_EQ(heads, expected);
 }
 
 TEST(FbRefStrategy, FilesReadOnceAndNullArguments) {

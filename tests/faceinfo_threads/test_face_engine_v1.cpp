@@ -228,9 +228,12 @@ TEST_F(FaceEngineV1, SerialSkinWithoutFacesPublishesNoStaleMask) {
     const SkinMaskData* mask = f->getSkinMask();
     ASSERT_EQ(mask->Y[100 * 640 + 100], 1);
     Frame empty(320, 240);
+    LogCapture log;
     run(*f, empty);
     EXPECT_EQ(f->getFaceNum(), 0);
     EXPECT_TRUE(std::all_of(mask->Y, mask->Y + 640 * 480, [](uint8_t v) { return v == 0; }));
+    // The skipped detection says why, at information level.
+    EXPECT_EQ(countSaid(objectLines(log), {ANDROID_LOG_INFO, "faceNum is 0, return"}), 1u);
 }
 
 TEST_F(FaceEngineV1, SlowSetUpIsJoinedByUseAndByDestruction) {

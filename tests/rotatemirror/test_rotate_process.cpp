@@ -143,13 +143,15 @@ TEST(RotateProcess, RefusesDestinationsThatCannotHoldTheTurnedImage) {
         int dstScanlineCut;  // rows taken off the needed scanline
         bool sameBuffer;
         uint32_t sizeCut = 0;  // bytes the view's recorded size falls short of its memory
+        int height = 18;
     };
-    const Geometry g{30, 18};
     for (const Bad& b : {Bad{"short stride", 1, 2, 0, false}, Bad{"short scanline", 3, 0, 1, false},
                          Bad{"half turn, short stride", 2, 1, 0, false}, Bad{"in place", 2, 0, 0, true},
-                         Bad{"recorded size one byte short of the turned image", 1, 0, 0, false, 1}}) {
+                         Bad{"recorded size one byte short of the turned image", 1, 0, 0, false, 1},
+                         Bad{"one chroma row, recorded size one byte short", 2, 0, 0, false, 1, 3}}) {
         SCOPED_TRACE(b.what);
         LogCapture log;
+        const Geometry g{30, b.height};
         Image src(g, 0x11);
         src.fill(3);
         Geometry dg = turned(g, b.code);

@@ -273,6 +273,7 @@ TEST_F(SuperNightSETest, Ev0ZslBurstIsRotatedToTheEvOrder) {
         {"two trailing EV0", 40, "[-6, -12, -18, 0, 0]", 5, {2, 3, 4, 0, 1}},
         {"three trailing EV0", 40, "[-6, 0, 0, 0]", 4, {3, 0, 1, 2}},
         {"all EV0", 40, "[0, 0, 0, 0]", 4, {0, 1, 2, 3}},
+        {"two trailing EV +6", 40, "[-6, -6, 6, 6]", 4, {2, 3, 0, 1}},
         {"last EV negative", 40, "[0, 0, 0, -2]", 4, {0, 1, 2, 3}},
         {"feature 12", 12, "[-6, 0, 0, 0]", 4, {0, 1, 2, 3}},
         {"no feature tag", 0, "[-6, 0, 0, 0]", 4, {0, 1, 2, 3}},

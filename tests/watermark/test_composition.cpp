@@ -346,6 +346,21 @@ TEST_F(Composition, LocalHdrMaskHandedAsRecordedAndKeptWithoutANewOne) {
     }
 }
 
+// The pairs carry the recorded mask size, also a recorded height of 0.
+TEST_F(Composition, LocalHdrPairsNameARecordedHeightOfZero) {
+    putPhoto(17, 64, 48);
+    putMask(18, 12);
+    request->pLocalHDRMeta->maskHeight = 0;
+    Answer a;
+    a.gainMap = DizWatermarkApp::GainMap::None;
+    DizWatermarkApp::push(a);
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    const auto list = DizWatermarkApp::requests().at(0);
+    EXPECT_EQ("18", value(list, "gain_map_width"));
+    EXPECT_EQ("0", value(list, "gain_map_height"));
+    EXPECT_EQ(wmtest::decimal(reinterpret_cast<uintptr_t>(request->pLocalHDRMeta->hwBuffer56)), value(list, "gain_map"));
+}
+
 // A text style keeps the local-HDR mask out of the exchange, not the Ultra HDR gain map.
 TEST_F(Composition, TextStyleKeepsTheGainMapInTheExchange) {
     putPhoto(17, 64, 48);

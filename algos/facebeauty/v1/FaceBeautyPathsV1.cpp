@@ -92,7 +92,7 @@ struct LockedInput {
 FbImageData imageOf(const LockedInput& in) {
     FbImageData img{};
     bool tenBit = false;
-    int32_t code = 0;
+    int32_t code = 0;  // an unmapped format keeps 0: no starting code is given for it
     imageFormatTransferDIZToVERID(static_cast<int32_t>(in.planes.format), &code, &tenBit);
     img.format = static_cast<uint32_t>(code);
     img.tenBit = tenBit ? 1 : 0;
