@@ -3,6 +3,7 @@
 // through the factory into the final levels.
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -253,6 +254,12 @@ TEST_F(FactoryBench, OtherApplicationSetReadOnceOverItsDefault) {
     EXPECT_EQ(factory->getParamFromFile3rd(nullptr, &info), -1);
 }
 
+uint64_t monotonicMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000ULL + static_cast<uint64_t>(ts.tv_nsec) / 1000ULL;
+}
+
 TEST_F(FactoryBench, ClassicSetAloneReadOnce) {
     fileParseInfo_t info{};
     std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/no/such/folder/");
@@ -265,19 +272,27 @@ TEST_F(FactoryBench, ClassicSetAloneReadOnce) {
     EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, &info), 0);  // read before
     EXPECT_EQ(param.mOriginalSet->versionId, 77);
     EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, nullptr), -4);
-    // Both sets read without files: the built-in set is in force in each. On a clock that stands
-    // still the read takes no time.
+    // Both sets read without files: the built-in set is in force in each. The read is timed in
+    // microseconds: at most the time the call took, whatever the host's millisecond clock says.
     param.setsToRead = true;
-    android::setPresentTimeClock([]() -> int64_t { return 5000; });
+    android::setPresentTimeClock([]() -> int64_t {
+        static int64_t ms = 0;
+        return ms += 10000000;
+    });
     log.take();
+    const uint64_t before = monotonicMicros();
     EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, &info), 0);
+    const uint64_t took = monotonicMicros() - before;
     android::setPresentTimeClock(nullptr);
-    int timed = 0;
-    const std::string timeLine = "json parse process time = 0";
-    for (const LogLine& l : log.take())
-        timed += l.text.size() >= timeLine.size() &&
-                 l.text.compare(l.text.size() - timeLine.size(), timeLine.size(), timeLine) == 0;
-    EXPECT_EQ(timed, 1);
+    const std::string timeLine = "json parse process time = ";
+    std::vector<long long> timed;
+    for (const LogLine& l : log.take()) {
+        const size_t at = l.text.find(timeLine);
+        if (at != std::string::npos) timed.push_back(std::stoll(l.text.substr(at + timeLine.size())));
+    }
+    ASSERT_EQ(timed.size(), 1u);
+    EXPECT_GE(timed[0], 0);
+    EXPECT_LE(static_cast<uint64_t>(timed[0]), took);
     EXPECT_EQ(param.mOriginalSet->versionId, 12);
     EXPECT_EQ(param.mOriginalSet->originFbParam.deblemish, 70);
 }

@@ -6,10 +6,10 @@
 #include "BeautyParamsParseV1.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
-#include "DIZTimeCalculater.h"
 #include "FbDefaultSetsV1.h"
 #include "facebeauty/v0/AiFaceBeauty/FbDefaultSets.h"
 #include "ParamStrategyV1.h"
+#include "faceinfo/FaceShared.h"
 #include "faceinfo/v0/ffd/FaceTracked.h"
 
 namespace fbv1 {
@@ -114,7 +114,7 @@ void ParamAdjustFactoryV1::readSets(FaceBeautyParamV1* param, fileParseInfo_t* i
     if (!param->setsToRead) return;
     fillDefaultParamSetV1(param->mClassicSet);
     if (original) fillDefaultParamSetV1(param->mOriginalSet);
-    const int64_t start = android::getPresentTime();
+    const uint64_t start = faceinfo::monotonicUs();  // the read is timed in microseconds
     BeautyParamsParseV1* parser = faceinfo::track(new BeautyParamsParseV1(info, &mLog));
     parser->getFacebeautyParam(param->mClassicSet);
     parser->printBeautyParam(param->mClassicSet);
@@ -127,7 +127,7 @@ void ParamAdjustFactoryV1::readSets(FaceBeautyParamV1* param, fileParseInfo_t* i
     }
     param->setsToRead = false;
     log(3, "[%s][%d]: json parse process time = %lld", __func__, __LINE__,
-        static_cast<long long>(android::getPresentTime() - start));
+        static_cast<long long>(faceinfo::monotonicUs() - start));
 }
 
 int ParamAdjustFactoryV1::getParamFromFile3rd(FaceBeautyParamV1* param, fileParseInfo_t* info) {
@@ -137,7 +137,7 @@ int ParamAdjustFactoryV1::getParamFromFile3rd(FaceBeautyParamV1* param, filePars
     }
     if (!param->set3rdToRead) return 0;
     facebeauty::fillDefaultParamSet3rd(param->mSet3rd);
-    const int64_t start = android::getPresentTime();
+    const uint64_t start = faceinfo::monotonicUs();
     configParam_t wechatLog{"snapshot_wechat_debug", 2, 0};
     BeautyParamsParseV1* parser = faceinfo::track(new BeautyParamsParseV1(info, &wechatLog));
     parser->getPreFaceBeautyParam3rd(param->mSet3rd);
@@ -145,7 +145,7 @@ int ParamAdjustFactoryV1::getParamFromFile3rd(FaceBeautyParamV1* param, filePars
     faceinfo::untrackAndDelete(parser);
     param->set3rdToRead = false;
     log(3, "[%s][%d]: json parse process time = %lld", __func__, __LINE__,
-        static_cast<long long>(android::getPresentTime() - start));
+        static_cast<long long>(faceinfo::monotonicUs() - start));
     return 0;
 }
 
