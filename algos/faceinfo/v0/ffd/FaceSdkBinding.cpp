@@ -225,7 +225,7 @@ int faceInfoLoadlibV1(AlgoProcessData* request) {
         DIZMemTrace::Native::malloc(sizeof(VegaCommonDetectLib), __FILE__, __LINE__));
     if (lib == nullptr) {
         DIZ_LOGE(ALGO_FACEINFO, "g_vega_common_detect_lib DIZ_MEM_MALLOC fail!");
-        // Not a close the binding rules name; kept so a refused binding holds no handle.
+        // No close is given for this failure; kept so a refused binding holds no handle.
         dizfs::dlclose(handle);
         return -3;
     }
