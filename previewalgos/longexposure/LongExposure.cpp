@@ -184,7 +184,7 @@ int LongExposure::processCapture(PtInputInfo* input, PtOutputInfo* output, DizBu
     if (rc != 0) DIZ_LOGE(ALGO_LONGEXPOSURE, "%s failed! result: %d(%#x)", entry, rc, unsigned(rc));
     mTunelo->releaseTunelo(boost);
     if (mDumpCapture && !shaking) {
-        char name[512];
+        char name[512];  // a longer name is cut at 511 characters; no other limit is known
         std::snprintf(name, sizeof(name), "%s/%s/IMG%s_Capture_%ux%u_Params%d.txt", DIZDump::getDumpPath().c_str(),
                       "long_exposure", time, w, h, input->frameIndex);
         dumpCaptureParams(name, input, lastFrame ? output : nullptr);

@@ -248,7 +248,7 @@ void DIZNightVisionNode::getDehazeParams() {
 }
 
 void DIZNightVisionNode::dumpFrame(const void* data, int frameId, int stride, int scanline, const char* stage) const {
-    char name[512];
+    char name[512];  // a longer name is cut at 511 characters; no other limit is known
     std::snprintf(name, sizeof(name), "%sNightVision_%d_%dx%d_%s_nv12.yuv", DIZDump::getDumpPath().c_str(), frameId,
                   stride, scanline, stage);
     const int fd = dizfs::open(name, O_RDWR | O_CREAT, 0644);

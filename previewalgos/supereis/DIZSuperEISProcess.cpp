@@ -119,6 +119,7 @@ float DIZSuperEISNode::bezier() {
 }
 
 int DIZSuperEISNode::processFrame(EIS_IMAGE_FRAME* in, EIS_IMAGE_FRAME* out, uint64_t) {
+    // No status is defined for a missing engine or operation; -1 reports it as a failure.
     if (m_eisEngine == nullptr || m_eisEngine->ops->processFrame == nullptr) return -1;
     return m_eisEngine->ops->processFrame(m_eisEngine, in, out);
 }

@@ -129,7 +129,8 @@ TEST_F(CaptureFill, BayerPatternGivesFormatAndBlackLevelScale) {
         int32_t obCoeff;  // the sensor's own coefficient; -100: not configured
     } const cases[] = {{-100, 3337, 32, -100}, {0, 3337, 32, -100}, {1, 3340, 32, -100}, {4, 3347, 8, -100},
                        {7, 3348, 8, -100},     {9, 3339, 2, -100},  {-1, 3339, 2, -100},  {4, 3347, 6, 3},
-                       {-100, 3337, 10, 5},    {8, 3339, 2, -100}};  // 8: the first value past the table
+                       {-100, 3337, 10, 5},    {8, 3339, 2, -100},  // 8: the first value past the table
+                       {2, 3338, 32, -100},    {3, 3339, 32, -100}, {5, 3346, 8, -100},   {6, 3345, 8, -100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pattern) + " " + std::to_string(c.obCoeff));
         DIZJsonParser::clearJsonValues();

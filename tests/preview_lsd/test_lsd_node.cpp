@@ -575,6 +575,7 @@ TEST_F(LsdNode, SwitchesAndParameters) {
     DIZJsonParser::setJsonNoElements("com.tavro.diz.lsd.priority");  // no value: no priority
     android::DIZCmdThread::clearJournal();
     start();
+    EXPECT_TRUE(node->isProcessOnInputMem());  // the frame is analysed in its input buffer
     for (const auto& [key, value] : {std::pair{"lsd_enable", "false"}, {"long_exposure_capture_enable", "true"}}) {
         auto f = frame(1, flat);
         f->setParam(key, value);

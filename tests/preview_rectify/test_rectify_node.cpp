@@ -22,6 +22,7 @@
 #include "DIZMetadata.h"
 #include "DIZNodeDriver.h"
 #include "DIZNodeFactory.h"
+#include "DIZTimeCalculater.h"
 #include "PreviewTestFrame.h"
 #include "RectifyTestSupport.h"
 #include "FusionRecords.h"
@@ -251,6 +252,7 @@ TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
         {{0, 0, kWidth, kHeight}, {160, 80}, true, 160, 80, "2.0000", {0, 0, 160, 80}},
         {{80, 60, 160, 120}, {0, 2000}, false, 160, 120, "2.0000", {80, 60, 240, 180}},
         {{80, 60, 160, 120}, {64, 48, 5}, false, 160, 120, "2.0000", {80, 60, 240, 180}},  // not two values
+        {{8, 6, 1, 1}, {}, false, 1, 1, "240.0000", {8, 6, 9, 7}},  // a one-pixel crop: the smaller of 320 and 240
     };
     const Pixels& flat = straightGrid();
     android::DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);
@@ -270,7 +272,11 @@ TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
                 DIZJsonParser::setJsonInts("PREVIEW_RECTIFY_CROP_SIZE", c.sensorCrop, "IMX766");
             }
             log.clear();
+            // A stopped clock: the frame's process time is 0 ms.
+            android::setPresentTimeClock([]() -> int64_t { return 5000; });
             EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+            android::setPresentTimeClock(nullptr);
+            EXPECT_EQ(log.exact("rectifyProcess X, ret: 0, process_time: 0 ms"), 1u);
             EXPECT_EQ(log.exact("sensor name: IMX766 cropWith: 160 cropHight: 80"), c.fromSensor ? 1u : 0u);
             EXPECT_EQ(log.exact("rectify crop size (" + std::to_string(double(c.w)) + ", " + std::to_string(double(c.h)) +
                                 "), sensor size: (320.000000, 240.000000)"),

@@ -5,6 +5,7 @@
 
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
+#include "DIZTimer.h"
 #include "RtbFixture.h"
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
@@ -151,12 +152,16 @@ TEST_F(RtbLifecycle, InitFrameAndUninitRunInTheirTraceSections) {
     g_dizInterfaceLogInfo.traceSwitch = 1;
     APSRTBNode* node = make();
     RtbFrame init(0, 80, 48);
+    // Init and uninit each run under the host's third-party watchdog of type 7.
+    const std::vector<std::string> watchdog{"start type=7 seconds=10 ns=0", "cancel type=7"};
+    android::DIZTimer::clearJournal();
     {
         TraceCounters trace;
         ASSERT_EQ(node->doInit(&init.data), 0);
         // The load releases a table left behind first.
         EXPECT_EQ(trace.sections(), "doLoadLibrary,doUnloadLibrary,),),DIZ RTB doInit,)");
     }
+    EXPECT_EQ(android::DIZTimer::journal(), watchdog);
     node->m_lastBokehMsg = 1;
     node->m_frameNeedToSkip = 0;
     RtbFrame frame(7, 80, 48);
@@ -168,8 +173,10 @@ TEST_F(RtbLifecycle, InitFrameAndUninitRunInTheirTraceSections) {
     }
     {
         TraceCounters trace;
+        android::DIZTimer::clearJournal();
         EXPECT_EQ(node->doUninit(&frame.data), 0);
         EXPECT_EQ(trace.sections(), "DIZ RTB doUninit,),doUnloadLibrary,)");
+        EXPECT_EQ(android::DIZTimer::journal(), watchdog);
     }
     g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }

@@ -81,6 +81,27 @@ TEST_F(RtbV1Meta, FocusRectangleFromTheAfRegionWithoutOffsets) {
     }
 }
 
+// Entry 0 naming another camera as its master makes entry 1 the master entry.
+TEST_F(RtbV1Meta, EntryOneIsTheMasterWhenEntryZeroIsNot) {
+    APSRTBNodeV1* node = started();
+    RtbFrame frame(1);
+    frame.meta.cameraMetadata[0].cameraId = 2;
+    frame.meta.cameraMetadata[0].masterCameraId = 0;
+    frame.meta.cameraMetadata[0].isoSensitivity = 6400;
+    frame.meta.cameraMetadata[1].isoSensitivity = 3200;
+    frame.meta.cameraMetadata[1].isValid = 1;
+    frame.writeMeta();
+    messages();
+    read(node, frame);
+    EXPECT_TRUE(has(messages(), "InputMetadata masterIndex: 1, InputMetadata slaveIndex: 0"));
+    const auto& p = node->m_paramsV1;
+    EXPECT_FLOAT_EQ(p.masterGain, 3200.0f);
+    EXPECT_FLOAT_EQ(p.slaveGain, 6400.0f);
+    EXPECT_EQ(p.masterDistance, 66);
+    EXPECT_EQ(p.slaveDistance, 55);
+    release();
+}
+
 TEST_F(RtbV1Meta, RolesOfTheFirstTwoInputs) {
     struct Case {
         int camera;
