@@ -741,6 +741,17 @@ TEST_F(AiCompositionNode, GroupsByDetectorId) {
         << "one person keeps the first of a type";
     EXPECT_EQ(keys({object(5, 3, 1, 1, 9, 9), object(5, 6, 1, 1, 9, 9), object(5, 6, 2, 2, 9, 9)}), "5:3,6, ")
         << "a single head counts one person as well";
+    // The count of persons is the largest count of one category, when that beats the groups.
+    const auto persons = [&](std::initializer_list<android::ROIData> objects) {
+        auto r = aicomp::record(objects);
+        android::PersonData person = {};
+        node.groupROIDataById(f.data(), &r, &person, true);
+        return int(person.num);
+    };
+    EXPECT_EQ(persons({object(5, 10, 1, 1, 9, 9), object(5, 10, 2, 2, 9, 9), object(5, 10, 3, 3, 9, 9)}), 3)
+        << "three upper halves in two groups";
+    EXPECT_EQ(persons({object(5, 5, 1, 1, 9, 9), object(5, 5, 2, 2, 9, 9), object(5, 5, 3, 3, 9, 9)}), 3)
+        << "three of type 5 in two groups";
 }
 
 // A subject's leading and second types and its leading object, by the types its group holds.

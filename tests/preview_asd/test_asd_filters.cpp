@@ -241,6 +241,18 @@ TEST_F(AsdFixture, PublishedBlockTakesTheFilteredLibraryResult) {
             << i;
 }
 
+// A library result with no class clears both class outputs, whatever its list holds.
+TEST_F(AsdFixture, ZeroClassCountClearsTheClassOutputs) {
+    script("[{\"cls\": 15, \"precision\": 0.9, \"cls1\": 2, \"cls_num\": 0}]");
+    runIcons(1);
+    const android::ai_scene_result_t& r = probe().result().curr_scnRes;
+    EXPECT_EQ(r.clsNum, 0);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(r.clsOut[i].cls, 0) << i;
+        EXPECT_FLOAT_EQ(r.clsOut[i].precision, 0.0f) << i;
+    }
+}
+
 TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
     struct Case {
         const char* what;

@@ -285,10 +285,11 @@ TEST_F(EdgeNode, StrengthComesFromTheTuningElseTheProperty) {
         const char* property;  // nullptr: unset
         uint32_t format;
         int32_t threshold;
+        int32_t logged;  // the strength logged, before the 16-bit shift
     } const cases[] = {
-        {std::nullopt, nullptr, DIZ_FMT_NV21, 30}, {0, "50", DIZ_FMT_NV21, 50},
-        {40, "50", DIZ_FMT_NV21, 40},              {std::nullopt, "12", DIZ_FMT_NV21, 12},
-        {std::nullopt, nullptr, DIZ_FMT_P010, 7680}, {2, nullptr, DIZ_FMT_P010, 512},
+        {std::nullopt, nullptr, DIZ_FMT_NV21, 30, 30}, {0, "50", DIZ_FMT_NV21, 50, 50},
+        {40, "50", DIZ_FMT_NV21, 40, 40},              {std::nullopt, "12", DIZ_FMT_NV21, 12, 12},
+        {std::nullopt, nullptr, DIZ_FMT_P010, 7680, 30}, {2, nullptr, DIZ_FMT_P010, 512, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
@@ -297,10 +298,15 @@ TEST_F(EdgeNode, StrengthComesFromTheTuningElseTheProperty) {
         if (c.json) DIZJsonParser::setJsonInts("com.tavro.diz.params.edge.filter.strength", {*c.json});
         if (c.property != nullptr) dizandroid::setProperty("persist.vendor.camera.edge.strength", c.property);
         auto f = stepFrame(c.format, 100);
+        LogCapture log;
         start(*f);
         stream.driver->runFrame(&f->data);
         ASSERT_NE(kernel(), nullptr);
         EXPECT_EQ(kernel()->threshold(), c.threshold);
+        const auto messages = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_TZXEDGE");
+        EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                             "strength:" + std::to_string(c.logged) + ", uv[u]: 186, uv[v]: 75"),
+                  1);
         stop();
     }
 }

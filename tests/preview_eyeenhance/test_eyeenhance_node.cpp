@@ -340,6 +340,24 @@ TEST_F(EyeEnhanceNode, ASecondInitReplacesTheFirstWrapper) {
     EXPECT_EQ(standin_handle_count(kEe), 0);
 }
 
+// The wrapper's uninit forgets the library's initialisation: after a new init the next frame
+// initialises the library again.
+TEST_F(EyeEnhanceNode, AWrapperInitialisesTheLibraryAgainAfterItsUninit) {
+    android::EyeEnhancePreview wrapper;
+    std::vector<uint8_t> image(48 * 20 * 3 / 2, kGrey);
+    std::vector<android::EyeTuneFaceSlot> faces(android::eyeTunePreviewParams::kMaxFaces);
+    android::eyeTunePreviewParams params{32, 16, 48, 20, 1, 1, 1, faces.data()};
+    EXPECT_EQ(wrapper.process(image.data(), &params), 0);
+    EXPECT_TRUE(wrapper.isInited());
+    wrapper.uninit();
+    EXPECT_FALSE(wrapper.isInited());
+    EXPECT_EQ(wrapper.init(), 0);
+    EXPECT_EQ(wrapper.process(image.data(), &params), 0);
+    EXPECT_TRUE(wrapper.isInited());
+    EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_algoInitHandle("), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_releaseHandle("), 1u);
+}
+
 // The library's log level: the property while property reads are allowed, else 4.
 TEST_F(EyeEnhanceNode, LibraryLogLevelFromItsProperty) {
     struct Case {

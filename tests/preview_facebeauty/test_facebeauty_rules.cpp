@@ -167,17 +167,21 @@ TEST(FaceBeautyRules, OutsideAppStrengthsFromTheBuiltInSet) {
     struct Case {
         int region, gender, faces;
         int soften, whiten, slim, makeUp;
+        int start = 50;  // the record's outside-app number 0
     } const cases[] = {
         // Soften 50 on the curve (30, 40), (100, 70) is 48.57; region 2 halves it.
         {2, 100, 1, 24, 5, 21, 50},
         {0, 100, 1, 48, 10, 30, 50},
         {0, 0, 1, 48, 12, 40, 50},
         {0, 100, 0, 48, 12, 40, 40},
+        // Soften 150 lies beyond the curve's last point and stays; the morph curve still maps it.
+        {0, 100, 0, 150, 12, 60, 40, 150},
     };
     NodeLogSwitch logSwitch;
     LogCapture log;
     for (const Case& c : cases) {
         auto m = meta(c.region, c.gender);
+        m->fbParam[0] = c.start;
         android::fb_process_param_t p{};
         p.faceNum = c.faces;
         log.take();

@@ -1,7 +1,12 @@
 // The generation-0 preview bokeh node's library binding, init and release: the entry table, its
 // failures, the init steps' failures, instances held across nodes, and the capture side's render.
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
+#include <utility>
 
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
@@ -27,6 +32,33 @@ TEST_F(RtbLifecycle, InitBindsTheLibraryAndHandsTheCalibrationOver) {
     ASSERT_NE(APSRTBNode::m_funcRTBHandle, nullptr);
     EXPECT_NE(APSRTBNode::m_algoHandle, nullptr);
     EXPECT_EQ(standin_handle_count(kRtbLib), 1);
+    // Every slot holds its own entry of the library; slot 20 stays null.
+    {
+        static constexpr std::pair<size_t, const char*> kSlots[] = {
+            {1, "rtbInitialize"},          {2, "rtbGetVersion"},
+            {3, "rtbSetLogLevel"},         {4, "rtbSetCalibData"},
+            {5, "rtbSetCalibDataType"},    {6, "rtbSetCameraImageInfo"},
+            {7, "rtbSetInputRotation"},    {8, "rtbSetInputRotationDegree"},
+            {9, "rtbAllocSDKMem"},         {10, "rtbSetDepthMapSize"},
+            {11, "rtbCalcDepthMap"},       {12, "rtbGetDepthMapBufLen"},
+            {13, "rtbGetDepthData"},       {14, "rtbdvAridoEffect"},
+            {15, "rtbdvAridoEffectTimeStamp"}, {16, "rtbsetBackGroundBright"},
+            {17, "rtbsetForeGroundBright"}, {18, "rtbdoblurBesidesFace"},
+            {19, "rtbdeInitialize"},       {21, "rtbOcclusionDetect"},
+            {22, "rtbGetCalibData"},       {23, "rtbSetOISValue"},
+            {24, "rtbSetOISMultiValue"},   {25, "rtbQuickProcess"},
+            {26, "rtbSetFrameRatio"},
+        };
+        std::array<void*, 27> slots{};
+        std::memcpy(slots.data(), APSRTBNode::m_funcRTBHandle, sizeof(slots));
+        ASSERT_NE(slots[0], nullptr);
+        for (const auto& [slot, name] : kSlots) {
+            void* entry = dlsym(slots[0], name);
+            ASSERT_NE(entry, nullptr) << name;
+            EXPECT_EQ(slots[slot], entry) << slot << " " << name;
+        }
+        EXPECT_EQ(slots[20], nullptr);
+    }
     // 2048 headerless bytes 0, 1, ... 255, 0, ...
     uint32_t sum = 0;
     for (int i = 0; i < 2048; ++i) sum = sum * 31u + uint8_t(i);

@@ -634,11 +634,16 @@ TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
         EXPECT_EQ(node.fillBokehRetMsg(&message, &node.m_paramsV2), 0);
         EXPECT_EQ(message, c.message);
         // The line of the confidence's sign, and no other.
-        std::vector<std::string> negative, positive;
+        std::vector<std::string> negative, positive, corrected;
         for (const std::string& l : messages()) {
             if (l.rfind("m_confidence == ", 0) == 0 || l.rfind("m_confidence != ", 0) == 0) negative.push_back(l);
             if (l.rfind("m_lastBokehMsg: ", 0) == 0) positive.push_back(l);
+            if (l.find(" ,1, ") != std::string::npos) corrected.push_back(l);
         }
+        // A positive confidence below the threshold logs the corrected message.
+        const bool correction = c.confidenceLine != nullptr && c.message == 0;
+        EXPECT_EQ(corrected, correction ? std::vector<std::string>{std::to_string(c.confidence) + " ,1, 0"}
+                                        : std::vector<std::string>{});
         EXPECT_EQ(negative, c.line != nullptr ? std::vector<std::string>{c.line} : std::vector<std::string>{});
         EXPECT_EQ(positive, c.confidenceLine != nullptr ? std::vector<std::string>{c.confidenceLine}
                                                         : std::vector<std::string>{});

@@ -1083,6 +1083,7 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
         if (l.rfind("frame(", 0) != 0) continue;
         calls.push_back(l.substr(0, l.find(" luma")));
         handles.push_back(l.substr(l.find(" handleLuma=") + 1));
+        EXPECT_NE(l.find(" outPlanes=0,0 "), std::string::npos) << "the output image has no plane addresses: " << l;
     }
     ASSERT_EQ(calls.size(), 3u);
     // Exposure and the camera record's readout (no rolling-shutter time) in microseconds, zoom 1;
@@ -2338,6 +2339,7 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     EXPECT_EQ(fourth.data.outputTimeStamp, 1001);
     EXPECT_EQ(held[0]->data.frameNumber, 4) << "frame 4 waits in frame 1's record";
     EXPECT_EQ(lineStarting(journal(kEis), "frame(in=4").substr(0, 47), "frame(in=4 out=4 ts=4000 luma=40 fmt=0x30100001");
+    EXPECT_NE(lineStarting(journal(kEis), "frame(in=4").find(" outPlanes=0,0 "), std::string::npos);
     EXPECT_EQ(count(kEis, "selected(count=1"), 4u) << "speed 1: every frame selected";
 
     // The stop hands the three held records back, the last carrying isVideoLastFrame.

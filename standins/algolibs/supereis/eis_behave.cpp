@@ -1,7 +1,7 @@
 // Behaviour of libEIS.so. The table's create journals the configuration and makes an engine
 // that journals every call: samples (count, first timestamp), source camera, crop factors,
-// selections, resets and frames (input and output ids, times, the images' geometry, the input's
-// first luma byte read through its plane address, and "handleLuma": the first byte behind its
+// selections, resets and frames (input and output ids, times, the images' geometry, the output
+// image's plane addresses, the input's first luma byte read through its plane address, and "handleLuma": the first byte behind its
 // buffer handle, read through the host's lock). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"),
 // or nothing written when "rect_status" is not 0 (the call returns it); the
 // hyperlapse V2 selection keeps every speed-th frame (the frame itself), and at video stop
@@ -105,7 +105,8 @@ int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMA
     const android::EIS_IMAGE* outImage = out != nullptr ? out->image : nullptr;
     standin_journal(self,
                     "frame(in=%lld out=%lld ts=%llu luma=%d fmt=0x%X exp=%u readout=%u zoom=%.2f inSize=%ux%u "
-                    "stride=%u scan=%u outStride=%u outScan=%u crop=%d,%d,%d,%d outSize=%ux%u outBuffer=%ux%u) "
+                    "stride=%u scan=%u outStride=%u outScan=%u crop=%d,%d,%d,%d outSize=%ux%u outPlanes=%llx,%llx "
+                    "outBuffer=%ux%u) "
                     "handleLuma=%d",
                     in != nullptr ? (long long)in->frameId : -1LL, out != nullptr ? (long long)out->frameId : -1LL,
                     in != nullptr ? (unsigned long long)in->timeStamp : 0ULL, luma,
@@ -120,7 +121,10 @@ int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMA
                     in != nullptr ? in->ispCrop.x : 0, in != nullptr ? in->ispCrop.y : 0,
                     in != nullptr ? in->ispCrop.width : 0, in != nullptr ? in->ispCrop.height : 0,
                     out != nullptr && out->image != nullptr ? out->image->width : 0u,
-                    out != nullptr && out->image != nullptr ? out->image->height : 0u, outBuffer.first, outBuffer.second,
+                    out != nullptr && out->image != nullptr ? out->image->height : 0u,
+                    out != nullptr && out->image != nullptr ? (unsigned long long)out->image->plane0 : 0ULL,
+                    out != nullptr && out->image != nullptr ? (unsigned long long)out->image->plane1 : 0ULL,
+                    outBuffer.first, outBuffer.second,
                     in != nullptr ? firstByteThroughHandle(in->handle) : -1);
     eisSleepMs(standin_control_int(self, "frame_sleep_ms", 0));
     return int(standin_control_int(self, "frame_status", 0));
