@@ -1,8 +1,8 @@
 // Behaviour of libEIS.so. The table's create journals the configuration and makes an engine
 // that journals every call: samples (count, first timestamp), source camera, crop factors,
 // selections, resets and frames (input and output ids, times, the images' geometry, the output
-// image's plane addresses, the input's first luma byte read through its plane address, and "handleLuma": the first byte behind its
-// buffer handle, read through the host's lock). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"),
+// image's plane addresses, the input's first luma byte read through its plane address, and
+// "handleLuma": the first byte behind its buffer handle, read through the host's lock). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"),
 // or nothing written when "rect_status" is not 0 (the call returns it); the
 // hyperlapse V2 selection keeps every speed-th frame (the frame itself), and at video stop
 // selects ("stop_selected", default 1) and ends after "stop_end_after" calls (0: never).
