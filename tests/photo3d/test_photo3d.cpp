@@ -289,6 +289,9 @@ TEST_F(Photo3dTest, RegisterFailuresAndRepeats) {
         standintest::KeptLog log;
         EXPECT_EQ(android::threeDPhotoRegister(nullptr), c.status);
         EXPECT_TRUE(log.has(c.line));
+        // The loader's own text follows: the missing file's name, or nothing when it has none.
+        if (c.variant == nullptr) EXPECT_TRUE(log.has(c.line, c.file));
+        if (c.control != nullptr && std::string(c.line).rfind("load ", 0) == 0) EXPECT_EQ(log.at("ERROR", c.line), 1u);
         if (c.status != 0) {
             EXPECT_TRUE(log.has("threeDPhotoLoadLib fail!"));
             EXPECT_EQ(android::g3dPhotoLib, nullptr);
