@@ -120,6 +120,7 @@ int proMistUninit() {
 }
 
 int proMistProcess(AlgoProcessData* data, MaskInfo* info) {
+    // Only the scope's name is fixed for this step; its tag and flag are left at 0.
     AutoTimeCalculater timer("proMistProcess", 0, 0);
     if (gRender == nullptr || gRenderCore == nullptr || gLutEffect == nullptr || info->maskBuffer == nullptr) return 0;
     DIZParamsHolder* p = data->pParamsHolder;

@@ -43,6 +43,31 @@ TEST(FaceRestoreV1Readers, AlphaFusionArraysFillOnlyWhatTheyHold) {
     }
 }
 
+TEST(FaceRestoreV1Readers, IsoThresholdsTakeTheirDefaultsForMissingKeys) {
+    struct Row {
+        const char* name;
+        const char* json;
+        int32_t normal[4];
+        int32_t beauty[4];
+    };
+    const Row rows[] = {
+        {"empty", "{}", {2800, 10000, 15000, 20000}, {2800, 10000, 15000, 20000}},
+        {"some", R"({"midISOThreshold":5,"topISOThresholdWithFB":7})", {2800, 5, 15000, 20000},
+         {2800, 10000, 15000, 7}},
+    };
+    for (const Row& r : rows) {
+        fr1::IsoThresholds got{{1, 1, 1, 1}, {1, 1, 1, 1}};
+        json_object* root = json_tokener_parse(r.json);
+        ASSERT_NE(root, nullptr) << r.name;
+        fr1::readIsoThresholds(root, got);
+        json_object_put(root);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(got.normal[i], r.normal[i]) << r.name << " " << i;
+            EXPECT_EQ(got.beauty[i], r.beauty[i]) << r.name << " " << i;
+        }
+    }
+}
+
 TEST(FaceRestoreV1Readers, FbSimulationLevelIsTheSecondValueAfterTheHeader) {
     struct Row {
         const char* text;

@@ -471,7 +471,12 @@ TEST_F(FrontNightV3Test, DumpsAndTheShadingText) {
     LogCapture log;
     EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
     const std::string head = "open file fail: " + DIZDump::getDumpPath() + "rawhdr/";
-    EXPECT_EQ(countMessages(log.take(), "INFO", [&](const std::string& m) { return framedBy(m, head, "_64x48_PSN.txt"); }),
+    // The name carries the time text between the folder and the size.
+    const std::string tail = "_64x48_PSN.txt";
+    EXPECT_EQ(countMessages(log.take(), "INFO",
+                            [&](const std::string& m) {
+                                return framedBy(m, head, tail) && m.size() > head.size() + tail.size();
+                            }),
               8u);
     frontNightUnregisterV3(nullptr);
     dizandroid::clearProperties();

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -99,6 +100,15 @@ TEST_F(FusionBlurless, SharpestFrameOfTheMasterHalf) {
         }
         EXPECT_NE(expected, 1);  // frame 1 is the blurred one
         EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_GetSharpness"), c.scored);
+        // Each call: the frame's index, a zeroed int, no reserved block, 0 and a level of 0.
+        const std::vector<std::string> lines = rectifytest::journal(kLib);
+        for (size_t i = 0; i < c.scored; ++i) {
+            const std::string call = "sharpness index=" + std::to_string(i) + " out=0 reserved=null zero=0 level=0";
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.find(call) != std::string::npos; }),
+                      1)
+                << call;
+        }
         const BlurlessInitConfig init = lastInit();
         EXPECT_EQ(init.mode, 8);
         EXPECT_EQ(init.width, kW);

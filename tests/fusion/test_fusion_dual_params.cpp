@@ -89,6 +89,9 @@ TEST(DualFusionParams, RecordsFromTheEntries) {
                              "i = 1, snapshot left: 100, top: 50, width:2000, height: 1500",
                              "outputhorizonalShift:12, outputverticalShift:-8",
                              "Master(activerange,fetchwindow) [8000,6000,8000,6000],Aux(activerange,fetchwindow) [4000,3000,3800,2800]:",
+                             // The rectangles before the snapshot correction.
+                             "ViewRect(l,t,r,b)[5,6,74,85]:", "utralwide ImageRect(l,t,r,b)[0,0,1999,1499]:",
+                             "MasterImageRect(l,t,r,b)[0,0,1999,1499]:", "AuxImageRect(l,t,r,b)[10,20,109,219]:",
                              "arcImageCropRect(l,t,r,b)[100,50,2099,1549]", "snapshotShifts(H, V)[12,-8]",
                              "corrected MasterImageRect(l,t,r,b)[88,58,2087,1557]",
                              "corrected AuxImageRect(l,t,r,b)[10,20,109,219]", "Master camera: 0, aux camera:1"})

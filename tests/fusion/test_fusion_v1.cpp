@@ -804,6 +804,12 @@ TEST_F(FusionV1, SortAndCalibrationFiles) {
     // Too short: refused before reading.
     EXPECT_EQ(log_.count("File /data/vendor/fusion_cal_a.bin exist, length: 10, expected size 11"), 1u);
     EXPECT_EQ(log_.count("Read "), 1u);
+    // Both present: the first path is the one taken.
+    const std::string b = "/data/vendor/fusion_cal_b.bin";
+    std::ofstream(root_.root() + b, std::ios::binary) << "abcdefghijkl";
+    EXPECT_EQ(android::GetCalibFileSize(a.c_str(), b.c_str()), 10u);
+    EXPECT_TRUE(android::ReadCalibrationDataFromFile(a.c_str(), b.c_str(), buffer, 10));
+    EXPECT_EQ(std::string(buffer, 10), "0123456789");
     // A socket exists and stats (length 0) but does not open.
     const std::string sock = "/data/vendor/fusion_cal.sock";
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);

@@ -14,6 +14,7 @@
 #include "StandinJournal.h"
 #include "DIZTimeCalculater.h"
 #include "FusionTestSupport.h"
+#include "OwnProcess.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/common/FusionMeta.h"
 #include "fusion/common/VimoFusionV2.h"
@@ -217,6 +218,22 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
             android::fusionUnregisterV2(nullptr);
         }
     }
+}
+
+// Without the tuning record the built-in one holds: calibrations of 3230 and 2578 bytes.
+TEST_F(FusionV2Test, BuiltInTuningWithoutTheRecord) {
+    expectInOwnProcess([&] {
+        DIZJsonParser::removeJsonValue("com.tavro.diz.params.fusion");
+        AlgoProcessData& pd = request(2, 0, 0.8f, 17, true, 3230);
+        rectifytest::Log log;
+        const bool registered = android::fusionRegisterV2(&pd) == 0;
+        const bool logged =
+            log.count("Fusion fovCfg: defaultCameraId: 1, calibrationSizeUW: 3230, calibrationSizeWT: 2578") == 1;
+        const bool handed = journalHas("camera id=2 fov=106.569 calibration=ptr size=3230") &&
+                            journalHas("camera id=3 fov=45.475 calibration=ptr size=2578");
+        android::fusionUnregisterV2(nullptr);
+        return registered && logged && handed;
+    });
 }
 
 // The current zoom: the wide entry's active width over its user crop width.

@@ -394,6 +394,13 @@ TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
     // The summary record is freed before the texts are written: no summary lines.
     EXPECT_EQ(a.find("FrameIdx: "), std::string::npos);
     EXPECT_NE(a.find("\naitmGTMCurve:0.000000 ,16.000000 ,"), std::string::npos);
+    {
+        // The tone curve's 65 values.
+        const size_t at = a.find("\naitmGTMCurve:");
+        ASSERT_NE(at, std::string::npos);
+        const std::string curve = a.substr(at + 1, a.find('\n', at + 1) - at - 1);
+        EXPECT_EQ(std::count(curve.begin(), curve.end(), ','), 64) << curve;
+    }
     for (const char* d : {"hdrTransformDump", "odtdump"})
         std::remove((dump + d + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt").c_str());
     // The images: P010 rows of 32 bytes, NV21 rows of 16, an 8 x 4 gain map.

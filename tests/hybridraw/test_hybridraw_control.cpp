@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "DIZBufferAccess.h"
 #include "DIZBufferPool.h"
@@ -205,6 +206,20 @@ TEST(HybridRawHints, ReleaseTakesTheWholeHandleAndNeedsARequest) {
     EXPECT_EQ(android::releaseHybridRawVrms(), -1);
     EXPECT_FALSE(android::isBypassInnerQmvWhenDeferJob(nullptr));
     {
+        // A run whose request has no parameter holder: both refuse and say so.
+        android::AlgoProcessData* request = r.request.get();
+        android::DIZParamsHolder* holder = request->pParamsHolder;
+        request->pParamsHolder = nullptr;
+        LogCapture log;
+        {
+            android::hybridraw::PassScope pass(passStateV2(), request);
+            EXPECT_EQ(android::addHybridRawVrms(205), -1);
+            EXPECT_EQ(android::releaseHybridRawVrms(), -1);
+        }
+        request->pParamsHolder = holder;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "pParamsHolder is nullptr!"), 2u);
+    }
+    {
         // 211 is the last hint event; 212 none.
         android::hybridraw::PassScope pass(passStateV2(), r.request.get());
         HRAlgoCallbackV2(211, nullptr);
@@ -215,6 +230,23 @@ TEST(HybridRawHints, ReleaseTakesTheWholeHandleAndNeedsARequest) {
     ASSERT_EQ(journal.size(), 4u);
     EXPECT_EQ(journal[2].rfind("acquire 211 300 -> ", 0), 0u) << journal[2];
     EXPECT_EQ(journal[3].rfind("release ", 0), 0u) << journal[3];
+}
+
+// A thread that has run no callback: the run's current request is the one used.
+TEST(HybridRawHints, AFreshThreadTakesTheRunsRequest) {
+    HintObject object;
+    hrtest::LockedRequest r(1);
+    r.request.params().set<bool>("algo_inner_vrms_enable", true);
+    int added = -2, released = -2;
+    std::thread t([&] {
+        android::hybridraw::PassScope pass(passStateV2(), r.request.get());
+        added = android::addHybridRawVrms(205);
+        released = android::releaseHybridRawVrms();
+    });
+    t.join();
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(released, 0);
+    EXPECT_EQ(android::DIZQmv::getInstance()->journal(), (std::vector<std::string>{"acquire 205 300 -> 1", "release 1"}));
 }
 
 TEST(HybridRawCancel, TheFlagLastsUntilACancelWithFalse) {

@@ -178,8 +178,11 @@ TEST(HybridRawFallback, BaseFrameConvertedIntoSlotZeroOthersReleased) {
             android::b2y::setFail(c.convertFails);
             const uint64_t fenced = DizHostBuffers::fencedUnlocks();
             const uint64_t offList = DizHostBuffers::offListLocks();
+            LogCapture log;
             const int ret = c.version == 2 ? android::hybridRawFailProcessV2(r.get()) : android::hybridRawFailProcess(r.get());
             EXPECT_EQ(ret, 0);
+            // The remosaic gets the Bayer buffer's own row stride.
+            for (const LogLine& l : log.take()) EXPECT_EQ(l.text.find("remosaic: bad arguments"), std::string::npos) << l.text;
             EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
             EXPECT_EQ(DizHostBuffers::offListLocks(), offList) << "locks and unlocks pass one empty entry";
             ASSERT_EQ(android::b2y::journal().size(), 1u);

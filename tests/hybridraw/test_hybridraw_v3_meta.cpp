@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "DIZAlgoBaseParams.h"
+#include "DIZBufferAccess.h"
 #include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
@@ -1358,6 +1359,23 @@ TEST(HybridRawV3Params, RawTypeIsAStepOfItsOwn) {
     const std::vector<LogLine> all = log.take();
     EXPECT_EQ(linesAt(all, "ERROR", "hybridRawGetIPEGamma param is nullptr!"), 1u);
     EXPECT_EQ(linesAt(all, "ERROR", "pParam->staticMetadata:(nil), meta is NULL, return"), 1u);
+}
+
+// A buffer's handle information comes from the host; a missing buffer gives -1 and nothing.
+TEST(HybridRawV3Params, HandleInfoOfABufferAndOfNone) {
+    Request r(1, 64, 48);
+    void* buffer = r->dizInputBuff[0].imageBuffer;
+    ImageHandleInfo info{};
+    LogCapture log;
+    EXPECT_EQ(hybridrawGetHardwareBufferInfo(buffer, info), 0);
+    EXPECT_EQ(info.hardwareBuffer, buffer);
+    EXPECT_EQ(info.nativeHandle, camDizBufferGetHandle(buffer));
+    EXPECT_EQ(info.fd, camDizBufferGetFd(buffer));
+    ImageHandleInfo none{};
+    EXPECT_EQ(hybridrawGetHardwareBufferInfo(nullptr, none), -1);
+    EXPECT_EQ(none.hardwareBuffer, nullptr);
+    EXPECT_EQ(none.nativeHandle, nullptr);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "hardwareBuffer:(nil) is nullptr"), 1u);
 }
 
 // A per-frame step with an index outside the frames says so and leaves the records alone.

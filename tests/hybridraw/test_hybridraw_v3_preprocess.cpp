@@ -208,6 +208,10 @@ TEST(HybridRawV3PreProcess, FailedPreProcessLeavesTheFlagClear) {
         const int first = hrtest::unit(r.get(), 86);
         const bool flag = hybridraw3::gHybridRawObj != nullptr && hybridraw3::gHybridRawObj->isPreprocess;
         const int second = hrtest::unit(r.get(), 86);
+        // A refused pre-process: the unit passes its -1 up.
+        android::AlgoProcessData bare;
+        bare.pParamsHolder = nullptr;
+        s.note("bare " + std::to_string(android::hybridRawProcessStageOnePreprocess(&bare)));
         const std::vector<LogLine> all = log.take();
         s.note("results " + std::to_string(first) + " " + std::to_string(second) + " flag " + std::to_string(flag));
         s.note("told " + std::to_string(linesAt(all, "INFO", "highTemp0: 0, hybridRawPreProcessV3 isPreprocess:0 ret:5")) +
@@ -215,7 +219,7 @@ TEST(HybridRawV3PreProcess, FailedPreProcessLeavesTheFlagClear) {
                std::to_string(linesAt(all, "ERROR", "hybridRawProcessStageOnePreprocess ret:0 isPreprocess:0 X")));
         hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"results 0 0 flag 0", "told 2 skipped 0 units 2"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"bare -1", "results 0 0 flag 0", "told 2 skipped 0 units 2"}));
 }
 
 // Without a request, its parameter holder or the library object the pre-process refuses with the

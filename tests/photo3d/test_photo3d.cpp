@@ -295,6 +295,9 @@ TEST_F(Photo3dTest, RegisterFailuresAndRepeats) {
         const bool opened = c.variant != nullptr;
         EXPECT_EQ(standintest::journalCount(kPhotoLib, "dlclose"), opened && c.status != 0 ? 1u : 0u);
         EXPECT_EQ(standintest::journalCount(kSegLib, "dlclose"), opened && c.status == 0 ? 1u : 0u);
+        // The loader's own text follows: the missing file's name, or nothing when it has none.
+        if (c.variant == nullptr) EXPECT_TRUE(log.has(c.line, c.file));
+        if (c.control != nullptr && std::string(c.line).rfind("load ", 0) == 0) EXPECT_EQ(log.at("ERROR", c.line), 1u);
         if (c.status != 0) {
             EXPECT_TRUE(log.has("threeDPhotoLoadLib fail!"));
             EXPECT_EQ(android::g3dPhotoLib, nullptr);

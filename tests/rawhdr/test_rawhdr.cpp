@@ -22,6 +22,7 @@
 #include "HdrTestUtil.h"
 #include "LlhdrTestUtil.h"
 #include "LogMasks.h"
+#include "OwnProcess.h"
 #include "PointerText.h"
 #include "dizandroid/PropertyTable.h"
 #include "rawhdr/VimoRawHdr.h"
@@ -156,6 +157,11 @@ protected:
     LogMasksOn masks;
     const StandinRoot& root = hdrRoot();
 };
+
+// As the library loads, before any run has read a pattern: 1.
+TEST(RawHdrLoad, ThePatternStartsAtOne) {
+    expectInOwnProcess([] { return android::bayerpattern == 1; });
+}
 
 TEST_F(RawHdrTest, TwoExposuresMergeIntoANewFirstBufferWithTheCropRectangle) {
     RawCapture c({{0, 10000000}, {2, 40000000}});

@@ -4,6 +4,7 @@
 // handed over are journalled byte for byte; "null_handle" makes the initialiser give none.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "FusionBlurlessRecords.h"
 #include "standin_rt.h"
@@ -88,8 +89,11 @@ int behave_VDBlurless_ProcessRear_YUVPlanar(unsigned char** luma, unsigned char*
     return merge(luma, chroma, outLuma, outChroma, params, handle);
 }
 
-float behave_VDBlurless_GetSharpness(unsigned char* luma, int /*index*/, int* /*out*/, void* /*reserved*/,
-                                     int /*zero*/, void* handle, float /*level*/) {
+float behave_VDBlurless_GetSharpness(unsigned char* luma, int index, int* out, void* reserved, int zero, void* handle,
+                                     float level) {
+    standin_journal(self(), "sharpness index=%d out=%s reserved=%s zero=%d level=%g", index,
+                    out == nullptr ? "null" : std::to_string(*out).c_str(), reserved == nullptr ? "null" : "ptr", zero,
+                    static_cast<double>(level));
     const BlurlessInitConfig& c = configOf(handle);
     if (luma == nullptr || c.width < 3 || c.height < 3) return 0.0f;
     const int stride = strideOf(c);
