@@ -60,9 +60,11 @@ TEST_F(AIColorMeta, FacesScaledIntoTheLibrarysBlocks) {
     EXPECT_EQ(std::vector<int32_t>(node->m_params.master.faceROI[1], node->m_params.master.faceROI[1] + 4),
               (std::vector<int32_t>{0, 0, 0, 0}));
     read(node, frame);
-    // No face record: count -1, the remembered faces stay.
+    // No face record: count -1 with its error line, the remembered faces stay.
     RtbFrame bare(2);
+    messages();
     read(node, bare);
+    EXPECT_TRUE(has(messages(), "get meta data [com.tavro.PlatformFaceROIInfoDIZ] fail"));
     EXPECT_EQ(node->m_faceCount, -1);
     EXPECT_EQ(node->m_prevFaceCount, 2);
     // No face space and no AF width: no faces that frame.

@@ -1100,6 +1100,7 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     EXPECT_EQ(f.luma(149, 104), 51);
     EXPECT_EQ(f.luma(149, 154), 51);
     EXPECT_EQ(f.luma(154, 149), 51);
+    EXPECT_EQ(f.luma(102, 130), 51) << "left column";
     EXPECT_EQ(f.luma(125, 125), 20) << "frames are hollow";
     EXPECT_EQ(f.luma(120, 105), 20) << "five rows thick";
     EXPECT_EQ(f.luma(200, 10), 136) << "a type without its own value takes the previous one";

@@ -114,6 +114,11 @@ TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
                       "bufferW-bufferH 4000-3000 displayW-displayH 4000-3000 displayZoomRatio 0.000000 basicZoomRatio "
                       "1.000000 displayRect [0 4000 0 3000]"),
               1u);
+    // A count below 1 becomes 0.
+    android::PreviewGroupInfo negative = groupOf(1, 4000, 3000, 1000, 750, {{100, 100, 10, 10}});
+    negative.faces.faceNum = -2;
+    node->groupFaceFilter(&f->data, &negative);
+    EXPECT_EQ(negative.faces.faceNum, 0);
 }
 
 // A classifier library that does not load: the error line, and the rest of the stream goes on.
@@ -486,6 +491,7 @@ TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
         EXPECT_EQ(NodeLogSwitch::count(lines, "ASD init load ASDlib failed because load library find AISceneInit failed"),
                   usable ? 0u : 6u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit"), usable ? 2u : 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit(0)"), usable ? 2u : 0u) << "net mask 0";
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneUnInit"), usable ? 2u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneExecSegCls"), usable ? 6u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "segcls 40x24 stride=48 scanline=30 "), usable ? 6u : 0u);

@@ -106,17 +106,25 @@ TEST_F(AsdFixture, HighIsoRowAndFaceLumaCorrection) {
         EXPECT_FLOAT_EQ(probe().table()->asd_focus_distance_threshold, 2.0f);
         stop();
     }
-    // A correction below zero leaves a face threshold of 0: 10 + trunc((0.25 - 0.5) * 100 * 1.0).
-    sensorRows({"imx766"}, {{30, 10, 70, 90, 800, 0, 0, 0.5f, 1.0f, 0.5f, 0.2f, 2.0f}});
-    auto f0 = frame(0, grey);
-    start(*f0);
-    run(*f0);
-    auto f1 = frame(1, grey);
-    f1->setText(0, "com.tavro.SensorName", "imx766");
-    f1->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
-    f1->setTag(0, "com.tavro.aec.faceLumaRatio", std::vector<float>{0.25f});
-    run(*f1);
-    EXPECT_EQ(probe().table()->vd_hdr_threshold_face, 0);
+    // Low ISO, limit 0.5, ratio 1.0: a correction below zero leaves 0 (10 + trunc((0.25 - 0.5) *
+    // 100)); a face luma at the limit itself is not below it, so a negative row value stays.
+    struct Edge {
+        float rowFace, faceLuma;
+        int faceThreshold;
+    } const edges[] = {{10, 0.25f, 0}, {-5, 0.5f, -5}};
+    for (const Edge& e : edges) {
+        sensorRows({"imx766"}, {{30, e.rowFace, 70, 90, 800, 0, 0, 0.5f, 1.0f, 0.5f, 0.2f, 2.0f}});
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        auto f1 = frame(1, grey);
+        f1->setText(0, "com.tavro.SensorName", "imx766");
+        f1->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
+        f1->setTag(0, "com.tavro.aec.faceLumaRatio", std::vector<float>{e.faceLuma});
+        run(*f1);
+        EXPECT_EQ(probe().table()->vd_hdr_threshold_face, e.faceThreshold) << e.faceLuma;
+        stop();
+    }
 }
 
 // The lines of an analysed frame, step by step (HDR detection only, the frame's sensor in row 1).
@@ -1262,6 +1270,7 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         {DIZ_FMT_NV21, 80, 96, 10, 1, 0, 0},
         {DIZ_FMT_YCBCR_420_888, 80, 96, 11, 0, 1, 1},
         {DIZ_FMT_P010, 160, 192, 17, 2, 0, 2},
+        {DIZ_FMT_P010_QC, 160, 192, 17, 2, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);

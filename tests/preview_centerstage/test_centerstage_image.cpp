@@ -248,6 +248,12 @@ TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
     EXPECT_EQ(std::count(line.begin(), line.end(), 255), 75);
     EXPECT_EQ(line[74], 255);
     EXPECT_EQ(line[75], 90);
+    // A picture of one column: the box is clipped to no width; said five times, nothing drawn.
+    std::vector<uint8_t> column(size_t(kH) * 2, 90);
+    log.take();
+    node->drawRoi(column.data(), 2, 1, kH, true);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "draw roi width smaller than 0"), 5u);
+    EXPECT_EQ(std::count(column.begin(), column.end(), 90), kH * 2);
     // A box wholly right of the picture, or one whose clipped width is 0 (left 15, right 15),
     // draws nothing and says so five times.
     for (const char* x : {"300", "65"}) {

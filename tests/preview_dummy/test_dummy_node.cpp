@@ -138,6 +138,7 @@ TEST_F(DummyNode, CopiesWithinBothBuffersWhateverTheStrides) {
         {32, 32, 32, 8, false},  // fewer output rows
         {32, 48, 32, 16, false, 8},  // more planes in use than the view holds: only its own are read
         {32, 48, 32, 16, false, 0, 8},  // fewer input rows: the output's further rows stay as they were
+        {32, 48, 32, 16, false, 0, 2},  // a chroma plane of one row is copied too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.inStride) + "->" + std::to_string(c.outStride));

@@ -395,6 +395,14 @@ TEST_F(EisNode, WithoutAnEngineFramesAreRefused) {
     PreviewTestFrame& bare = frame(1, false);
     bare.data.inputImages.clear();
     EXPECT_EQ(run(bare), -22) << "a record without an input image";
+    // An init without an uninit before it reloads the library: every open is closed by the end.
+    ASSERT_EQ(node->doInit(&frames.front()->data), 0);
+    stop();
+    const auto j = NodeTestRoot::journal(kEisLib);
+    const auto opens =
+        std::count_if(j.begin(), j.end(), [](const std::string& l) { return l.rfind("dlopen(", 0) == 0; });
+    EXPECT_GE(opens, 2);
+    EXPECT_EQ(std::count(j.begin(), j.end(), std::string("dlclose")), opens);
 }
 
 // The stream kind fixes the mode and a first look-ahead before doInit; the host's init decides
@@ -451,7 +459,9 @@ TEST(EisSwap, ExchangesTheContentMembersOnly) {
     EXPECT_EQ(a.outputImages[0].frameId, 21);
     ASSERT_TRUE(android::APSEISNode::swapAlgoPreviewProcessData(&a, &b, true));
     EXPECT_EQ(a.outputImages[0].frameId, 22);
-    // A record without the entries is refused, not read past its end.
+    // A missing record or one without the entries is refused, not read past its end.
+    EXPECT_FALSE(android::APSEISNode::swapAlgoPreviewProcessData(&a, nullptr, true));
+    EXPECT_FALSE(android::APSEISNode::swapAlgoPreviewProcessData(nullptr, &a, true));
     b.inputImages.clear();
     EXPECT_FALSE(android::APSEISNode::swapAlgoPreviewProcessData(&a, &b, true));
     EXPECT_EQ(a.frameNumber, 1);
