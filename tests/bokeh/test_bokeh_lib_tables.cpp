@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bokeh/ipu/bokeh/VimvAridoIPUParam.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v1/bokeh/VimvAridoV1.h"
 
@@ -122,25 +123,29 @@ TEST(BokehLibTables, SecondGenerationCurvesAsTranscribed) {
         EXPECT_EQ(bokehv1::bokehLibRow(i)->id, kPaths[i].id) << i;
         EXPECT_STREQ(bokehv1::bokehLibRow(i)->libPath, kPaths[i].path) << i;
     }
+    // The gallery-edit table holds the same lists in rows 0, 1, 4 and 5.
     for (const Curves& c : rows) {
         for (int record : c.records) {
             for (bool half : {true, false}) {
-                if (half ? !c.half : !c.full) continue;
-                const std::string what = "record " + std::to_string(record) + (half ? " half" : " full");
-                const BokehLib& lib = *bokehv1::bokehLibRow(record);
-                const BokehBlurParam& block = half ? lib.halfPortraitBlur : lib.fullPortraitBlur;
-                EXPECT_EQ(block[0].sceneType, kBokehFaceScene) << what;
-                EXPECT_EQ(block[1].sceneType, kBokehObjectScene) << what;
-                for (int k = 0; k < 9; ++k) {
-                    for (int r = 0; r < 2; ++r) {
-                        const auto& e = r == 0 ? c.face[k] : c.object[k];
-                        const BokehBlurPoint& p = block[r].param[k];
-                        EXPECT_EQ((std::vector<int>{p.faceWidth, p.objectDistance, p.blurIntensity}),
-                                  (std::vector<int>{e[0], e[1], e[2]}))
-                            << what << " row " << r << " point " << k;
+                for (bool gallery : {false, true}) {
+                    if (half ? !c.half : !c.full) continue;
+                    const std::string what = std::string(gallery ? "gallery " : "") + "record " + std::to_string(record) +
+                                             (half ? " half" : " full");
+                    const BokehLib& lib = gallery ? gIpuBokehLibTable[record] : *bokehv1::bokehLibRow(record);
+                    const BokehBlurParam& block = half ? lib.halfPortraitBlur : lib.fullPortraitBlur;
+                    EXPECT_EQ(block[0].sceneType, kBokehFaceScene) << what;
+                    EXPECT_EQ(block[1].sceneType, kBokehObjectScene) << what;
+                    for (int k = 0; k < 9; ++k) {
+                        for (int r = 0; r < 2; ++r) {
+                            const auto& e = r == 0 ? c.face[k] : c.object[k];
+                            const BokehBlurPoint& p = block[r].param[k];
+                            EXPECT_EQ((std::vector<int>{p.faceWidth, p.objectDistance, p.blurIntensity}),
+                                      (std::vector<int>{e[0], e[1], e[2]}))
+                                << what << " row " << r << " point " << k;
+                        }
                     }
+                    expectZeroTail(block, what);
                 }
-                expectZeroTail(block, what);
             }
         }
     }
