@@ -565,6 +565,28 @@ TEST_F(AiNightTest, InputDumpNamesAndText) {
     EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 
+// A parameter stride of 0 or below writes empty raw files (stride x height bytes), however
+// much the locked plane holds.
+TEST_F(AiNightTest, InputDumpOfNoStrideIsEmpty) {
+    const std::string folder = root.root() + "/data/vendor/camera_dump/night";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::vector<uint8_t> pixels(128 * 56, 7);
+    DizBufferPlanes frame;
+    frame.planes[0].data = pixels.data();
+    frame.planes[0].rowStride = 128;
+    frame.planes[0].scanline = 56;
+    for (int stride : {0, -128}) {
+        SCOPED_TRACE(stride);
+        ainight::AiNightParam p{};
+        p.width = 64, p.height = 48, p.stride = stride, p.frameNum = 1;
+        std::snprintf(p.timeText, sizeof(p.timeText), "t%d", -stride);
+        ainight::dump_rawandparam({frame}, nullptr, p, SMegSdkOptions{}, SMegSIQBayerInfo{});
+        const std::string raw = "t" + std::to_string(-stride) + "_night_dump_w[64]_h[48]_[0]_[0]_[0]_in_face.raw";
+        EXPECT_EQ(fileSize(folder + "/" + raw), 0) << raw;
+    }
+    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+}
+
 TEST_F(AiNightTest, DrawingMarksTheFacesOrASquare) {
     // A square of side 100 at a quarter of the width and height, border 8, in whole 2x2 blocks.
     BurstSpec spec;

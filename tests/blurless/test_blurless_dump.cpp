@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "DIZDump.h"
@@ -16,6 +18,7 @@
 #include "LogMasks.h"
 #include "blurless/common/BlurlessDump.h"
 #include "blurless/common/BlurlessMeta.h"
+#include "blurless/common/BlurlessVersions.h"
 
 using namespace android;
 
@@ -200,10 +203,11 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
     EXPECT_EQ(tables, 4u);
 
     v5.deghostingStrength = 7;
+    v5.keepFOV = 1;
     const std::string listing = blurlessParameterListing_v5(v5, 4, 0, p);
     EXPECT_EQ(listing.rfind("VDBlurless_GetVersion:\nAlgo Ret:0,\nUse Frame:4,\nluminanceNoiseReduction:1.25 0 0 0 0 0 0 0 0 0,\n", 0), 0u)
         << listing;
-    for (const char* line : {"\nisoValue:400,\n", "\nskinNoiseReductionStrength:0,\neffectiveFrames:8,\nfaceSharpnessWeight:0,\n",
+    for (const char* line : {"\nisoValue:400,\nkeepFOV:1,\n", "\nskinNoiseReductionStrength:0,\neffectiveFrames:8,\nfaceSharpnessWeight:0,\n",
                              "\nisMDHdr:1,\n", "\nCapExposureTime:60000000,\n",
                              "\nbrightnessNoiseReductionAdjustments:0 0 0", " 0,\ndeghostingStrength:7,\nuseTripodMode:0,\n"}) {
         EXPECT_NE(listing.find(line), std::string::npos) << line;
@@ -234,6 +238,38 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
         }
         EXPECT_EQ(listed, 1u);
     }
+}
+
+// Version 6's input description: the head line, then per frame its faces from the library
+// record's blocks (left, top, right, bottom) as top, left, width and height, one line each.
+TEST(BlurlessDump, InputDescriptionOfVersionSix) {
+    root();
+    auto lib = std::make_unique<diz_blurless_lib_t>();
+    diz_blurless_lib_t* saved = g_diz_blurless_lib_v6;
+    g_diz_blurless_lib_v6 = lib.get();
+    BlurlessFrameFaces& block = lib->faces[1];
+    block.count = 2;
+    block.orientation = 90;
+    const int32_t rects[2][4] = {{100, 40, 260, 220}, {300, 500, 340, 530}};
+    std::memcpy(block.rects, rects, sizeof(rects));
+    vd_blurless_param_t p{};
+    blurlessFrameInfo& f = p.frameInfo;
+    std::strcpy(f.sensorName, "s5k");
+    f.openId = 1, f.iso_value = 640, f.inputWidth = 64, f.inputHeight = 48, f.stride = 80, f.scanline = 56, f.mask = 2;
+    FILE* info = nullptr;
+    dumpInput_v6(7, &info, &p, 3, nullptr, nullptr);
+    g_diz_blurless_lib_v6 = saved;
+    ASSERT_NE(info, nullptr);
+    std::fclose(info);
+    std::string text;
+    for (const File& file : files(DIZDump::getDumpPath()))
+        if (file.name == "7group_info.txt") text = read(DIZDump::getDumpPath(), file);
+    EXPECT_EQ(text,
+              "input_frame_num:3, sensorName:s5k, cam_position_t:1 iso_value:640, inputWidth:64, inputHeight:48, "
+              "stride:80, scanline:56 mask:2\n"
+              "idx:0 faceCnt:0 (faceid,top,left,width,height,angle,yaw)\n"
+              "idx:1 faceCnt:2 (faceid,top,left,width,height,angle,yaw)(0,40,100,160,180,90,0)(1,500,300,40,30,90,0)\n"
+              "idx:2 faceCnt:0 (faceid,top,left,width,height,angle,yaw)\n");
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(BlurlessMeta, FacingFlashAndFacesOfEveryVersion) {
             {sensorName(kSensor), stdByte(ANDROID_FLASH_MODE, 2),
              vendorInt64("com.qti.stats_control.ais_safe_exposure_time", 60000000),
              vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
-                         faceRecord({{16, 16, 32, 32}, {100, 100, 64, 48}}, 640, 480, 90))},
+                         faceRecord({{16, 16, 32, 32}, {100, 120, 64, 48}}, 640, 480, 90))},
             true);
     auto read = [&](int version, vd_blurless_param_t& p, BlurlessFaces& faces) {
         switch (version) {
@@ -238,7 +238,7 @@ TEST(BlurlessMeta, FacingFlashAndFacesOfEveryVersion) {
                   (std::vector<std::string>{
                       "faceInfo.resultROI[0].faceRect.left _100 top 100 width 200 height 200 fdDimensionW = 640 "
                       "fdDimensionH = 480 oritation = 90",
-                      "faceInfo.resultROI[1].faceRect.left _625 top 625 width 400 height 300 fdDimensionW = 640 "
+                      "faceInfo.resultROI[1].faceRect.left _625 top 750 width 400 height 300 fdDimensionW = 640 "
                       "fdDimensionH = 480 oritation = 90"}));
     }
     // Without the first frame's or the static metadata no version reads anything; the line gives both

@@ -411,6 +411,23 @@ TEST(BokehCaptureV1, BypassesLeaveTheMasterFrame) {
     gluetest::runRows(rows);
 }
 
+// A lock failing midway unlocks what was locked once: the end of the capture unlocks nothing more.
+TEST(BokehCaptureV1, FailedLockUnlocksOnce) {
+    StereoCapture c(3);
+    void* first = c.get()->dizInputBuff[0].imageBuffer;
+    DizHostBuffers::resetErrorCount();
+    DizHostBuffers::failNthLock(2);
+    {
+        BokehLockedFrames frames(c.get());
+        EXPECT_FALSE(frames.lock());
+        EXPECT_TRUE(frames.frames.empty());
+        EXPECT_EQ(DizHostBuffers::lockCount(first), 0);
+    }
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(DizHostBuffers::totalUnlocks(first), 1);
+    EXPECT_EQ(DizHostBuffers::errorCount(), 0u);
+}
+
 TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
     // line: a piece of one log line, or with whole set whole lines separated by '\n' (their
     // counts joined by '+').

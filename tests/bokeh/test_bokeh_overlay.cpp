@@ -257,7 +257,7 @@ TEST(BokehOverlay, FaceOutlinesStopAtTen) {
         bokehv1::image_metadata_t m1{};
         m0.face_num = m1.face_num = c.count;
         for (int i = 0; i < kBokehMaxFaces; ++i) {
-            const int32_t f[4] = {2 + 11 * i, 5, 8, 8};
+            const int32_t f[4] = {2 + 11 * i, 5, 8, 6};  // wider than high
             std::memcpy(m0.faces[i], f, sizeof(f));
             std::memcpy(m1.faces[i], f, sizeof(f));
         }
@@ -270,6 +270,11 @@ TEST(BokehOverlay, FaceOutlinesStopAtTen) {
         int drawn = 0;
         for (int i = 0; i < kBokehMaxFaces; ++i) drawn += a.at(2 + 11 * i, 5) == 0;
         EXPECT_EQ(drawn, c.outlines);
+        if (c.outlines > 0) {  // face 0's right edge stands at left + width, its bottom at top + height
+            EXPECT_EQ(a.at(10, 8), 0);
+            EXPECT_EQ(a.at(8, 8), kPaper);
+            EXPECT_EQ(a.at(6, 11), 0);
+        }
         EXPECT_EQ(a.at(100, 20), kPaper);
         EXPECT_EQ(a.bytes, b.bytes);
         EXPECT_EQ(logged(log, c.line), 2);

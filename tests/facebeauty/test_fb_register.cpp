@@ -102,6 +102,12 @@ TEST_F(FbRegister, LibraryFlagAndVariantsDecideWhatIsBound) {
         EXPECT_GE(countLogged(lines, c.line), 1);
         EXPECT_EQ(exactLines(lines, "fbParamFile: /odm/etc/camera/fb_default, algoLibFlag: " + std::to_string(c.flag)), 1);
         EXPECT_EQ(exactLines(lines, "faceBeautyLoadlib fail, return"), c.result != 0 ? 1 : 0);
+        if (c.result == 0) {  // a register that succeeds ends on its exit line
+            std::string last;
+            for (const LogLine& l : lines)
+                if (l.text.find("faceBeautyRegisterV0()  ") != std::string::npos) last = l.text;
+            EXPECT_EQ(last.substr(last.find("()  ") + 4), "X") << last;
+        }
         ASSERT_NE(g_ai_face_beauty_lib, nullptr);
         EXPECT_EQ(entry(1), nullptr);
         EXPECT_EQ(entry(2) != nullptr, c.threeD);

@@ -3,8 +3,10 @@
 #include <cutils/properties.h>
 #include <dirent.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "DIZHostFaults.h"
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
@@ -400,6 +402,44 @@ TEST_F(BeautyRun, IdPhotoFramebuffersTheDriverRefuses) {
         EXPECT_EQ(eglGetCurrentContext(), glContext().context());
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+}
+
+// An error pending when the output's framebuffer is to be made: that framebuffer is never made,
+// and the clean-up deletes only framebuffers the run made.
+std::vector<GLuint> gMade, gDeleted;
+bool gArmed = false;
+
+TEST_F(BeautyRun, IdPhotoOutputFramebufferNeverMadeIsNotDeleted) {
+    holder_->set<int>("input_function_type", 1);
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    forget();
+    gMade.clear(), gDeleted.clear();
+    gFramebuffersLeft = 1;  // the alpha merge's first framebuffer
+    int status = 0;
+    {
+        fbipu::Patched<PFNGLGENFRAMEBUFFERSPROC> made(&android::FbIpuGles::GenFramebuffers, [](GLsizei n, GLuint* names) {
+            glGenFramebuffers(n, names);
+            gMade.insert(gMade.end(), names, names + n);
+            if (gFramebuffersLeft-- == 0) gArmed = true;
+        });
+        fbipu::Patched<PFNGLCHECKFRAMEBUFFERSTATUSPROC> status2(&android::FbIpuGles::CheckFramebufferStatus, [](GLenum target) {
+            const GLenum s = glCheckFramebufferStatus(target);
+            if (gArmed) glBindTexture(0x1234, 0);  // left pending for the next step
+            gArmed = false;
+            return s;
+        });
+        fbipu::Patched<PFNGLDELETEFRAMEBUFFERSPROC> deleted(&android::FbIpuGles::DeleteFramebuffers, [](GLsizei n, const GLuint* names) {
+            gDeleted.insert(gDeleted.end(), names, names + n);
+            glDeleteFramebuffers(n, names);
+        });
+        status = beauty();
+    }
+    EXPECT_EQ(status, 1280);
+    EXPECT_EQ(exact("GL_CreateFBO fboOutTex failed, state=1280"), 1);
+    for (GLuint name : gDeleted) EXPECT_NE(std::find(gMade.begin(), gMade.end(), name), gMade.end()) << name;
+    EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 // The two draws of the way back: the conversion into the RGBA target, then the alpha merge; a

@@ -298,10 +298,12 @@ TEST(FbRefStrategy, IsoRatiosAndSoftenPoints) {
         fbref::IsoAdjustRatio_t& q = set.isoAdjustRatio[7];  // ISO 800: first row below is 400
         q.softenSharpenRatio = 0.5f;
         q.eyeSharpenOwnRatio = 0.25f;
+        q.softenRatio = 0;  // soften x 0: no rule after it moves a zero level
         q.softenPoint1X = 2, q.softenPoint1Y = 0.5f, q.softenPoint2X = 1, q.softenPoint2Y = 3;
         rig.cfg.faceDrState = 1;
         rig.run(faces);
         EXPECT_FLOAT_EQ(rig.result(0).softenSharpen, 20);
+        EXPECT_FLOAT_EQ(rig.result(0).skinSoften, 0);
         EXPECT_FLOAT_EQ(rig.result(0).eyeSharpenOwn, faces == 1 ? 10 : 40);  // with a face only
         const fbref::FaceBeautyParamSubset_t& s = rig.holder.faceParamSubsets[0];
         EXPECT_FLOAT_EQ(s.inputMappingCurve[0].skinSoften, 60);

@@ -221,14 +221,14 @@ TEST_F(RuleBench, MiddleAgedBlend) {
         float out;
     };
     // A level of 40 after the rule, for a face of the row's age and gender (and human type, when given).
-    auto blended = [&](const Row& r, int humanType) {
+    auto blended = [&](const Row& r, int humanType, float level = 40) {
         Face f;
         f.attr.age = r.age;
         f.attr.gender = r.gender;
         face = FaceInfoAnalyseV1();
         f.analyse(face);
         if (humanType >= 0) face.setHumanType(static_cast<HumanType_t>(humanType));
-        float v = 40;
+        float v = level;
         fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&v, &face, &config, 9.0f, &set);
         return v;
     };
@@ -239,6 +239,7 @@ TEST_F(RuleBench, MiddleAgedBlend) {
     float zero = 0;
     fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&zero, &face, &config, 9.0f, &set);
     EXPECT_EQ(zero, 0);
+    EXPECT_NEAR(blended(Row{45, 30, 0}, -1, 1.0f), 0.75f, 1e-4);  // only a zero level is skipped
     // Only ages 41 to 49 blend, also for an adult type at 50.
     set.ageGenderRegionAdjustRatio[2][fbv1::kAiFaceRetouchLevel] = 0.8f;
     for (const Row& r : {Row{40, 30, 40}, Row{41, 30, 40 * 0.77f}, Row{50, 30, 40}}) {

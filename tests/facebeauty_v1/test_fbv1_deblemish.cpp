@@ -221,6 +221,12 @@ TEST_F(DeblemishStage, LevelsAndBoxes) {
     lines_ = log_.take();
     EXPECT_EQ(fbv1test::exactLines(lines_, "mFaceInfo[0]: [left, top, right, bottom] = [0, 8, 22, 38]"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "mFaceInfo[1]: [left, top, right, bottom] = [73, 8, 96, 38]"), 1u);
+    // Landmark 0 counts too: alone at row 4 it sets the top (4 - 33 / 16) and the height.
+    faces_[0].points[0].y = 4;
+    log_.take();
+    stage_->getParameters(&record_);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "mFaceInfo[0]: [left, top, right, bottom] = [0, 1, 22, 39]"), 1u);
 }
 
 TEST_F(DeblemishStage, DebugPropertiesLogLevelAndBoxes) {

@@ -217,6 +217,9 @@ TEST_F(ReducedStage, WordsPerMemberWithAndWithoutFaces) {
     // The soften-whiten member copies by its mask's groups.
     EXPECT_EQ(fbv1::reducedWordsOfMask(0x6 | 0x2000, true), (1u << 13) | (1u << 14) | (1u << 21) | (1u << 16) | (1u << 18) | (1u << 20));
     EXPECT_EQ(fbv1::reducedWordsOfMask(0xFFFFFF, false), 0x3u | (1u << 17));
+    // Bit 0x1 is in no group, 0x800 alone gives Makeup (word 10); TeethWhite (13) comes with faces.
+    EXPECT_EQ(fbv1::reducedWordsOfMask(0x1, true), 1u << 13);
+    EXPECT_EQ(fbv1::reducedWordsOfMask(0x800, true), (1u << 10) | (1u << 13));
 }
 
 // With the stage dumps on, every member dumps the frame before and after its run, tagged "DIZ".

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "DIZCommon.h"
@@ -346,9 +347,12 @@ TEST_F(FaceSdk, DetectionArgumentsAreCheckedInOrder) {
     g_ai_face_detect_lib->cv_face_detect_ex = nullptr;
     EXPECT_EQ(veridFaceDetectNew(d.handle, &info, &d.config, &d.result), -4);
     g_ai_face_detect_lib->cv_face_detect_ex = saved;
-    char version[16] = {};
+    // Nine bytes with the terminator, nothing past them.
+    char version[16];
+    std::memset(version, 'x', sizeof(version));
     VERID_face_get_version(version);
     EXPECT_STREQ(version, "1.5.24.7");
+    EXPECT_EQ(version[9], 'x');
     VERID_face_get_version(nullptr);
 }
 
