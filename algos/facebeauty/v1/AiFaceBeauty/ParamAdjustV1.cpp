@@ -126,6 +126,7 @@ void ParamAdjustFactoryV1::readSets(FaceBeautyParamV1* param, fileParseInfo_t* i
         faceinfo::untrackAndDelete(parser);
     }
     param->setsToRead = false;
+    // Like every line of this class, the time line carries the function and line prefix.
     log(3, "[%s][%d]: json parse process time = %lld", __func__, __LINE__,
         static_cast<long long>(faceinfo::monotonicUs() - start));
 }
