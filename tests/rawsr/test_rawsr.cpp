@@ -425,6 +425,14 @@ TEST_F(RawSRTest, GatheredRecords) {
     EXPECT_FLOAT_EQ(p.rawInfo.totalGain, 4.0f);
     EXPECT_EQ(p.rawInfo.totalIso, 400);
     android::rawsr::freeFaceRects();
+
+    // A record of no faces: no rectangles, and the host is told.
+    faces(0);
+    log.take();
+    ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "pFaceRects is NULL"), 1u);
+    EXPECT_EQ(p.faces.faceNum, 0);
+    EXPECT_EQ(p.faces.pFaceRects, nullptr);
 }
 
 TEST_F(RawSRTest, LensShadingOverTheTableIsHeld) {

@@ -165,8 +165,12 @@ TEST_F(RemosaicTest, ReordersFrameZeroIntoBayerWithTheRecordsAndKeys) {
     const std::vector<LogLine> run = log.take();
     for (const char* line : {"remosaicProcess E ", "samRemosaicProcess E ", "buffer widthxheight is 16x8, format 32",
                              "wait remosaic init done - err 0", "initRemosaicLibrary E ", "initRemosaicLibrary X ",
-                             "samRemosaicProcess X, result:0", "remosaicProcess X, result:0"})
+                             "crop size 12x6", "samRemosaicProcess X, result:0", "remosaicProcess X, result:0"})
         EXPECT_EQ(linesAt(run, "INFO", line), 1u) << line;
+    // The core set is the register-time one: the thread is neither bound nor restored.
+    char restored[64];
+    std::snprintf(restored, sizeof(restored), "restore cpu cores mask:%x", android::DIZCmdThread::getCpuCores());
+    EXPECT_EQ(linesAt(run, "INFO", restored), 0u);
     ASSERT_NE(slot0(), before);
     EXPECT_FALSE(DizHostBuffers::isBuffer(before)) << "the input was released";
     EXPECT_EQ(formatOf(slot0()), uint32_t(DIZ_FMT_RAW16));

@@ -172,9 +172,23 @@ TEST_F(Segment, RegistrationsShareOneNodeUntilTheLastUnregistration) {
     Request rear(DIZ_CAPMODE_REAR_NORMAL), front(DIZ_CAPMODE_FRONT_NORMAL, 7);
     ASSERT_EQ(tavroSegmentRegister(&rear.pd()), 0);
     ASSERT_EQ(tavroSegmentRegister(&front.pd()), 0);
+    logged("");
     VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&front.pd());
     ASSERT_NE(node, nullptr);
     const std::string n = ptr(node), r = ptr(&rear.pd()), f = ptr(&front.pd());
+    {
+        // The lookup is bracketed by "E" and "X" around the node it found.
+        std::vector<std::string> lookup;
+        for (const LogLine& l : logs.take()) {
+            seen.push_back(l);
+            const std::optional<std::string> m = messageAt(l.text, "INFO");
+            if (m && l.text.find(" getVimoSegmentNode()  ") != std::string::npos) lookup.push_back(*m);
+        }
+        ASSERT_EQ(lookup.size(), 3u);
+        EXPECT_EQ(lookup.front(), "E");
+        EXPECT_EQ(lookup[1].rfind("pSegmentNode:" + n + ", pProcData:" + f + ", capMode:", 0), 0u) << lookup[1];
+        EXPECT_EQ(lookup.back(), "X");
+    }
     EXPECT_EQ(node->getNodeRef(), 2);
     EXPECT_EQ(node->initMode(), 256);
     EXPECT_EQ(node->maxPreResTime(), 5000);

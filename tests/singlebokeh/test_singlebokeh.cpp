@@ -302,6 +302,11 @@ TEST_F(SingleBokehTest, DumpsOfInputOutputAndFaces) {
         }
     }
     EXPECT_EQ(images, 2);
+    // A dump answers the bytes it wrote: 6 x 4 x 3 / 2.
+    char name[] = "direct";
+    const std::vector<char> pixels(36, 'a');
+    EXPECT_EQ(android::singleBokehDump(pixels.data(), 6, 4, name), 36);
+    EXPECT_EQ(testutil::dirFiles(dir).size(), 4u);
 }
 
 // From the start estimate of 750 ms: (750 + 251) / 2, then (500 + 251) / 2.

@@ -412,6 +412,10 @@ TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
     const auto* bp = params();
     EXPECT_EQ(bp->inputImage, nullptr);
     EXPECT_EQ(bp->inputImageFB, nullptr);
+    // An absent format reads as 0.
+    holder_->removeValue("input_image_format");
+    EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_TRUE(logged("get input image params failed! please check data:0, width:32, height:24, format:0,"));
 }
 
 // Buffers whose rows and planes are exactly the frame's are taken as they are, without a word.

@@ -672,6 +672,14 @@ TEST_F(SinglePortraitV1Test, ThreadStatusInitAndDeinitSignalDoneWithoutAResult) 
         EXPECT_EQ(ctx.routineDone, 1);
         EXPECT_EQ(ctx.routineStatus, -1);
     }
+    // The register's load and init runs the init on its zeroed context.
+    auto c = sptest::capture();
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    const SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->routineDone, 1);
+    EXPECT_EQ(ctx->routineStatus, -1);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
 }
 
 TEST_F(SinglePortraitV1Test, AWorkerThatDoesNotStartEndsTheRunWithAFailure) {

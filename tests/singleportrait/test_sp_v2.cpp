@@ -21,6 +21,7 @@
 #include "PortraitFixture.h"
 #include "TraceCounters.h"
 #include "dizcommon/DIZThreadManager.h"
+#include "facebeauty/VimoFaceBeautyInterface.h"
 #include "glue/DIZGlueEntries.h"
 #include "singleportrait/SinglePortraitAdapter.h"
 #include "singleportrait/SinglePortraitCopy.h"
@@ -618,6 +619,12 @@ TEST_F(SinglePortraitV2Setup, TheStagesAnswerZeroAndFreeTheCapturesBuffers) {
     EXPECT_EQ(d->faceBeautyDoneBySinglePortrait, 1);
     EXPECT_EQ(ctx->depthMattingInited, 1);
     EXPECT_EQ(DizHostBuffers::lastLockUsage(d->dizInputBuff[0].imageBuffer), 51u);
+    // Face beauty is not registered: the face step runs no face information, its status is kept.
+    ASSERT_FALSE(hasRegistered());
+    ASSERT_NE(ctx->faceinfoFunc.process, nullptr);
+    ctx->routineStatus = 77;
+    EXPECT_EQ(sp2::doFFDProcess(ctx), 0);
+    EXPECT_EQ(ctx->routineStatus, 77);
 }
 
 TEST(SinglePortraitV2Crop, CoupleHdrCropKeepsTheAspectRatio) {

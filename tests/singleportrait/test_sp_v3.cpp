@@ -577,6 +577,7 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
             return framedBy(m, "copy nagtive frame buffer:0x", ", rowstride80, colstride56");
         });
         EXPECT_EQ(copied, 1u);
+        for (const char* line : {"lock before", "lock after"}) EXPECT_EQ(linesAt(got, "INFO", line), 1u) << line;
         // The segmentation hands the copy's planes on.
         for (const char* head : {"evPlanes.planes[0].data 0x", "evPlanes.planes[1].data 0x"}) {
             size_t n = 0;

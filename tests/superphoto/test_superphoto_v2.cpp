@@ -105,6 +105,7 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     info.runTimeMemSize = 77;
     EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
     EXPECT_EQ(info.runTimeMemSize, 77);
+    EXPECT_EQ(android::superphotoGetInfoFuncV2(nullptr), 0);  // answers 0 whatever it is given
 }
 
 // The frames the engine gets: the request's count over the sensors mask's sum, the mask's values

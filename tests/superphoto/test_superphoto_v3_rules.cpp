@@ -112,6 +112,15 @@ TEST_F(SuperphotoV3Rules, SetKeysFallbacksAndSelection) {
     EXPECT_FLOAT_EQ(p.luminanceNoiseReduction[0], 4.0f);
     EXPECT_FLOAT_EQ(p.preSharpenStrength, 2.0f);
     EXPECT_EQ(p.effectiveFrames, 8);
+    // A missing key shows a count of 0, also from a host that leaves the outputs alone on a miss.
+    DIZJsonParser::setKeepOutputsOnMiss(true);
+    log_.clear();
+    tuned(200.0f, -5, 0, 0, 0, &result);
+    DIZJsonParser::setKeepOutputsOnMiss(false);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(log_.around("get supersensor json param com.tavro.diz.params.superphoto.noface.v3 , pData: ",
+                          ", count: 0, sensorName: IMX_SP3, s_isSupportIzoom is 0"),
+              1u);
     // The face set missing: the no-face set; its 1.5 limit stays 1.5 (zoom 1.2 in block 0).
     const std::string viaBase =
         "TagBaseIzoom, TagFace, TagMotion, TagFaceIzoom or UltraHighDefinitionParams is NULL, use SuperphotoParamsTagBase "

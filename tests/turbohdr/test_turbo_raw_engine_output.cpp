@@ -696,5 +696,22 @@ TEST(TurboRawEngineOutput, ResolutionEnhanceSizesAndZoomRegions) {
         EXPECT_EQ(r.params().getValue(key), value) << key;
     for (int i = 0; i < 4; ++i) camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
     drop(d, b);
+    // An absent preferred height reads 0; without the second switch there is no enhance output.
+    auto again = [&] {
+        e->mArea = TRProcessArea{};
+        TRBufferInfo c;
+        EXPECT_EQ(e->checkInputFrameInfo(d, c), 0);
+        LogCapture more;
+        EXPECT_EQ(e->fillOutputBufferInfo(d, c), 0);
+        for (int i = 0; i < 4; ++i) camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
+        drop(d, c);
+        return more.take();
+    };
+    r.params().removeValue("pref_output_height");
+    EXPECT_EQ(linesAt(again(), "INFO", "re TR out size: <128, 96>, pref size:<100, 0>, mImage size:<64, 48>"), 1u);
+    EXPECT_EQ(r.params().getValue("output_height"), "0");
+    r.params().setValue("full_bining_qbc_open", "false");
+    EXPECT_EQ(linesAt(again(), "INFO", "re TR out size: ", false), 0u);
+    EXPECT_EQ(images(e->mArea.output), "1: 3842 64x48");
     DIZJsonParser::removeJsonValue("TR_2DOL_QBC_4_3_OUTPUT_SIZE", e->sensorName);
 }

@@ -125,6 +125,10 @@ TEST_F(Fills, ColourCardColoursToYuv) {
     EXPECT_EQ(596, yuv[0][1]);
     EXPECT_EQ(981, yuv[0][2]);
     EXPECT_EQ(64, yuv[1][2]) << "the G weight of V is -112";
+    // A sample past 10 bits counts as 1023.
+    float overTen[1][4] = {{0, 0, 2000, 0}};
+    rgbColor2P010yuv(overTen, yuv, 1);
+    EXPECT_EQ(std::vector<int>(yuv[0], yuv[0] + 3), std::vector<int>({115, 1023, 428}));
     // Fractional colours: each weighted sum is truncated, not each sample.
     float fractional[1][4] = {{200.75f, 10.5f, 60.25f, 0}};
     rgbColor2yuv(fractional, yuv, 1);

@@ -82,6 +82,8 @@ TEST_F(GainMap, FirstSloganSkippedOrDrawnIntoTheMap) {
     overlay.KV.push_back({"watermark_overlay_composite_info", "[1,2]"});
     slogan_info_t below = wmtest::makeSlogan(40, 40, 20, 0, wmtest::makeBitmap(40, 40));  // canvas rows 300..340
     below.KV.push_back({"watermark_overlay_composite_info", "[1,2]"});
+    slogan_info_t bare = overlay;  // a bitmap the host did not convert
+    bare.sloganAddr = 0;
     struct Case {
         slogan_info_t first;
         const char* line;
@@ -109,6 +111,20 @@ TEST_F(GainMap, FirstSloganSkippedOrDrawnIntoTheMap) {
         EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "getUHDRGainmapInfo sucessed"));
         EXPECT_EQ(c.drawn, journal(wmtest::kWmLib, "slogan main=100x85 fmt=7").size());
     }
+    // The mask step itself (the process refuses such a slogan before it) hands the library no
+    // slogan without pixels.
+    request->reset();
+    request->pParamsHolder = new DIZParamsHolder();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+    canvasRequest();
+    putGainMap(100, 75, 304);
+    request->sloganInfo.slogans = {bare};
+    standin_journal_clear(wmtest::kWmLib);
+    lines();
+    watermarkMaskProcess(request.get(), static_cast<VimoWaterMark*>(gWaterMarkAlgoWrapper[0]), 400, 300, 0);
+    const std::vector<std::string> logged = lines();
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "slogan 0 has no pixels for the gain map"));
+    EXPECT_TRUE(journal(wmtest::kWmLib, "slogan ").empty());
 }
 
 TEST_F(GainMap, ExtensionCases) {

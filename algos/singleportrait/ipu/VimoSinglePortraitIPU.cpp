@@ -284,7 +284,7 @@ void updateInputImageParams(DIZParamsHolder& h, SinglePortraitIpuContext* c) {
     if (scale != 0.0f) bp->mRenderMode = scale > 0.99f ? 2 : 1;
     const long data = h.get<long>("input_image_data", 0);
     const int w = h.get<int>("input_image_width", 0), ht = h.get<int>("input_image_height", 0);
-    // Only logged; no default is given for an absent key, so it shows 0.
+    // Only logged; an absent key shows 0, as every key of the holder does.
     const int format = h.get<int>("input_image_format", 0);
     if (data == 0 || w == 0 || ht == 0)
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "get input image params failed! please check data:%ld, width:%d, height:%d, format:%d,",
