@@ -109,6 +109,15 @@ protected:
         DizAlgoTraversal::mKey2AlgoTraversalResult[n] = r;
         return r;
     }
+    // The file written with the n-th array failing (a value left out, logged once), read back.
+    void writeFailingArray(int n) {
+        LogCapture cap;
+        failArray(n);
+        t().writeAlgoList2Json();
+        failArray(0);
+        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR", "new Json Object failed"));
+        file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
+    }
     json_object* writeAndRead() {
         t().writeAlgoList2Json();
         file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
@@ -261,14 +270,7 @@ TEST_F(TraversalListFile, ArraysThatCannotBeMade) {
     // rest of the file written.
     DizAlgoTraversal::resetProcessState();
     addCase(0, "S", "")->decisionResult.algoList = {1};
-    {
-        LogCapture cap;
-        failArray(2);
-        t().writeAlgoList2Json();
-        failArray(0);
-        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR", "new Json Object failed"));
-    }
-    file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
+    writeFailingArray(2);
     ASSERT_NE(nullptr, file);
     EXPECT_EQ((std::vector<std::string>{"\"0\""}), caseIds("multi_algo", "S"));
     json_object* result = nullptr;
@@ -295,14 +297,7 @@ TEST_F(TraversalListFile, ArraysThatCannotBeMade) {
         DizAlgoTraversal::recordMemory(*link);
         link = &(*link)->nextSibling;
     }
-    {
-        LogCapture cap;
-        failArray(3);
-        t().writeAlgoList2Json();
-        failArray(0);
-        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR", "new Json Object failed"));
-    }
-    file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
+    writeFailingArray(3);
     ASSERT_NE(nullptr, file);
     json_object* condition = nullptr;
     ASSERT_TRUE(json_object_object_get_ex(caseObject("multi_algo", "S", 0), "condition", &condition));
