@@ -42,14 +42,13 @@ bool dependsOn(const ProcPipelineC& record, const char* name) {
     return false;
 }
 
-bool appendDependency(ProcPipelineC& record, const char* name) {
+void appendDependency(ProcPipelineC& record, const char* name) {
     const int slot = firstEmptyDependency(record);
     if (slot >= ProcPipelineC::kMaxDependencies) {
         DIZ_LOGE(ALGO_CAPTUREDECISION, "pipeline %s has no free dependency slot for %s", record.pipelineName, name);
-        return false;
+        return;
     }
     setName(record.dependency[slot], name);
-    return true;
 }
 
 int stepCount(const ProcPipelineC& record) {

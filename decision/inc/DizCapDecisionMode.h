@@ -110,8 +110,8 @@ int findStage(const ProcPipelineC* pipelines, int count, const char* name);
 int firstEmptyDependency(const ProcPipelineC& record);
 // Whether one of the dependency slots holds name.
 bool dependsOn(const ProcPipelineC& record, const char* name);
-// Writes name into the first empty dependency slot; false (with an error line) when full.
-bool appendDependency(ProcPipelineC& record, const char* name);
+// Writes name into the first empty dependency slot; nothing (an error line) when full.
+void appendDependency(ProcPipelineC& record, const char* name);
 // Number of steps before the first unused one.
 int stepCount(const ProcPipelineC& record);
 

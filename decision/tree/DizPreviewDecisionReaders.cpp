@@ -185,7 +185,8 @@ bool DizPreviewDecisionTree::getTavroMetaData(const void* meta, const char* name
 
 std::string_view DizPreviewDecisionTree::getTavroStringMetaDataView(const void* meta, const char* name) {
     size_t total = 0;
-    const void* v = vendorValue(meta, name, 1, &total);
+    // Present whenever the host gives a pointer, an entry without bytes too (read up to total only).
+    const void* v = vendorValue(meta, name, 0, &total);
     if (v == nullptr) {
         if (debugMode1()) DIZ_LOGI(ALGO_PREVIEWDECISION, "get %s failed", name);
         return {};

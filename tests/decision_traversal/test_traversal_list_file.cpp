@@ -32,13 +32,36 @@ MakeFault gArrays;
 MakeFault gObjects;
 void failArray(int n) { gArrays.arm(n); }
 void failObject(int n) { gObjects.arm(n); }
+// While watching: the objects made in order, each with whether it was given back since.
+bool gWatch = false;
+std::vector<std::pair<json_object*, bool>> gMade;
+void watchObjects(bool on) {
+    gWatch = on;
+    if (on) gMade.clear();
+}
 }  // namespace
 
 extern "C" json_object* json_object_new_object(void) {
     using Make = json_object* (*)();
     static const auto real = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "json_object_new_object"));
     if (gObjects.fails()) return nullptr;
-    return real();
+    json_object* o = real();
+    if (gWatch) gMade.emplace_back(o, false);
+    return o;
+}
+
+extern "C" int json_object_put(json_object* o) {
+    using Put = int (*)(json_object*);
+    static const auto real = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "json_object_put"));
+    if (gWatch && o != nullptr) {
+        // A kept object's address cannot be reused: the last one made there is the one given back.
+        for (auto it = gMade.rbegin(); it != gMade.rend(); ++it)
+            if (it->first == o) {
+                it->second = true;
+                break;
+            }
+    }
+    return real(o);
 }
 
 extern "C" json_object* json_object_new_array(void) {
@@ -85,6 +108,15 @@ protected:
         r->decisionResult.singleAlgoName = single;
         DizAlgoTraversal::mKey2AlgoTraversalResult[n] = r;
         return r;
+    }
+    // The file written with the n-th array failing (a value left out, logged once), read back.
+    void writeFailingArray(int n) {
+        LogCapture cap;
+        failArray(n);
+        t().writeAlgoList2Json();
+        failArray(0);
+        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR", "new Json Object failed"));
+        file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
     }
     json_object* writeAndRead() {
         t().writeAlgoList2Json();
@@ -186,23 +218,31 @@ TEST_F(TraversalListFile, ArraysThatCannotBeMade) {
     EXPECT_EQ(nullptr, json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str()));
 
     // Case 0's object (the fourth, after the root and the two groups) cannot be made: case 0 is
-    // left out, case 1 written.
-    DizAlgoTraversal::resetProcessState();
-    addCase(0, "X", "X");
-    addCase(1, "X", "X");
-    {
-        LogCapture cap;
-        failObject(4);
-        t().writeAlgoList2Json();
-        failObject(0);
-        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR",
-                              "new object fail, please check graininess_object/result_object/condition_object!"));
+    // left out, case 1 written. Its condition object (the sixth) failing gives back the case's
+    // and the result's objects made before it.
+    for (const int failing : {4, 6}) {
+        SCOPED_TRACE(failing);
+        DizAlgoTraversal::resetProcessState();
+        addCase(0, "X", "X");
+        addCase(1, "X", "X");
+        {
+            LogCapture cap;
+            watchObjects(true);
+            failObject(failing);
+            t().writeAlgoList2Json();
+            failObject(0);
+            watchObjects(false);
+            EXPECT_EQ(1u, linesAt(cap.take(), "ERROR",
+                                  "new object fail, please check graininess_object/result_object/condition_object!"));
+        }
+        ASSERT_GE(gMade.size(), static_cast<size_t>(failing - 1));
+        for (int i = 3; i < failing - 1; ++i) EXPECT_TRUE(gMade[i].second) << "object " << i + 1;
+        file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
+        ASSERT_NE(nullptr, file);
+        EXPECT_EQ((std::vector<std::string>{"\"1\""}), caseIds("single_algo", "X"));
+        json_object_put(file);
+        file = nullptr;
     }
-    file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
-    ASSERT_NE(nullptr, file);
-    EXPECT_EQ((std::vector<std::string>{"\"1\""}), caseIds("single_algo", "X"));
-    json_object_put(file);
-    file = nullptr;
 
     // A folder where the file should be: nothing written.
     ASSERT_EQ(0, ::remove(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str()));
@@ -230,14 +270,7 @@ TEST_F(TraversalListFile, ArraysThatCannotBeMade) {
     // rest of the file written.
     DizAlgoTraversal::resetProcessState();
     addCase(0, "S", "")->decisionResult.algoList = {1};
-    {
-        LogCapture cap;
-        failArray(2);
-        t().writeAlgoList2Json();
-        failArray(0);
-        EXPECT_EQ(1u, linesAt(cap.take(), "ERROR", "new Json Object failed"));
-    }
-    file = json_object_from_file(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());
+    writeFailingArray(2);
     ASSERT_NE(nullptr, file);
     EXPECT_EQ((std::vector<std::string>{"\"0\""}), caseIds("multi_algo", "S"));
     json_object* result = nullptr;
@@ -248,6 +281,27 @@ TEST_F(TraversalListFile, ArraysThatCannotBeMade) {
               memberNames(result));
     EXPECT_EQ((std::vector<std::string>{"caseId", "result", "condition", "single_algo"}),
               memberNames(caseObject("multi_algo", "S", 0)));
+    json_object_put(file);
+    file = nullptr;
+
+    // A condition's array (the third, after the scene's and the algorithm list's) that cannot be
+    // made: that member left out, the case's other conditions written.
+    DizAlgoTraversal::resetProcessState();
+    AlgoTraversalAllResult* r = addCase(0, "S", "");
+    r->decisionResult.algoList = {1};
+    r->conditions = DizAlgoTraversal::newConditionNode(group("and"), {}, __FILE__, __LINE__);
+    DizAlgoTraversal::recordMemory(r->conditions);
+    AlgoTraversalConditionNode** link = &r->conditions->firstChild;
+    for (const ConditionData& d : {relation("cameraId", "eq", 0), relation("captureMode", "gt", 3)}) {
+        *link = DizAlgoTraversal::newConditionNode(d, {}, __FILE__, __LINE__);
+        DizAlgoTraversal::recordMemory(*link);
+        link = &(*link)->nextSibling;
+    }
+    writeFailingArray(3);
+    ASSERT_NE(nullptr, file);
+    json_object* condition = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(caseObject("multi_algo", "S", 0), "condition", &condition));
+    EXPECT_EQ((std::vector<std::string>{"gt"}), memberNames(condition));
 }
 
 TEST_F(TraversalListFile, ResultAndConditionMembers) {

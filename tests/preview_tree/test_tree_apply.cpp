@@ -767,6 +767,28 @@ TEST(TreeResultKeys, CommonBlockNamesToTheirPositions) {
         EXPECT_EQ(map.count(none), 0u) << none;
 }
 
+// The common result block's members at their positions; the previous frame's switch to MFNR has
+// a member of its own, beside the portrait fallback states.
+TEST(TreeResultKeys, CommonBlockLayout) {
+    constexpr std::pair<DizCommonSlot, int> rows[] = {
+        {kCpIsShowHDRIcon, 0},      {kCpDecisionCaptureIntent, 1}, {kCpDecisionCaptureSurface, 2},
+        {kCpSupportQuickJpeg, 3},   {kCpCaptureInterval, 4},       {kCpAisState, 5},
+        {kCpRemapType, 6},          {kCpOriginalType, 7},          {kCpIsRemapped, 8},
+        {kCpRemapCause, 9},         {kCpCaptureTurboRawCnt, 10},   {kCpCaptureMFNRCnt, 11},
+        {kCpTurboRawCntCounterReset, 12}, {kCpMotionScene, 13},    {kCpIsHdrFusion, 14},
+        {kCpIsStable, 15},          {kCpSensorMode, 16},           {kCpCameraMode, 17},
+        {kCpThermalDisableMask, 18}, {kCpLastSensorMode, 21},      {kCpZslFrameCnt, 29},
+        {kCpNightSeTrigger, 30},    {kCpIsSwitchToMfnr, 31},       {kCpIsPortraitFallback, 32},
+        {kCpIsPortraitPreFallback, 33}, {kCpBlockSize, 34},
+    };
+    for (const auto& [slot, index] : rows) EXPECT_EQ(static_cast<int>(slot), index);
+    CommonParam c;
+    c.prevToMFNR() = 1;
+    EXPECT_EQ(c.block[31], 1);
+    EXPECT_EQ(c.block[32], 0);
+    EXPECT_EQ(c.block[33], -1);
+}
+
 // The routing of result names to members, row by row.
 TEST(TreeResultKeys, RoutingTableAsTranscribed) {
     const std::pair<const char*, const char*> rows[] = {

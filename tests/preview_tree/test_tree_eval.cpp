@@ -1034,18 +1034,20 @@ TEST_F(TreeEval, TuningReadersBySection) {
 }
 
 // The vendor text reader: the text up to its zero; an absent tag gives the empty text, reported in
-// debug mode 1 only.
+// debug mode 1 only. An entry without bytes is present: its text is empty, nothing reported.
 TEST_F(TreeEval, VendorTextReader) {
     const char* kName = "com.tavro.diz.result.data";
     FrameMeta f;
     f.bytes(kName, {'k', ';', '7', 0, 'x', 0});
     camera_metadata* present = f.build();
     camera_metadata* absent = FrameMeta().build();
+    camera_metadata* empty = FrameMeta().bytes(kName, {}).build();
     LogMasksOn masks;
     LogCapture cap;
     for (const int mode : {0, 1}) {
         g_debugPreviewDecisionJsonTreeMode = mode;
         EXPECT_EQ(T::getTavroStringMetaData(present, kName), "k;7") << mode;
+        EXPECT_EQ(T::getTavroStringMetaData(empty, kName), "") << mode;
         EXPECT_EQ(T::getTavroStringMetaData(absent, kName), "") << mode;
         g_debugPreviewDecisionJsonTreeMode = 0;
         const std::vector<LogLine> lines = cap.take();
@@ -1053,6 +1055,7 @@ TEST_F(TreeEval, VendorTextReader) {
         EXPECT_EQ(countMessages(lines, "", [](const std::string&) { return true; }), mode == 1 ? 1u : 0u) << mode;
     }
     free_camera_metadata(present);
+    free_camera_metadata(empty);
     free_camera_metadata(absent);
 }
 

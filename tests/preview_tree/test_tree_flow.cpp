@@ -662,6 +662,15 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
             got = v;
         }
         EXPECT_DOUBLE_EQ(got, r.value) << r.what;
+        // Frame variables carry life cycle 0: the next frame's sweep drops them.
+        DizPreviewDecisionTree::clearValueInKeyValuePairTableFlag(0);
+        int32_t i = 0;
+        bool b = false;
+        float f = 0;
+        const bool kept = r.kind == 'i'   ? DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(r.name, i)
+                          : r.kind == 'b' ? DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>(r.name, b)
+                                          : DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<float>(r.name, f);
+        EXPECT_FALSE(kept) << r.what;
     }
     {
         LogMasksOn masks;
