@@ -158,6 +158,8 @@ TEST(BokehLibTables, SecondGenerationCurvesAsTranscribed) {
 }
 
 TEST(BokehLibTables, GalleryEditRowsAsTranscribed) {
+    // The set-up that selects a row refuses a missing context.
+    EXPECT_EQ(bokehSetupInitParam(nullptr), -1);
     // Row i has id i; row 6 is empty.
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(gIpuBokehLibTable[i].id, i) << i;
