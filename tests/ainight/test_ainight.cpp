@@ -249,10 +249,11 @@ TEST_F(AiNightTest, RegisterBindsTheEngineTable) {
         const char* variant;  // nullptr: the library is absent
         const char* control;
         const char* line;
+        size_t closes;  // an opened library is closed again
     } cases[] = {
-        {nullptr, nullptr, "loadlibrary: /odm/lib64/libmegvii_superiq.so load fileed reason = "},
-        {"superiq-noapi", nullptr, "loadlibrary: find pFunc failed!"},
-        {"", R"({"fail_table": 5})", "loadlibrary: find ainight api failed! status = 5"},
+        {nullptr, nullptr, "loadlibrary: /odm/lib64/libmegvii_superiq.so load fileed reason = ", 0},
+        {"superiq-noapi", nullptr, "loadlibrary: find pFunc failed!", 1},
+        {"", R"({"fail_table": 5})", "loadlibrary: find ainight api failed! status = 5", 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.line);
@@ -269,7 +270,9 @@ TEST_F(AiNightTest, RegisterBindsTheEngineTable) {
         }
         Burst b(BurstSpec{});
         llhdrtest::Logged log;
+        const size_t closes = journalCount("dlclose", kSiqLib);
         EXPECT_EQ(aiNightRegister(&b.pd()), -1);
+        EXPECT_EQ(journalCount("dlclose", kSiqLib) - closes, k.closes);
         EXPECT_TRUE(log.has(k.line));
         EXPECT_TRUE(log.has("ainight_loadlib fail"));
         EXPECT_EQ(ainight::state().lib, nullptr);

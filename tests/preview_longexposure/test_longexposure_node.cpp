@@ -588,9 +588,12 @@ TEST_F(LongExposureTest, WrapperLoadsEitherLibraryAndAnswersWithoutOne) {
     android::LongExposure engine;
     for (bool capture : {false, true}) {
         SCOPED_TRACE(capture);
+        const char* lib = capture ? kLeCapture : kLePreview;
         EXPECT_EQ(engine.loadLib(capture), 0);
         EXPECT_TRUE(engine.loaded());
+        const size_t closes = NodeTestRoot::countCalls(lib, "dlclose");
         EXPECT_EQ(engine.unloadLib(), 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(lib, "dlclose") - closes, 1u);
         EXPECT_FALSE(engine.loaded());
     }
     // No memory for the function table: nothing is loaded.
@@ -629,6 +632,7 @@ TEST_F(LongExposureTest, MissingLibraryPassesEveryFrame) {
         if (c.variant != nullptr) root->useVariant(c.variant, "libarcsoft_long_exposure_preview.so");
         else root->removeLibrary("libarcsoft_long_exposure_preview.so");
         log.take();
+        const size_t closes = NodeTestRoot::countCalls(kLePreview, "dlclose");
         ASSERT_NE(start(preview), nullptr);
         auto f = frame(1, 40);
         const auto r = stream.driver->runFrame(&f->data);
@@ -636,6 +640,8 @@ TEST_F(LongExposureTest, MissingLibraryPassesEveryFrame) {
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(luma(*f), 40);
         stream.stop();
+        EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "dlclose") - closes, c.variant != nullptr ? 1u : 0u)
+            << "a library missing a symbol is closed";
         root->restore("libarcsoft_long_exposure_preview.so");
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(leLines(lines, "ERROR", c.line, c.whole), 1u);

@@ -44,6 +44,13 @@ using rectifytest::Pixels;
 
 constexpr const char* kArcLib = "libarcsoft_distortion_correction";
 constexpr const char* kOwnLib = "lib_rectify";
+
+// The loader's closes of a stand-in library.
+size_t closes(const char* lib) {
+    const std::vector<std::string> j = rectifytest::journal(lib);
+    return size_t(std::count(j.begin(), j.end(), std::string("dlclose")));
+}
+
 constexpr const char* kDistortionTag = "com.tavro.distortion.calibration";
 constexpr const char* kArcBlobTag = "com.tavro.arc.distortion.calibration";
 constexpr const char* kDualTag = "com.tavro.bokeh.dual.calibration";
@@ -227,7 +234,11 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         EXPECT_EQ(log.exact("rectify crop size (320.000000, 240.000000), sensor size: (320.000000, 240.000000)"), 2u);
         EXPECT_EQ(log.around("rectifyProcess X, ret: 0, process_time: ", " ms"), 2u);
         log.clear();
+        const size_t ownCloses = closes(kOwnLib);
+        const size_t arcCloses = closes(kArcLib);
         stop();
+        EXPECT_EQ(closes(kOwnLib) - ownCloses, 1u) << "the unregister closes the own library";
+        EXPECT_EQ(closes(kArcLib) - arcCloses, c.arc ? 1u : 0u);
         for (const char* line : {"release ptr i32faceOrient", "release mDCLibHandle", "release mRectifyLibHandle",
                                  "rectifyDestroyParam E", "rectifyDestroyParam X"})
             EXPECT_EQ(log.exact(line), 1u) << line;
@@ -753,13 +764,17 @@ TEST_F(RectifyNode, LoadersRefuseMissingLibrariesAndSymbols) {
         std::string variant;    // "-": remove the library
         const char* library;
         const char* line;
+        size_t ownCloses, arcCloses;  // the library lacking an entry point is closed
     } const cases[] = {
-        {"ArcSoft loader, no own library", true, "-", "lib_rectify.so", "dlopen /odm/lib64/lib_rectify.so failed, "},
-        {"ArcSoft loader, no ArcSoft library", true, "-", "libarcsoft_distortion_correction.so", "dlopen failed "},
+        {"ArcSoft loader, no own library", true, "-", "lib_rectify.so", "dlopen /odm/lib64/lib_rectify.so failed, ", 0, 0},
+        {"ArcSoft loader, no own calibration symbol", true, "rectify-nowidecalib", "lib_rectify.so",
+         "dlsym getWideSingleCalibrationData failed ", 1, 0},
+        {"ArcSoft loader, no ArcSoft library", true, "-", "libarcsoft_distortion_correction.so", "dlopen failed ", 0, 0},
         {"ArcSoft loader, no calibration symbol", true, "arcdc-nocalidata", "libarcsoft_distortion_correction.so",
-         "dlsym m_asSetCalib failed "},
-        {"own loader, no library", false, "-", "lib_rectify.so", "dlopen failed "},
-        {"own loader, no uninit", false, "rectify-nouninit", "lib_rectify.so", "loadlibrary: find DC_APIUninit failed"},
+         "dlsym m_asSetCalib failed ", 0, 1},
+        {"own loader, no library", false, "-", "lib_rectify.so", "dlopen failed ", 0, 0},
+        {"own loader, no uninit", false, "rectify-nouninit", "lib_rectify.so", "loadlibrary: find DC_APIUninit failed",
+         1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -771,7 +786,11 @@ TEST_F(RectifyNode, LoadersRefuseMissingLibrariesAndSymbols) {
         android::DIZRectifyNode n;
         android::DizRectifyLibHandle handle{};
         log.clear();
+        const size_t ownCloses = closes(kOwnLib);
+        const size_t arcCloses = closes(kArcLib);
         EXPECT_EQ(c.arc ? n.rectifyLoadLibArc(&handle) : n.rectifyLoadLibTavro(), -1);
+        EXPECT_EQ(closes(kOwnLib) - ownCloses, c.ownCloses);
+        EXPECT_EQ(closes(kArcLib) - arcCloses, c.arcCloses);
         EXPECT_GE(log.count(c.line), 1u) << c.line;
         // The own library stays open (never unloaded) when the ArcSoft one is the one missing.
         if (handle.ownHandle != nullptr) {
