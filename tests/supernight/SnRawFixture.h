@@ -3,6 +3,8 @@
 // host callback it counts, and the balance of buffers and engine blocks after every test.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,10 @@ protected:
         EXPECT_TRUE(log.has(line));
         EXPECT_TRUE(log.has(loadFail));
         EXPECT_EQ(gen.state().lib, nullptr);
+        // A failed binding closes the engine library again.
+        void* still = dlopen(own.lib64(file).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr);
+        if (still != nullptr) dlclose(still);
     }
     // Register runs in the host memory scope of the generation's name.
     void expectRegisterMemScope() const {
