@@ -487,6 +487,10 @@ TEST_F(SuperNightV7Test, RegisterNeedsEveryLibrary) {
     DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "libqnn_runtime.so");
     EXPECT_EQ(superNightRegisterV7(nullptr), 0);
     EXPECT_NE(snv7::state().lib->qnn, nullptr);
+    EXPECT_EQ(superNightUnregisterV7(nullptr), 0);
+    void* still = dlopen(root.lib64(kV7File).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_EQ(still, nullptr) << "unregister leaves the engine library open";
+    if (still != nullptr) dlclose(still);
 }
 
 TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {
