@@ -3,6 +3,8 @@
 // host callback it counts, and the balance of buffers and engine blocks after every test.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -117,13 +119,20 @@ protected:
         EXPECT_TRUE(log.has(line));
         EXPECT_TRUE(log.has(loadFail));
         EXPECT_EQ(gen.state().lib, nullptr);
+        // A failed binding closes the engine library again.
+        void* still = dlopen(own.lib64(file).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr);
+        if (still != nullptr) dlclose(still);
     }
-    // Register runs in the host memory scope of the generation's name.
+    // Register runs in the host memory scope of the generation's name; unregister closes the engine library.
     void expectRegisterMemScope() const {
         llhdrtest::Logged log;
         ASSERT_EQ(gen.registerFn(nullptr), 0);
         EXPECT_TRUE(log.has(std::string("mem: ") + gen.memScope + " ")) << gen.memScope;
         gen.unregisterFn(nullptr);
+        void* still = dlopen(root.lib64(std::string(gen.lib) + ".so").c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr) << "unregister leaves the engine library open";
+        if (still != nullptr) dlclose(still);
     }
     // A failed fusion without a base copy moves the frame chosen by the EV list into slot 0.
     void expectFallbackFrame(const char* evs, int chosen, const char* processSymbol) {

@@ -3,6 +3,8 @@
 // edge cases of the raw information.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <system/camera_metadata_tags.h>
 
 #include <algorithm>
@@ -473,6 +475,10 @@ TEST_F(SuperNightV7Test, RegisterNeedsEveryLibrary) {
         EXPECT_TRUE(log.has(k.line));
         EXPECT_TRUE(log.has("superNightLoadlib fail"));
         EXPECT_EQ(snv7::state().lib, nullptr);
+        // A failed binding closes the engine library again.
+        void* still = dlopen(own.lib64(kV7File).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr);
+        if (still != nullptr) dlclose(still);
         DIZJsonParser::clearJsonValues();
     }
     setenv("QUORVEL_DEVICE_ROOT", root.root().c_str(), 1);
@@ -481,6 +487,10 @@ TEST_F(SuperNightV7Test, RegisterNeedsEveryLibrary) {
     DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "libqnn_runtime.so");
     EXPECT_EQ(superNightRegisterV7(nullptr), 0);
     EXPECT_NE(snv7::state().lib->qnn, nullptr);
+    EXPECT_EQ(superNightUnregisterV7(nullptr), 0);
+    void* still = dlopen(root.lib64(kV7File).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_EQ(still, nullptr) << "unregister leaves the engine library open";
+    if (still != nullptr) dlclose(still);
 }
 
 TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {

@@ -53,12 +53,15 @@ void firstLoad(Session& s) {
 void secondLoad(Session& s) {
     using namespace android;
     TurboRawBinding b;
+    // The SDK is kept mapped (RTLD_NODELETE): only its journal shows the close.
+    const size_t closesBefore = trtest::journal(trtest::kSdk, "dlclose").size();
     const int r = turboRawLoadLib(b);
     s.note("v2 load " + std::to_string(r) + ", sdk " + (b.sdkHandle ? "open" : "none") + ", qnn " +
            (b.qnnHandle ? "open" : "none") + ", process " + (b.ops.Process ? "bound" : "null") + ", dcir enable " +
            (b.ops.DCIR_SetEnableControl ? "bound" : "null"));
     turboRawUnloadLib(b);
     s.note(std::string("v2 after unload ") + (b.sdkHandle == nullptr && b.qnnHandle == nullptr ? "closed" : "open"));
+    s.note("v2 sdk closes " + std::to_string(trtest::journal(trtest::kSdk, "dlclose").size() - closesBefore));
 }
 
 }  // namespace
@@ -76,38 +79,38 @@ TEST(TurboRawBinding, EdgeCasesOfBothGenerations) {
     gluetest::runRows({
         row("no QNN path", Fixture{}, {"QNNPath not config, load default libs"},
             {"v1 load 0, sdk open, qnn none, process bound, initV2 bound", "v1 sdk closed", "v1 record freed",
-             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
+             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed", "v2 sdk closes 1",
              "QNNPath not config, load default libs: 2"}),
         row("QNN companion", withQnn(trtest::kQnnFile), {"QNNPath /odm/lib64/libQnnTurboStub.so"},
             {"v1 load 0, sdk open, qnn open, process bound, initV2 bound", "v1 sdk closed", "v1 record freed",
-             "v2 load 0, sdk open, qnn open, process bound, dcir enable bound", "v2 after unload closed",
+             "v2 load 0, sdk open, qnn open, process bound, dcir enable bound", "v2 after unload closed", "v2 sdk closes 1",
              "QNNPath /odm/lib64/libQnnTurboStub.so: 2"}),
         row("QNN path that does not open", withQnn("libMissingQnn.so"), {"libMissingQnn.so load failed reason"},
             {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
-             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
+             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed", "v2 sdk closes 1",
              "libMissingQnn.so load failed reason: 2"}),
         row("QNN name naming a path", withQnn("../lib/libQnnTurboStub.so"), {"refused"},
             {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
-             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
+             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed", "v2 sdk closes 1",
              "refused: 2"}),
         row("no Process", variant("turboraw-noprocess"),
             {"loadlibrary: find ARC_Turbo_RAW_Process failed!", "find ARC_Turbo_RAW_Process failed!! dlerror:"},
             {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
-             "v2 load 0, sdk open, qnn none, process null, dcir enable bound", "v2 after unload closed",
+             "v2 load 0, sdk open, qnn none, process null, dcir enable bound", "v2 after unload closed", "v2 sdk closes 1",
              "loadlibrary: find ARC_Turbo_RAW_Process failed!: 1",
              "find ARC_Turbo_RAW_Process failed!! dlerror:: 1"}),
         row("no InitV2", variant("turboraw-noinitv2"), {"ARC_Turbo_RAW_InitV2 failed"},
             {"v1 load 0, sdk open, qnn none, process bound, initV2 null", "v1 sdk closed", "v1 record freed",
-             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
+             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed", "v2 sdk closes 1",
              "ARC_Turbo_RAW_InitV2 failed: 2"}),
         row("no SetEnableControl", variant("turboraw-nodcirenable"), {"failed!!", "ARC_TRB_DCIR_SetEnableControl"},
             {"v1 load 0, sdk open, qnn none, process bound, initV2 bound", "v1 sdk closed", "v1 record freed",
-             "v2 load 0, sdk open, qnn none, process bound, dcir enable null", "v2 after unload closed",
+             "v2 load 0, sdk open, qnn none, process bound, dcir enable null", "v2 after unload closed", "v2 sdk closes 1",
              "failed!!: 1", "ARC_TRB_DCIR_SetEnableControl: 1"}),
         row("no UnInit", variant("turboraw-nouninit"),
             {"loadlibrary: find ARC_Turbo_RAW_Uninit failed!", "find ARC_Turbo_RAW_UnInit failed!! dlerror:"},
             {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
-             "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed",
+             "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed", "v2 sdk closes 1",
              "loadlibrary: find ARC_Turbo_RAW_Uninit failed!: 1",
              "find ARC_Turbo_RAW_UnInit failed!! dlerror:: 1"}),
         row("QNN companion, no library", [] {
@@ -117,7 +120,7 @@ TEST(TurboRawBinding, EdgeCasesOfBothGenerations) {
             }(),
             {"libarcsoft_turbo_raw.so load failed reason", "libarcsoft_turbo_raw.so dlopen failed!!"},
             {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
-             "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed",
+             "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed", "v2 sdk closes 0",
              "libarcsoft_turbo_raw.so load failed reason: 1", "libarcsoft_turbo_raw.so dlopen failed!!: 1"}),
         row("no library", [] {
                 Fixture f;
@@ -126,7 +129,7 @@ TEST(TurboRawBinding, EdgeCasesOfBothGenerations) {
             }(),
             {"libarcsoft_turbo_raw.so load failed reason", "libarcsoft_turbo_raw.so dlopen failed!!"},
             {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
-             "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed",
+             "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed", "v2 sdk closes 0",
              "libarcsoft_turbo_raw.so load failed reason: 1", "libarcsoft_turbo_raw.so dlopen failed!!: 1"}),
     });
 }
@@ -198,7 +201,7 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
                  s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
          },
          {"sections loadLib,)", "again 0, 1 line", "unload 0", "unload again 0, 2 lines",
-          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN() | qnn: dlclose", "sdk still mapped",
+          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN() | sdk: dlclose | qnn: dlclose", "sdk still mapped",
           "mTRBokehOps.initQNN timed 1", "mTRBokehOps.unInitQNN timed 1", "loadLib in: 1",
           "mTRBokehOps.initQNN, ret: 0: 1", "loadLib out: 1", "turboHdrUnloadlib in: 1",
           "mTRBokehOps.unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},
@@ -218,7 +221,7 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
                  s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
          },
          {"no record -1", "load 0", "unload 0",
-          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN() | qnn: dlclose",
+          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN() | sdk: dlclose | qnn: dlclose",
           "gTurboHdrLib->initQNN timed 1", "gTurboHdrLib->unInitQNN timed 1", "gTurboHdrLib is null !: 1", "turboHdrLoadlib in: 2",
           "gTurboHdrLib->initQNN, ret: 0: 1", "turboHdrLoadlib out: 1", "turboHdrUnloadlib in: 1",
           "gTurboHdrLib->unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},
@@ -229,9 +232,9 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
              android::turboHdrUnloadlib();
              s.note(std::to_string(s.logged("loadlibrary: find ARC_Turbo_RAW_InitQNN failed!")) + " " +
                     std::to_string(s.logged("loadlibrary: find ARC_Turbo_RAW_UnInitQNN failed!")) + " " +
-                    std::to_string(trtest::journal(trtest::kSdk).size()));
+                    trtest::joined(trtest::journal(trtest::kSdk)));
          },
-         {"load 0", "1 1 0"}},
+         {"load 0", "1 1 dlclose"}},
     });
 }
 

@@ -128,14 +128,14 @@ TEST(TurboHdrV1, CaptureCycleOnBothPlatformKinds) {
           "info 3000 ms 500 MB", "cancel set", "unregister 0, loaded yes",
           "ARC_Turbo_RAW_InitQNN() | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 2) | ARC_Turbo_RAW_PreProcess(ptr) | "
           "ARC_Turbo_RAW_GetAlgVersion(ptr) | ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | "
-          "ARC_Turbo_RAW_UnInitQNN()",
+          "ARC_Turbo_RAW_UnInitQNN() | dlclose",
           "0 native blocks", "lines 11111122111111111111"}},
         {"other platform: register loads and unregister unloads", base(), body(2),
          {"context init 0, loaded no", "register 0", "again 0, 1 same-sensor line", "info 2500 ms 500 MB, pre-sent [0, 0, ",
           "info 3000 ms 500 MB", "cancel set", "unregister 0, loaded no",
           "ARC_Turbo_RAW_InitQNN() | ARC_Turbo_RAW_GetVersion() | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 2) | "
           "ARC_Turbo_RAW_PreProcess(ptr) | ARC_Turbo_RAW_GetAlgVersion(ptr) | ARC_Turbo_RAW_PostProcess(ptr) | "
-          "ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_UnInitQNN()",
+          "ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_UnInitQNN() | dlclose",
           "0 native blocks", "lines 11111122111111111111"}},
     });
 }

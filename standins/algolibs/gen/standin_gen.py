@@ -175,7 +175,10 @@ class Library:
         self.int_types = d.get("int_types", [])
         self.ptr_types = d.get("ptr_types", [])
         self.hot = bool(d.get("hot", False))
-        self.loader_journal = bool(d.get("loader_journal", False))
+        # true: opens, look-ups and closes; "close": closes only
+        self.loader_journal = d.get("loader_journal", False)
+        if self.loader_journal not in (True, False, "close"):
+            raise DescError("%s: loader_journal is true, false or \"close\"" % self.file)
         symbols = list(d.get("symbols", []))
         omit = set()
         added = []
@@ -216,6 +219,8 @@ class Library:
 
     def exports(self):
         names = [f.name for f in self.funcs]
+        if self.loader_journal == "close":
+            return names + [LOADER_HOOKS[2]]
         return names + list(LOADER_HOOKS) if self.loader_journal else names
 
 
@@ -381,7 +386,7 @@ def generate(lib, desc_path):
         out.extend(body(f, lib, SLOT))
         w("}")
         w("")
-    if lib.loader_journal:
+    if lib.loader_journal is True:
         w('extern "C" __attribute__((visibility("default"))) void standin_loader_opened(int mode) {')
         w('    standin_journal(standin_self(), "dlopen(mode=%d)", mode);')
         w("}")
@@ -390,6 +395,7 @@ def generate(lib, desc_path):
         w('    standin_journal(standin_self(), "dlsym(%s) %s", standin_str(name), found ? "found" : "missing");')
         w("}")
         w("")
+    if lib.loader_journal:
         w('extern "C" __attribute__((visibility("default"))) void standin_loader_closed() {')
         w('    standin_journal(standin_self(), "dlclose");')
         w("}")
