@@ -3,7 +3,6 @@
 // through the factory into the final levels.
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "LogCapture.h"
+#include "faceinfo/FaceShared.h"
 #include "facebeauty/v1/AiFaceBeauty/FbDefaultSetsV1.h"
 #include "facebeauty/v1/AiFaceBeauty/ParamAdjustV1.h"
 #include "fb_fixture.h"
@@ -254,12 +254,6 @@ TEST_F(FactoryBench, OtherApplicationSetReadOnceOverItsDefault) {
     EXPECT_EQ(factory->getParamFromFile3rd(nullptr, &info), -1);
 }
 
-uint64_t monotonicMicros() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000ULL + static_cast<uint64_t>(ts.tv_nsec) / 1000ULL;
-}
-
 TEST_F(FactoryBench, ClassicSetAloneReadOnce) {
     fileParseInfo_t info{};
     std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/no/such/folder/");
@@ -280,9 +274,9 @@ TEST_F(FactoryBench, ClassicSetAloneReadOnce) {
         return ms += 10000000;
     });
     log.take();
-    const uint64_t before = monotonicMicros();
+    const uint64_t before = faceinfo::monotonicUs();
     EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, &info), 0);
-    const uint64_t took = monotonicMicros() - before;
+    const uint64_t took = faceinfo::monotonicUs() - before;
     android::setPresentTimeClock(nullptr);
     const std::string timeLine = "json parse process time = ";
     std::vector<long long> timed;

@@ -6,12 +6,6 @@
 
 namespace {
 
-// Closes of a stand-in library by the product: kept mapped (RTLD_NODELETE), only the journal shows them.
-size_t closes(const char* lib) {
-    const std::vector<std::string> lines = standintest::journal(lib);
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), "dlclose"));
-}
-
 TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     void* original = slot0();
     const quorvel_test::ImageSize frame0 = quorvel_test::hostFrameSize(original);
@@ -498,10 +492,10 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) 
     // Inside the left face the edge at x 8 moves outwards: x 9 now reads the background.
     EXPECT_EQ(arcimagetest::luma(slot0(), 9, 90), 100);
     EXPECT_EQ(arcimagetest::luma(slot0(), 24, 90), 201);
-    EXPECT_EQ(closes("libstfd_mobile_api"), 0u);
+    EXPECT_EQ(standintest::journalCount("libstfd_mobile_api", "dlclose"), 0u);
     EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(request.get()), 0);
     EXPECT_EQ(standin_handle_count("libstfd_mobile_api"), 0);
-    EXPECT_EQ(closes("libstfd_mobile_api"), 1u);
+    EXPECT_EQ(standintest::journalCount("libstfd_mobile_api", "dlclose"), 1u);
     EXPECT_EQ(self->mFaceDetectLibHandle, nullptr);
     EXPECT_EQ(log.at("INFO", "mFaceDetectLibHandle->faceDetecPtr final"), 1u);
 }
@@ -605,7 +599,7 @@ TEST_F(FaceRectifyV3Steps, SegmentationMasksThePersonAndFollowsResourceSaving) {
         EXPECT_EQ(log.at("INFO", mode), saving ? 0u : 1u);
         EXPECT_EQ(log.at("INFO", "mSegLibHandle->segmentPtr final"), 1u);
         EXPECT_EQ(standin_handle_count(kSeg), 0);
-        EXPECT_EQ(closes(kSeg), 1u);
+        EXPECT_EQ(standintest::journalCount(kSeg, "dlclose"), 1u);
         EXPECT_EQ(arcimagetest::calls(kSeg, "ixo_segment_uninit"), saving ? 2u : 1u);
         standin_journal_clear(kSeg);
     }
@@ -713,7 +707,7 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionLibraryWithoutItsDetectEntryIsRefused) {
     EXPECT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), -1);
     EXPECT_TRUE(log.has("libstfd_mobile_api dlsym stfd_face_detect failed ", "undefined symbol: stfd_face_detect"));
     EXPECT_TRUE(log.has(" faceDetectInit Load lib failed! ret = -1"));
-    EXPECT_EQ(closes("libstfd_mobile_api"), 1u) << "the failed binding closes the library";
+    EXPECT_EQ(standintest::journalCount("libstfd_mobile_api", "dlclose"), 1u) << "the failed binding closes the library";
     EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(request.get()), 0);
     android::faceRectifyUnRegisterV3(request.get());
     clearMeta(request.get());
@@ -1103,7 +1097,7 @@ TEST_F(FaceRectifyV3Steps, SegmentationFailuresAndTheirLines) {
                          false),
                   1u);
         EXPECT_EQ(log.at("ERROR", " segmentInit Load lib failed! ret = -1"), 1u);
-        if (variant != nullptr) EXPECT_EQ(closes("libIxoSegmentSdk"), 1u) << "the failed binding closes the library";
+        if (variant != nullptr) EXPECT_EQ(standintest::journalCount("libIxoSegmentSdk", "dlclose"), 1u) << "the failed binding closes the library";
         android::faceRectifyUnRegisterV3(r);
         restoreRoot();
     }

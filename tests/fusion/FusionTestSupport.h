@@ -18,6 +18,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "RectifyTestSupport.h"
+#include "StandinJournal.h"
 #include "standin_root.h"
 
 namespace fusiontest {
@@ -92,10 +93,7 @@ protected:
     void expectFirstReportAfterOneMillisecondRun(const std::function<AlgoProcessData&()>& request, Entries e,
                                                  const std::string& timeLine);
     // The library's journalled closes since its journal was last cleared.
-    size_t closes() const {
-        const std::vector<std::string> lines = rectifytest::journal(lib_);
-        return size_t(std::count(lines.begin(), lines.end(), "dlclose"));
-    }
+    size_t closes() const { return standintest::journalCount(lib_, "dlclose"); }
 
     StandinRoot root_;
     std::unique_ptr<blurlesstest::Burst> burst_;

@@ -25,6 +25,7 @@
 #include "DIZTimeCalculater.h"
 #include "PreviewTestFrame.h"
 #include "RectifyTestSupport.h"
+#include "StandinJournal.h"
 #include "FusionRecords.h"
 #include "rectify/DIZRectifyNode.h"
 #include "rectify/arcsoft/VimoRectify.h"
@@ -44,12 +45,6 @@ using rectifytest::Pixels;
 
 constexpr const char* kArcLib = "libarcsoft_distortion_correction";
 constexpr const char* kOwnLib = "lib_rectify";
-
-// The loader's closes of a stand-in library.
-size_t closes(const char* lib) {
-    const std::vector<std::string> j = rectifytest::journal(lib);
-    return size_t(std::count(j.begin(), j.end(), std::string("dlclose")));
-}
 
 constexpr const char* kDistortionTag = "com.tavro.distortion.calibration";
 constexpr const char* kArcBlobTag = "com.tavro.arc.distortion.calibration";
@@ -234,11 +229,11 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         EXPECT_EQ(log.exact("rectify crop size (320.000000, 240.000000), sensor size: (320.000000, 240.000000)"), 2u);
         EXPECT_EQ(log.around("rectifyProcess X, ret: 0, process_time: ", " ms"), 2u);
         log.clear();
-        const size_t ownCloses = closes(kOwnLib);
-        const size_t arcCloses = closes(kArcLib);
+        const size_t ownCloses = standintest::journalCount(kOwnLib, "dlclose");
+        const size_t arcCloses = standintest::journalCount(kArcLib, "dlclose");
         stop();
-        EXPECT_EQ(closes(kOwnLib) - ownCloses, 1u) << "the unregister closes the own library";
-        EXPECT_EQ(closes(kArcLib) - arcCloses, c.arc ? 1u : 0u);
+        EXPECT_EQ(standintest::journalCount(kOwnLib, "dlclose") - ownCloses, 1u) << "the unregister closes the own library";
+        EXPECT_EQ(standintest::journalCount(kArcLib, "dlclose") - arcCloses, c.arc ? 1u : 0u);
         for (const char* line : {"release ptr i32faceOrient", "release mDCLibHandle", "release mRectifyLibHandle",
                                  "rectifyDestroyParam E", "rectifyDestroyParam X"})
             EXPECT_EQ(log.exact(line), 1u) << line;
@@ -786,11 +781,11 @@ TEST_F(RectifyNode, LoadersRefuseMissingLibrariesAndSymbols) {
         android::DIZRectifyNode n;
         android::DizRectifyLibHandle handle{};
         log.clear();
-        const size_t ownCloses = closes(kOwnLib);
-        const size_t arcCloses = closes(kArcLib);
+        const size_t ownCloses = standintest::journalCount(kOwnLib, "dlclose");
+        const size_t arcCloses = standintest::journalCount(kArcLib, "dlclose");
         EXPECT_EQ(c.arc ? n.rectifyLoadLibArc(&handle) : n.rectifyLoadLibTavro(), -1);
-        EXPECT_EQ(closes(kOwnLib) - ownCloses, c.ownCloses);
-        EXPECT_EQ(closes(kArcLib) - arcCloses, c.arcCloses);
+        EXPECT_EQ(standintest::journalCount(kOwnLib, "dlclose") - ownCloses, c.ownCloses);
+        EXPECT_EQ(standintest::journalCount(kArcLib, "dlclose") - arcCloses, c.arcCloses);
         EXPECT_GE(log.count(c.line), 1u) << c.line;
         // The own library stays open (never unloaded) when the ArcSoft one is the one missing.
         if (handle.ownHandle != nullptr) {
