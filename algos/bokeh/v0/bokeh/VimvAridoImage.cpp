@@ -176,6 +176,7 @@ int fillBokehImageInfo(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* met
         bokehLLHdrProcess(&ctx->llhdrEngine);
         p.frameSelect = 2;
     } else if (p.isMdHdr) {
+        // Fewer than two master frames leave no frame to pair: the capture stops (a failed HDR start does not).
         if (mdHdrProcess(ctx, request, meta, frames) != 0 && p.slaveOffset < 2) return -1;
     }
 
