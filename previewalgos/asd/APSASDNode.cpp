@@ -101,7 +101,7 @@ APSASDNode::APSASDNode() {
 }
 
 APSASDNode::~APSASDNode() {
-    // The AI scene library stays open across streams; it ends with the node.
+    // The AI scene library stays open across streams; closed with the node so its handle is not lost.
     if (m_aisdLib.handle != nullptr) {
         if (m_aisdInited && m_aisdLib.AISceneUnInit != nullptr) m_aisdLib.AISceneUnInit();
         dizfs::dlclose(m_aisdLib.handle);
@@ -467,6 +467,7 @@ int APSASDNode::doUninit(AlgoPreviewProcessData* frame) {
         m_pASDLibInfo->subAisd.AISceneUnInit();
     }
     m_isSubASDInited = false;
+    // Closed here: its handle goes with the table freed below.
     if (m_pASDLibInfo != nullptr) unLoadAISDlib(m_pASDLibInfo->subAisd);
     m_isContinuousAsd = false;
     // The table goes; the first frame of a next stream initialises again.
@@ -489,6 +490,7 @@ int APSASDNode::doUninit(AlgoPreviewProcessData* frame) {
         m_isAIPerceptionInited = false;
         if (done) DIZ_LOGI(ALGO_ASD, "AIPerception_DeInit");
     } else if (m_aiPerceptionHandle != nullptr) {
+        // Not initialised, still opened: nothing else would close it.
         dizfs::dlclose(m_aiPerceptionHandle);
         m_aiPerceptionHandle = nullptr;
         m_aiPerceptionMethods = {};

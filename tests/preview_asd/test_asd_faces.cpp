@@ -493,6 +493,8 @@ TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit"), usable ? 2u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit(0)"), usable ? 2u : 0u) << "net mask 0";
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneUnInit"), usable ? 2u : 0u);
+        // Closed at each stream's end, or by each load that misses an entry.
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "dlclose"), usable ? 2u : 6u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneExecSegCls"), usable ? 6u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "segcls 40x24 stride=48 scanline=30 "), usable ? 6u : 0u);
         // Once per stream the library's start; per frame the results of both libraries, the

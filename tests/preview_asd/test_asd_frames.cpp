@@ -765,13 +765,16 @@ TEST_F(AsdFixture, SecondStreamAfterUninit) {
         EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Release"), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd", "AISceneInit"), supportUninit ? 2u : 1u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd", "AISceneUnInit"), supportUninit ? 1u : 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd", "dlclose"), 0u) << "the scene library stays open";
         stop();
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd", "AISceneUnInit"), supportUninit ? 2u : 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd", "dlclose"), 1u) << "closed with the node";
     }
 }
 
 // A library that does not load, or fails its initialisation: its lines once, frames pass, no
-// detector runs and nothing uninitialised is released.
+// detector runs and nothing uninitialised is released. A library that lacks an entry it needs is
+// closed by its load; one that opened is closed once at the end.
 TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
     // Lines by level; a text ending in "= " is followed by the loader's error.
     using Lines = std::vector<std::pair<const char*, const char*>>;
@@ -790,33 +793,46 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
         Lines lines;
         const char* lib;
         const char* neverCalled;
+        size_t closes;  // "dlclose" lines of lib
     } const cases[] = {
         {"scene library missing", [&] { root->removeLibrary("libaisd.so"); }, [&] { root->restore("libaisd.so"); },
          {{"ERROR", "ASD init load ASDlib failed because of dlopen error = "}, {"ERROR", "ASD init load ASDlib failed!"}},
-         "libaisd", "AISceneExecute"},
+         "libaisd", "AISceneExecute", 0},
         {"scene symbol missing", [&] { root->useVariant("aisd-noexecute", "libaisd.so"); },
          [&] { root->restore("libaisd.so"); },
          {{"ERROR", "ASD init load ASDlib failed because load library find AISceneExecute failed"}}, "libaisd",
-         "AISceneInit"},
+         "AISceneInit", 1},
         {"scene segmentation entry missing", [&] { root->useVariant("aisd-nosegcls", "libaisd.so"); },
          [&] { root->restore("libaisd.so"); },
          {{"ERROR", "ASD init load ASDlib failed because load library find AISceneExecSegCls failed"},
           {"ERROR", "ASD init load ASDlib failed because load library find AISceneExecSegClsV2 failed"},
           {"ERROR", "ASD set skip frame num not support, please check asd version(3_AISD_20240305)!"}},
          "libaisd",
-         "AISceneExecSegCls("},
+         "AISceneExecSegCls(", 1},
         {"HDR init fails", [&] { root->writeControl("libHDRDetection", "{\"fail_init\": -3}"); },
          [&] { root->clearControls(); }, {{"ERROR", "asd init HDRDetectInit failed"}}, "libHDRDetection",
-         "HDRDetection_Release"},
+         "HDRDetection_Release", 1},
         {"perception missing", [&] { root->removeLibrary("libai_perception_scene_detect.so"); },
          [&] { root->restore("libai_perception_scene_detect.so"); },
          {{"ERROR", "load  aiPerceptionLib failed because of dlopen error = "}}, "libai_perception_scene_detect",
-         "AIPerceptionSceneDetectInit"},
+         "AIPerceptionSceneDetectInit", 0},
         {"perception symbol missing",
          [&] { root->useVariant("perception-nodeinit", "libai_perception_scene_detect.so"); },
          [&] { root->restore("libai_perception_scene_detect.so"); },
          {{"ERROR", "aiPerceptionLib load function AIPerceptionSceneDetectDeInit failed"}},
-         "libai_perception_scene_detect", "AIPerceptionSceneDetectInit"},
+         "libai_perception_scene_detect", "AIPerceptionSceneDetectInit", 1},
+        // The own libraries stay loaded once opened: the variant under a spelling of the root of its own.
+        {"HDR symbol missing",
+         [&] {
+             root->useVariant("hdr-noprocess", "libHDRDetection.so");
+             dizfs::setDeviceRoot(root->path() + "/./.");
+         },
+         [&] {
+             dizfs::setDeviceRoot(root->path());
+             restoreAll();
+         },
+         {{"ERROR", "ASD init load TAVROlib failed because load library find HDRDetection_Process failed"}},
+         "libHDRDetection", "HDRDetection_Initialize", 1},
         // The motion library, opened to stay, is loaded already: under another spelling of the root
         // the loader takes the variant afresh.
         {"motion symbol missing",
@@ -829,7 +845,7 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
              restoreAll();
          },
          {{"ERROR", "ASD init load library find MotionDetection_Release failed"}, {"ERROR", "ASD init load vdlib failed!"}},
-         "libTAVROMotionDetection", "MotionDetection_Initialize"},
+         "libTAVROMotionDetection", "MotionDetection_Initialize", 1},
         {"posture library missing",
          [&] {
              withoutOwnLibraries();
@@ -837,7 +853,7 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
          },
          restoreAll,
          {{"ERROR", "ASD init load vdlib failed because of dlopen error!"}, {"ERROR", "ASD init load vdlib failed!"}},
-         "libVDPostureDetection", "VDPostureDetectionAPI_initialize_hdrdetector"},
+         "libVDPostureDetection", "VDPostureDetectionAPI_initialize_hdrdetector", 0},
         {"posture symbol missing",
          [&] {
              withoutOwnLibraries();
@@ -846,7 +862,7 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
          restoreAll,
          {{"ERROR", "ASD init load vdlib failed because load library find VDPostureDetectionAPI_getHDRScore failed"},
           {"ERROR", "ASD init load vdlib failed!"}},
-         "libVDPostureDetection", "VDPostureDetectionAPI_initialize_hdrdetector"},
+         "libVDPostureDetection", "VDPostureDetectionAPI_initialize_hdrdetector", 1},
         {"posture frame skip missing",
          [&] {
              withoutOwnLibraries();
@@ -855,7 +871,7 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
          restoreAll,
          {{"WARN", "can't find method VDPostureDetectionAPI_setHDRAnalysisFrameSkip in library "
                    "/odm/lib64/libVDPostureDetection.so"}},
-         "libVDPostureDetection", "VDPostureDetectionAPI_setHDRAnalysisFrameSkip"},
+         "libVDPostureDetection", "VDPostureDetectionAPI_setHDRAnalysisFrameSkip", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -876,6 +892,7 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
             EXPECT_EQ(linesAt(lines, level, text, !loaderText), 1u) << text;
         }
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, c.neverCalled), 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "dlclose"), c.closes);
     }
 }
 
@@ -1070,23 +1087,27 @@ TEST_F(AsdFixture, InitialisationRefusesANullFrame) {
 // step (capture mode 2) a failed HDR initialisation (own library or the posture library's first
 // interface) stops short of it, detectors switched off do not.
 TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
+    static constexpr const char* kPerception = "libai_perception_scene_detect";
     struct Case {
         const char* what;
         int mode;
-        const char* failingInit;  // library whose HDR initialisation fails, or null
+        const char* failingInit;  // library whose (HDR) initialisation fails, or null
         bool sceneMissing;
         bool detectorsOff;  // "vendor.diz.asd.isDisableHdrAndMotion"
         int answer;
         size_t perceptionInits;
+        size_t perceptionCloses;  // by the stream's end
     } const cases[] = {
-        {"all load", 0, nullptr, false, false, 0, 1},
-        {"HDR init fails", 0, "libHDRDetection", false, false, 0, 1},
-        {"scene library missing", 0, nullptr, true, false, -1, 0},
-        {"capture mode 1 without group detection", 1, nullptr, false, false, 0, 1},
-        {"no AI scene step", 2, nullptr, false, false, 0, 1},
-        {"no AI scene step, HDR init fails", 2, "libHDRDetection", false, false, -1, 0},
-        {"no AI scene step, posture HDR init fails", 2, "libVDPostureDetection", false, false, -1, 0},
-        {"no AI scene step, HDR and motion switched off", 2, nullptr, false, true, 0, 1},
+        {"all load", 0, nullptr, false, false, 0, 1, 1},
+        // Not initialised, the library is closed all the same.
+        {"perception init fails", 0, kPerception, false, false, 0, 1, 1},
+        {"HDR init fails", 0, "libHDRDetection", false, false, 0, 1, 1},
+        {"scene library missing", 0, nullptr, true, false, -1, 0, 0},
+        {"capture mode 1 without group detection", 1, nullptr, false, false, 0, 1, 1},
+        {"no AI scene step", 2, nullptr, false, false, 0, 1, 1},
+        {"no AI scene step, HDR init fails", 2, "libHDRDetection", false, false, -1, 0, 0},
+        {"no AI scene step, posture HDR init fails", 2, "libVDPostureDetection", false, false, -1, 0, 0},
+        {"no AI scene step, HDR and motion switched off", 2, nullptr, false, true, 0, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1096,7 +1117,11 @@ TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
             root->removeLibrary("libHDRDetection.so");
             DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 0.0]");
         }
-        if (c.failingInit != nullptr) root->writeControl(c.failingInit, "{\"fail_init\": -3}");
+        const bool perception = c.failingInit != nullptr && std::strcmp(c.failingInit, kPerception) == 0;
+        // The perception initialisation answers a bool.
+        if (c.failingInit != nullptr)
+            root->writeControl(c.failingInit, perception ? "{\"status\": {\"AIPerceptionSceneDetectInit\": 0}}"
+                                                         : "{\"fail_init\": -3}");
         if (c.sceneMissing) root->removeLibrary("libaisd.so");
         g_PropEnableFlag = true;
         dizandroid::clearProperties();
@@ -1111,6 +1136,7 @@ TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
                   c.perceptionInits);
         if (posture) EXPECT_EQ(linesAt(log.take(), "ERROR", "asd init dlVD_PostureHdrDetectInit failed"), 1u);
         stop();
+        EXPECT_EQ(NodeTestRoot::countCalls(kPerception, "dlclose"), c.perceptionCloses);
         root->restore("libaisd.so");
         root->restore("libTAVROMotionDetection.so");
         root->restore("libHDRDetection.so");
@@ -1382,6 +1408,7 @@ TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
         android::AlgoPreviewProcessData empty;
         driver->stopStream(&empty);
         EXPECT_EQ(probe().postureLib(), nullptr) << "the posture library is closed with its table";
+        EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "dlclose"), 1u) << "closed with its table";
         stop();
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, c.release), 1u);
         EXPECT_EQ(standin_handle_count(c.lib), 0);

@@ -360,8 +360,10 @@ TEST_F(FaceBeautyNode, AdapterRefusesWhatItCannotServe) {
         FaceBeautyPreview p;
         ASSERT_EQ(p.init(&init), 0);
         log.take();
+        const size_t closes = NodeTestRoot::countCalls(kPfb, "dlclose");
         ASSERT_EQ(p.init(&init), 0);
         EXPECT_EQ(errors(), Lines{"m_facebeauty_lib failed!"});
+        EXPECT_EQ(NodeTestRoot::countCalls(kPfb, "dlclose"), closes + 1) << "the dropped table's library is closed";
         root->writeControl(kPfb, "{\"fail_process\": -3}");
         dizandroid::setProperty("tavro.camera.diz3.pfbdump", "1");
         EXPECT_EQ(p.process(&image, &param), 0);

@@ -52,6 +52,7 @@ TEST_F(FaceBeautyNode, OwnPathBeautifiesInPlaceAndRepublishesTheFaces) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "pfb_uninit finished"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "dlclose finished"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kPfb, "dlclose"), 1u);
     // The adapter's release ends with its own "X" once the table is gone.
     const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_PREFACEBEAUTY");
     const auto closed = std::find(infos.begin(), infos.end(), "dlclose finished");
