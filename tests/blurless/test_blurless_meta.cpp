@@ -434,7 +434,18 @@ TEST(BlurlessMeta, Version6FacesPerFrameClearedEveryRequest) {
     Burst withFaces(std::move(frames), DIZ_FMT_NV21, {});
     BlurlessFrameFaces blocks[kBlurlessFaceFrames] = {};
     vd_blurless_param_t p = sized(4000, 3000);
-    getAlgoMetaData_v6(&p, &withFaces.pd(), 3, blocks);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        getAlgoMetaData_v6(&p, &withFaces.pd(), 3, blocks);
+        // Each kept face under its new index; the dropped one is not told.
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "faceInfo.resultROI["),
+                  (std::vector<std::string>{
+                      "faceInfo.resultROI[0].faceRect.left _625 top 625 width 1025 height 925 fdDimensionW = 640 "
+                      "fdDimensionH = 480 oritation = 270",
+                      "faceInfo.resultROI[1].faceRect.left _6 top 6 width 12 height 12 fdDimensionW = 640 "
+                      "fdDimensionH = 480 oritation = 270"}));
+    }
     EXPECT_EQ(blocks[0].count, 0);
     ASSERT_EQ(blocks[1].count, 2);  // the face whose right edge reaches 4000 is dropped
     EXPECT_EQ(std::vector<int32_t>(blocks[1].rects[0], blocks[1].rects[0] + 4), (std::vector<int32_t>{625, 625, 1025, 925}));

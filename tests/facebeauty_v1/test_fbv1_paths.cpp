@@ -283,6 +283,52 @@ TEST_F(V1Paths, APreparationGivesItsFaceAnalysesBack) {
     android::faceBeautyUnregisterV1(req.get());
 }
 
+// The configuration record per path: the own path fills every field; the pre-initialisation all
+// but the colour-temperature whitening and the rear all-feature flag; another app's path no
+// ID-photo, make-up, group or snapshot mode either.
+TEST_F(V1Paths, EachPathFillsItsShareOfTheConfiguration) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(true, 0);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    fbv1::FaceBeautyParamSet_t& set = *fbv1::beautyHandle()->faceBeautyParam->mClassicSet;
+    set.skinwhiten_colortemperature_flag = {1, 50304500};
+    set.support_back_camera_allfeature_flag = 1;
+    set.whitenType_flag = {1, 6};
+    set.video_allfeature_flag = 1;
+    fbv1::faceBeauty_processParam_t p{};
+    p.idPhotoMode = 1;
+    p.makeupType = 3;
+    p.aiMakeupState = 2;
+    p.groupPhoto = 1;
+    p.faceBeautyType = 4;
+    const fbv1::ImageFacts facts{96, 64, 96, 64, 3, DIZ_FMT_NV21, false};
+    struct Row {
+        fbv1::PrepPath path;
+        bool ownOnly, notOtherApp;
+    };
+    for (const Row& r : {Row{fbv1::PrepPath::Own, true, true}, Row{fbv1::PrepPath::PreInit, false, true},
+                         Row{fbv1::PrepPath::OtherApp, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(r.path));
+        fbv1::Prepared prep;
+        fbv1::prepareConfig(r.path, req.get(), &p, facts, &prep);
+        const fbv1::FaceBeautyConfigParam_t& c = prep.cfg;
+        EXPECT_EQ(c.skinwhiten_colortemperature_flag.enable, r.ownOnly ? 1 : 0);
+        EXPECT_EQ(c.skinwhiten_colortemperature_flag.value, r.ownOnly ? 50304500 : 0);
+        EXPECT_EQ(c.support_back_camera_allfeature_flag, r.ownOnly ? 1 : 0);
+        EXPECT_EQ(c.isIdPhotoMode, r.notOtherApp ? 1 : 0);
+        EXPECT_EQ(c.makeupType, r.notOtherApp ? 3 : 0);
+        EXPECT_EQ(c.aiMakeUpMode, r.notOtherApp ? 2 : 0);
+        EXPECT_EQ(c.isGroupPhoto, r.notOtherApp ? 1 : 0);
+        EXPECT_EQ(c.snapParamMode, r.notOtherApp ? 4 : 0);
+        EXPECT_EQ(c.whitenType_flag.enable, 1);
+        EXPECT_EQ(c.whitenType_flag.value, 6);
+        EXPECT_EQ(c.videoAllFeatureFlag, 1);
+        EXPECT_EQ(c.width, 96);
+        EXPECT_EQ(c.height, 64);
+    }
+    android::faceBeautyUnregisterV1(req.get());
+}
+
 TEST_F(V1Paths, LipColour) {
     // Uniform lips: the mean Y, U, V of the twelve samples are the frame's values.
     struct Row {

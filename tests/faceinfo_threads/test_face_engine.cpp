@@ -244,7 +244,8 @@ TEST_F(FaceEngine, EntriesRefuseANullHandleOrRecord) {
     EXPECT_EQ(faceInfoLogLevelV1(), 3);
 }
 
-// A handle whose thread cannot be created says so, once, at error level; no thread runs.
+// A handle whose thread cannot be created says so, once, at error level; one whose thread starts
+// says nothing of it.
 TEST_F(FaceEngine, AThreadThatCannotStartIsLogged) {
     if (!threadfault::available()) GTEST_SKIP() << "the runtime makes the threads here";
     FaceHandleInfo_t info{};
@@ -259,21 +260,43 @@ TEST_F(FaceEngine, AThreadThatCannotStartIsLogged) {
     TzFaceInfoV1 faceV1(&paramV1);
     ASSERT_NE(face.mFfdResultWithFaceNum, nullptr);
     ASSERT_NE(faceV1.mFfdResultWithFaceNum, nullptr);
-    const std::vector<std::pair<const char*, std::function<void()>>> rows = {
-        {"St fd init thread create failed!!!", [&] { FaceDetectHandle(&info).initHandle(); }},
-        {"St attr init thread create failed!!!", [&] { FaceAttrHandle(&info).initHandle(); }},
-        {"skin detect init thread create failed!!!", [&] { SkinDetectHandle(&info).initHandle(); }},
-        {"skin detect process thread create failed!!!", [&] { SkinDetectHandle(&info).detect_parallel(&face); }},
-        {"St fd init thread create failed!!!", [&] { FaceDetectHandleV1(&infoV1).initHandle(); }},
-        {"skin detect init thread create failed!!!", [&] { SkinDetectHandleV1(&infoV1).initHandle(); }},
-        {"skin detect process thread create failed!!!", [&] { SkinDetectHandleV1(&infoV1).detectParallel(&faceV1); }},
+    // The second generation's starts also give the status up (-1 when refused). A thread that
+    // started is joined, and what it registered released, before its handle goes.
+    struct Row {
+        const char* text;
+        bool status;
+        std::function<int()> run;
     };
-    for (const auto& [text, run] : rows) {
-        LogCapture log;
-        threadfault::refuseFrom(0);
-        run();
-        threadfault::clear();
-        EXPECT_EQ(countSaid(objectLines(log), {ANDROID_LOG_ERROR, text}), 1u) << text;
+    const auto ended = [](auto& handle, int status) {
+        handle.destroyHandle();
+        return status;
+    };
+    const std::vector<Row> rows = {
+        {"St fd init thread create failed!!!", false,
+         [&] { FaceDetectHandle h(&info); return ended(h, h.initHandle()); }},
+        {"St attr init thread create failed!!!", false,
+         [&] { FaceAttrHandle h(&info); return ended(h, h.initHandle()); }},
+        {"skin detect init thread create failed!!!", false,
+         [&] { SkinDetectHandle h(&info); return ended(h, h.initHandle()); }},
+        {"skin detect process thread create failed!!!", false,
+         [&] { SkinDetectHandle h(&info); return ended(h, h.detect_parallel(&face)); }},
+        {"St fd init thread create failed!!!", true,
+         [&] { FaceDetectHandleV1 h(&infoV1); return ended(h, h.initHandle()); }},
+        {"skin detect init thread create failed!!!", true,
+         [&] { SkinDetectHandleV1 h(&infoV1); return ended(h, h.initHandle()); }},
+        {"skin detect process thread create failed!!!", true,
+         [&] { SkinDetectHandleV1 h(&infoV1); return ended(h, h.detectParallel(&faceV1)); }},
+    };
+    for (const Row& r : rows) {
+        for (const bool refused : {true, false}) {
+            SCOPED_TRACE(refused ? "refused" : "started");
+            LogCapture log;
+            if (refused) threadfault::refuseFrom(0);
+            const int status = r.run();
+            threadfault::clear();
+            if (r.status) EXPECT_EQ(status, refused ? -1 : 0) << r.text;
+            EXPECT_EQ(countSaid(objectLines(log), {ANDROID_LOG_ERROR, r.text}), refused ? 1u : 0u) << r.text;
+        }
     }
 }
 

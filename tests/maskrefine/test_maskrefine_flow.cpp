@@ -511,21 +511,29 @@ TEST_F(MaskRefineTest, MakeupWatermarkBandBelowTheMask) {
     EXPECT_FALSE(saw("makeup enable:"));
 }
 
-// A missing output size reads as 0: no band when the output height the mask sees is 0.
+// A missing output size reads as 0: no band when the output height the mask sees is 0. Qpan
+// captures (modes 29 and 34) take half their watermark height instead, whatever the output.
 TEST_F(MaskRefineTest, MakeupBandFromAMissingOutputSide) {
     struct Case {
         const char* name;
         const char* key;  // the one output side given, 4
         int rotation;
         int band;
+        int mode = 0;
+        int outputHeight = 0;  // as logged
     } cases[] = {
         {"height only", "output_height", 0, 0},
         {"width only", "output_width", 0, 0},
-        {"height only, turned", "output_height", 90, 1},  // 2 x (6 - 4) / 4
+        {"height only, turned", "output_height", 90, 1, 0, 4},  // 2 x (6 - 4) / 4
+        {"Qpan mode 29", "output_height", 0, 2, 29},  // 5 / 2
+        {"Qpan mode 34", "output_height", 0, 2, 34},
+        {"mode 35 is no Qpan", "output_height", 0, 0, 35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AlgoProcessData* r = capture();
+        r->capMode = android::DIZCapMode(c.mode);
+        r->pParamsHolder->set<int>("qpan_qswatermark_height", 5);
         r->pParamsHolder->removeValue("output_width");
         r->pParamsHolder->removeValue("output_height");
         r->pParamsHolder->set<int>(c.key, 4);
@@ -544,7 +552,7 @@ TEST_F(MaskRefineTest, MakeupBandFromAMissingOutputSide) {
         const std::string rotation = std::to_string(c.rotation);
         EXPECT_EQ(bodiesAt(log.take(), "", "makeup enable"),
                   std::vector<std::string>{"makeup enable: 1, makeupHeight: 6, watermarkHeight: " + std::to_string(c.band) +
-                                           ", outputHeight:" + (c.band != 0 ? "4" : "0") + ", rotation:" + rotation});
+                                           ", outputHeight:" + std::to_string(c.outputHeight) + ", rotation:" + rotation});
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, 2 + c.band);
         EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), 4 * c.band);
     }

@@ -350,6 +350,7 @@ TEST_F(UnpackTest, RawToRawPathAndTheCallbackAddress) {
         request->imageInfoList = {image(second)};
         const int saved = android::DIZCmdThread::getPriority();
         EXPECT_EQ(android::unpackMipiRawProcess(request.get()), c.result);
+        EXPECT_TRUE(saw("unpackMipiRawProcess, processAidlBpc: 1"));
         EXPECT_EQ(android::DIZCmdThread::getPriority(), saved);
         EXPECT_EQ(android::r2rJournal(), std::vector<std::string>{"r2rProcess(frames=" + std::to_string(c.frames) +
                                                                   ") -> " + c.r2rStatus});

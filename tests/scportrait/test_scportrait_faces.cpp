@@ -259,6 +259,9 @@ TEST_F(ScpParams, CropsOfTheScalerAndOfTheChosenCamera) {
     Scene sat;
     sat.pipeline = 1;
     sat.zoom = zoomRecord({{2, {0, 0, 0, 0}, 4000, 3000, {0, 0, 0, 0}}, {0, {0, 0, 0, 0}, 4000, 3000, {1000, 750, 2000, 1500}}});
+    // The snapshot crop in the coordinates of an active array twice the input's size.
+    Scene satLarge = sat;
+    satLarge.zoom = zoomRecord({{0, {0, 0, 0, 0}, 8000, 6000, {2000, 1500, 4000, 3000}}});
     Scene unmatched = sat;
     unmatched.pipeline = 2;
     Scene shifted = sat;
@@ -279,6 +282,9 @@ TEST_F(ScpParams, CropsOfTheScalerAndOfTheChosenCamera) {
          "zoomRatioW: 2.00, zoomRatioH: 2.00", wholeDetector},
         {"snapshot crop", sat, 2.0f, {0, 0, 200, 200}, 1, "left_1000, top_750, right_3000, bottom_2250. zoomRation:2.000000.",
          "zoomRatioW: 2.00, zoomRatioH: 2.00", wholeDetector},
+        {"snapshot crop on a larger active array", satLarge, 2.0f, {0, 0, 200, 200}, 1,
+         "left_1000, top_750, right_3000, bottom_2250. zoomRation:2.000000.", "zoomRatioW: 2.00, zoomRatioH: 2.00",
+         wholeDetector},
         {"no camera entry matches", unmatched, 1.0f, {1000, 750, 1100, 850}, 1,
          "left_0, top_0, right_4000, bottom_3000. zoomRation:1.000000.", "zoomRatioW: 1.00, zoomRatioH: 1.00",
          wholeDetector},

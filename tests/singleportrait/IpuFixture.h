@@ -95,6 +95,11 @@ protected:
         return "";
     }
     bool logged(const std::string& part) { return log_.has(part); }
+    // The bokeh parameters the create record points to (at byte 32).
+    const android::BokehParams* params() {
+        return *reinterpret_cast<android::BokehParams* const*>(
+            reinterpret_cast<const uint8_t*>(&android::spipu::context(holder_.get())->spCreateParam) + 32);
+    }
     uint8_t outLuma(uint32_t x, uint32_t y) { return DizHostBuffers::planeRow(out_, 0, y)[x]; }
     // A linear mask bitmap of w x h one-byte pixels at the given stride (row r holds r + 1).
     long mask(uint32_t w, uint32_t h, uint32_t stride) {

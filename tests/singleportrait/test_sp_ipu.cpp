@@ -70,8 +70,7 @@ TEST_F(SinglePortraitIpu, SideImageKeysFillTheDepthOutputBlock) {
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
     android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
     ASSERT_NE(c, nullptr);
-    const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
-        reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+    const auto* bp = params();
     ASSERT_NE(bp, nullptr);
     EXPECT_EQ(bp->isNegEVImgEnable, 1);
     EXPECT_EQ(bp->mInputNegWidth, 14);
@@ -196,9 +195,11 @@ TEST_F(SinglePortraitIpu, ValuesNotGivenAreZero) {
     LogMasksOn masks;
     dumpFolder();
     holder_->setValue("dump_type", "2");
-    for (const char* key : {"blur_strength", "light_strength", "iso", "lux", "refocus_mode_diz", "face_count"})
+    for (const char* key :
+         {"blur_strength", "light_strength", "iso", "lux", "refocus_mode_diz", "face_count", "input_image_format"})
         holder_->removeValue(key);
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    EXPECT_EQ(params()->format, 0);  // until the re-initialisation takes the buffer's
     log_.clear();
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_EQ(log_.at("INFO", "[ipuSinglePortraitProcess][bokehParams]: format:3, width:32, height:24, widthPadding:40, "
@@ -356,8 +357,7 @@ TEST_F(SinglePortraitIpu, AFaceCountPastTenIsHeldToTen) {
         ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
         ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
         const android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
-        const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
-            reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+        const auto* bp = params();
         EXPECT_EQ(log_.at("ERROR", std::string("face_count ") + row.count + " held to 0..10"), row.held ? 2u : 0u);
         EXPECT_EQ(bp->faceCount, row.faces);
         EXPECT_EQ(c->bokehProcessParams.faceCount, row.faces);
@@ -389,10 +389,6 @@ TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
     holder_->setValue("input_image_height", "99");
     EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_TRUE(logged("input 32x99 does not fit its buffer (stride 40, scanline 28), not handed on"));
-    auto params = [this] {
-        return *reinterpret_cast<android::BokehParams* const*>(
-            reinterpret_cast<const uint8_t*>(&android::spipu::context(holder_.get())->spCreateParam) + 32);
-    };
     // A width of 0 is reported, and the buffer is still handed on at that size.
     holder_->setValue("input_image_height", "24");
     holder_->setValue("input_image_width", "0");
@@ -432,8 +428,7 @@ TEST_F(SinglePortraitIpu, UnpaddedBuffersAreTaken) {
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     const android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
-    const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
-        reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+    const auto* bp = params();
     EXPECT_EQ(bp->inputImage, static_cast<void*>(DizHostBuffers::planeRow(in, 0, 0)));
     EXPECT_EQ(std::vector<int32_t>({bp->widthPadding, bp->heightPadding}), std::vector<int32_t>({32, 24}));
     const Image::Plane& o = c->outImage.planes[0];
@@ -459,8 +454,7 @@ TEST_F(SinglePortraitIpu, BufferFormatsGiveTheLibraryFormat) {
         EXPECT_NE(journalWith("setLogStatus(4)"), "");
         android::ipuSinglePortraitProcess(holder_);
         android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
-        const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
-            reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+        const auto* bp = params();
         EXPECT_EQ(bp->format, code);
         EXPECT_EQ(c->bokehProcessParams.format, code);
         EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
