@@ -350,14 +350,17 @@ TEST_F(PreviewTest, PortraitHdrTypeOfTheVisualisation) {
         int camera, type, frames;
         std::vector<int32_t> mdhdr;  // the JSON value, empty: absent
         int want;
+        bool noElements = false;  // the key is there with no values
     } rows[] = {
         {1, 2, 0, {}, 2}, {1, 8, 0, {}, 3}, {1, 24, 0, {}, 5}, {1, 30, 0, {}, 5}, {1, 4, 0, {}, 4},
         {1, 33, 0, {}, 4}, {1, 9, 0, {}, 0},
         {0, 0, 2, {}, 1}, {0, 0, 4, {}, 2}, {0, 0, 5, {}, 3}, {0, 0, 5, {1}, 6}, {0, 0, 5, {0}, 0}, {0, 0, 3, {}, 0},
+        {0, 0, 3, {1}, 0}, {0, 0, 3, {}, 0, true},
     };
     for (const auto& r : rows) {
         DIZJsonParser::clearJsonValues();
         if (!r.mdhdr.empty()) DIZJsonParser::setJsonInts("com.tavro.mdhdr.enable", r.mdhdr);
+        if (r.noElements) DIZJsonParser::setJsonNoElements("com.tavro.mdhdr.enable");
         decisionResult_info_t res;
         res.mCameraId = r.camera;
         res.mDizDecisionFeatureType = r.type;
