@@ -431,6 +431,8 @@ TEST(DigestReset, ValuesAtTheStartOfAFrame) {
     md.finalResult.thumbnailIndex = 5;
     md.finalResult.supportQuickJpeg = 1;
     md.finalResult.captureInterval = 500;
+    md.finalResult.decisionCaptureIntent = -1;
+    md.finalResult.decisionCaptureSurface = -1;
     md.finalResult.algoFlagList = {4, 74};
     md.remapping.isRemapped = 1;
     md.remapping.remapDisable = 1;
@@ -490,6 +492,8 @@ TEST(DigestReset, ValuesAtTheStartOfAFrame) {
     EXPECT_EQ(md.finalResult.thumbnailIndex, 1);
     EXPECT_EQ(md.finalResult.supportQuickJpeg, -1);
     EXPECT_EQ(md.finalResult.captureInterval, 0);
+    EXPECT_EQ(md.finalResult.decisionCaptureIntent, 0);
+    EXPECT_EQ(md.finalResult.decisionCaptureSurface, 0);
     EXPECT_EQ(md.finalResult.algoFlagList, (std::vector<int>{4, 74}));
     EXPECT_EQ(md.remapping.isRemapped, 0);
     EXPECT_EQ(md.remapping.remapDisable, 0);
