@@ -258,20 +258,26 @@ TYPED_TEST(BaseParams, RequestWithoutVendorTagMap) {
 }
 
 // The gains are divided by the second only when it is above 1.0; the third then becomes 1.0 too.
+// The info line prints the four gains as read, before that.
 TYPED_TEST(BaseParams, WhiteBalanceGainsNormalisedOnlyAboveOne) {
     const struct {
         std::vector<float> read, stored;
-    } cases[] = {{{2.0f, 2.0f, 2.0f, 3.0f}, {1.0f, 1.0f, 1.0f, 1.5f}},
-                 {{3.0f, 1.5f, 1.2f, 4.5f}, {2.0f, 1.0f, 1.0f, 3.0f}},
-                 {{1.8f, 1.0f, 1.2f, 2.0f}, {1.8f, 1.0f, 1.2f, 2.0f}},
-                 {{1.8f, 0.5f, 1.2f, 2.0f}, {1.8f, 0.5f, 1.2f, 2.0f}}};
+        const char* printed;
+    } cases[] = {{{2.0f, 2.0f, 2.0f, 3.0f}, {1.0f, 1.0f, 1.0f, 1.5f}, "2.000000 2.000000 2.000000 3.000000"},
+                 {{3.0f, 1.5f, 1.25f, 4.5f}, {2.0f, 1.0f, 1.0f, 3.0f}, "3.000000 1.500000 1.250000 4.500000"},
+                 {{1.75f, 1.0f, 1.25f, 2.0f}, {1.75f, 1.0f, 1.25f, 2.0f}, "1.750000 1.000000 1.250000 2.000000"},
+                 {{1.75f, 0.5f, 1.25f, 2.0f}, {1.75f, 0.5f, 1.25f, 2.0f}, "1.750000 0.500000 1.250000 2.000000"}};
+    this->algo.name("night");
     for (const auto& k : cases) {
         Request req;
         req.get()->frameNum = 1;
         req.fullFrame(0, 0, 5000, k.read, 100, 100, 10000000, 1.0f, 1.0f);
         auto base = sentinelRecord();
+        this->log.take();
         ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
         EXPECT_EQ(std::vector<float>(base->frames[0].wbGain, base->frames[0].wbGain + 4), k.stored) << k.read[1];
+        EXPECT_TRUE(AdapterLog::hasLine(this->log.take(), std::string("algo: night get wbGain: ") + k.printed))
+            << k.printed;
     }
 }
 

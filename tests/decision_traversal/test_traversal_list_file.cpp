@@ -159,7 +159,12 @@ TEST_F(TraversalListFile, CasesByScene) {
     {
         LogMasksOn masks;
         LogCapture cap;
+        watchObjects(true);
         ASSERT_NE(nullptr, writeAndRead());
+        watchObjects(false);
+        // The document (the first object made) is given back once written.
+        ASSERT_FALSE(gMade.empty());
+        EXPECT_TRUE(gMade[0].second);
         // Each case written logs its object, result and conditions as far as they are built.
         std::vector<std::string> expected, got;
         for (int n : {0, 1, 2, 3, 5}) {

@@ -350,14 +350,17 @@ TEST_F(PreviewTest, PortraitHdrTypeOfTheVisualisation) {
         int camera, type, frames;
         std::vector<int32_t> mdhdr;  // the JSON value, empty: absent
         int want;
+        bool noElements = false;  // the key is there with no values
     } rows[] = {
         {1, 2, 0, {}, 2}, {1, 8, 0, {}, 3}, {1, 24, 0, {}, 5}, {1, 30, 0, {}, 5}, {1, 4, 0, {}, 4},
         {1, 33, 0, {}, 4}, {1, 9, 0, {}, 0},
         {0, 0, 2, {}, 1}, {0, 0, 4, {}, 2}, {0, 0, 5, {}, 3}, {0, 0, 5, {1}, 6}, {0, 0, 5, {0}, 0}, {0, 0, 3, {}, 0},
+        {0, 0, 3, {1}, 0}, {0, 0, 3, {}, 0, true},
     };
     for (const auto& r : rows) {
         DIZJsonParser::clearJsonValues();
         if (!r.mdhdr.empty()) DIZJsonParser::setJsonInts("com.tavro.mdhdr.enable", r.mdhdr);
+        if (r.noElements) DIZJsonParser::setJsonNoElements("com.tavro.mdhdr.enable");
         decisionResult_info_t res;
         res.mCameraId = r.camera;
         res.mDizDecisionFeatureType = r.type;
@@ -428,6 +431,8 @@ TEST(DigestReset, ValuesAtTheStartOfAFrame) {
     md.finalResult.thumbnailIndex = 5;
     md.finalResult.supportQuickJpeg = 1;
     md.finalResult.captureInterval = 500;
+    md.finalResult.decisionCaptureIntent = -1;
+    md.finalResult.decisionCaptureSurface = -1;
     md.finalResult.algoFlagList = {4, 74};
     md.remapping.isRemapped = 1;
     md.remapping.remapDisable = 1;
@@ -487,6 +492,8 @@ TEST(DigestReset, ValuesAtTheStartOfAFrame) {
     EXPECT_EQ(md.finalResult.thumbnailIndex, 1);
     EXPECT_EQ(md.finalResult.supportQuickJpeg, -1);
     EXPECT_EQ(md.finalResult.captureInterval, 0);
+    EXPECT_EQ(md.finalResult.decisionCaptureIntent, 0);
+    EXPECT_EQ(md.finalResult.decisionCaptureSurface, 0);
     EXPECT_EQ(md.finalResult.algoFlagList, (std::vector<int>{4, 74}));
     EXPECT_EQ(md.remapping.isRemapped, 0);
     EXPECT_EQ(md.remapping.remapDisable, 0);

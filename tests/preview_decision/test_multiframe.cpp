@@ -743,15 +743,16 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.exposureCompensation = 1;
          },
          {1, 1, 1, 0}, 1},
-        {"super night SE, equal EVs, 4 frames", night,
+        {"super night SE, equal EVs, 4 frames: entry 4 stays clear", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 31;
              m.finalResult.decisionFeatureType = 35;
              m.finalResult.multiFrameCount = 4;
              m.parserMetadata.nightEVMinus = -6.0f;
              m.parserMetadata.nightEVZero = -6.0f;
+             m.parserMetadata.exposureCompensation = 1;
          },
-         {-24, -12, 0, 0}, -99},
+         {-23, -11, 1, 1, 0}, -99},
         // e clamped to [-30, -4]; entry 1 is ec + (e + zero) / 2 toward zero.
         {"super night SE, night EV above -4", night,
          [](DizMetadataDecision& m) {

@@ -49,6 +49,29 @@ TEST_F(FrameCounts, ByRuleAndSceneMode) {
     }
 }
 
+// A project's HDR count hook: it sees the count just chosen and may replace it.
+struct HdrCountHook : DizMultiFeatureHdr {
+    void getHdrNumInputExt(DizMetadataDecision& m) override {
+        seen.push_back(m.finalResult.multiFrameCount);
+        m.finalResult.multiFrameCount = 11;
+    }
+    std::vector<int> seen;
+};
+
+// The HDR count (front: entry 3 of sMDHdrParse; rear: entry 2) goes to multiFrameCount, then the hook runs.
+TEST_F(FrameCounts, HdrCountThenItsHook) {
+    for (const int camera : {0, 1}) {
+        SetUp();
+        resetDizPreviewStatics();
+        md.tempResult.decisionSceneMode = 1;
+        md.inputParam.cameraId = camera;
+        HdrCountHook rule;
+        rule.multiframeConfigDecision(md);
+        EXPECT_EQ(rule.seen, std::vector<int>({camera == 1 ? 6 : 3})) << camera;
+        EXPECT_EQ(count(), 11) << camera;
+    }
+}
+
 // The front normal capture of two to four faces, type 2 and bracket 15 or 0, takes six frames.
 TEST_F(FrameCounts, FrontBlurWithFaces) {
     const struct {

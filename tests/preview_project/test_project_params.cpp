@@ -627,18 +627,21 @@ TEST_F(ProjectParams, ZoomSteadinessAndBokehSupportOf51327) {
         bool propSwitch;
         const char* prop;
         bool support;
+        bool noElements = false;  // the key is configured with no values: nothing non-zero
     };
     const Case cases[] = {
         {R"({"global": {"com.tavro.diz.tavro.bokeh.support": 0}})", true, "", false},
         {R"({"global": {"com.tavro.diz.tavro.bokeh.support": 0}})", true, "1", true},
         {"{}", true, "2", true},
         {"{}", false, "1", false},
+        {"{}", false, "", false, true},
     };
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
         dizandroid::setProperty("persist.camera.diz.bokeh.HR.suport", c.prop);
         g_PropEnableFlag = c.propSwitch;
         ProjectRig q("51327", c.tuning);
+        if (c.noElements) DIZJsonParser::setJsonNoElements("com.tavro.diz.tavro.bokeh.support");
         q.init(0);
         q.frame();
         runParams(q);

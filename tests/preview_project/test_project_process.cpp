@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -393,6 +394,26 @@ TEST_F(ProjectProcess, HintsAndDeferredEventsOf51516) {
         EXPECT_EQ(r.rig.decision->afterProcess(&q.request), 0) << i;
         EXPECT_FALSE(q.holder.hasValue("qmv_dfc_handle")) << i;
         EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << i;
+    }
+    // The turbo-HDR feature types take threshold 95 and action 7; every other type 86 and the base's 0.
+    const std::set<int> thdr = {51, 56, 58, 60, 61, 62, 63, 64, 72};
+    for (int ft = 0; ft < 100; ++ft) {
+        ProjectRig r("51516", kTriggers);
+        r.init(0, {{"total_memory", "1048576"}});
+        ProcessRequest q(0, {{"capture_feature_type", std::to_string(ft)}});
+        android::DIZTunelo::clearCalls();
+        LogMasksOn masks;
+        LogCapture cap;
+        r.rig.decision->beforeProcess(&q.request);
+        const bool heavy = thdr.count(ft) != 0;
+        EXPECT_EQ(linesAt(cap.take(), "INFO",
+                          std::string("docapture cpuLoading: -1, isIOPressureHigh: -1, cpuThreshold:[") + (heavy ? "95" : "86") + "]"),
+                  1u)
+            << ft;
+        const auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 1u) << ft;
+        EXPECT_EQ(calls[0].action, heavy ? 7 : 0) << ft;
+        r.rig.decision->afterProcess(&q.request);
     }
 }
 

@@ -127,6 +127,27 @@ INSTANTIATE_TEST_SUITE_P(
                       OpCase{R"({"and": {"or": {"eq": ["i", 1], "eq1": ["s", "abc"]}, "not": {"eq": ["b", false]}}})",
                              true}));
 
+// Clearing all empties the seven tables, whatever life cycle their entries carry.
+TEST_F(TreeEval, ClearAllEmptiesEveryTable) {
+    T::mInt32Var.set("kept", 1, 3);
+    T::mInt64Var.set("kept", 2, 3);
+    T::mFloatVar.set("kept", 3.0f, 3);
+    T::mDoubleVar.set("kept", 4.0, 3);
+    T::mBoolVar.set("kept", true, 3);
+    T::mStringVar.set("kept", "5", 3);
+    ASSERT_FALSE(T::mComplexParams.empty());
+    T::clearAllValueInKeyValuePairTable();
+    EXPECT_EQ(T::mInt32Var.size(), 0u);
+    EXPECT_EQ(T::mInt64Var.size(), 0u);
+    EXPECT_EQ(T::mFloatVar.size(), 0u);
+    EXPECT_EQ(T::mDoubleVar.size(), 0u);
+    EXPECT_EQ(T::mBoolVar.size(), 0u);
+    EXPECT_EQ(T::mStringVar.size(), 0u);
+    EXPECT_TRUE(T::mComplexParams.empty());
+    float f = 0.0f;
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<float>("f", f));
+}
+
 TEST_F(TreeEval, AndStopsAtTheFirstFalseChild) {
     std::string text;
     EXPECT_FALSE(eval(R"({"and": {"eq": ["i", 4], "eq1": ["paramsHolder->never_read->1->int32", 1]}})", &text));

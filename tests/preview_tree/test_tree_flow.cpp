@@ -463,6 +463,35 @@ TEST_F(TreeFlow, AlgorithmSwitchesAndInputFields) {
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<std::string>("rawValue", text));
         EXPECT_EQ(text, raw != nullptr ? raw : "");
     }
+    // Every int32 input member under its variable name, each with its own value.
+    const std::pair<const char*, int32_t android::decisionInput_info_t::*> ints[] = {
+        {"multiCameraMode", &android::decisionInput_info_t::mMultiCameraMode},
+        {"cameraId", &android::decisionInput_info_t::mCameraId},
+        {"logicCameraId", &android::decisionInput_info_t::mLogicCameraId},
+        {"DizRequestFormat", &android::decisionInput_info_t::mRequestFormat},
+        {"piEnable", &android::decisionInput_info_t::mPiEnable},
+        {"tripodEnable", &android::decisionInput_info_t::mTripodEnable},
+        {"ultraHighResEnable", &android::decisionInput_info_t::mUltraHighResEnable},
+        {"scpEnable", &android::decisionInput_info_t::mSCPEnable},
+        {"filterEnable", &android::decisionInput_info_t::mFilterEnable},
+        {"neonEnable", &android::decisionInput_info_t::mNeonEnable},
+        {"faceBeautyEnable", &android::decisionInput_info_t::mFaceBeautyEnable},
+        {"superRawEnable", &android::decisionInput_info_t::mSuperRawEnable},
+        {"recordingCapture", &android::decisionInput_info_t::mRecordingCapture},
+        {"motionBlurEnable", &android::decisionInput_info_t::mMotionBlurEnable},
+        {"physicCameraId", &android::decisionInput_info_t::mPhysicCameraId},
+    };
+    for (size_t i = 0; i < std::size(ints); ++i) rig.input.*ints[i].second = static_cast<int32_t>(i + 2);
+    rig.input.mZoomRatio = 1.75f;
+    rig.frame(defaultScene());
+    for (size_t i = 0; i < std::size(ints); ++i) {
+        int32_t v = -1;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(ints[i].first, v)) << ints[i].first;
+        EXPECT_EQ(v, static_cast<int32_t>(i + 2)) << ints[i].first;
+    }
+    float zoom = 0.0f;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<float>("zoomRatio", zoom));
+    EXPECT_FLOAT_EQ(zoom, 1.75f);
     // Each switch asks for its own algorithm: all eight on when exactly those are enabled.
     const std::pair<const char*, int> algos[] = {{"isTurboHdrEnable", 65},  {"isMfllEnable", 23},
                                                  {"isAinrEnable", 29},      {"isFusionEnable", 8},
