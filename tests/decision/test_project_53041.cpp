@@ -41,8 +41,8 @@ TEST_F(Project53041Test, RearNormalMatrix) {
 }
 
 // Turbo HDR logs the count after its table (and watermark), then again after the CFR rule, with
-// CFR stages or without.
-TEST_F(Project53041Test, TurboHdrLogsTheCountBeforeAndAfterTheCfrRule) {
+// CFR stages or without; hybrid raw logs it after its table, and again only with CFR stages.
+TEST_F(Project53041Test, TurboHdrAndHybridRawLogTheCountBeforeAndAfterTheCfrRule) {
     struct Row {
         std::vector<AlgoType> algos;
         std::vector<std::string> counts;
@@ -50,6 +50,8 @@ TEST_F(Project53041Test, TurboHdrLogsTheCountBeforeAndAfterTheCfrRule) {
         {{DIZ_ALGO_TURBO_HDR}, {"28", "28"}},
         {{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_WATERMARK, DIZ_ALGO_CFR}, {"29", "32"}},
         {{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_CFR}, {"35", "38"}},
+        {{DIZ_ALGO_HYBRIDRAW}, {"23"}},
+        {{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_CFR}, {"23", "26"}},
     };
     for (const Row& row : rows) {
         std::vector<std::string> expected;

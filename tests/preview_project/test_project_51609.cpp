@@ -606,6 +606,42 @@ TEST_F(Project51609, HooksCountCapturesInFlight) {
     EXPECT_EQ(P51609::sPendingCaptureCount.load(), -1);
 }
 
+// The processing hint's memory trigger: the low one below 14000 MiB of total memory, the high
+// one from it. 3000 MiB free is enough for the 2048 MiB trigger, not for the 4096 MiB one.
+TEST_F(Project51609, ProcessingTriggerByTotalMemory) {
+    const char* triggers = R"({"com.tavro.diz.params.availmemory.trigger": [4096, 2048]})";
+    const long long MiB = 1048576;
+    const std::string avail = std::to_string(3000 * MiB);
+    for (const long long total : {13999LL, 14000LL}) {
+        ProjectRig r("51609", triggers);
+        r.init(0, {{"total_memory", std::to_string(total * MiB)}});
+        android::DIZTunelo client("request");
+        android::DIZParamsHolder holder;
+        holder.setValue("vrms_ptr", addressOf51609(&client));
+        holder.setValue("super_night_scene", "15");
+        holder.setValue("avai_memory", avail);
+        holder.setValue("decision_ptr", "1");
+        android::AlgoProcessData request;
+        request.pParamsHolder = &holder;
+        android::DIZTunelo::clearCalls();
+        LogMasksOn masks;
+        LogCapture cap;
+        r.rig.decision->beforeProcess(&request);
+        const bool low = total < 14000;
+        EXPECT_EQ(linesAt(cap.take(), "INFO", std::string("isUseTHDRAction:") + (low ? "1" : "0") + ", availMem " + avail +
+                                                  ", totalMem:" + std::to_string(gDizPd.settings.sTotalMemory) +
+                                                  ", availMemSizeTrigger:" + std::to_string((low ? 2048 : 4096) * MiB)),
+                  1u)
+            << total;
+        // Enough memory takes the super-night action 7; otherwise the base's hint, action 0.
+        const auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 1u) << total;
+        EXPECT_EQ(calls[0].action, low ? 7 : 0) << total;
+        r.rig.decision->afterProcess(&request);
+        request.pParamsHolder = nullptr;
+    }
+}
+
 TEST_F(Project51609, AddFrameAndProcessingHints) {
     const char* triggers = R"({"com.tavro.diz.params.availmemory.trigger": [2048, 2048]})";
     struct Case {

@@ -4,6 +4,7 @@
 // have a column per project (51203, 51327, 52813, 51406, 53041, 51425) where the projects differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <system/camera_metadata.h>
@@ -399,6 +400,36 @@ TEST_F(ProjectUpdate, SensorMasksOfMultiCameraPreviews) {
         r.rig.input.mMultiCameraMode = 1;
         runUpdate(r);
         EXPECT_EQ(std::vector<int>(res.mSensorMaskExt, res.mSensorMaskExt + 4), std::vector<int>(4, 0));
+    }
+}
+
+// Each project's direct list: its feature types take the pipeline's mask although the zoom
+// feature is on; every other type takes the current mask.
+TEST_F(ProjectUpdate, SensorMaskDirectListOfEachProject) {
+    const std::vector<int> common = {2, 3, 4, 6, 8, 9, 10, 11, 13, 26, 27, 28, 42, 45, 47, 48, 49, 50, 53, 54, 56, 63, 64, 65, 66};
+    auto with = [&](std::vector<int> tail) {
+        std::vector<int> all = common;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const std::vector<int> listA = with({72, 73, 74, 75, 79, 80}), listB = with({70, 72, 74});
+    const std::vector<int> direct[kProjects] = {with({72, 74}), with({72, 79, 80}), listA, listB, listB, listB};
+    const std::vector<int> current = {1, 1, 0, 1};
+    const std::vector<int> pipe2 = {0, 0, 1, 0};
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p]);
+        r.init(0);
+        for (int ft = 0; ft < 100; ++ft) {
+            decisionResult_info_t& res = updateFrame(r, FrameMeta(), {}, 0, ft);
+            res.mSupportCaptureZoomFeature = 1;
+            std::copy(current.begin(), current.end(), Tree::mCommonParam.sensorMask);
+            r.set("currentPipeline", 2);
+            r.rig.input.mMultiCameraMode = 2;
+            runUpdate(r);
+            const bool listed = std::find(direct[p].begin(), direct[p].end(), ft) != direct[p].end();
+            EXPECT_EQ(std::vector<int>(res.mSensorMaskExt, res.mSensorMaskExt + 4), listed ? pipe2 : current)
+                << kProjectCodes[p] << " feature type " << ft;
+        }
     }
 }
 

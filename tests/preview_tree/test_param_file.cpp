@@ -228,11 +228,11 @@ TEST_F(ParamFile, SectionReadingOrder) {
 // Debug mode 1: a range of names numbered by position is pure enumeration data; each name's
 // hash and number are logged, at error level when the numbers are the file's own.
 TEST_F(ParamFile, EnumGroupsInModeOne) {
-    g_debugPreviewDecisionJsonTreeMode = 1;
+    const int before = g_debugPreviewDecisionJsonTreeMode.exchange(1);
     cap.take();
     parseSection(R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":["off","on"]},
                     {"paramName":"q","valueType":"int","dataType":"value","valueRange":["aaa","bbb"],"enumIntValueRange":[10,20]})");
-    g_debugPreviewDecisionJsonTreeMode = 0;
+    g_debugPreviewDecisionJsonTreeMode = before;
     const std::vector<LogLine> lines = cap.take();
     EXPECT_EQ(linesAt(lines, "INFO", "param:p is pure enum data"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "param:q is pure enum data"), 0u);
@@ -264,9 +264,9 @@ TEST_F(ParamFile, SectionDebugLineInModeOne) {
     // Debug mode 1 logs the section with its name, its number of definitions and its text.
     const char* kDef = R"({"paramName":"fps","valueType":"int","dataType":"value","valueRange":[10, 30],"initValue":30})";
     const std::string want = "key-value: algoResult-ResultParamMap 1: [fps(30-2--999.123-0-defaltString-0), ]";
-    g_debugPreviewDecisionJsonTreeMode = 1;
+    const int before = g_debugPreviewDecisionJsonTreeMode.exchange(1);
     parseSection(kDef);
-    g_debugPreviewDecisionJsonTreeMode = 0;
+    g_debugPreviewDecisionJsonTreeMode = before;
     EXPECT_TRUE(logged(cap, want));
     parseSection(kDef);
     EXPECT_FALSE(logged(cap, "ResultParamMap"));
@@ -309,7 +309,8 @@ TEST_F(ParamFile, SampleLoadsOnceAndPrintsGolden) {
     }
 }
 
-// A decision level reads the device's parameter file.
+// A decision level reads the device's parameter file; before any decision object has set the
+// debug mode, it is not mode 1 and the read logs none of that mode's lines.
 TEST_F(ParamFile, ALevelLoadsTheDeviceParameterFile) {
     const std::string saved = dizfs::deviceRoot();
     char tmpl[] = "/tmp/param_root_XXXXXX";
@@ -322,9 +323,11 @@ TEST_F(ParamFile, ALevelLoadsTheDeviceParameterFile) {
         std::ifstream sample(QUORVEL_SOURCE_DIR "/tests/fixtures/preview_tree/params_sample.json");
         std::ofstream(dizfs::devicePath("/odm/etc/camera/config/tavro_preview_decision_params.json")) << sample.rdbuf();
     }
+    cap.take();
     { L level; }
     dizfs::setDeviceRoot(saved);
     std::system(("rm -rf '" + root + "'").c_str());
+    EXPECT_FALSE(logged(cap, "ResultParamMap"));
     EXPECT_EQ(L::multiAlgoResultMap.size(), 3u);
     EXPECT_EQ(L::hashInt2StrMap.at(h("diz_algo_mfnr")), "diz_algo_mfnr");
 }
@@ -379,10 +382,10 @@ TEST_F(ParamFile, EnumLookupPrefersConditionsThenSections) {
     }
     // Debug mode 1 logs a hit at info level.
     cap.take();
-    g_debugPreviewDecisionJsonTreeMode = 1;
+    const int before = g_debugPreviewDecisionJsonTreeMode.exchange(1);
     int32_t target = -1;
     EXPECT_TRUE(L::isEnumParamByKey("captureMode", h("front_normal"), target));
-    g_debugPreviewDecisionJsonTreeMode = 0;
+    g_debugPreviewDecisionJsonTreeMode = before;
     EXPECT_EQ(linesAt(cap.take(), "INFO",
                       "param captureMode, rawData:" + std::to_string(h("front_normal")) + ", targetData:1"),
               1u);
