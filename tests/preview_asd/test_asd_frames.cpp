@@ -830,6 +830,18 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
          },
          {{"ERROR", "ASD init load library find MotionDetection_Release failed"}, {"ERROR", "ASD init load vdlib failed!"}},
          "libTAVROMotionDetection", "MotionDetection_Initialize"},
+        {"HDR symbol missing",
+         [&] {
+             root->useVariant("hdr-noprocess", "libHDRDetection.so");
+             dizfs::setDeviceRoot(root->path() + "/./.");
+         },
+         [&] {
+             dizfs::setDeviceRoot(root->path());
+             restoreAll();
+         },
+         {{"ERROR", "ASD init load TAVROlib failed because load library find HDRDetection_Process failed"},
+          {"ERROR", "ASD init load vdlib failed!"}},
+         "libHDRDetection", "HDRDetection_Initialize"},
         {"posture library missing",
          [&] {
              withoutOwnLibraries();
@@ -1249,6 +1261,9 @@ TEST_F(AsdFixture, DetectorCallLines) {
             EXPECT_EQ(probe().generation(), 0);
             const std::string scope = "hdr_scope from library: " + std::to_string(probe().result().hdrScope);
             EXPECT_EQ(linesAt(lines, "DEBUG", scope), 1u) << scope;
+            // Clearing the generation's table answers 0.
+            EXPECT_EQ(node->clearASDLibInfo(&f1->data), 0);
+            EXPECT_EQ(probe().table(), nullptr);
         }
         stop();
         root->clearControls();
