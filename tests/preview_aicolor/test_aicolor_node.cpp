@@ -302,6 +302,12 @@ TEST_F(AIColorNode, SavedBitmapsPadTheirRowsBottomUp) {
     EXPECT_EQ(bytes.substr(54 + 1533, 3), std::string(3, '\0'));
     EXPECT_EQ(uint8_t(bytes[54 + 1536]), pixels[0]);
     ::remove(path.c_str());
+    // A folder that does not exist: one info line, no file.
+    log.take();
+    const std::string missing = rtbDumpFolder() + "none/saved.bmp";
+    APSAIColorNode::saveBitmap(511, 2, pixels.data(), missing);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", "ALGO_AICOLOR"), std::vector<std::string>{"fopen failed!!!"});
+    EXPECT_EQ(::access(missing.c_str(), F_OK), -1);
 }
 
 // The save switch writes both loaded tables back to the dump folder at init; the rows go bottom-up,

@@ -831,7 +831,8 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
              dizfs::setDeviceRoot(root->path());
              restoreAll();
          },
-         {{"ERROR", "ASD init load TAVROlib failed because load library find HDRDetection_Process failed"}},
+         {{"ERROR", "ASD init load TAVROlib failed because load library find HDRDetection_Process failed"},
+          {"ERROR", "ASD init load vdlib failed!"}},
          "libHDRDetection", "HDRDetection_Initialize", 1},
         // The motion library, opened to stay, is loaded already: under another spelling of the root
         // the loader takes the variant afresh.
@@ -1275,6 +1276,9 @@ TEST_F(AsdFixture, DetectorCallLines) {
             EXPECT_EQ(probe().generation(), 0);
             const std::string scope = "hdr_scope from library: " + std::to_string(probe().result().hdrScope);
             EXPECT_EQ(linesAt(lines, "DEBUG", scope), 1u) << scope;
+            // Clearing the generation's table answers 0.
+            EXPECT_EQ(node->clearASDLibInfo(&f1->data), 0);
+            EXPECT_EQ(probe().table(), nullptr);
         }
         stop();
         root->clearControls();

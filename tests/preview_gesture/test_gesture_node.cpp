@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -572,6 +573,20 @@ TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(gesture(*h), "(none)");
     EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "detect "), detects);
+    // Both buffers are unlocked by the time the conversion's line is written.
+    static const void* held[2];
+    static int heldAtLine;
+    const std::vector<const void*> kept = conversion();
+    ASSERT_EQ(kept.size(), 1u);
+    auto k = frame(12, discs({{30, 24}}), DIZ_FMT_P010);
+    held[0] = kept[0], held[1] = k->data.inputImages[0].imageBuffer, heldAtLine = -1;
+    __android_log_set_logger([](const struct __android_logger_data*, const char* message) {
+        if (message != nullptr && std::strstr(message, "10 bit to 8-bit conversion successful") != nullptr)
+            heldAtLine = DizHostBuffers::lockCount(held[0]) + DizHostBuffers::lockCount(held[1]);
+    });
+    EXPECT_EQ(driver->runFrame(&k->data).status, 0);
+    __android_log_set_logger(__android_log_stderr_logger);
+    EXPECT_EQ(heldAtLine, 0);
 }
 
 TEST_F(GestureNode, AnUnsupportedFormatIsRefused) {

@@ -105,6 +105,25 @@ TEST_F(NightVisionTest, AFrameThatCannotBeLockedIsHandedOnUntouched) {
     stream.stop();
 }
 
+// The process time is logged in microseconds: a night vision call stalled for 20 ms logs at least
+// 20000.
+TEST_F(NightVisionTest, TheProcessTimeIsLoggedInMicroseconds) {
+    root->writeControl(kNvLib, R"({"sleep_ms": {"nvProcessFrame": 20}})");
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1, 400.0f);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    std::vector<long> times;
+    for (const LogLine& l : log.take()) {
+        const std::string m = NodeLogSwitch::message(l.text);
+        if (m.rfind("process time: ", 0) == 0) times.push_back(std::stol(m.substr(14)));
+    }
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_GE(times[0], 20000);
+    stream.stop();
+    root->clearControls();
+}
+
 TEST_F(NightVisionTest, InitAndUninitReachBothLibrariesOnce) {
     log.take();
     auto* node = start();

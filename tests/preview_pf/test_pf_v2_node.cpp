@@ -453,6 +453,16 @@ TEST_F(PfV2Node, NoSetNameAndARefusedProcess) {
     root->clearControls();
 }
 
+TEST_F(PfV2Node, NullRecordsAreRefused) {
+    start();
+    log.take();
+    EXPECT_EQ(stream.node->doInit(nullptr), -22);
+    EXPECT_EQ(stream.node->doProcess(nullptr), -22);
+    EXPECT_EQ(stream.node->doCancel(nullptr), -22);
+    EXPECT_EQ(stream.node->doUninit(nullptr), -22);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 4u);
+}
+
 TEST_F(PfV2Node, UnsupportedFormatIsRefusedWithoutHandBack) {
     start();
     auto f = std::make_unique<PreviewTestFrame>(1);

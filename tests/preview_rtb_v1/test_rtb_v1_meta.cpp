@@ -329,6 +329,9 @@ TEST_F(RtbV1Meta, CameraImageInformationHandedToTheLibrary) {
         EXPECT_EQ(journalWith("record camera_image_info"),
                   std::vector<std::string>{"record camera_image_info 16 " + hexOf(c.info)})
             << (c.mode != nullptr ? c.mode : "-");
+        // Asked again, the same sizes and the answer 0.
+        EXPECT_EQ(node->getCameraImageInfo(&frame.data), 0);
+        EXPECT_EQ(std::vector<int32_t>(node->m_paramsV1.cameraImageInfo, node->m_paramsV1.cameraImageInfo + 4), c.info);
         release();
     }
 }

@@ -272,6 +272,8 @@ TEST_F(RtbV2Params, SensorZoomOfBothGenerations) {
         {"the result list wins", 32785, "1.0", true, {0, 0}, {1, 1}, 1, false, false},
         {"plain list only", 32785, "1.0", true, {}, {3, 7}, 1, true, false},
         {"another mode", 32784, "2.0", true, {1, 1}, {}, 0, false, false},
+        // A camera past the result list has no mode, whatever lies behind the list.
+        {"a camera past the list", 32785, "1.0", true, {0, 0}, {7, 7, 7, 7}, 2, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +289,9 @@ TEST_F(RtbV2Params, SensorZoomOfBothGenerations) {
         EXPECT_EQ(node.isPortrait2xIZOOM(&frame.data), c.gen2);
         const double zoom = c.zoom != nullptr ? std::stod(c.zoom) : 1.0;
         const std::string init = "isInit : 1, zoomRatio:" + std::to_string(zoom) + ", metaAddr is nullptr !";
-        EXPECT_EQ(has(messages(), init), !c.inputs) << init;
+        const auto lines = messages();
+        EXPECT_EQ(has(lines, init), !c.inputs) << init;
+        if (c.camera == 2) EXPECT_TRUE(has(lines, "curSensorMode : -1, physicCameraId: 2, list[0, 0, 0, 0]"));
         EXPECT_EQ(static_cast<android::APSRTBNode&>(node).isPortrait2xIZOOM(&frame.data), c.gen0);
     }
     // A frame whose first input carries no metadata.

@@ -453,6 +453,18 @@ TEST_F(SuperEis, CameraRecordsThatCannotBeMade) {
 }
 
 TEST_F(SuperEis, ModeWordZeroTakesTheMultiCameraSectionAtTheInputSize) {
+    // Lags of their own in each of the three records: the engine is created with zeros, then
+    // every record gets its own back.
+    std::string text = fixtureText();
+    for (int k = 0, at = 0; k < 3; ++k) {
+        const std::string from = "\"calibModle\": \"Normal\"";
+        at = int(text.find(from, size_t(at)));
+        ASSERT_NE(at, int(std::string::npos));
+        const std::string lag = ", \"lagCoeffs\": [" + std::to_string(k + 1) + ", 0.5, 0.25, " + std::to_string(10 * (k + 1)) + "]";
+        text.insert(size_t(at) + from.size(), lag);
+        at += int(from.size() + lag.size());
+    }
+    writeConfig(text);
     // The first frame starts the init thread; until it is done preview frames are handed on.
     auto* node = open("preview_supereis", 0);
     ASSERT_NE(node, nullptr);
@@ -463,6 +475,12 @@ TEST_F(SuperEis, ModeWordZeroTakesTheMultiCameraSectionAtTheInputSize) {
     ASSERT_TRUE(becomesReady(node));
     EXPECT_EQ(lineStarting(journal(kEis), "create("),
               "create(flags=0xD0 camera=0 cams=3 frame=16x8 out=16x8 crop=1.2000,1.2000 count=0 layout=new lag0=0)");
+    ASSERT_NE(node->config().camNewCfg, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        const float* lag = node->config().camNewCfg[k].head.lagCoeffs;
+        EXPECT_EQ(std::vector<float>(lag, lag + 4), (std::vector<float>{float(k + 1), 0.5f, 0.25f, float(10 * (k + 1))}))
+            << k;
+    }
     // The easing table of the quick crop ramp.
     const float expected[10] = {0.3520f, 0.5300f, 0.6623f, 0.7583f, 0.8324f, 0.8960f, 0.9314f, 0.9664f, 0.9860f, 0.9974f};
     for (int k = 0; k < 10; ++k) EXPECT_NEAR(node->easing()[k], expected[k], 5e-4) << k;
