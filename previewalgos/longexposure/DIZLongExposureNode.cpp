@@ -182,6 +182,7 @@ int DIZLongExposureNode::doProcess(AlgoPreviewProcessData* frame) {
     const float hdrPlus = hdrPlusStrength(sensor, faces, scene);
     NodeBufferLock lock(frame->inputImages[0].imageBuffer, 51);
     if (!lock.ok()) {
+        // No status is given for a failed lock: the frame passes as one without input does.
         DIZ_LOGE(ALGO_LONGEXPOSURE, "lock of frame %d failed, passed", frame->frameNumber);
         if (mPipeline != nullptr) mPipeline->deliverBuffer(this, frame, 0);
         return 0;

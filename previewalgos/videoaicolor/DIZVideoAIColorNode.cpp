@@ -29,6 +29,7 @@ DIZVideoAIColorNode::DIZVideoAIColorNode() {
 }
 
 DIZVideoAIColorNode::~DIZVideoAIColorNode() {
+    // A node ended without doUninit would otherwise leave the library's instance and the library.
     if (m_algoHandle != nullptr && m_funcTable != nullptr && m_funcTable->uninit != nullptr)
         m_funcTable->uninit(&m_algoHandle);
     doUnloadLibrary();

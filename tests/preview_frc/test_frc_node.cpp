@@ -1146,7 +1146,7 @@ TEST_F(FrcNode, TheQueueDumpNamesItself) {
 TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     ASSERT_EQ(start(), 0);
     g_PropEnableFlag = true;  // properties are read; the dump switch is unset: nothing is dumped
-    feed(1, 66, FrcSetting(), -1024);
+    const auto kept = feed(1, 66, FrcSetting(), -1024);
     root->writeControl(kFrcLib, R"({"status": {"AFRC_Interpolation": -3}})");
     // 29 before the window, the window's first frame, the first interpolated frame of the next.
     encoderBuffers(29 + 1 + 1);
@@ -1160,6 +1160,11 @@ TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     EXPECT_EQ(linesAt(lines, "ERROR", "interpolation error -3"), 2u);
     EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), 31u);
     EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
+    // The window's first record (30) was last locked by its frame-1 interpolation, as the
+    // interpolation locks its source: usage 0x33, fence -1.
+    void* source = kept[29]->data.inputImages[0].imageBuffer;
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(source), 0x33u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(source), -1);
     EXPECT_TRUE(testutil::dirFiles(dumpFolder()).empty());
     root->clearControls();
     stop();

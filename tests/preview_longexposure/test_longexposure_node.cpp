@@ -177,11 +177,13 @@ TEST_F(LongExposureTest, CaptureSkipsItsFramesAndTakesTheResultOnTheLast) {
 }
 
 // The crop keys are written when every value is at least 1: a 2 x 2 image's crop is 1 1 1 1.
+// Frame 3 starts the next capture on the same node: not the last, it gets the skip flag and no
+// crop keys although the last result's crop is still held.
 TEST_F(LongExposureTest, ACropOfOnesIsWritten) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("com.tavro.diz.long.exposure.crop", "1");
     ASSERT_NE(start(capture), nullptr);
-    for (int i = 1; i <= 2; ++i) {
+    for (int i = 1; i <= 3; ++i) {
         auto f = std::make_unique<PreviewTestFrame>(i);
         f->addInput(DIZ_FMT_NV21, 2, 2, 0, [](int, int) { return uint8_t(60); });
         f->setParam("long_exposure_capture_enable", "true");
@@ -191,6 +193,7 @@ TEST_F(LongExposureTest, ACropOfOnesIsWritten) {
         EXPECT_EQ(leLines(log.take(), "INFO", "[pipeline_capture] crop info: [1 1 1 1]"), i == 2 ? 1u : 0u);
         for (const char* key : {"crop_left", "crop_top", "crop_right", "crop_bottom"})
             EXPECT_EQ(f->data.pParamsHolder->getValue(key), i == 2 ? "1" : "") << key;
+        if (i != 2) EXPECT_EQ(f->data.faceBeautyFlag, 1) << i;
     }
 }
 

@@ -818,6 +818,8 @@ TEST(RectifyNodeRules, SetUpStepsWithoutRecords) {
         {"prepare, no handle", &android::DIZRectifyNode::rectifyPrepareParam, &frame, nullptr},
         {"prepare ArcSoft, no parameters", &android::DIZRectifyNode::rectifyPrepareArcsoftParam, &frame, &noParam},
         {"init ArcSoft, no frame", &android::DIZRectifyNode::rectifyInitArc, nullptr, &noParam},
+        {"init ArcSoft, no handle", &android::DIZRectifyNode::rectifyInitArc, &frame, nullptr},
+        {"init ArcSoft, no parameters", &android::DIZRectifyNode::rectifyInitArc, &frame, &noParam},
         {"init own, no frame", &android::DIZRectifyNode::rectifyInitTavro, nullptr, &noParam},
         {"init own, no handle", &android::DIZRectifyNode::rectifyInitTavro, &frame, nullptr},
         {"init own, no parameters", &android::DIZRectifyNode::rectifyInitTavro, &frame, &noParam},
@@ -886,6 +888,7 @@ TEST(RectifyNodeRules, ImageFormats) {
 
 TEST(RectifyNodeRules, EntryRule) {
     android::DIZRectifyNode n;  // SAT 7, ultra-wide 2, front ultra-wide -1, SAT rectify off
+    EXPECT_TRUE(n.isProcessOnInputMem()) << "the correction is made in the input buffers";
     struct Case {
         int32_t camera, physical, role;
         bool want;

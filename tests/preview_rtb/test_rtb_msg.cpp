@@ -1,6 +1,7 @@
 // The generation-0 node's refocus message rules (low light, occlusion, distance and faces), the
 // correction by the depth confidence, the hold-back of a change, the blur-intensity tables and
 // the Hall coefficients by mode.
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <tuple>
@@ -85,6 +86,7 @@ TEST_F(RtbMsg, LowLightHoldsThroughItsCountdown) {
     };
     // The bounds: a gain equal to a threshold is not above it.
     const std::remove_extent_t<decltype(frames)> boundFrames[] = {
+        {5600.5f, 4, 5, held + "5600.500000 ,", "m_lowLightSkipCnt ~= 0 ,5"},  // just above the low one
         {5600, 4, 4, low + "5600.000000 ,", "m_lowLightSkipCnt ~= 0 ,4"},
         {6000, 4, 3, between + "6000.000000 ,", "m_lowLightSkipCnt ~= 0 ,3"},
     };
@@ -383,6 +385,42 @@ TEST_F(RtbMsg, AChangeIsHeldBackElevenFrames) {
     node->filterMsg(0, &m, &params);
     EXPECT_EQ(m, 7);
     EXPECT_EQ(node->m_filterMeteDataFrameNumber, 0u);
+}
+
+// The three built-in tables, as listed for the selections: rows 0 (faces) and 1 (no face) hold nine
+// triples each, rows 2 to 12 are zero; any selection past 1 gives table 3.
+TEST(RtbBlurTables, BuiltInTablesHoldTheirTriples) {
+    using Row = std::array<int32_t, 27>;
+    const struct {
+        uint32_t select;
+        Row faces, distance;
+    } tables[] = {
+        {0,
+         {175, 0, 100, 145, 0, 95, 110, 0, 90, 100, 0, 78, 70, 0, 75, 50, 0, 74, 30, 0, 73, 10, 0, 72, 0, 0, 70},
+         {0, 40, 120, 0, 60, 110, 0, 80, 98, 0, 100, 96, 0, 120, 90, 0, 160, 85, 0, 240, 85, 0, 300, 80, 0, 500, 80}},
+        {1,
+         {320, 20, 100, 265, 50, 100, 175, 80, 100, 155, 120, 100, 135, 160, 100, 110, 200, 100, 85, 300, 100, 80,
+          400, 100, 0, 90000, 100},
+         {320, 20, 100, 265, 50, 100, 175, 80, 100, 155, 120, 100, 135, 160, 100, 110, 200, 100, 85, 300, 100, 80,
+          400, 100, 0, 500, 100}},
+        {2,
+         {150, 0, 80, 100, 0, 60, 100, 0, 60, 68, 0, 40, 50, 0, 40, 40, 0, 40, 30, 0, 40, 20, 0, 40, 0, 0, 40},
+         {0, 40, 70, 0, 60, 70, 0, 120, 50, 0, 120, 50, 0, 150, 50, 0, 180, 50, 0, 210, 50, 0, 250, 50, 0, 300, 50}},
+    };
+    for (const auto& t : tables) {
+        for (const uint32_t select : {t.select, t.select == 2 ? 7u : t.select}) {
+            SCOPED_TRACE(select);
+            const int32_t(*table)[28] = android::rtbBuiltInBlurTable(select);
+            EXPECT_EQ(table[0][0], 0);
+            EXPECT_EQ(table[1][0], 1);
+            for (size_t k = 0; k < 27; ++k) {
+                EXPECT_EQ(table[0][1 + k], t.faces[k]) << "faces " << k;
+                EXPECT_EQ(table[1][1 + k], t.distance[k]) << "distance " << k;
+            }
+            for (int r = 2; r < 13; ++r)
+                for (int k = 0; k < 28; ++k) EXPECT_EQ(table[r][k], 0) << r << " " << k;
+        }
+    }
 }
 
 TEST_F(RtbMsg, BlurIntensityFromTheTables) {

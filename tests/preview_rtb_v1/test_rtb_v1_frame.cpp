@@ -108,7 +108,14 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.message);
         EXPECT_EQ(pipeline.deliveries(&frame.data), c.delivered);
         EXPECT_EQ(pipeline.wasDropped(&frame.data), c.rc == -1024);
-        for (const auto& in : frame.data.inputImages) EXPECT_EQ(DizHostBuffers::lockCount(in.imageBuffer), 0);
+        for (const auto& in : frame.data.inputImages) {
+            EXPECT_EQ(DizHostBuffers::lockCount(in.imageBuffer), 0);
+            // A frame the step reaches locks each input for software use (51) without a fence.
+            if (c.rc != -1024) {
+                EXPECT_EQ(DizHostBuffers::lastLockUsage(in.imageBuffer), 51u);
+                EXPECT_EQ(DizHostBuffers::lastLockFence(in.imageBuffer), -1);
+            }
+        }
         const auto out = frame.luma(-1);
         expectShows(c.shows, out, master, slave, kW, kH);
         release();
@@ -411,6 +418,29 @@ TEST_F(RtbV1Frame, SaturationAndOutOfRangeIntensity) {
     int32_t same = 1;
     EXPECT_EQ(node->filterMsg(0, &same, &p), 0);
     EXPECT_EQ(node->m_filterMeteDataFrameNumber, 0u);
+    // The first success after none yet is taken at once; after eleven held frames low light and
+    // covered are taken, any other message passes alone.
+    const struct {
+        int32_t last;
+        uint32_t held;
+        int rc;
+        int32_t message, taken, leaves;
+        uint32_t heldAfter;
+    } filters[] = {
+        {-1, 5, 0, 1, 1, 1, 0}, {-1, 5, 3, 1, -1, -1, 6}, {1, 11, 0, 4, 4, 4, 0},
+        {1, 11, 0, 7, 7, 7, 0}, {1, 11, 0, 3, 1, 3, 11},
+    };
+    for (const auto& c : filters) {
+        SCOPED_TRACE(std::to_string(c.last) + " " + std::to_string(c.held) + " " + std::to_string(c.message));
+        node->m_lastBokehMsg = c.last;
+        node->m_filterMeteDataFrameNumber = c.held;
+        int32_t m = c.message;
+        EXPECT_EQ(node->filterMsg(c.rc, &m, &p), 0);
+        EXPECT_EQ(node->m_lastBokehMsg, c.taken);
+        EXPECT_EQ(m, c.leaves);
+        EXPECT_EQ(node->m_filterMeteDataFrameNumber, c.heldAfter);
+    }
+    node->m_lastBokehMsg = 1;
     // Without the saturation property the library gets 0.
     dizandroid::clearProperties();
     standin_journal_clear(kRtbLib);

@@ -153,6 +153,15 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     third.setTag(0, "com.tavro.bokeh.level", std::vector<float>{0.45f});
     EXPECT_EQ(node->doProcess(&third.data), 0);
     EXPECT_TRUE(has(messages(), "rtbdvAridoEffect, fnum: 3.500000"));
+    // Each frame reads a zeroed record: a frame without the orientation tag after one turned by 90
+    // has orientation 0, the master rotation 180.
+    RtbFrame turned(4, kV2W, kV2H);
+    turned.setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+    EXPECT_EQ(node->doProcess(&turned.data), 0);
+    EXPECT_EQ(node->m_paramsV2.master.rotation, 90);
+    RtbFrame plain(5, kV2W, kV2H);
+    EXPECT_EQ(node->doProcess(&plain.data), 0);
+    EXPECT_EQ(node->m_paramsV2.master.rotation, 180);
 }
 
 TEST_F(RtbV2Frame, NoImageArrayNoLibraryCall) {

@@ -614,6 +614,7 @@ TEST_F(SuperEis, ResetMapAndRingBufferFlagsTakeOneValueOfOne) {
         DIZSuperEISNode* node = open("preview_supereis", 9);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->config().flags, c.flags);
+        EXPECT_EQ(node->config().reserved84, 0u) << "cleared with the flags";
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "resetmap") + linesAt(lines, "INFO", "ringbuffer mode"), c.line ? 1u : 0u);
         if (c.line != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.line), 1u);
@@ -1847,11 +1848,12 @@ TEST_F(SuperEis, EnableTestResetsAfterAPauseAndFollowsQuickVideoEis) {
         uint64_t frameTime;
         size_t resets;
     } const pauses[] = {
-        {10, 0, 0},             // both times 0 after initialisation
-        {10, 300000, 0},        // 300000 past 0
-        {9, 600001, 1},         // 300001 past 300000
-        {10, 600001, 1},        // no time passed
-        {9, 1000001, 2},        // 400000 past
+        {9, 300001, 1},         // 300001 past the 0 that initialisation leaves
+        {10, 0, 1},             // back to 0: no pause
+        {10, 300000, 1},        // 300000 past 0
+        {9, 600001, 2},         // 300001 past 300000
+        {10, 600001, 2},        // no time passed
+        {9, 1000001, 3},        // 400000 past
     };
     const size_t before = count(kEis, "reset()");
     PreviewTestFrame& f = frame(1, 9);
@@ -2274,9 +2276,11 @@ TEST_F(SuperEisVideo, FramesTheEngineRefusesAreLogged) {
     stream.stop();
 
     ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+    std::vector<PreviewTestFrame*> video;
     for (int i = 1; i <= 4; ++i) {
         root->writeControl(kEis, i == 1 || i == 4 ? R"({"frame_status": -7})" : "{}");
         PreviewTestFrame& f = frame(i, 10, i == 4);  // held records without an output of their own
+        video.push_back(&f);
         f.data.carryWord = 1;
         if (i == 4) android::DizSurfaceBufScript::push(f.makeBuffer(DIZ_FMT_NV21, kW, kH));
         // The spare output buffer cannot be made on the first frame; the second makes it.
@@ -2300,6 +2304,9 @@ TEST_F(SuperEisVideo, FramesTheEngineRefusesAreLogged) {
     std::snprintf(noBuffer, sizeof(noBuffer), "[videoEIS] get buffer fail. getSurfaceBufFunc: %p",
                   reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply));
     EXPECT_EQ(linesAt(log.take(), "ERROR", noBuffer), 1u) << noBuffer;
+    // Not lost: the record goes back to the host to be discarded.
+    EXPECT_TRUE(pipeline.wasDropped(&video[1]->data));
+    EXPECT_FALSE(pipeline.wasDropped(&video[2]->data));
     // The stop's frames, each with the records still queued behind it.
     for (int i = 0; i < 3; ++i) android::DizSurfaceBufScript::push(frames.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
     root->writeControl(kEis, R"({"frame_status": -7})");

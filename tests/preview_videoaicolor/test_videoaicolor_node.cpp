@@ -267,6 +267,18 @@ TEST_F(VideoAIColor, DebugOutlinesAndAnUnsupportedOutput) {
     EXPECT_TRUE(has(messages(), "[ARC_TCF]: format is not supported!"));
 }
 
+// A node released without its uninit still releases the library's instance.
+TEST_F(VideoAIColor, ANodeReleasedWithoutUninitReleasesItsInstance) {
+    DIZVideoAIColorNode* node = make();
+    nodes.pop_back();  // ended here, not by the fixture's uninit
+    VideoFrame frame({{10, 5, 20, 30}});
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(standin_handle_count(kVacName), 1);
+    android::releaseAlgoNode(node);
+    EXPECT_EQ(NodeTestRoot::countCalls(kVacName, "ARC_SCPLV_Uninit("), 1u);
+    EXPECT_EQ(standin_handle_count(kVacName), 0);
+}
+
 TEST_F(VideoAIColor, FailuresLeaveNoLibraryAndFramesRefused) {
     struct Case {
         const char* name;
