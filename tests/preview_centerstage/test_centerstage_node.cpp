@@ -561,6 +561,20 @@ TEST_F(CenterStageNode, NoFollowRecordAndTheTouchPoint) {
         EXPECT_EQ((std::vector<int32_t>{m.mappedTouch.x, m.mappedTouch.y}), c.mappedTouch);
         stream.stop();
     }
+    // A picture narrower than the array: the faces go back with the array's left offset, 222
+    // ((4000 - trunc(640 / 540 x 3000)) / 2), at 6.25 array pixels a pixel.
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+    ASSERT_NE(start(), nullptr);
+    StageFrameSpec s;
+    s.width = s.outWidth = 640;
+    s.height = s.outHeight = 540;
+    s.follow.clear();
+    auto f = frame(1, s);
+    f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, {1000, 600, 1400, 1100});
+    EXPECT_EQ(run(*f).status, 0);
+    EXPECT_EQ(faces(*f), (std::vector<int32_t>{997, 600, 1397, 1100}));
+    stream.stop();
 }
 
 TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
