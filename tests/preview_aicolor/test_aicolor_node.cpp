@@ -54,9 +54,12 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
     EXPECT_TRUE(has(lines, "aicolor version:aicolor stand-in 1.0.0 "));
     for (const char* want : {"get com.tavro.diz.params.aicolor failed, use default params", "aicolorRegister E",
                              "aicolorRegister X", "loadLUPTable start", "aicolor init rc = 0",
-                             "get com.tavro.bokeh.picture.size fail! use default"})
+                             "get com.tavro.bokeh.picture.size fail! use default", "loadLUPTable end"})
         EXPECT_TRUE(has(lines, want)) << want;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "loadBitmap done"), 2);
+    // The library init opens with "E" and ends with "X".
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "E"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "X"), 1);
     EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Init(ptr, 1, 0)"), 1u);
     // A picture size tag of one value is no size: the 4000 x 3000 stays; two values are the size.
     // A tuning of three or five values keeps the built-in four. The release runs the base's.

@@ -1102,8 +1102,9 @@ TEST_F(AiCompositionNode, PersonsWithoutAMatchHaveNoPreviousPerson) {
                                   object(2, 4, 420, 120, 30, 30), object(2, 10, 400, 100, 100, 100)});
     node.smoothBodyInfo(first.data(), &before);
     Frame second(2);
-    // Person 2 where it was; person 7 new, far from both.
-    auto now = aicomp::record({object(2, 4, 425, 120, 30, 30), object(2, 10, 405, 100, 100, 100),
+    // Person 2 where it was, its face 60 pixels off (the match is on the upper half, slot 1 being
+    // on); person 7 new, far from both.
+    auto now = aicomp::record({object(2, 4, 480, 120, 30, 30), object(2, 10, 405, 100, 100, 100),
                                object(7, 4, 820, 320, 30, 30), object(7, 10, 800, 300, 100, 100)});
     android::PersonData persons;
     node.sortBodyInfo(second.data(), &now, &persons);

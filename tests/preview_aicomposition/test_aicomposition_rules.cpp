@@ -926,7 +926,18 @@ TEST_F(AiCompositionRules, MotionAndStillCounters) {
     APSAICompositionNode::detectMotion(&gaps, at(6000000, {100, 100, 50, 50}));
     EXPECT_EQ(dtOf(), "1.000000");
     APSAICompositionNode::detectMotion(&gaps, at(6001000, {100, 100, 50, 50}));
-    EXPECT_EQ(dtOf(), "0.001000");    // A followed subject seen moving is marked so and loses its face direction (the node's first
+    EXPECT_EQ(dtOf(), "0.001000");
+    // Still test past 0.1 s: the smoothed shift (0, 17) counts dt / 0.033 times, so a rectangle that
+    // stayed where it was is not still; within 0.1 s the shift itself is the distance and it is.
+    for (const auto& [gap, still] : {std::pair<long long, int>{500000, 0}, {50000, 1}}) {
+        SCOPED_TRACE(gap);
+        android::MotionDetector slow;
+        slow.history[4] = at(5000000, {100, 100, 50, 50});
+        slow.dy[4] = 20;
+        APSAICompositionNode::detectMotion(&slow, at(5000000 + gap, {100, 100, 50, 50}));
+        EXPECT_EQ(slow.stillCounter, still);
+    }
+    // A followed subject seen moving is marked so and loses its face direction (the node's first
     // rectangle is compared with the zero record).
     APSAICompositionNode node;
     SingleSubject subject = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
@@ -1156,6 +1167,9 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     // Reaching the image's right or bottom edge exactly is inside it.
     node.drawRect(f.data(), {200, 200, 40, 40}, 8, magenta);
     EXPECT_EQ(f.luma(200, 200), 255);
+    // Its last block row (238) has its chroma pair on chroma row 119.
+    EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 119)[200], 0);
+    EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 119)[201], 255);
     node.drawRect(f.data(), {280, 100, 40, 20}, 8, magenta);
     EXPECT_EQ(f.luma(280, 100), 255);
 }

@@ -541,6 +541,13 @@ TEST_F(AntibandingNode, UninitWithoutARecordLeavesNothingBehind) {
     EXPECT_EQ(standin_handle_count(kAb), 1);
 }
 
+// A stream that never ends: the destructor waits for the loader and releases the library it loaded
+// (TearDown checks the trace and the handle count).
+TEST_F(AntibandingNode, ADestroyedNodeWaitsForItsLoader) {
+    ASSERT_NE(start(), nullptr);
+    stream.abandon();
+}
+
 TEST_F(AntibandingNode, InitFramesAndUninitLoop) {
     for (int round = 0; round < 20; ++round) {
         auto* node = start("preview_antibanding", false);

@@ -142,6 +142,8 @@ TEST_F(AsdFixture, FlagsGiveTheTypeOfAnEmptyResult) {
         {"{\"cls\": 0}", 0, 0},                        {"{\"cls\": 0, \"microspur\": 1, \"pure_color\": 7}", 18, 18},
         {"{\"cls\": 0, \"moire\": 1}", 21, 21},     {"{\"cls\": 0, \"pure_color\": 1}", 0, 20},
         {"{\"cls\": 0, \"pure_color\": 2}", 0, 0, "2_AISD"}, {"{\"cls\": 0, \"pure_color\": 2}", 0, 20, "1_AISD"},
+        // No lists from the library: the node's result stays as constructed, every field 0.
+        {"{\"cls\": 0, \"pure_color\": 7, \"lists\": 0}", 0, 0},
     };
     for (const auto& c : cases) {
         script("[" + repeat(c.entry, 8) + "]", c.version);
@@ -229,6 +231,16 @@ TEST_F(AsdFixture, PublishedBlockTakesTheFilteredLibraryResult) {
     const android::ai_scene_result_t& r = probe().result().curr_scnRes;
     EXPECT_EQ(r.clsNum, 3);
     EXPECT_EQ(r.clsOut[1].cls, 2);
+    // Of the three classes two are copied, each with its line.
+    const auto lines = log.take();
+    const size_t copies =
+        linesAt(lines, "DEBUG", "m_pASDResult->curr_scnRes.clsNum: 3, m_pASDResult->curr_scnRes.detNum : 10");
+    EXPECT_GT(copies, 0u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "m_pASDResult->curr_scnRes.clsOut[i].cls : ", false), 2 * copies);
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "m_pASDResult->curr_scnRes.clsOut[i].cls : 2, m_pASDResult->curr_scnRes.clsOut[i].precision : "
+                      "0.000000"),
+              copies);
     EXPECT_EQ(r.detNum, 10);
     EXPECT_EQ(r.portraitNum, 10);
     EXPECT_EQ(outs[7].outScene, 4);  // this library version takes the detection's type

@@ -20,6 +20,7 @@
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "ThreadFault.h"
 #include "avatoon/AvatoonOrientation.h"
 #include "avatoon/DIZAvatoonNode.h"
 
@@ -263,6 +264,25 @@ TEST_F(AvatoonNode, AFailedInitSkipsEveryFrame) {
         EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
         EXPECT_EQ(marker(*g), 20);
     }
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
+}
+
+// An init thread that cannot be started: the init state says failed and no frame is rendered.
+TEST_F(AvatoonNode, AnInitThreadThatCannotStart) {
+    if (!threadfault::available()) GTEST_SKIP() << "the runtime makes the threads here";
+    auto f = frame(0, nullptr);
+    int rc = -1;
+    auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f->data, true, &rc));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(rc, 0);
+    standin_journal_clear(kNama);
+    threadfault::refuseFrom(1);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    threadfault::clear();
+    EXPECT_EQ(node->initState(), 2);
+    auto g = frame(1, "{\"a\":1}");
+    EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(marker(*g), 20);
     EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
 }
 

@@ -530,19 +530,25 @@ TEST_F(CenterStageNode, EachFrameReadsItsRegionsAfresh) {
 }
 
 // Without a follow record the frame is a reset one: each face goes back as its array rectangle.
-// A touch point is scaled only when both its coordinates are set.
+// A touch point is scaled only when both its coordinates are set. A picture narrower than the
+// array (640 x 540) gives the faces back with the array's left offset, 222
+// ((4000 - trunc(640 / 540 x 3000)) / 2), at 6.25 array pixels a pixel.
 TEST_F(CenterStageNode, NoFollowRecordAndTheTouchPoint) {
     struct Case {
         const char* x;
         const char* y;
         std::vector<int32_t> mappedTouch;
+        uint32_t width = 960;
+        std::vector<int32_t> faces = {1000, 600, 1400, 1100};
     } const cases[] = {
         {"20", "30", {20, 30}},
         {"20", nullptr, {0, 0}},
         {nullptr, "30", {0, 0}},
+        {nullptr, nullptr, {0, 0}, 640, {997, 600, 1397, 1100}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.x != nullptr ? c.x : "-") + "," + (c.y != nullptr ? c.y : "-"));
+        SCOPED_TRACE(std::string(c.x != nullptr ? c.x : "-") + "," + (c.y != nullptr ? c.y : "-") + " " +
+                     std::to_string(c.width));
         dizandroid::clearProperties();
         g_PropEnableFlag = true;
         if (c.x != nullptr) dizandroid::setProperty("vendor.diz.centerstage.touchpointx", c.x);
@@ -550,13 +556,13 @@ TEST_F(CenterStageNode, NoFollowRecordAndTheTouchPoint) {
         DIZCenterStageNode* node = start();
         ASSERT_NE(node, nullptr);
         StageFrameSpec s;
-        s.width = s.outWidth = 960;
+        s.width = s.outWidth = c.width;
         s.height = s.outHeight = 540;
         s.follow.clear();
         auto f = frame(1, s);
         f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, {1000, 600, 1400, 1100});
         EXPECT_EQ(run(*f).status, 0);
-        expectNear(faces(*f), {1000, 600, 1400, 1100}, 2);
+        expectNear(faces(*f), c.faces, 2);
         const android::CenterStageMappingState& m = node->mappingState();
         EXPECT_EQ((std::vector<int32_t>{m.mappedTouch.x, m.mappedTouch.y}), c.mappedTouch);
         stream.stop();

@@ -358,6 +358,15 @@ TEST_F(EyeEnhanceNode, AWrapperInitialisesTheLibraryAgainAfterItsUninit) {
     EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_releaseHandle("), 1u);
 }
 
+// A wrapper whose library is missing: its init logs the adapter's status and answers -1.
+TEST_F(EyeEnhanceNode, AWrapperInitWithoutItsLibraryFails) {
+    root->removeLibrary(kEeSo);
+    android::EyeEnhancePreview wrapper;
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "loadAlgoAPI failed! ret = 1"), 1u);
+    EXPECT_EQ(wrapper.init(), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "loadAlgoAPI failed! ret = 1"), 1u);
+}
+
 // The library's log level: the property while property reads are allowed, else 4.
 TEST_F(EyeEnhanceNode, LibraryLogLevelFromItsProperty) {
     struct Case {

@@ -394,6 +394,11 @@ TEST_F(FaceBeautyNode, AdapterRefusesWhatItCannotServe) {
         dizandroid::clearProperties();
         EXPECT_EQ(p.process(&image, &param), 0);
         EXPECT_EQ(errors(), Lines{});
+        // A reset of a live instance reaches the library and ends with "X".
+        standin_journal_clear(kPfb);
+        p.reset();
+        EXPECT_EQ(calls("tz_pfb_reset").size(), 1u);
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", kTag), Lines{"X"});
         // After uninit the next init opens a new instance; a second uninit finds nothing to release.
         standin_journal_clear(kPfb);
         p.uninit();

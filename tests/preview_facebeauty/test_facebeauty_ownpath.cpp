@@ -135,11 +135,16 @@ TEST_F(FaceBeautyNode, OwnPathLogsTheRecordsItReadsAndWrites) {
     bare.addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); });
     bare.setTag(0, "com.tavro.facebeauty.custom", std::vector<int32_t>{});  // no values: none
     android::FfdPreviewAppData ffd{};
+    ffd.pointCount = 296;
+    ffd.faces[0].x[0] = 9;
+    ffd.faces[0].y[0] = 7;
+    ffd.faces[1].x[0] = 4;  // the first point is face 0's
     meta->ffd296 = &ffd;
     EXPECT_EQ(node->getInputMetaData(&bare.data, meta.get()), 0);
     EXPECT_EQ(node->updataInputMetaData(&bare.data, meta.get()), 0);
     EXPECT_EQ(node->updataInputMetaData296(&bare.data, meta.get()), 0);
     lines = log.take();
+    EXPECT_EQ(logged(lines, "DEBUG", "pointCount: 296, ffd[0]:(9, 7)"), 1u);
     EXPECT_EQ(logged(lines, "INFO", "ANDROID_SENSOR_SENSITIVITY is NULL!"), 1u);
     EXPECT_EQ(logged(lines, "INFO", "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!"), 1u);
     EXPECT_EQ(logged(lines, "INFO", "sensitivity: 0, boost: 0, iso: 0"), 1u);

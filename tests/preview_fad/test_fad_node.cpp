@@ -907,6 +907,8 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
         {"no detector result release (optional)",
          [&] { root->useVariant("cvface-nodetectrelease", "libcvface_api.so"); },
          "dlsym cv_face_release_detector_result failed", 0, true},
+        {"every optional entry missing", [&] { root->useVariant("cvface-optional", "libcvface_api.so"); },
+         "dlsym cv_face_detect failed", 0, true},
         // The second native block of the set-up, after the register block.
         {"no memory for the engine context", [&] { DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native); },
          "Failed in creating SW FDEgnine handle, result: -1", -1, false},

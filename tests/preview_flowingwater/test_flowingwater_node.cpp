@@ -274,6 +274,7 @@ TEST_F(FlowingWaterNode, ImageRecordsByFormat) {
     struct Case {
         uint32_t format, code, planes;
     } const cases[] = {{0x11, 4, 2}, {0x23, 5, 2}, {0x20, 10, 1}};
+    size_t unconfigured = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         DizBufferPlanes planes;
@@ -285,7 +286,15 @@ TEST_F(FlowingWaterNode, ImageRecordsByFormat) {
         planes.planes[0] = {y, 8, 16, 1, 0, {}};
         planes.planes[1] = {uv, 4, 16, 2, 0, {}};
         android::FlowingWaterImage image;
+        log.take();
         EXPECT_EQ(node->prepareImage(&planes, &image), 0);
+        // The two-plane line names the record's plane addresses in order.
+        char tail[96];
+        std::snprintf(tail, sizeof(tail), " data[0] %p, [1] %p [2] %p", static_cast<void*>(y), static_cast<void*>(uv),
+                      nullptr);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(fwLines(lines, "INFO", "algo:flowing_water width 16 height 8 ", tail), c.planes == 2 ? 1u : 0u);
+        unconfigured += NodeLogSwitch::count(lines, "bayer pattern not config !!!");
         EXPECT_EQ(image.format, c.code);
         EXPECT_EQ(image.one, 1u);
         EXPECT_EQ(image.planes[0].data, y);
@@ -293,7 +302,7 @@ TEST_F(FlowingWaterNode, ImageRecordsByFormat) {
         EXPECT_EQ(image.planes[1].data, c.planes == 2 ? uv : nullptr);
         EXPECT_EQ(image.planes[1].height, c.planes == 2 ? 4u : 0u);
     }
-    EXPECT_EQ(NodeLogSwitch::count(log.take(), "bayer pattern not config !!!"), 1u);
+    EXPECT_EQ(unconfigured, 1u);
     EXPECT_EQ(node->prepareImage(nullptr, nullptr), -22);
 }
 

@@ -849,6 +849,9 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     // Then three blends towards frame 1 of record 30 and that frame itself.
     const uint8_t from = frcLuma(30, 0, 8), to = frcLuma(30, 1, 8);
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(lumaAt(encoder[29 + k]), from + (to - from) * k / 4) << k;
+    // The three interpolated records go out with their first image vector emptied; the source keeps its entry.
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(writes[size_t(29 + k)].extraImages, 0u) << k;
+    EXPECT_EQ(writes[33].extraImages, 1u);
     EXPECT_EQ(lumaAt(encoder[kWrites - 1]), frcLuma(66, 0, 8));
     const auto last = calls("notifyNodeFinish");
     ASSERT_EQ(last.size(), 1u);

@@ -55,6 +55,7 @@ public:
         int32_t passedMarker = 0;
         int32_t queuedMarker = 0;
         void* outputBuffer = nullptr;  // of the first output entry
+        size_t extraImages = 0;        // entries of the first image vector
     };
     std::vector<HandBack> handBacks() const;
     void clearHandBacks();

@@ -18,6 +18,7 @@ int DIZAlgoPipeline::record(const char* call, AlgoPreviewProcessData* frame, std
     h.passedMarker = frame->passedFrameMarker;
     h.queuedMarker = frame->queuedFrameMarker;
     h.outputBuffer = frame->outputImages.empty() ? nullptr : frame->outputImages[0].imageBuffer;
+    h.extraImages = frame->extraImages.size();
     std::lock_guard<std::mutex> lock(mLock);
     mHandBacks.push_back(std::move(h));
     HOST_LOGD("%s: frame %d flag %d", call, frame->frameNumber, flag);
