@@ -201,6 +201,25 @@ TEST_F(CoupleHdrDebug, DebugValueTwoReplacesInputsFromFiles) {
     }
 }
 
+// Debug value 3: the simulated face (orientation 2, left 100, bottom 30, the ROI had none) is
+// listed in the parameter text.
+TEST_F(CoupleHdrDebug, DebugValueThreeListsTheSimulatedFace) {
+    property_set("persist.camera.aschdr.debug", "3");
+    property_set("persist.camera.chdr.faceorient", "2");
+    property_set("persist.camera.chdr.faceleft", "100");
+    property_set("persist.camera.chdr.facebottom", "30");
+    std::filesystem::remove_all(dir(kFolderV4));
+    mkdir(kFolderV4);
+    fresh({100, 200}, {7, 9}, {0, 0});
+    EXPECT_EQ(0, run(true));
+    std::string text;
+    for (const std::string& f : testutil::dirFiles(dir(kFolderV4)))
+        if (f.rfind("chdr_params_dump_", 0) == 0) text = readFile(dir(kFolderV4) + f);
+    EXPECT_EQ(0u, text.rfind("face info start\nface_count:1\ntop:0_bottom:30_left:100_right:0_orient:2\n"
+                             "face info end\n\nhdr params start\n", 0))
+        << text;
+}
+
 // An image path is built in 200 bytes: 199 characters and the terminating NUL fit, 200 do not.
 TEST_F(CoupleHdrDebug, ImagePathsOfTwoHundredCharactersAreRefused) {
     struct Case {

@@ -87,6 +87,9 @@ TEST_F(EyeEnhanceTest, FirstFourFacesVisibleLandmarksBrightened) {
                     "/odm/etc/camera/fb_model/ pfb /odm/etc/camera/pfb_bin/"))
         << testing::PrintToString(journal());
     EXPECT_TRUE(has("lit 4 points of 4 faces"));
+    // The lock ends with fence 0 and one empty attribute.
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(pd.dizInputBuff[0].imageBuffer), 0);
+    EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(pd.dizInputBuff[0].imageBuffer), 1);
     for (int f = 0; f < 4; ++f) EXPECT_EQ(luma(6 + 12 * f, 10), 140) << f;
     EXPECT_EQ(luma(6 + 12 * 4, 10), 100);  // the fifth face
     EXPECT_EQ(luma(30, 40), 100);          // a hidden landmark

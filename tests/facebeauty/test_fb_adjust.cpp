@@ -470,6 +470,35 @@ TEST_F(FbAdjust, DepouchDefoldsAndLipFactorsAtTheirLimits) {
     EXPECT_FLOAT_EQ(lips, 100);
 }
 
+// The whitening's skin-luma curve: six points unless T2, T3 and T4 are all equal, then four
+// (whiten max 1.5, min 0.5, T1 40).
+TEST_F(FbAdjust, SkinLumaCurveOfSixOrFourPoints) {
+    struct Row {
+        const char* name;
+        float t2, t3, t4;
+        int luma;
+        float out;  // of 40
+    };
+    const Row rows[] = {
+        {"T2 = T3 < T4", 60, 60, 80, 70, 30},
+        {"T2 < T3 = T4", 50, 70, 70, 60, 40},
+        {"T2 < T3 < T4", 50, 60, 80, 75, 25},
+        {"all equal", 60, 60, 60, 50, 40},
+        {"all equal once truncated", 60.2f, 60.7f, 60.9f, 50, 60.0f - 400.0f / 20.2f},
+    };
+    ParamAdjust adjust(&gQuiet);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        faces_[0].attrs[kAttrSkinLuma] = r.luma;
+        run();
+        FaceBeautyParamSubset_t& subset = param_->faceSubsets[0];
+        subset.attrAdjustCurve[1] = {0.5f, 1.5f, 40, r.t2, r.t3, r.t4};
+        float v = 40;
+        adjust.adjustSkinWhiten(param_->faceSubsets, &v, 0, analyses_, &cfg_);
+        EXPECT_NEAR(v, r.out, 1e-3);
+    }
+}
+
 // The pass's level-3 lines: the strengths of each stage, the colour-temperature whitening, no face.
 TEST_F(FbAdjust, PassLogsItsStagesAndTheWhitening) {
     auto count = [](const std::vector<LogLine>& lines, const std::string& pattern) {

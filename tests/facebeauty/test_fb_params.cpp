@@ -1,6 +1,7 @@
 // The parameter files: the sample file equals the built-in set table by table, the file choice,
 // the node fallback, the failures that keep the caller's set, the preview and other-app parses and
 // the number lists.
+#include <cfloat>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -432,6 +433,7 @@ TEST(FbParams, PrintedLinesCarryTheirRowsValues) {
         set.raceAdjustRatio[3][s] = 0.01f * static_cast<float>(s);
         set.inputMappingCurve[3].value[s] = 100.0f + static_cast<float>(s);
     }
+    set.raceAdjustRatio[2][3] = -FLT_MAX;  // the widest ratio, under one of the longest names
     set.attrAdjustCurve[6][1] = {0.11f, 0.12f, 0.13f, 0.14f, 0.15f, 0.16f};
     set.otherFbParam = {1.1f, 2.2f, 3.3f, 4.4f, 5.5f};
     set.isoAdjustRatio[9] = {9000, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.07f,
@@ -453,6 +455,9 @@ TEST(FbParams, PrintedLinesCarryTheirRowsValues) {
         "eyeSharpening:6",
         "raceAdjustRatio\\[3\\], deblemishRatio:0.00, protectTilakRatio:0.01, depouchRatio:0.02, "
         "pupilContrastRatio:0.03, pupilBrightRatio:0.04, eyeWhitenRatio:0.05, eyeSharpeningRatio:0.06",
+        "raceAdjustRatio\\[2\\], deblemishRatio:0.00, protectTilakRatio:0.00, depouchRatio:0.00, "
+        "pupilContrastRatio:-340282346638528859811704183484516925440.00, pupilBrightRatio:0.00, eyeWhitenRatio:0.00, "
+        "eyeSharpeningRatio:0.00",
         "inputMappingCurve\\[3\\], skinSoften:107, skinWhiten:108, neckSoften:109, higherNose:110, narrowNose:111, "
         "enlargeEyes:112, slimFace:113, smallFace:114, cheekBone:115, dragChin:116, shadow:117, makeUp:118, "
         "eyeBrown:119, lipsPink:120, teethWhite:121, softenSharp:122, eyeSharpenOwn:123, defolds:124, "

@@ -1332,6 +1332,36 @@ TEST_F(FbStages, ThreeDVariantFlagsByCamera) {
     }
 }
 
+// Asked for by bit 17 of the flag, only the complete stage hands the engine the skin mask.
+TEST_F(FbStages, ThreeDSkinMaskOfTheCompleteStageOnly) {
+    std::vector<uint8_t> maskBytes(16 * 8, 3);
+    SkinMaskData mask{maskBytes.data(), nullptr, 16, 8, 16, 8};
+    const struct {
+        ProcessDecrator* stage;
+        int masks;
+    } rows[] = {{new DIZBeautyAllProcess(&config), 1},
+                {new DIZBeautyWithoutSoften(&config), 0},
+                {new DIZBeautyWithoutSoftenWhiten(&config), 0},
+                {new DIZBeautyWithoutDeblemishDepouchEyeEnhance(&config), 0},
+                {new DIZBeautyWithoutDeblemishDepouch(&config), 0},
+                {new DIZBeautySoftenWhiten(&config), 0}};
+    for (const auto& r : rows) {
+        standin_journal_clear(k3DLib);
+        snapshotInitParam_t init = initRecord();
+        init.featureFlag_enable = 1;
+        init.featureFlag_value = 0x20018;
+        r.stage->init(&init);
+        snapshotProcessParam_t p = proc();
+        p.skinMaskData = &mask;
+        r.stage->process(&p);
+        const auto j = lines(k3DLib);
+        EXPECT_EQ(countContaining(j, "process face_num="), 1) << typeid(*r.stage).name();
+        EXPECT_EQ(countContaining(j, "mask type=0 one=1 width=16 height=8 stride=16 scanline=8"), r.masks)
+            << typeid(*r.stage).name();
+        delete r.stage;
+    }
+}
+
 // What the complete stage hands the engine in one call, and the lines around it.
 TEST_F(FbStages, ThreeDProcessRecordAndLines) {
     addFace(4, 4, 30, 44);

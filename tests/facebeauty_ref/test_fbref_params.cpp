@@ -294,16 +294,19 @@ TEST_F(FbRefParams, FailedReadingsLeaveTheSetAlone) {
         const char* file;  // fb_default contents, null for none
         int ret;
         const char* line;
+        const char* step;  // the reader's own error line of the failed step, null for none
     };
     fileParseInfo_t noFolder = refChoice("imx", 0);
     std::snprintf(noFolder.fb_param_xml_path, sizeof noFolder.fb_param_xml_path, "/odm/etc/missing/");
     const Row rows[] = {
-        {"no folder", noFolder, "{}", -1, "access path '/odm/etc/missing/' failed!!!"},
-        {"no file", refChoice("imx", 0), nullptr, -1, "json file open parse failed!!!"},
-        {"not JSON", refChoice("imx", 0), "{\"front\": ", -1, "parse_fb_params failed!!! ret = -1"},
-        {"capture mode 7", refChoice("imx", 0, 7), "{}", -2, "outside the name tables"},
-        {"camera 3", refChoice("imx", 3), "{}", -2, "outside the name tables"},
-        {"camera -1", refChoice("imx", -1), "{}", -2, "outside the name tables"},
+        {"no folder", noFolder, "{}", -1, "access path '/odm/etc/missing/' failed!!!", "]: getFbFilePath failed!!! ret = "},
+        {"no file", refChoice("imx", 0), nullptr, -1, "json file open parse failed!!!",
+         "]: parse_fb_params failed!!! ret = -1"},
+        {"not JSON", refChoice("imx", 0), "{\"front\": ", -1, "parse_fb_params failed!!! ret = -1",
+         "]: parse_fb_params failed!!! ret = -1"},
+        {"capture mode 7", refChoice("imx", 0, 7), "{}", -2, "outside the name tables", nullptr},
+        {"camera 3", refChoice("imx", 3), "{}", -2, "outside the name tables", nullptr},
+        {"camera -1", refChoice("imx", -1), "{}", -2, "outside the name tables", nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -313,7 +316,10 @@ TEST_F(FbRefParams, FailedReadingsLeaveTheSetAlone) {
         EXPECT_EQ(read(r.info), r.ret);
         EXPECT_TRUE(untouched());
         // Under the reader's own tag, the file chooser's lines included.
-        EXPECT_EQ(fbtest::countLogged(log.withTag("fbref_test"), r.line), 1);
+        const auto lines = log.withTag("fbref_test");
+        EXPECT_EQ(fbtest::countLogged(lines, r.line), 1);
+        // Errors are written at level 1, the error priority.
+        if (r.step != nullptr) EXPECT_EQ(fbtest::countLogged(lines, r.step, ANDROID_LOG_ERROR), 1);
     }
     fileParseInfo_t stream2 = refChoice("imx", 0);
     stream2.stream_type = 2;

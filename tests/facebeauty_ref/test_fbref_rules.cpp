@@ -7,7 +7,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "LogCapture.h"
@@ -48,6 +50,43 @@ fbref::FaceBeautyConfigParam_t config() {
     fbref::FaceBeautyConfigParam_t c;
     std::memset(&c, 0, sizeof c);
     return c;
+}
+
+// Whether a rule class declares its own ratio or curve operation (an inherited one does not count).
+template <class T, class = void>
+struct OwnRatio : std::false_type {};
+template <class T>
+struct OwnRatio<T, std::enable_if_t<std::is_same_v<decltype(&T::updateParamByRatio),
+                                                   void (T::*)(float*, FaceInfoAnalyseRef*,
+                                                               fbref::FaceBeautyConfigParam_t*, float) const>>>
+    : std::true_type {};
+template <class T, class = void>
+struct OwnCurve : std::false_type {};
+template <class T>
+struct OwnCurve<T, std::enable_if_t<std::is_same_v<decltype(&T::updateParamByCurve),
+                                                   void (T::*)(float*, FaceInfoAnalyseRef*,
+                                                               fbref::FaceBeautyConfigParam_t*, KeyPonit_t*, int) const>>>
+    : std::true_type {};
+
+// The curve operation on six classes, the ratio operation on all others but three of them.
+TEST(FbRefRules, OperationsOfEachClass) {
+    const std::set<std::string> curve = {"UpdateParamsDecratorByDefaultAdjustRef", "UpdateParamsDecratorByFacePoseRef",
+                                         "UpdateParamsDecratorByIsoRef",           "UpdateParamsDecratorBySkinLumaRef",
+                                         "UpdateParamsDecratorBySkinTypeRef",      "UpdateParamsByInputMappingCurveRef"};
+    const std::set<std::string> curveOnly = {"UpdateParamsDecratorBySkinLumaRef", "UpdateParamsDecratorBySkinTypeRef",
+                                             "UpdateParamsByInputMappingCurveRef"};
+    int classes = 0, ratios = 0, curves = 0;
+#define FB_REF_RULE(Name, Kind, Ratio, Curve)                                  \
+    ++classes;                                                                  \
+    ratios += OwnRatio<Name>::value;                                            \
+    curves += OwnCurve<Name>::value;                                            \
+    EXPECT_EQ(OwnCurve<Name>::value, curve.count(#Name) == 1) << #Name;        \
+    EXPECT_EQ(OwnRatio<Name>::value, curveOnly.count(#Name) == 0) << #Name;
+#include "facebeauty/ref/ParamAdjust/UpdateParamsDecratorRef.def"
+#undef FB_REF_RULE
+    EXPECT_EQ(classes, 22);
+    EXPECT_EQ(ratios, 19);
+    EXPECT_EQ(curves, 6);
 }
 
 TEST(FbRefRules, RatioRulesOnTheirConditions) {

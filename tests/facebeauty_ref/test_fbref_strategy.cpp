@@ -342,6 +342,18 @@ TEST(FbRefStrategy, BeautyOffNoFaceAndRearPortrait) {
         EXPECT_FLOAT_EQ(r.skinSoften, 40.0f);  // scale, mapping and region of the built-in set hold it
     }
     {
+        // Beauty off without a face: the four generic fields are cleared, the rest keep the base.
+        StrategyRig rig;
+        rig.holder.faceBeautyEnable = 0;
+        rig.run(0);
+        const fbref::FaceBeautyParam_t& r = rig.result(0);
+        const fbref::FaceBeautyParam_t& b = rig.holder.faceParamSubsets[0].base;
+        EXPECT_GT(b.skinSoften, 0.0f);
+        for (float v : {r.skinSoften, r.skinWhiten, r.softenSharpen, r.unifyColor}) EXPECT_EQ(v, 0.0f);
+        EXPECT_FLOAT_EQ(r.deblemish, b.deblemish);
+        EXPECT_FLOAT_EQ(r.slimFace, b.slimFace);
+    }
+    {
         StrategyRig rig;
         rig.cfg.isFrontCamera = 0;
         rig.cfg.isPortraitMode = 1;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -19,6 +21,38 @@
 #include "facebeauty/ref/Utils/FbUtilsRef.h"
 
 namespace {
+
+// The reference path's markers: the switched wrappers write only with the switch on, the plain
+// writers always; each writer's own text.
+TEST(FbRefUtils, TraceMarkersOfTheWriters) {
+    fbtest::FbRoot root;
+    StandinRoot::mkdirs(root.root() + "/sys/kernel/debug/tracing");
+    const std::string marker = root.root() + "/sys/kernel/debug/tracing/trace_marker";
+    root.write(marker, "");
+    int32_t fd = -1;
+    vimo_trace_init_Ref(&fd, 0);
+    EXPECT_EQ(fd, -1);
+    vimo_trace_init_Ref(&fd, 1);
+    ASSERT_GE(fd, 1);
+    vimo_trace_begin_Ref(fd, "off", 0);
+    vimo_trace_begin_Ref(fd, "on", 1);
+    vimo_trace_end_Ref(fd, "off", 0);
+    vimo_trace_end_Ref(fd, "on", 1);
+    trace_begin_Ref(fd, "b");
+    trace_end_Ref(fd, "b");
+    trace_async_begin_Ref(fd, "a", 5);
+    trace_async_end_Ref(fd, "a", 5);
+    trace_counter_Ref(fd, "c", 3);
+    vimo_trace_uninit_Ref(fd, 0);  // switch off: stays open
+    EXPECT_NE(fcntl(fd, F_GETFD), -1);
+    vimo_trace_uninit_Ref(fd, 1);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+    std::ifstream in(marker);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string pid = std::to_string(getpid());
+    EXPECT_EQ(text, "B|" + pid + "|onE|" + pid + "|onB|" + pid + "|bE|" + pid + "|bS|" + pid + "|a|5F|" + pid +
+                        "|a|5C|" + pid + "|c|3");
+}
 
 TEST(FbRefUtils, DottedLookupsWalkTheTree) {
     json_object* root = json_tokener_parse("{\"a\": {\"b\": {\"c\": \"1,2\", \"d\": 7}}, \"e\": 3}");

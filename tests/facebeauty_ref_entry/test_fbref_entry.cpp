@@ -105,6 +105,26 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
 
 // A face whose gender score is exactly 50 is not flagged; without the two ratio pairs the light
 // deblemish level is the soften level and the AI deblemish level is four tenths of it (in 0..1).
+// Four faces: the summary line gives every face's id in face order.
+TEST_F(FbRefEntry, SummaryLineGivesTheIdsOfFourFaces) {
+    FaceInfoTag t;
+    t.faces({{100, 100, 300, 300, 0, 0, 21},
+             {400, 150, 600, 350, 0, 0, 22},
+             {700, 200, 900, 400, 0, 0, 23},
+             {1000, 250, 1200, 450, 0, 0, 24}});
+    tag(t);
+    ASSERT_EQ(run(), 0);
+    const std::string tail = "faceid[21, 22, 23, 24]\n";
+    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                            [&](const LogLine& l) {
+                                return l.text.find("]: faceNum: 4, point_count: 137, ") != std::string::npos &&
+                                       l.text.size() >= tail.size() &&
+                                       l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
+                            }),
+              1);
+    android::faceBeautyRefUnregister(r());
+}
+
 TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     // The simulation file's levels (setparam 1, soften 10) keep the soften level low enough for
     // the AI deblemish level to stay below its clamp.

@@ -332,14 +332,15 @@ TEST(FbV1Features, FeatureRules) {
         r.op(adjust, &record, &zero, &face, &config);
         EXPECT_EQ(zero, 0);
     }
-    // The contour is off on a covered eye, mouth or face outline.
+    // The contour is off on a covered eye, mouth or face outline; the unified colour on a covered
+    // mouth only.
     struct Cover {
         const char* name;
         int first, count;
-        float out;
+        float out, unify;
     };
-    for (const Cover& c : {Cover{"no cover", 0, 0, 40}, Cover{"eye", 125, 11, 0}, Cover{"mouth", 194, 8, 0},
-                           Cover{"face outline", 0, 9, 0}}) {
+    for (const Cover& c : {Cover{"no cover", 0, 0, 40, 40}, Cover{"eye", 125, 11, 0, 40}, Cover{"mouth", 194, 8, 0, 0},
+                           Cover{"face outline", 0, 9, 0, 40}}) {
         SCOPED_TRACE(c.name);
         Face f;
         f.attr.gender = 20;
@@ -350,6 +351,9 @@ TEST(FbV1Features, FeatureRules) {
         float v = 40;
         adjust.adjustShadow(nullptr, &v, 0, &face, &config);
         EXPECT_EQ(v, c.out);
+        float unify = 40;
+        adjust.adjustUnifyColor(nullptr, &unify, 0, &face, &config);
+        EXPECT_EQ(unify, c.unify);
     }
 }
 

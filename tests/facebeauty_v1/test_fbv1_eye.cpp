@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include <cutils/properties.h>
 
+#include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "facebeauty/v1/AiFaceBeauty/AiDeblemishProcessV1.h"
@@ -385,6 +387,52 @@ TEST_F(EyeStage, ParallelStrategyTraceSections) {
     log_.take();
     factory.process(&process);
     EXPECT_EQ(fbtest::countLogged(lines_ = log_.take(), "fbCommand or pImgOut is NULL!!!"), 1);
+}
+
+// The strategies' dumps: the complete-feature one adds the output as the hardware buffer holds
+// it; the other-app one writes its input and output in its own folder, nothing more.
+TEST_F(EyeStage, StrategyDumpsByStrategy) {
+    struct Row {
+        int mode;
+        const char* folder;
+        int in, out, outhw;
+    };
+    facetest::FaceRequest req(1, kW, kH);
+    void* buffer = req.get()->dizInputBuff[0].imageBuffer;
+    for (const Row& r : {Row{12, "/data/vendor/camera_dump/fbdump", 1, 1, 1}, Row{16, "/data/vendor/camera_dump", 1, 1, 0}}) {
+        SCOPED_TRACE(r.mode);
+        const std::string folder = root_.root() + r.folder;
+        std::filesystem::remove_all(root_.root() + "/data/vendor/camera_dump");
+        StandinRoot::mkdirs(folder);
+        configParam_t config{"fb", 1, 0};
+        fbv1::ProcessFactoryV1 factory(&config, r.mode, nullptr);
+        fbv1::faceBeautyParam_init_t init{};
+        init.snapshot_init_param.versionId = 12;
+        factory.init(&init);
+        DizBufferPlanes held;
+        ASSERT_EQ(camDizBufferLockPlanes(buffer, &held, 51, -1), 0);  // the caller's lock
+        image_ = fbv1test::imageOf(frame_);
+        image_.bufferHandle = buffer;
+        command_.fbdump = 1;
+        fbv1::faceBeautyParam_process_t process{};
+        process.snapshotProcessParam = record_;
+        factory.process(&process);
+        EXPECT_EQ(camDizBufferUnlock(buffer), 0);
+        int in = 0, out = 0, outhw = 0;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            auto ends = [&](const std::string& tail) {
+                return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+            };
+            in += ends("_all-snap-in.yuv");
+            out += ends("_all-snap-out.yuv");
+            outhw += ends("_all-snap-outhw.yuv");
+        }
+        EXPECT_EQ(in, r.in);
+        EXPECT_EQ(out, r.out);
+        EXPECT_EQ(outhw, r.outhw);
+    }
+    std::filesystem::remove_all(root_.root() + "/data/vendor/camera_dump");
 }
 
 TEST(FbV1EyeStrategies, WhichStrategiesCarryTheStage) {

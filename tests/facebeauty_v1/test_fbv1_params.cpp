@@ -436,6 +436,7 @@ namespace {
 TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
     fbv1::FaceBeautyParamSet_t set{};
     set.isoAdjustRatio[9].lipsPinkRatio = 0.25f;
+    set.countryRegionRatio[2][0] = 0.75f;
     set.bp_params[9].iso = 7;
     FaceBeautyParamSet3rd third{};
     third.wechatPlatformId = 5;
@@ -458,6 +459,9 @@ TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
         const auto lines = log.take();
         EXPECT_EQ(fbtest::countLogged(lines, "isoAdjustRatio[9]: 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.25"),
                   r.isoLines);
+        // Each row under its own group's title.
+        EXPECT_EQ(fbtest::countLogged(lines, "countryRegionRatio[2]: 0.75 0.00"), r.isoLines);
+        EXPECT_EQ(fbtest::countLogged(lines, "attrAdjustCurve[6][1]: "), r.isoLines);
         EXPECT_EQ(fbtest::countLogged(lines, "bp_params[9], iso: 7, skinSoften:0, skinWhiten: 0"), r.bpLines);
         EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", "wechatPlatformId:5\n"), r.debug ? 1 : 0);
     }

@@ -282,6 +282,7 @@ TEST_F(ReducedStage, FaceCountAndFlagByteOfTheRun) {
             << r.member;
         EXPECT_EQ(journalCount(r.param), 1) << r.member << " " << r.param;
         EXPECT_EQ(journalCount(std::string("withoutSoften=") + (r.member < 2 ? "1" : "0")), 1) << r.member;
+        EXPECT_EQ(journalCount("param modelPath=/odm/etc/camera/fb_model/"), 1) << r.member;
     }
     // Contour switch: the soften-whiten member only.
     record_.contourOptiFlag = 5;

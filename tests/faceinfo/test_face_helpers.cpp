@@ -275,6 +275,14 @@ TEST(FaceHelpers, LoggerLevelsAndCountryRegion) {
         EXPECT_EQ(said[0].priority, priority) << level;
         EXPECT_EQ(said[0].text, "[f][1]: x");
     }
+    // Any other level at priority 0 (which the log lets through only with no lower bound).
+    log.take();
+    __android_log_set_minimum_priority(ANDROID_LOG_UNKNOWN);
+    cameraLogFd::logPrint("fb", static_cast<log_level_t>(7), "seven");
+    __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
+    const auto other = log.withTag("fb");
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].priority, 0);
 
     struct Row {
         const char* region;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <functional>
+#include <memory>
 
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
@@ -17,6 +18,7 @@
 #include "face_request.h"
 #include "faceinfo/FaceInfoCommon.h"
 #include "faceinfo/FaceInfoEntries.h"
+#include "faceinfo/v0/ffd/FaceHandles.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
 #include "faceinfo/v0/skindetect/SkinDetect.h"
 #include "faceinfo/v1/skindetect/SkinDetectV3.h"
@@ -131,6 +133,33 @@ TEST_F(FaceRegistration, ModeFromTheFaceBeautyFile) {
     EXPECT_EQ(faceinfo::bindingValues(0).genderIsoThreshold, 0.0f);
 }
 
+// The file's node is the request's camera's: camera 1 reads "front", any other "back".
+TEST_F(FaceRegistration, ModeFromTheCamerasNode) {
+    auto node = [](int value) {
+        return "{\"snapshot\": {\"other_params\": {}, \"feature_flag\": {\"enable\": 1, \"value\": " +
+               std::to_string(value) + "}}}";
+    };
+    root.write(root.camera("fb_default"), "{\"facebeauty_version_id\": 12, \"front\": " + node(1 << 30) +
+                                              ", \"back\": " + node(1 << 29) + "}");
+    struct Row {
+        int cameraId, capMode, mode;
+    };
+    for (const Row& r : {Row{1, 0, 7}, Row{0, 1, 3}}) {
+        SCOPED_TRACE(r.cameraId);
+        FaceRequest request;
+        request.get()->cameraId = r.cameraId;
+        request.get()->capMode = static_cast<android::DIZCapMode>(r.capMode);
+        LogCapture log;
+        ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
+        EXPECT_EQ(modeV0(), r.mode);
+        android::faceInfoUnregisterV0(request.get());
+        log.take();
+        ASSERT_EQ(android::faceInfoRegisterV1(request.get()), 0);
+        EXPECT_TRUE(logged(log.take(), "faceInfoMode: " + std::to_string(r.mode) + ", countryRegion: 0, isGroupPhoto: 0"));
+        android::faceInfoUnregisterV1(request.get());
+    }
+}
+
 TEST_F(FaceRegistration, FailuresAndASecondRegister) {
     root.fbDefault(0, 0, 0, 0);
     const size_t objects = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
@@ -210,6 +239,56 @@ TEST_F(FaceRegistration, AHandleThatCannotBeCreated) {
         EXPECT_EQ(linesAt(log.take(), "ERROR", row.line), 1u);
         EXPECT_TRUE(row.noHandle());
         row.unreg(request.get());
+    }
+}
+
+// A first-generation strategy whose attribute handle cannot be had is not kept.
+TEST_F(FaceRegistration, FirstGenerationStrategyWithoutAHandleIsNotKept) {
+    root.fbDefault(0, 0, 0, 0);
+    FaceRequest request;
+    ASSERT_EQ(android::faceInfoLoadlib(request.get()), 0);
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        FaceInfoParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.faceInfoMode = 3;
+        p.debugLevel = 4;
+        LogCapture log;
+        gPassBytes = 0;
+        gFailBytes = fail ? sizeof(FaceAttrHandle) : 0;
+        {
+            FaceInfoFactory factory(&p);
+            EXPECT_EQ(gFailBytes.load(), 0u);
+            EXPECT_EQ(factory.strategy() != nullptr, !fail);
+        }
+        gFailBytes = 0;
+        EXPECT_EQ(logged(log.take(), "strategy of faceInfoMode 3 is incomplete, none kept"), fail);
+    }
+    android::faceInfoUnLoadlib();
+}
+
+// The attribute and skin handles' own record points at their model file; without a record the
+// handle is still made.
+TEST_F(FaceRegistration, HandleRecordsNameTheModelFile) {
+    FaceHandleInfo_t info{};
+    info.modelPath = "/odm/etc/camera/";
+    info.debugLevel = 4;
+    {
+        FaceAttrHandle attr(&info);
+        SkinDetectHandle skin(&info);
+        ASSERT_NE(attr.handleInfo(), nullptr);
+        ASSERT_NE(skin.handleInfo(), nullptr);
+        EXPECT_STREQ(attr.handleInfo()->modelPath, "/odm/etc/camera/gasryuv_1.2_wp.model");
+        EXPECT_STREQ(skin.handleInfo()->modelPath, "/odm/etc/camera/gasryuv_1.2_wp.model");
+    }
+    for (int k = 0; k < 2; ++k) {
+        gPassBytes = 0;
+        gFailBytes = sizeof(FaceHandleInfo_t);
+        std::unique_ptr<FaceHandle> h(k == 0 ? static_cast<FaceHandle*>(new FaceAttrHandle(&info))
+                                             : static_cast<FaceHandle*>(new SkinDetectHandle(&info)));
+        EXPECT_EQ(gFailBytes.load(), 0u);
+        gFailBytes = 0;
+        EXPECT_EQ(h->handleInfo(), nullptr) << k;
     }
 }
 

@@ -94,6 +94,7 @@ int behave_rive_process(void* h, InputImage* in, Image* out, void* extra1, void*
                     p->AIMakeUpType, p->featureFlag, p->isGroupPhoto, p->beautyType, pointSum(points, faces),
                     standin_ptr(p->bokehDOFData), standin_ptr(p->bokehSEGData), standin_ptr(p->AIsoftenMask),
                     standin_ptr(p->AIfaceWarpData), p->withoutSoftenFlag);
+    standin_journal(L, "param modelPath=%s", p->modelPath != nullptr ? p->modelPath : "(null)");
     for (int i = 0; i < (faces > 0 ? faces : 1); ++i) {
         const int32_t* lv = levels + i * kLevels;
         standin_journal(L, "face %d levels=%d,%d,%d,%d,%d gender=%d race=%d age=%d", i, lv[0], lv[1], lv[2], lv[13],

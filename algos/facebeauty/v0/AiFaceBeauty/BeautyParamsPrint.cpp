@@ -19,7 +19,9 @@ const char* const k3rdCamelNames[kFb3rdFeatures] = {"depouch",  "skinSoften", "s
 std::string row(const char* title, const char* const* names, const float* values, int first, int last,
                 bool ratio) {
     std::string text = title;
-    char buf[64];
+    // ", " + a name of at most 13 characters + "Ratio:" + -FLT_MAX as "%.2f" (43) and the NUL: 65;
+    // 64 bytes cut the widest ratio's last digit.
+    char buf[65];
     for (int i = first; i < last; ++i) {
         std::snprintf(buf, sizeof(buf), ratio ? ", %sRatio:%.2f" : ", %s:%.0f", names[i], static_cast<double>(values[i]));
         text += buf;
