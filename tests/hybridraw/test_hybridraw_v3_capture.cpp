@@ -1336,14 +1336,14 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
           "base frame:-1 isHdrDisplay:0, thermal level: -1 jobLevel:5,captureFeatureRemaped:1, switchSDToGanEnable:0"}},
         // The gray mask is half the crop, the full crop on logical camera 1; with ultra HDR the
         // linear mask is half the P010 output instead.
-        {"gray mask", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray 16x12 linear -",
+        {"gray mask", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray 16x12 lock 0x30 linear -",
          nullptr, false, {}, 0, 0, true},
         {"gray mask of logical camera 1", false, nullptr, {},
-         "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray 32x24 linear -", nullptr, false, {}, 0, 1, true},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray 32x24 lock 0x30 linear -", nullptr, false, {}, 0, 1, true},
         {"linear mask", false, nullptr, {{"ultra_hdr_enable", "1"}},
-         "align 0 format 2141391882 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray - linear 32x24", nullptr, false, {}, 0, 0,
+         "align 0 format 2141391882 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray - linear 32x24 lock 0x30", nullptr, false, {}, 0, 0,
          true},
-        {"capture mode 1", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 3 16 gray 16x12 linear -",
+        {"capture mode 1", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 3 16 gray 16x12 lock 0x30 linear -",
          nullptr, false, {}, 1, 0, true},
         {"request words absent", false, nullptr, {},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0,0 sharpness 0.00,0.00,0.00 input mode 2",
@@ -1394,9 +1394,17 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 };
                 if (c.capMode == 2) line += " ev12 " + size(hybridraw3::recordOf(r.get())->pBokehNegEv12ImgPtr);
                 if (c.masks) {
+                    // The masks are locked for writing.
+                    const auto locked = [&size](void* buffer) {
+                        if (buffer == nullptr) return size(buffer);
+                        char usage[32];
+                        std::snprintf(usage, sizeof(usage), " lock 0x%llx",
+                                      static_cast<unsigned long long>(DizHostBuffers::lastLockUsage(buffer)));
+                        return size(buffer) + usage;
+                    };
                     line += " keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " +
-                            keyOr(p, "crop_stage") + " gray " + size(hybridraw3::gHybridRawObj->grayBuffer) +
-                            " linear " + size(hybridraw3::gHybridRawObj->linearMaskBuffer);
+                            keyOr(p, "crop_stage") + " gray " + locked(hybridraw3::gHybridRawObj->grayBuffer) +
+                            " linear " + locked(hybridraw3::gHybridRawObj->linearMaskBuffer);
                 }
                 if (c.words) {
                     char sharp[64];

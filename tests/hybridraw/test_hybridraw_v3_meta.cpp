@@ -1266,6 +1266,7 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         EXPECT_EQ(linesAt(all, "ERROR", "get com.tavro.MicroDistance null"), 1u);
         EXPECT_EQ(linesAt(all, "INFO", "baseIdx 0 lscTableIndex 0 "), 1u);
     }
+    EXPECT_EQ(z.params->fallbackEnable, 0);
     // Without static metadata the sensor's tuning values are missing: the filling goes on.
     {
         Staged t(1);
@@ -1339,6 +1340,35 @@ TEST(HybridRawV3Params, TheFillingWritesEachLineOnce) {
     EXPECT_EQ(linesAt(all, "INFO", "DynamicOb blacklevel[0]: 16.000000"), 2u);
     EXPECT_EQ(linesAt(all, "INFO", "RAW12 staticOb blacklevel[0]: 64.000000"), 2u);  // 16 x 4
     EXPECT_EQ(linesAt(all, "INFO", "rawFormat[27], patternType:0"), 2u);
+}
+
+// Feature type 77 with full binning takes the sensor's QBC size as the P010 output; without
+// the switch, or without the value, the size stays.
+TEST(HybridRawV3Params, FullBinningTakesTheSensorsQbcSize) {
+    LogMasksOn masks;
+    struct Case {
+        const char* json;
+        bool fullBinning;
+        int width, height;
+    };
+    const Case cases[] = {{"[40, 30]", true, 40, 30}, {"[40, 30]", false, 64, 48}, {nullptr, true, 64, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.json ? c.json : "-") + (c.fullBinning ? " full" : ""));
+        Staged s(1);
+        if (c.json != nullptr) hrtest::sensorJson({{"TR_2DOL_QBC_4_3_OUTPUT_SIZE", c.json}});
+        hybridraw3::staged().outputWidthP010 = 64;
+        hybridraw3::staged().outputHeightP010 = 48;
+        s.r.params().set<int>("capture_feature_type", 77);
+        if (c.fullBinning) s.r.params().set<bool>("full_bining_qbc_open", true);
+        ASSERT_EQ(hybridRawSetProcessParamV3(s.r.get()), 0);
+        DIZMemTrace::Native::free(
+            reinterpret_cast<void*>(static_cast<uintptr_t>(s.r.params().get<long long>("hybridRawMetadata", 0))));
+        EXPECT_EQ(hybridraw3::staged().outputWidthP010, c.width);
+        EXPECT_EQ(hybridraw3::staged().outputHeightP010, c.height);
+    }
+    PictureSize size{7, 5};
+    EXPECT_EQ(hybridrawGet25MOutputSize(nullptr, size), -1);
+    EXPECT_EQ(size.width, 7);
 }
 
 // The staged raw type is a step of its own: the second version's choice with the staged night

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -130,6 +131,32 @@ TEST_F(LlhdrRunTest, NoisyDarkBurstBecomesABrighterQuieterFirstFrame) {
     }
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hardwareBefore);
     EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+}
+
+// The merge reaches the first frame plane by plane, each at its own stride: a chroma plane with
+// rows wider than the luma's is copied whole.
+TEST_F(LlhdrRunTest, MergedChromaIsCopiedAtItsOwnStride) {
+    for (const Version* v : {&kV1, &kV2}) {
+        SCOPED_TRACE(v->number);
+        Capture c = darkCapture(5, 1);
+        for (int i = 0; i < 5; ++i) {
+            DizHostBufferSpec spec;
+            spec.format = 17;
+            spec.width = 64;
+            spec.height = 48;
+            spec.chromaRowStride = 96;
+            void* wide = DizHostBuffers::create(spec, __FILE__, __LINE__);
+            ASSERT_NE(wide, nullptr);
+            void*& slot = c.pd().dizInputBuff[i].imageBuffer;
+            for (uint32_t y = 0; y < 48; ++y)
+                std::memcpy(DizHostBuffers::planeRow(wide, 0, y), DizHostBuffers::planeRow(slot, 0, y), 64);
+            for (uint32_t y = 0; y < 24; ++y) std::memset(DizHostBuffers::planeRow(wide, 1, y), i == 0 ? 100 : 200, 64);
+            DIZMemTrace::HardwareBuff::release(slot, __FILE__, __LINE__);
+            slot = wide;
+        }
+        EXPECT_EQ(run(*v, c), 0);
+        EXPECT_EQ(c.chroma(0), std::vector<uint8_t>(64 * 24, 180));  // the mean of the five frames
+    }
 }
 
 TEST_F(LlhdrRunTest, TuningRowsCameraTypeAndFacesReachTheEngine) {

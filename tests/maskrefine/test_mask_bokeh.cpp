@@ -133,6 +133,7 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
     EXPECT_EQ(count(kArc, "bokehdeInitialize("), 1);
     EXPECT_EQ(count(kArc, "bokehInitializeEx("), 2);
     EXPECT_TRUE(log.has("bokehMasterType: 3"));
+    EXPECT_FALSE(log.has("failed to do bokehInit!"));  // every init succeeded
     EXPECT_TRUE(log.has("bokehVersion:0, gBokehVersion: 0"));  // no JSON switch
     // Each step's entry and exit; the master-type change released the first engine.
     android::refineUnregister(nullptr);
@@ -318,7 +319,7 @@ TEST_F(MaskBokehTest, FailedInitOrLoadLeavesTheMask) {
     BokehHandOff refused(1, {});
     EXPECT_EQ(rear(&refused), plain);
     EXPECT_TRUE(log.has("failed to initializeEx, rc: -5"));
-    EXPECT_TRUE(log.has("failed to do bokehInit! rc: -5"));
+    EXPECT_EQ(log.at("ERROR", "failed to do bokehInit! rc: -5"), 1u);
     EXPECT_TRUE(log.has("bokehInit fail! rc: -5"));
     root.removeControl(kArc);
 }

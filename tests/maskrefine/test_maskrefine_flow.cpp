@@ -759,6 +759,8 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         {"rectify without the map wrap is dropped", "rectify-nowrapmap", "lib_rectify.so", 0, "lib_rectify.so dlsym failed!"},
         {"rectify without the sensor size is accepted", "rectify-nosensorsize", "lib_rectify.so", 0, "link ok rectify_dlPtr"},
         {"rectify without uninit is dropped", "rectify-nouninit", "lib_rectify.so", 0, "lib_rectify.so dlsym failed!"},
+        {"no rectify library is dropped", nullptr, "lib_rectify.so", 0,
+         "loadlibrary: /odm/lib64/lib_rectify.so load failed reason = "},
         {"no image warp library", nullptr, "libImageWarpMask.so", 0, "libImageWarpMask.so load failed"},
         {"image warp library without its table", "imagewarp-noapi", "libImageWarpMask.so", 0,
          "dlsym library: /odm/lib64/libImageWarpMask.so link failed reason = "},

@@ -4,6 +4,7 @@
 // overrides of the library's levels.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -230,6 +231,24 @@ TEST_F(MergeHdrDumpTest, DebugTypeTwoReadsTheSimulationInputInSlotOrder) {
         EXPECT_TRUE(logged("read /data/vendor/camera_dump/hdrdump/hdrin1.yuv with length 48"));
         EXPECT_TRUE(logged("read /data/vendor/camera_dump/hdrdump/hdrin2.yuv with length 0"));
         EXPECT_EQ(other.i32SceneType, k.want);
+    }
+    // A read that fails (into a frame it cannot write) is logged as a failure, not as a length.
+    {
+        writeDump("hdrin0.yuv", std::string(48, '\x11'));
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(page, MAP_FAILED);
+        vd_hdr_buffer_t frames{};
+        frames.inputYBuffers[0] = static_cast<uint8_t*>(page);
+        AlgoProcessData pd;
+        pd.frameNum = 1;
+        MergeHdrParam p{};
+        p.stride = 8;
+        p.scanline = 4;
+        lines.clear();
+        EXPECT_EQ(hdr.dump(&pd, &p, &frames, 2, 1), 0);
+        ::munmap(page, 4096);
+        EXPECT_TRUE(logged("read /data/vendor/camera_dump/hdrdump/hdrin0.yuv failed."));
+        EXPECT_FALSE(logged("hdrin0.yuv with length"));
     }
     hdr.engine()->hdrDenoiseParam = nullptr;
     EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);

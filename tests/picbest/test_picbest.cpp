@@ -202,6 +202,38 @@ TEST_F(PicBestTest, LibraryFailureKeepsFrameZeroAndHandsFlagTwo) {
     EXPECT_EQ(result.picBestProcessFlag, 1);
 }
 
+// The chosen image is copied plane by plane into frame 0, only the planes frame 0 uses: rows of
+// the output pitch, frame 0's scanline rows at its stride. A plane past the count (a view kept
+// from an earlier lock) is left alone.
+TEST(PicBestOutput, CopiesOnlyTheFramesPlanesRowByRow) {
+    std::vector<uint8_t> y(8 * 3, 0xee), stale(8 * 2, 0xee);
+    std::vector<uint8_t> outY(6 * 3), outUv(6 * 2, 0x77);
+    for (size_t i = 0; i < outY.size(); ++i) outY[i] = uint8_t(i + 1);
+    std::vector<DizBufferPlanes> planes(1);
+    planes[0].planeCount = 1;
+    planes[0].planes[0].data = y.data();
+    planes[0].planes[0].rowStride = 8;
+    planes[0].planes[0].scanline = 3;
+    planes[0].planes[1].data = stale.data();
+    planes[0].planes[1].rowStride = 8;
+    planes[0].planes[1].scanline = 2;
+    ASVLOffscreen out{};
+    out.i32Width = 6;
+    out.i32Height = 3;
+    out.ppu8Plane[0] = outY.data();
+    out.ppu8Plane[1] = outUv.data();
+    out.pi32Pitch[0] = out.pi32Pitch[1] = 6;
+    android::PicBestParam param{};
+    param.outputImg = &out;
+    android::fillOutputImgInfo(planes, nullptr, param);
+    for (size_t row = 0; row < 3; ++row) {
+        EXPECT_TRUE(std::equal(outY.begin() + long(row * 6), outY.begin() + long(row * 6 + 6), y.begin() + long(row * 8)))
+            << row;
+        EXPECT_EQ(y[row * 8 + 6], 0xee) << row;  // the padding kept
+    }
+    EXPECT_EQ(stale, std::vector<uint8_t>(8 * 2, 0xee));
+}
+
 // A burst without frames is a failed choice, the library not asked: its failure is the only
 // error, and no chosen index is reported.
 TEST_F(PicBestTest, NoFrameIsAFailedChoiceWithoutTheLibrary) {

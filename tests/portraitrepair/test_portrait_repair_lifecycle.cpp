@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZBufferAccess.h"
 #include "DirFiles.h"
 #include "PortraitRepairTest.h"
 
@@ -394,6 +395,27 @@ TEST_F(PortraitRepairTest, HintFollowsTheJobKindForTheEntryAndAlwaysForTheUnit) 
     pd.pParamsHolder = holder;
     ASSERT_FALSE(android::DIZTunelo::calls().empty());
     EXPECT_EQ(android::DIZTunelo::calls()[0].op, "apply");
+}
+
+// A buffer that cannot be locked fails the run, the library not asked and the hint given back
+// (the teardown finds no hint or hint object left).
+TEST_F(PortraitRepairTest, LockFailureEndsTheHint) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.repair", {0, 1});
+    AlgoProcessData& pd = request({});
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    android::DIZTunelo::clearCalls();
+    const int64_t native = DIZMemTrace::nativeMemTotal();
+    LogCapture log;
+    DizHostBuffers::failNthLock(1);
+    EXPECT_EQ(android::portraitRepairProcess(&pd), -1);
+    DizHostBuffers::failNthLock(0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "lock input buffer failed"), 1u);
+    EXPECT_FALSE(processed(journal()));
+    std::vector<std::string> calls;
+    for (const auto& call : android::DIZTunelo::calls()) calls.push_back(call.op);
+    EXPECT_EQ(calls, (std::vector<std::string>{"apply", "release"}));
+    EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
+    EXPECT_EQ(DIZMemTrace::nativeMemTotal(), native);
 }
 
 TEST_F(PortraitRepairTest, UnitsShareTheEngineAndTheInstance) {

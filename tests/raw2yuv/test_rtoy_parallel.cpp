@@ -156,18 +156,34 @@ TEST_F(RtoyParallelTest, SlotsOutsideTheRequestAreRefused) {
 }
 
 TEST_F(RtoyParallelTest, MasterCropSizeFromTheBinnedRawAndRemosaicCleared) {
-    frames(4, DIZ_FMT_RAW16, 40, 30);
-    enable({2, 74});
-    set("copied_base_frame_index", "2");
-    set(typeKey(), "55");
-    set("portrait_6x_fallback", "1");
-    set("raw_remosaic_done", "1");
-    set(DIZCropUtils::kQuadToBinningKey, "1");
-    EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
-    EXPECT_EQ(value("b2y_crop_width"), "80");
-    EXPECT_EQ(value("b2y_crop_height"), "60");
-    EXPECT_EQ(value("raw_remosaic_done"), "0");
-    EXPECT_EQ(b2yJournal(), Lines({call(2, false)}));
+    // Binned only when the remosaic was done and the quad-Bayer frame needs binning.
+    const struct {
+        const char* remosaic;
+        const char* quadToBinning;
+        const char* width;
+        const char* height;
+        const char* remosaicAfter;
+    } rows[] = {{"1", "1", "80", "60", "0"}, {"1", "0", "40", "30", "1"}, {"0", "1", "40", "30", "0"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.remosaic) + r.quadToBinning);
+        // Raw frames again: the master frame is converted in place.
+        for (int i = 0; i < 4; ++i)
+            if (request->dizInputBuff[i].imageBuffer != nullptr)
+                DIZMemTrace::HardwareBuff::release(request->dizInputBuff[i].imageBuffer, __FILE__, __LINE__);
+        frames(4, DIZ_FMT_RAW16, 40, 30);
+        enable({2, 74});
+        set("copied_base_frame_index", "2");
+        set("portrait_6x_fallback", "1");
+        android::clearB2yJournal();
+        set(typeKey(), "55");
+        set("raw_remosaic_done", r.remosaic);
+        set(DIZCropUtils::kQuadToBinningKey, r.quadToBinning);
+        EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
+        EXPECT_EQ(value("b2y_crop_width"), r.width);
+        EXPECT_EQ(value("b2y_crop_height"), r.height);
+        EXPECT_EQ(value("raw_remosaic_done"), r.remosaicAfter);
+        EXPECT_EQ(b2yJournal(), Lines({call(2, false)}));
+    }
     // The slave's size is never doubled and leaves the remosaic flag alone.
     set("raw_remosaic_done", "1");
     set(typeKey(), "56");

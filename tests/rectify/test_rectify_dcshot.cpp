@@ -141,7 +141,8 @@ TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "map mode 0 ratio 1"), 1);  // the map step's 0 and 1
     log_.clear();
     EXPECT_EQ(w.process(&pd), 0);
-    for (const char* l : {"start process images, input frame num: 1", "image format is ASVL_PAF_NV21"})
+    for (const char* l : {"start process images, input frame num: 1", "image format is ASVL_PAF_NV21",
+                          "role 2, width 320, height 240"})
         EXPECT_EQ(log_.exact(l), 1u) << l;
     EXPECT_EQ(log_.count("()  X, process_time:"), 1u);
     const Straightness after = measure(req_->read(0));
