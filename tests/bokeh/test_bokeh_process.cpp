@@ -394,12 +394,13 @@ TEST(BokehProcess, BypassesLeaveTheMasterFrame) {
             s.note(std::string("frame 0 ") + (c.frameBytes() == original ? "unchanged" : "changed"));
             // A missing state tag reads as -1.
             s.note("tag state lines " + std::to_string(s.loggedLine("get RTBOutputMSG from meta data: -1")));
+            s.note("process lines " + std::to_string(s.loggedLine("process", ANDROID_LOG_INFO)));
         };
     };
     const std::vector<std::string> expected = {"register 0, process 0, locks 0", "none", "blocks left 0",
-                                               "frame 0 unchanged", "tag state lines 0"};
+                                               "frame 0 unchanged", "tag state lines 0", "process lines 1"};
     std::vector<std::string> tagRead = expected;
-    tagRead.back() = "tag state lines 1";
+    tagRead[4] = "tag state lines 1";
     std::vector<Row> rows = {
         {"debug mode 5", withCalib(), bypassed([](StereoCapture&) { g_pBokeh->param.debugMode = 5; }), expected},
         {"no calibration", {}, bypassed([](StereoCapture&) {}), expected},

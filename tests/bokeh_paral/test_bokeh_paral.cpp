@@ -18,6 +18,7 @@
 #include <string>
 
 #include "BokehParalFixture.h"
+#include "DirFiles.h"
 #include "ImageRecordCheck.h"
 #include "PointerText.h"
 #include "DIZHostUtils.h"
@@ -329,7 +330,9 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
             dvAridoRegisterparal(cap.get());
             paral::g_pBokeh->bokehParam.debugMode = mode;
             paral::g_pBokeh->bokehParam.dump_calib_img = calibCapture ? 1 : 0;
+            const std::vector<std::string> openBefore = testutil::dirFiles("/proc/self/fd");
             s.note(paraltest::runUnits(cap.get()));
+            EXPECT_EQ(testutil::dirFiles("/proc/self/fd"), openBefore) << "every dump file is closed";
             const std::string prefix = paral::g_pBokeh->dumpFileName;
             dvAridoUinit(nullptr);
             // The record's line first, then the text's: the folder's order is the file system's.
@@ -1437,6 +1440,16 @@ TEST(BokehParal, RegisterRefusals) {
                         {"register -1, context none", "dvAridoRegisterparal  E 1", "input param is NULL!!! 1",
                          "malloc fail! 0", "setup init param fail, rc=-1! 0", "failed to register!! ret:-1 1",
                          "dvAridoRegisterparal X 0"}},
+                       // The record of an earlier registration goes; its library state stays.
+                       {"no request after a registration", paraltest::fixture(),
+                        [note](Session& s) {
+                            Capture cap;
+                            dvAridoRegisterparal(cap.get());
+                            note(s, dvAridoRegisterparal(nullptr));
+                        },
+                        {"register -1, context none", "dvAridoRegisterparal  E 2", "input param is NULL!!! 1",
+                         "malloc fail! 0", "setup init param fail, rc=-1! 0", "failed to register!! ret:-1 1",
+                         "dvAridoRegisterparal X 1"}},
                        {"the context's allocation fails", paraltest::fixture(),
                         [note](Session& s) {
                             Capture cap;

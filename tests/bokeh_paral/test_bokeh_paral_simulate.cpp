@@ -120,6 +120,13 @@ void denoiseReplay(Session& s) {
 
 TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
     std::vector<Row> rows = {
+        {"before any replay: no denoise result, no bytes", paraltest::fixture(),
+         [](Session& s) {
+             int64_t bytes = -1;
+             const uint8_t* d = paral::replayedDenoiseParal(&bytes);
+             s.note("denoise " + std::to_string(bytes) + " " + (d != nullptr ? "held" : "none"));
+         },
+         {"denoise 0 none"}},
         {"mode 3: group 7 into the context, slots bounded by their size, exposure, ISO and faces",
          paraltest::fixture(),
          [](Session& s) {
