@@ -647,6 +647,11 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
          refusedLater("failed to get depthmap data", R"({"status": {"bokehGetDepthData": 14}})"),
          {"register 0, process 14, locks 0", kImageInfo + kRender.substr(0, kRender.find(" | bokehsetBackGroundBright")),
           "blocks left 0", "14: 1 lines, frame 0 unchanged"}},
+        // A map the library reports past the buffer it asked for ends the capture.
+        {"depth map larger than its buffer", control(R"({"depth_buffer_len": 100})"),
+         failing("depthmap 900x1200 larger than its 100 bytes"),
+         {"register 0, process -1, locks 0", kImageInfo + kRender.substr(0, kRender.find(" | bokehsetBackGroundBright")),
+          "blocks left 0", "-1: 1 lines, frame 0 unchanged"}},
         // The depth buffer is the capture's first tracked allocation.
         {"no depth buffer", withCalib(),
          failing("failed to get depthmap data buffer",

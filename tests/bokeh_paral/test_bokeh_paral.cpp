@@ -233,7 +233,7 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
             s.note("slave line " + std::to_string(s.logged("get OIS slave failed.")));
             s.note("hall lines " + std::to_string(s.messagesMatching("master frameNumber: .*").size()));
             for (const std::string& m :
-                 s.messagesMatching("bokehSet(Multi)?OISValue (success|failed, rc = .*)|pBokehGyroData->gyro_data\\..*"))
+                 s.messagesMatching("bokehSet(Multi)?OISValue (success|failed, rc = .*)|pBokehGyroData->(gyro|ois)_data\\..*"))
                 s.note(m);
             if (dump) {
                 std::ifstream in(s.root() + "/data/vendor/camera_dump/bokehdump/" + paral::g_pBokeh->dumpFileName + "_gyro.txt",
@@ -288,6 +288,10 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
         {"gyroscope activeNum 0", paraltest::fixture(), row(none, false, 0),
          {"valid 1 0, hall -1 -32767, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 3",
           "pBokehGyroData->gyro_data.activeNum is 0", "bokehSetMultiOISValue success"}},
+        // No Hall sample: the master OIS stays invalid.
+        {"Hall activeNum 0", paraltest::fixture(), row(none, false, 2, 150, 0),
+         {"valid 0 0, hall 0 0, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 0",
+          "pBokehGyroData->ois_data.activeNum is 0", "bokehSetMultiOISValue success"}},
         {"Hall activeNum 1: its one sample", paraltest::fixture(), row(none, false, 2, 150, 1),
          {"valid 1 0, hall 1 2, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 1",
           "bokehSetMultiOISValue success"}},
@@ -330,9 +334,10 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
             dvAridoRegisterparal(cap.get());
             paral::g_pBokeh->bokehParam.debugMode = mode;
             paral::g_pBokeh->bokehParam.dump_calib_img = calibCapture ? 1 : 0;
+            // Every dump file is closed again.
             const std::vector<std::string> openBefore = testutil::dirFiles("/proc/self/fd");
-            s.note(paraltest::runUnits(cap.get()));
-            EXPECT_EQ(testutil::dirFiles("/proc/self/fd"), openBefore) << "every dump file is closed";
+            const std::string units = paraltest::runUnits(cap.get());
+            s.note(units + (testutil::dirFiles("/proc/self/fd") == openBefore ? "" : ", descriptors left open"));
             const std::string prefix = paral::g_pBokeh->dumpFileName;
             dvAridoUinit(nullptr);
             // The record's line first, then the text's: the folder's order is the file system's.

@@ -115,7 +115,7 @@ void denoiseReplay(Session& s) {
     paral::releaseReplayedDenoiseParal();
     s.note("md " + std::to_string(r.ctx->bokehParam.mdEnable) + ", slot4 " + std::string(1, static_cast<char>(slot4[127])) +
            std::to_string(slot4[128]) + ", slot1 " + std::string(1, static_cast<char>(r.slot1[0])) + ", relight " +
-           std::to_string(r.ctx->bokehParam.relightType) + " " + std::to_string(r.word(kBokehPlatformRelightOffset)));
+           std::to_string(r.ctx->bokehParam.relightType) + " " + std::to_string(r.word(60)));  // the record's thirteenth int32
 }
 
 TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
