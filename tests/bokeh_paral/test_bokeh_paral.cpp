@@ -1029,6 +1029,26 @@ TEST(BokehParal, LibraryVariants) {
                     (paral::isBokehLibraryLoadedParal(ctx.get()) ? "yes" : "no"));
          },
          {"load 0", "unload 0, loaded no"}},
+        // The colour tables are the register's second tracked allocation, after the context.
+        {"no memory for the colour tables: init fails, register still succeeds", paraltest::fixture(),
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             {
+                 Capture cap;
+                 DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+                 const int rc = dvAridoRegisterparal(cap.get());
+                 DIZMemTrace::clearFaults();
+                 s.note("register " + std::to_string(rc) + ", instance " +
+                        (paral::g_pBokeh != nullptr && paral::g_pBokeh->pAlgoHandle != nullptr ? "yes" : "no") +
+                        ", count " + std::to_string(paral::gLUTableCount) + ", tables " +
+                        (paral::g_fgBuffer == nullptr ? "none" : "some"));
+                 s.note("lines " + std::to_string(s.loggedLine("malloc g_fgBuffer failed!!!", ANDROID_LOG_ERROR)) + " " +
+                        std::to_string(s.loggedLine("init failed!!", ANDROID_LOG_ERROR)));
+                 dvAridoUinit(nullptr);
+             }
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"register 0, instance no, count 0, tables none", "lines 1 1", "blocks left 0"}},
         {"no size mode given: 0 kept", paraltest::fixture(),
          [](Session& s) {
              Capture cap;
