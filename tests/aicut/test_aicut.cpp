@@ -174,6 +174,8 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
     EXPECT_EQ(android::aiCutProcess(request.get()), -1);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(log.at("ERROR", "allocate crop buffer failed"), 1u);
+    EXPECT_EQ(DizHostBuffers::lockCount(request->dizInputBuff[0].imageBuffer), 0) << "input unlocked";
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(request->dizInputBuff[0].imageBuffer), 0) << "no fence";
     standin_journal_clear(kLib);
     EXPECT_EQ(android::aiCutUnregister(nullptr), 0);
     EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u) << "unregister closes the library";

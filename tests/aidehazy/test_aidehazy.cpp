@@ -159,6 +159,10 @@ TEST_F(DehazeTest, SourceCopyOnlyOnTheFirstCaptureRun) {
     EXPECT_EQ(android::aiDeHazyProcess(request.get()), 0);
     void* copy = info->hwBuffer8;
     ASSERT_NE(copy, nullptr);
+    DizHostBufferLayout copyLayout;
+    ASSERT_TRUE(DizHostBuffers::layout(copy, &copyLayout));
+    EXPECT_EQ(copyLayout.usage, 0x20003u);
+    EXPECT_EQ(copyLayout.format, uint32_t(DIZ_FMT_NV21));
     EXPECT_EQ(luma(copy, 0, 0), 90) << "the image as it was before dehazing";
     EXPECT_EQ(luma(copy, kW - 1, kH - 1), 255);
     EXPECT_EQ(chroma(copy, 6, kH / 2 - 1), 6);

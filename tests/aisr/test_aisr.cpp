@@ -114,6 +114,10 @@ TEST_F(AisrTest, OutputReplacesFrameZero) {
     fresh(1);
     EXPECT_EQ(android::aisrProcess(request.get()), 0);
     EXPECT_EQ(linesAt(log.take(), "INFO", "initAlgo is already done"), 1u);
+    // Unregister closes the library it opened.
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::aisrUnregister(request.get()), 0);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
 }
 
 TEST_F(AisrTest, StrengthsByLuxRow) {

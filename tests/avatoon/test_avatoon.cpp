@@ -126,13 +126,17 @@ TEST_F(AvatoonTest, InitOncePerRegistrationAndNeverUndone) {
     // Lazy binding, and the library stays mapped after its handle is closed.
     EXPECT_TRUE(standintest::journalHas(kLib, "dlopen(mode=" + std::to_string(RTLD_LAZY | RTLD_NODELETE) + ")"));
     standintest::KeptLog firstRuns;
+    android::mNeedUpdateAvatorc = true;  // both branches of the load step clear the update flag
     EXPECT_EQ(android::avatoonProcess(request.get()), 0);
+    EXPECT_FALSE(android::mNeedUpdateAvatorc);
     EXPECT_EQ(firstRuns.at("INFO", "return success"), 1u);
     EXPECT_EQ(calls("fuWrapperReturnInitState("), 1u);
     EXPECT_TRUE(standintest::journalHas(kLib, "fuWrapperInit(\"/odm/etc/camera/avatoon/\", 65793)"));
     EXPECT_TRUE(android::mInitc);
     EXPECT_EQ(android::mInitStatec, 1);
+    android::mNeedUpdateAvatorc = true;
     EXPECT_EQ(android::avatoonProcess(request.get()), 0);
+    EXPECT_FALSE(android::mNeedUpdateAvatorc);
     EXPECT_EQ(firstRuns.at("INFO", "return success"), 1u) << "the load step runs once per registration";
     EXPECT_EQ(calls("fuWrapperReturnInitState("), 1u);
     EXPECT_EQ(calls("fuWrapperInit("), 1u);

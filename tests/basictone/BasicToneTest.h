@@ -14,6 +14,7 @@
 
 #include "ArcImageTest.h"
 #include "DIZBufferAccess.h"
+#include "LogCapture.h"
 #include "BasicToneRecords.h"
 #include "basictone/v0/VimoBasicTone.h"
 #include "basictone/v1/VimoBasicToneV1.h"
@@ -26,6 +27,14 @@ constexpr const char* kFile = "libBasicTonePhoto.so";
 constexpr uint32_t kW = 16, kH = 8;
 
 inline uint8_t flat(uint32_t, uint32_t) { return 100; }
+
+// INFO lines of the basic tone tag (not the library adapter's) whose message is text.
+inline size_t toneLines(const std::vector<LogLine>& lines, const std::string& text) {
+    size_t n = 0;
+    for (const LogLine& l : lines)
+        n += l.text.find("[ ALGO_BASIC_TONE ] ") != std::string::npos && messageAt(l.text, "INFO") == text;
+    return n;
+}
 
 class ToneTest : public arcimagetest::StepTest {
 protected:

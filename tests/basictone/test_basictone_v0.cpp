@@ -295,7 +295,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
 TEST_F(BasicToneV0Test, FrameSectionTimerAndTheLmtOdtLines) {
     input(DIZ_FMT_NV21);
     ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
-    standintest::KeptLog log;
+    LogCapture capture;
     std::string sections;
     {
         TraceCounters trace;
@@ -304,9 +304,13 @@ TEST_F(BasicToneV0Test, FrameSectionTimerAndTheLmtOdtLines) {
         g_dizInterfaceLogInfo.traceSwitch = 0;
         sections = trace.sections();
     }
-    EXPECT_TRUE(log.has("time: doBasicToneProcess "));
-    EXPECT_EQ(log.at("INFO", "lmt+odt E"), 1u);
-    EXPECT_EQ(log.at("INFO", "lmt+odt X"), 1u);
+    const std::vector<LogLine> lines = capture.take();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const LogLine& l) { return l.text.find("time: doBasicToneProcess ") != std::string::npos; }));
+    EXPECT_EQ(linesAt(lines, "INFO", "lmt+odt E"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "lmt+odt X"), 1u);
+    EXPECT_EQ(tonetest::toneLines(lines, "E"), 2u) << "the frame and its LMT step";
+    EXPECT_EQ(tonetest::toneLines(lines, "X"), 2u);
     EXPECT_NE(sections.find("doBasicToneProcess,"), std::string::npos) << sections;
     android::basicToneUnregisterV0(request.get());
 }
@@ -431,6 +435,19 @@ TEST_F(BasicToneV0Test, DumpsNamedByTitleSizeFrameAndStages) {
         const std::vector<std::string> names = dumpNames(root->root());
         EXPECT_NE(std::find(names.begin(), names.end(), "IMG8_" + s + name), names.end()) << name;
     }
+    // A Dolby ultra-HDR capture with NV21 output also dumps its NV21 copy.
+    setParam("picture_title", "IMG9");
+    setParam("dolby_enable", "1");
+    setParam("ultra_hdr_enable", "1");
+    input(DIZ_FMT_NV21);
+    request->pSrcUltraHDRInfo = new android::UltraHDRInfo();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pSrcUltraHDRInfo, sizeof(android::UltraHDRInfo)));
+    ASSERT_EQ(android::basicToneProcessV1(request.get()), 0);
+    DizHostBufferLayout copy;
+    ASSERT_TRUE(DizHostBuffers::layout(request->pSrcUltraHDRInfo->nv21Image, &copy));
+    const std::vector<std::string> names = dumpNames(root->root());
+    const std::string cache = "IMG9_" + size(copy) + "_0_CACHE_odtcstrans_capture.yuv";
+    EXPECT_NE(std::find(names.begin(), names.end(), cache), names.end()) << cache;
 }
 
 }  // namespace

@@ -146,6 +146,19 @@ TEST_F(BasicToneV1Test, StagesFlagsAndOutputFormat) {
         android::basicToneUnregisterV1(request.get());
         for (const auto& [k, v] : r.params) params().removeValue(k);
     }
+    // Without frame metadata the LMT fields stay unset; its E and X lines still bracket the step.
+    input(DIZ_FMT_NV21);
+    ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+    DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+    request->logicMeta[0] = nullptr;
+    LogCapture logs;
+    EXPECT_EQ(android::basicToneLmtProcessV1(request.get()), 0);
+    const std::vector<LogLine> lines = logs.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "metaAddr is Null!"), 1u);
+    EXPECT_EQ(tonetest::toneLines(lines, "E"), 2u) << "the frame and its LMT step";
+    EXPECT_EQ(tonetest::toneLines(lines, "X"), 2u);
+    EXPECT_EQ(lastParam<ProcessParamV1>().lmtFlag, 0);
+    android::basicToneUnregisterV1(request.get());
 }
 
 // Register runs in its memory scope and trace section and hands the log level property (debug

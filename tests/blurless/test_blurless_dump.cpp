@@ -218,7 +218,12 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
     EXPECT_NE(l4.find("\nprocessMode:0,\npicBestProcFlag:2,\nisMDHdr:1,\nbracketMode:2,\nadrc_gain:1.5,\n"), std::string::npos) << l4;
     VDBlurlessProcessParameters_v6_s v6{};
     v6.saveFilteringWeightMask = 1;
+    v6.localContrastEnhance = 3;
+    v6.localContrastSigma = 2.5f;
+    v6.lowFrequencyNoiseReduction[0] = 1.25f;
     const std::string l6 = blurlessParameterListing_v6(v6, 3, 0, p);
+    EXPECT_NE(l6.find("\nprocessMode:0,\nlocalContrastEnhance:3,\nlocalContrastSigma:2.5,\nlowFrequencyNoiseReduction:1.25 0 "),
+              std::string::npos) << l6;
     EXPECT_NE(l6.find("\nsaveFilteringWeightMask:1,\nisMDHdr:1,\nbracketMode:2,\nCapExposureTime:60000000,\n"), std::string::npos) << l6;
     EXPECT_EQ(l6.find("adrc_gain"), std::string::npos);
 

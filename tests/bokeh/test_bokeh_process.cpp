@@ -394,12 +394,13 @@ TEST(BokehProcess, BypassesLeaveTheMasterFrame) {
             s.note(std::string("frame 0 ") + (c.frameBytes() == original ? "unchanged" : "changed"));
             // A missing state tag reads as -1.
             s.note("tag state lines " + std::to_string(s.loggedLine("get RTBOutputMSG from meta data: -1")));
+            s.note("process lines " + std::to_string(s.loggedLine("process", ANDROID_LOG_INFO)));
         };
     };
     const std::vector<std::string> expected = {"register 0, process 0, locks 0", "none", "blocks left 0",
-                                               "frame 0 unchanged", "tag state lines 0"};
+                                               "frame 0 unchanged", "tag state lines 0", "process lines 1"};
     std::vector<std::string> tagRead = expected;
-    tagRead.back() = "tag state lines 1";
+    tagRead[4] = "tag state lines 1";
     std::vector<Row> rows = {
         {"debug mode 5", withCalib(), bypassed([](StereoCapture&) { g_pBokeh->param.debugMode = 5; }), expected},
         {"no calibration", {}, bypassed([](StereoCapture&) {}), expected},
@@ -646,6 +647,11 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
          refusedLater("failed to get depthmap data", R"({"status": {"bokehGetDepthData": 14}})"),
          {"register 0, process 14, locks 0", kImageInfo + kRender.substr(0, kRender.find(" | bokehsetBackGroundBright")),
           "blocks left 0", "14: 1 lines, frame 0 unchanged"}},
+        // A map the library reports past the buffer it asked for ends the capture.
+        {"depth map larger than its buffer", control(R"({"depth_buffer_len": 100})"),
+         failing("depthmap 900x1200 larger than its 100 bytes"),
+         {"register 0, process -1, locks 0", kImageInfo + kRender.substr(0, kRender.find(" | bokehsetBackGroundBright")),
+          "blocks left 0", "-1: 1 lines, frame 0 unchanged"}},
         // The depth buffer is the capture's first tracked allocation.
         {"no depth buffer", withCalib(),
          failing("failed to get depthmap data buffer",

@@ -209,8 +209,16 @@ TEST(BokehRegisterV1, VendorInitialisation) {
                  TraceCounters trace;
                  registerSide(s, false);
                  registerSide(s, true);
-                 dvAridoUnregisterV1(nullptr);
-                 doFrontBokehUnregisterV1(nullptr);
+                 // Each side's unregister opens with "E" and ends with "X"; the library's unload
+                 // logs its own pair, the rear one the tables the front still holds.
+                 std::string lines = "unregister lines";
+                 for (int (*unregister)(AlgoProcessData*) : {dvAridoUnregisterV1, doFrontBokehUnregisterV1}) {
+                     const size_t before = s.messagesMatching(".*", ANDROID_LOG_INFO).size();
+                     unregister(nullptr);
+                     const std::vector<std::string> m = s.messagesMatching(".*", ANDROID_LOG_INFO);
+                     for (size_t i = before; i < m.size(); ++i) lines += " [" + m[i] + "]";
+                 }
+                 s.note(lines);
                  sections = trace.sections();
              }
              g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
@@ -228,6 +236,7 @@ TEST(BokehRegisterV1, VendorInitialisation) {
          },
          {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1",
           "register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 2",
+          "unregister lines [E] [don't free buffers, for they are being used, gLUTableCount = 1] [E] [X] [X] [E] [E] [X] [X]",
           "sections bokehRegisterV1,yes frontBokehRegisterV1,yes bokehUnregisterV1,yes frontBokehUnregisterV1,yes ",
           "meters rear 1, front 1", "blocks left 0"}},
     };

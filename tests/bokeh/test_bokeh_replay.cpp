@@ -5,6 +5,7 @@
 #include <cutils/properties.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -196,10 +197,11 @@ TEST(BokehReplay, RelightTypeFromTheProperty) {
         ctx->relightType = 5;
         ctx->param.debugMode = 3;
         auto platform = std::make_unique<bokeh_platform_param_t>();
-        std::memcpy(platform->bytes + kBokehPlatformRelightOffset, &ctx->relightType, sizeof(int32_t));
+        constexpr size_t kRelightByte = 60;  // the record's thirteenth int32
+        std::memcpy(platform->bytes + kRelightByte, &ctx->relightType, sizeof(int32_t));
         EXPECT_EQ(bokehSimulate(ctx.get(), nullptr, platform.get()), 0);
         int32_t platformType = 0;
-        std::memcpy(&platformType, platform->bytes + kBokehPlatformRelightOffset, sizeof(platformType));
+        std::memcpy(&platformType, platform->bytes + kRelightByte, sizeof(platformType));
         EXPECT_EQ(ctx->relightType, expected);
         EXPECT_EQ(platformType, expected);
     }
@@ -369,6 +371,9 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         ASSERT_EQ(simulateReadAllYuvFile(table.get(), false), 0);
         ASSERT_EQ(table->count, 1);
         EXPECT_EQ(table->entries[0].complete, 1);
+        // A result file named but gone is opened read-only: nothing read, nothing created.
+        const std::string result = "IMG5_id0_16x8_use4_after_denoise.yuv";
+        if (!c.withDenoise) std::strcpy(table->entries[0].names[kBundleAfterDenoise], result.c_str());
 
         auto ctx = std::make_unique<Vbokeh>();
         ctx->captureId = 99;
@@ -401,6 +406,7 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         EXPECT_EQ(slaveSlot[0], sframe[0]);
         EXPECT_EQ(buffers->slots[0].stride, c.stride);
         EXPECT_EQ(ctx->replayDenoise != nullptr, c.withDenoise);
+        EXPECT_EQ(::access((dumpDir() + result).c_str(), F_OK) == 0, c.withDenoise);
         if (ctx->replayDenoise != nullptr) {
             EXPECT_EQ(ctx->replayDenoise[0], 0x5A);
             // The capture copies what the file held, not its own main frame's size.

@@ -581,6 +581,8 @@ TEST(BokehReplayV1, BundleReplay) {
             EXPECT_EQ(linesAt(lines, "INFO", "params.slave.stride:16, scanline:2, 4_slave.yuv"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "params.master.stride:16, scanline:2, 4_after_denoise.yuv"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "read after denoise readed_len:48"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "read master readed_len:48"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "read slave readed_len:48"), 1u);
         }
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before + 1);
         EXPECT_EQ(ctx->dumpId, 4);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "BokehParalFixture.h"
+#include "DirFiles.h"
 #include "ImageRecordCheck.h"
 #include "PointerText.h"
 #include "DIZHostUtils.h"
@@ -232,7 +233,7 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
             s.note("slave line " + std::to_string(s.logged("get OIS slave failed.")));
             s.note("hall lines " + std::to_string(s.messagesMatching("master frameNumber: .*").size()));
             for (const std::string& m :
-                 s.messagesMatching("bokehSet(Multi)?OISValue (success|failed, rc = .*)|pBokehGyroData->gyro_data\\..*"))
+                 s.messagesMatching("bokehSet(Multi)?OISValue (success|failed, rc = .*)|pBokehGyroData->(gyro|ois)_data\\..*"))
                 s.note(m);
             if (dump) {
                 std::ifstream in(s.root() + "/data/vendor/camera_dump/bokehdump/" + paral::g_pBokeh->dumpFileName + "_gyro.txt",
@@ -287,6 +288,10 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
         {"gyroscope activeNum 0", paraltest::fixture(), row(none, false, 0),
          {"valid 1 0, hall -1 -32767, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 3",
           "pBokehGyroData->gyro_data.activeNum is 0", "bokehSetMultiOISValue success"}},
+        // No Hall sample: the master OIS stays invalid.
+        {"Hall activeNum 0", paraltest::fixture(), row(none, false, 2, 150, 0),
+         {"valid 0 0, hall 0 0, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 0",
+          "pBokehGyroData->ois_data.activeNum is 0", "bokehSetMultiOISValue success"}},
         {"Hall activeNum 1: its one sample", paraltest::fixture(), row(none, false, 2, 150, 1),
          {"valid 1 0, hall 1 2, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 1",
           "bokehSetMultiOISValue success"}},
@@ -329,7 +334,10 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
             dvAridoRegisterparal(cap.get());
             paral::g_pBokeh->bokehParam.debugMode = mode;
             paral::g_pBokeh->bokehParam.dump_calib_img = calibCapture ? 1 : 0;
-            s.note(paraltest::runUnits(cap.get()));
+            // Every dump file is closed again.
+            const std::vector<std::string> openBefore = testutil::dirFiles("/proc/self/fd");
+            const std::string units = paraltest::runUnits(cap.get());
+            s.note(units + (testutil::dirFiles("/proc/self/fd") == openBefore ? "" : ", descriptors left open"));
             const std::string prefix = paral::g_pBokeh->dumpFileName;
             dvAridoUinit(nullptr);
             // The record's line first, then the text's: the folder's order is the file system's.
@@ -1021,6 +1029,26 @@ TEST(BokehParal, LibraryVariants) {
                     (paral::isBokehLibraryLoadedParal(ctx.get()) ? "yes" : "no"));
          },
          {"load 0", "unload 0, loaded no"}},
+        // The colour tables are the register's second tracked allocation, after the context.
+        {"no memory for the colour tables: init fails, register still succeeds", paraltest::fixture(),
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             {
+                 Capture cap;
+                 DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+                 const int rc = dvAridoRegisterparal(cap.get());
+                 DIZMemTrace::clearFaults();
+                 s.note("register " + std::to_string(rc) + ", instance " +
+                        (paral::g_pBokeh != nullptr && paral::g_pBokeh->pAlgoHandle != nullptr ? "yes" : "no") +
+                        ", count " + std::to_string(paral::gLUTableCount) + ", tables " +
+                        (paral::g_fgBuffer == nullptr ? "none" : "some"));
+                 s.note("lines " + std::to_string(s.loggedLine("malloc g_fgBuffer failed!!!", ANDROID_LOG_ERROR)) + " " +
+                        std::to_string(s.loggedLine("init failed!!", ANDROID_LOG_ERROR)));
+                 dvAridoUinit(nullptr);
+             }
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"register 0, instance no, count 0, tables none", "lines 1 1", "blocks left 0"}},
         {"no size mode given: 0 kept", paraltest::fixture(),
          [](Session& s) {
              Capture cap;
@@ -1437,6 +1465,16 @@ TEST(BokehParal, RegisterRefusals) {
                         {"register -1, context none", "dvAridoRegisterparal  E 1", "input param is NULL!!! 1",
                          "malloc fail! 0", "setup init param fail, rc=-1! 0", "failed to register!! ret:-1 1",
                          "dvAridoRegisterparal X 0"}},
+                       // The record of an earlier registration goes; its library state stays.
+                       {"no request after a registration", paraltest::fixture(),
+                        [note](Session& s) {
+                            Capture cap;
+                            dvAridoRegisterparal(cap.get());
+                            note(s, dvAridoRegisterparal(nullptr));
+                        },
+                        {"register -1, context none", "dvAridoRegisterparal  E 2", "input param is NULL!!! 1",
+                         "malloc fail! 0", "setup init param fail, rc=-1! 0", "failed to register!! ret:-1 1",
+                         "dvAridoRegisterparal X 1"}},
                        {"the context's allocation fails", paraltest::fixture(),
                         [note](Session& s) {
                             Capture cap;

@@ -115,11 +115,18 @@ void denoiseReplay(Session& s) {
     paral::releaseReplayedDenoiseParal();
     s.note("md " + std::to_string(r.ctx->bokehParam.mdEnable) + ", slot4 " + std::string(1, static_cast<char>(slot4[127])) +
            std::to_string(slot4[128]) + ", slot1 " + std::string(1, static_cast<char>(r.slot1[0])) + ", relight " +
-           std::to_string(r.ctx->bokehParam.relightType) + " " + std::to_string(r.word(kBokehPlatformRelightOffset)));
+           std::to_string(r.ctx->bokehParam.relightType) + " " + std::to_string(r.word(60)));  // the record's thirteenth int32
 }
 
 TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
     std::vector<Row> rows = {
+        {"before any replay: no denoise result, no bytes", paraltest::fixture(),
+         [](Session& s) {
+             int64_t bytes = -1;
+             const uint8_t* d = paral::replayedDenoiseParal(&bytes);
+             s.note("denoise " + std::to_string(bytes) + " " + (d != nullptr ? "held" : "none"));
+         },
+         {"denoise 0 none"}},
         {"mode 3: group 7 into the context, slots bounded by their size, exposure, ISO and faces",
          paraltest::fixture(),
          [](Session& s) {

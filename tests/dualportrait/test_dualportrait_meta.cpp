@@ -650,6 +650,19 @@ TEST(DualPortraitMeta, PerRequestParameters) {
     r.get()->frameNum = 1;
     auto context = std::make_unique<tavrv::Tavrvarido>();
     std::memset(static_cast<void*>(context.get()), 0, sizeof(tavrv::Tavrvarido));
+    {
+        // EVs of an earlier capture are not kept past a shorter list (nor without one).
+        std::fill(std::begin(context->param.evList), std::end(context->param.evList), -9);
+        bokehtest::MetaRequest shorter({}, DIZ_CAPMODE_REAR_BOKEH);
+        shorter.set("input_ev_list:", "[0, -2]");
+        shorter.set("ref_frame_index", "23");
+        shorter.get()->frameNum = 3;
+        tavrv::bokehSetupParametersParal(context.get(), shorter.get(), &context->meta);
+        shorter.get()->frameNum = 1;
+        EXPECT_EQ(context->param.minEV, -2);
+        EXPECT_EQ(context->param.refIndexEV, 0);
+        EXPECT_EQ(context->param.evList[2], 0);
+    }
     g_PropEnableFlag = true;
     const std::pair<const char*, const char*> props[] = {
         {"persist.camera.bokeh.hdr_select", "2"}, {"persist.camera.bokeh.Bbright", "3"}, {"persist.camera.bokeh.UnfaceBlur", "4"}};

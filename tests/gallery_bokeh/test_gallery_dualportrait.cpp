@@ -1,6 +1,9 @@
 // Gallery edit on the dual-portrait library: the effect into the caller's output, its settings
 // and white list, faces and key points from the gallery's texts, the mask pass, and a library
 // that fails to load or to initialise.
+#include <sys/stat.h>
+
+#include "DirFiles.h"
 #include "GalleryFixture.h"
 #include "PointerText.h"
 #include "bokeh/ipu/tavrvarido/VimoTavrvAridoIPU.h"
@@ -94,6 +97,27 @@ TEST_F(GalleryDualTest, EditRendersIntoTheOutputAfterItsSettingsAndWhiteList) {
     standin_journal_clear(kDualLib);
     EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
     EXPECT_EQ(calls(kDualLib, "dlclose").size(), 1u) << "unregister unloads the library";
+}
+
+// With dump_type 1 the output is dumped after the effect, named by its row stride and scanline.
+TEST_F(GalleryDualTest, DumpTypeOneDumpsTheOutputAfterTheEffect) {
+    const std::string folder = android::DIZDump::getDumpPath();
+    StandinRoot::mkdirs(dizfs::devicePath(folder));
+    set("dump_type", 1);
+    set("dump_path", folder + "gallery_");
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    DizHostBufferLayout out;
+    ASSERT_TRUE(DizHostBuffers::layout(output, &out));
+    const std::regex name("gallery_bokeh_after_fb_output_" + std::to_string(out.planes[0].rowStride) + "x" +
+                          std::to_string(out.planes[0].scanline) + "_\\d{8}_\\d{6}_\\d{3}\\.nv21");
+    std::vector<long> sizes;
+    for (const std::string& f : testutil::dirFiles(dizfs::devicePath(folder))) {
+        struct stat st {};
+        if (std::regex_match(f, name) && stat((dizfs::devicePath(folder) + "/" + f).c_str(), &st) == 0)
+            sizes.push_back(long(st.st_size));
+    }
+    EXPECT_EQ(sizes, std::vector<long>{long(out.size)});
 }
 
 // Camera values that are not given reach the library as zeros.

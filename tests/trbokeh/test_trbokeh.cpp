@@ -156,6 +156,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
                                  "matting", "bokeh refocus", "dcir reset"}));
                  s.note("locks " + std::to_string(t.cap.c.locks()));
                  s.note("unregister " + std::to_string(doTRBokehUnregister(t.get())));
+                 s.note("engine unregistered " + std::to_string(s.loggedLine("turboHdrUnregister out", ANDROID_LOG_INFO)));
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
@@ -165,7 +166,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
           "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "
           "set images 128x96 and 128x96 focus 56 42 72 54 valid 1 distance 60 | matting 128x96 subject 148 | "
           "bokeh refocus 24 1 8 1 64 150 1 | dcir reset",
-          "locks 0", "unregister 0", "blocks left 0"}},
+          "locks 0", "unregister 0", "engine unregistered 1", "blocks left 0"}},
     };
     gluetest::runRows(rows);
 }

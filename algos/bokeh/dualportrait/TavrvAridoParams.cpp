@@ -69,6 +69,7 @@ void bokehSetupParametersParal(Tavrvarido* context, AlgoProcessData* data, Bokeh
     p.cleared848 = p.cleared860 = 0;
     p.aecLuxIdx = meta->aecLux;
 
+    // Cleared first: a shorter or absent list must not leave an earlier capture's EVs behind.
     std::fill(std::begin(p.evList), std::end(p.evList), 0);
     if (data->pParamsHolder != nullptr) data->pParamsHolder->getArray<int>("input_ev_list:", p.evList, kEvSlots);
     const int ref = glue::param<int>(data, "ref_frame_index", -1);
