@@ -1,4 +1,4 @@
-// The binary's own calloc, which hands every call on to the C library's.
+// The binary's own calloc and free, which hand every call on to the C library's.
 #include "MallocFault.h"
 
 #include <atomic>
