@@ -1,4 +1,4 @@
-// The binary's own calloc, which hands every call on to the C library's.
+// The binary's own calloc and free, which hand every call on to the C library's.
 #include "MallocFault.h"
 
 #include <atomic>
@@ -15,11 +15,23 @@
 
 namespace {
 std::atomic<std::size_t> gRefused{0};
+std::atomic<std::size_t> gWatched{0};
+std::atomic<void*> gLive[8];
 }  // namespace
 
 namespace mallocfault {
 void failNextOfSize(std::size_t bytes) { gRefused = bytes; }
 bool armed() { return gRefused.load() != 0; }
+void watchSize(std::size_t bytes) {
+    gWatched = 0;
+    for (std::atomic<void*>& slot : gLive) slot = nullptr;
+    gWatched = bytes;
+}
+std::size_t liveWatched() {
+    std::size_t n = 0;
+    for (const std::atomic<void*>& slot : gLive) n += slot.load() != nullptr;
+    return n;
+}
 #ifdef MALLOCFAULT_RUNTIME_OWNS_MALLOC
 bool available() { return false; }
 #else
@@ -29,6 +41,7 @@ bool available() { return true; }
 
 #ifndef MALLOCFAULT_RUNTIME_OWNS_MALLOC
 extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+extern "C" void __libc_free(void* block);
 
 namespace {
 // Takes the armed refusal when the request is of its size.
@@ -43,6 +56,23 @@ bool refused(std::size_t bytes) {
 extern "C" void* calloc(std::size_t count, std::size_t size) noexcept {
     std::size_t bytes = 0;
     if (!__builtin_mul_overflow(count, size, &bytes) && refused(bytes)) return nullptr;
-    return __libc_calloc(count, size);
+    void* block = __libc_calloc(count, size);
+    if (block != nullptr && bytes != 0 && bytes == gWatched.load()) {
+        for (std::atomic<void*>& slot : gLive) {
+            void* empty = nullptr;
+            if (slot.compare_exchange_strong(empty, block)) break;
+        }
+    }
+    return block;
+}
+
+extern "C" void free(void* block) noexcept {
+    if (block != nullptr && gWatched.load() != 0) {
+        for (std::atomic<void*>& slot : gLive) {
+            void* kept = block;
+            if (slot.compare_exchange_strong(kept, nullptr)) break;
+        }
+    }
+    __libc_free(block);
 }
 #endif

@@ -12,4 +12,8 @@ void failNextOfSize(std::size_t bytes);
 bool armed();
 // False under the sanitizers, whose runtimes own the allocator: there nothing is refused.
 bool available();
+// From now on keeps the zero-filled blocks of exactly `bytes` bytes (a few at most) until they are
+// freed; 0 stops. liveWatched() counts those not freed yet.
+void watchSize(std::size_t bytes);
+std::size_t liveWatched();
 }  // namespace mallocfault

@@ -155,6 +155,14 @@ TEST_F(FaceRectifyV3Pool, BypassOnlyWithThePropertySwitch) {
 
 TEST_F(FaceRectifyV3Pool, LibraryModeAndImageFormatFromTheRequest) {
     {
+        // No frame metadata: the sensor name is missing.
+        LogCapture log;
+        ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+        EXPECT_TRUE(standintest::logged(log, "getMetaData SensorName is null"));
+        EXPECT_EQ(android::faceRectifyUnRegisterV3(request.get()), 0);
+        request = arcimagetest::newRequest();
+    }
+    {
         // A new object whose sensor has no configured id: physical id 0.
         sensor("unknown");
         request->capMode = static_cast<android::DIZCapMode>(4);

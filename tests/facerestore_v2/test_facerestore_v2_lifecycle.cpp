@@ -43,7 +43,11 @@ TEST_F(FaceRestoreV2Lifecycle, LaterRequestsReuseTheInitialisedLibraryAndInFligh
     EXPECT_NE(bound(second), first);
     EXPECT_EQ(standin_handle_count(kFrLib), 2);
 
-    request = arcimagetest::newRequest();  // the first request ends: its object goes back loaded
+    {
+        standintest::KeptLog ended;
+        request = arcimagetest::newRequest();  // the first request ends: its object goes back loaded
+        EXPECT_EQ(ended.at("ERROR", "cache obj=" + pointerText(first)), 1u);
+    }
     EXPECT_EQ(fr::faceRestoreV2Pool().freeCount(), 1u);
     AlgoProcessData* third = another();
     standintest::KeptLog log;

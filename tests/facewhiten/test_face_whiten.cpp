@@ -217,6 +217,7 @@ TEST_F(FaceWhitenTest, BindingFailuresLeaveNoRecord) {
         EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), c.variant != nullptr ? 1u : 0u);
         EXPECT_FALSE(android::facewhiten::registered());
         EXPECT_EQ(android::faceWhitenProcess(&pd), -1);
+        EXPECT_TRUE(log.has("gFaceWhitenLib is null!"));
     }
     EXPECT_EQ(android::faceWhitenUnregister(&pd), 0);
     android::AlgoInfoData info;

@@ -268,6 +268,12 @@ TEST_F(Chain, YuvToRgbRefusingItsInputMakesNoRgbaImage) {
     EXPECT_EQ(linesAt(logs.take(), "ERROR", "prepareImage failed!"), 1u);
     EXPECT_EQ(r.pd().pRgbaImage, nullptr);
     EXPECT_EQ(objectOf(r)->gFbHdrConvert->mRgba16fBuffer, nullptr);
+    // No RGBA buffer from the allocator: the stage fails.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(run(r, 81), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(r.pd().pRgbaImage, nullptr);
+    EXPECT_EQ(objectOf(r)->gFbHdrConvert->mRgba16fBuffer, nullptr);
 }
 
 struct Dispatch {

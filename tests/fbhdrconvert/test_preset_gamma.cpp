@@ -374,6 +374,24 @@ TEST_F(PresetGamma, ArrayReaderResults) {
 
 // The two blend operations that process does not call: by a weight, and by a position between
 // two bounds (a below the low bound, b from the high bound on).
+// One instance, made on the first call and kept until released; release destroys it.
+TEST(GammaConfigSingleton, MadeOnFirstCallAndDestroyedByRelease) {
+    GammaConfigParams::release();
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count +
+                          DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+    GammaConfigParams* first = GammaConfigParams::getInstance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GammaConfigParams::getInstance(), first);
+    EXPECT_EQ(GammaConfigParams::sInstance, first);
+    GammaConfigParams::release();
+    EXPECT_EQ(GammaConfigParams::sInstance, nullptr);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count +
+                  DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count,
+              before);
+    GammaConfigParams::release();  // nothing left to destroy
+    EXPECT_EQ(GammaConfigParams::sInstance, nullptr);
+}
+
 TEST(PresetGammaBlend, WeightedAndBetweenBounds) {
     GetPresetGammaFP32 g;
     int a[2] = {0, 100}, b[2] = {100, 301};

@@ -273,11 +273,14 @@ TEST_F(FrontNightV3Test, FailuresFallBackToTheBackupFrame) {
         const char* name;
         const char* control;
         bool newBuffer;  // the output buffer exists and its content reaches frame 0
-        const char* error;  // the failure's error line, when it has one
+        const char* error;  // the failure's line, when it has one
+        const char* level = "ERROR";
     } cases[] = {
         {"init fails: frame 2 exchanged", R"({"raw_bytes": 16568, "status": {"ARC_PSN_Init": -5}})", false, nullptr},
         {"preprocess fails: frame 2 exchanged", R"({"raw_bytes": 16568, "status": {"ARC_PSN_PreProcess": -5}})", false,
          "PSN::ARC_PSN_PreProcess::nRet = -5 \n"},
+        {"add input fails: frame 2 exchanged", R"({"raw_bytes": 16568, "status": {"ARC_PSN_AddOneInputInfo": -5}})",
+         false, "PSN::ARC_PSN_AddOneInputInfo::error::nRet = -5 \n", "INFO"},
         {"process fails: the backup copy", R"({"raw_bytes": 16568, "status": {"ARC_PSN_Process": -5}})", true, nullptr},
     };
     for (const Case& k : cases) {
@@ -299,7 +302,7 @@ TEST_F(FrontNightV3Test, FailuresFallBackToTheBackupFrame) {
             EXPECT_EQ(b.pd().dizInputBuff[2].imageBuffer, handles[0]);
         }
         EXPECT_EQ(fnv3::state().hHandle, nullptr);
-        if (k.error != nullptr) EXPECT_EQ(linesAt(log.lines(), "ERROR", k.error), 1u);
+        if (k.error != nullptr) EXPECT_EQ(linesAt(log.lines(), k.level, k.error), 1u);
         expectUnlocked(b);
         frontNightUnregisterV3(nullptr);
     }

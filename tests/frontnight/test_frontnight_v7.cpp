@@ -168,10 +168,14 @@ TEST_F(FrontNightV7Test, RegisterSettingsLibraryAndEarlyPreparation) {
         if (k.variant[0] != '\0') own.useVariant(k.variant, kFile);
         else ::remove(own.lib64(kFile).c_str());
         llhdrtest::Logged log;
+        mallocfault::watchSize(sizeof(*fnv7::state().lib));
         EXPECT_EQ(frontNightRegisterV7(nullptr), -1);
+        const size_t kept = mallocfault::liveWatched();
+        mallocfault::watchSize(0);
         EXPECT_TRUE(log.has(k.line));
         EXPECT_TRUE(log.has("frontNightLoadlib fail"));
         EXPECT_EQ(fnv7::state().lib, nullptr);
+        if (mallocfault::available()) EXPECT_EQ(kept, 0u) << "the record is freed";
     }
     frontnighttest::registerWithoutRecord(frontNightRegisterV7, fnv7::state());
     dizfs::setDeviceRoot(root.root());

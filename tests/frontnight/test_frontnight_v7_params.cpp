@@ -322,6 +322,7 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
         {"offsets, ISO 500 takes a cleared entry", 500, kOffsets, "0", 1024, {2.0f, 1.0f, 1.0f, 1.5f}},
         {"an odd offset list gives the static level", 5000, "[6400, 30, 3200]", "0", 64, {2.0f, 1.0f, 1.0f, 1.5f}},
         {"GRBG gains without offsets", 800, nullptr, "2", 64, {1.0f, 2.0f, 1.5f, 1.0f}},
+        {"no sensitivity: gain 1", -1, nullptr, "0", 64, {2.0f, 1.0f, 1.0f, 1.5f}},
         // Unnamed frames: settings of "s5kgh1", offsets of "imx709".
         {"offsets of the unnamed sensor", 5000, kOffsets, "0", 1044, {2.0f, 1.0f, 1.0f, 1.5f}, false},
     };
@@ -363,8 +364,9 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
             std::snprintf(line, sizeof(line), "get tavro WBGain[%d]: %f", k, double(c.wb[static_cast<size_t>(k)]));
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         }
-        std::snprintf(line, sizeof(line), "get sensor gain: %f", c.iso / 100.0);
+        std::snprintf(line, sizeof(line), "get sensor gain: %f", c.iso >= 0 ? c.iso / 100.0 : 1.0);
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "ERROR", "getRawInfoMetaData  ANDROID_SENSOR_SENSITIVITY null"), c.iso < 0 ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "INFO", "get fISPGain: 1.000000"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 1360"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "get tavro fADRCGain: 1.000000"), 1u);

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -557,6 +558,14 @@ TEST_F(HdrV1Test, LuxSwitchTakesTheSceneTypeFromTheLuxTable) {
     LogCapture log;
     EXPECT_EQ(run(c), 0);
     EXPECT_EQ(linesAt(log.take(), "DEBUG", "luxindex: 240.000000, use scenetype: 5"), 1u);
+    // Without the lux tag the zeroed record's 0 is below every row.
+    Meta m = Meta::typical();
+    m.floats.erase(std::remove_if(m.floats.begin(), m.floats.end(),
+                                  [](const auto& f) { return f.first == "com.tavro.rawhdr.isp.luxindex"; }),
+                   m.floats.end());
+    Capture dark({-2, 0, 2}, 72, 40, m);
+    EXPECT_EQ(run(dark), 0);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "luxindex: 0.000000, use scenetype: 0"), 1u);
 }
 
 // An ahead-HDR capture whose list ends at 0 once turned, with the inverse switch: frames 1 and 2

@@ -191,7 +191,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"professional raw image not allocated", 33, "{}", 2000, 0, {}, with(secondPassOnly, 0, "ret 0"), {}, "", {}, 4,
          [](hrtest::Request&) { DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::HardwareBuff); }},
     };
-    // Lines of the callbacks and the run hints, with the times they are logged.
+    // Lines of the callbacks and the run hints, with the times they are logged ("~": a whole-line pattern).
     const std::map<std::string, std::vector<std::pair<std::string, int>>> logs = {
         // Base frame 1 is not the last: frame 2's metadata goes to frame 0. The crop line of the
         // first pass is also part of the second pass's.
@@ -210,6 +210,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           {" post process cropWidth 32, cropHeight: 24", 1},
           {"swap frame[2] metadata to frame[0]", 1},
           {"in frame [3]: format: ", 1},
+          {"~in frame \\[0\\]: format: \\d+, ptr: 0x[0-9a-f]+", 1},  // the image's first plane
           {"hybridRawPostProcess E", 1},
           {"hybridRaw post processImage 0", 1},
           {"hybridRawPostProcess X", 1},
@@ -356,7 +357,9 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                                             s.logged(",  getHwAddr:", ANDROID_LOG_INFO),
                                             s.logged(", wxh:32x24, stride: 64, scanline: 24", ANDROID_LOG_INFO)})) +
                    " x fusion image line");
-            for (const auto& [text, times] : caseLogs) s.note(text + " x" + std::to_string(s.logged(text)));
+            for (const auto& [text, times] : caseLogs)
+                s.note(text + " x" +
+                       std::to_string(text[0] == '~' ? s.loggedMatching(text.substr(1)) : s.logged(text)));
             s.note(calls.text());
             android::hybridRawUnregisterItf(&s.request());
         });

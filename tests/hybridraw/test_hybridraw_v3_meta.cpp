@@ -1050,7 +1050,10 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
         ASSERT_EQ(hybridrawUpdateCropRegion(s.r.get(), 0, 0), 0);
         EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u);
     }
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(hybridrawUpdateCropRegion(nullptr, 0, 0), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is null"), 1u);
 }
 
 // Nothing to crop: an empty rectangle or one the size of input frame 0.

@@ -318,6 +318,26 @@ TEST(HybridRawV3Tables, SizesAreWorkedInSixtyFourBitsAndOldTablesFreed) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "remapTable is nullptr"), 1u);
 }
 
+// The hardware table: (width x bytes) x height pixels of Y8 with usage 819, kept locked until released.
+TEST(HybridRawV3Tables, HardwareTableIsY8WithItsUsage) {
+    const size_t start = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    RemapTableInfo* info = nullptr;
+    ASSERT_EQ(hybridrawInitRemapTableInfo(info, 10, 6, 4), 0);
+    ASSERT_NE(info, nullptr);
+    DizBufferDesc desc;
+    ASSERT_EQ(camDizBufferDesc(info->hardwareBuffer, &desc), 0);
+    EXPECT_EQ(desc.width, 40u);
+    EXPECT_EQ(desc.height, 6u);
+    EXPECT_EQ(desc.format, static_cast<uint32_t>(DIZ_FMT_Y8));
+    EXPECT_EQ(desc.usage, 819u);
+    EXPECT_EQ(info->srcWidth, 10);
+    EXPECT_EQ(info->srcHeight, 6);
+    EXPECT_NE(info->table, nullptr);
+    hybridrawReleaseRemapTableInfo(info);
+    EXPECT_EQ(info, nullptr);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, start);
+}
+
 // The object without a library, for the controls.
 struct ControlObject {
     ControlObject() {

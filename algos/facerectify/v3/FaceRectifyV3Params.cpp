@@ -103,7 +103,7 @@ int VimoFaceRectifyV3::prepareFDCProcessParams(AlgoProcessData* data) {
             return -1;
         }
         int32_t crop[4];
-        std::memcpy(crop, value, sizeof(crop));
+        std::memcpy(crop, value, 4 * sizeof(int32_t));  // the four values checked above
         const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
         p.stZoomCropRegion = {u(crop[0]), u(crop[1]), u(crop[0]) + u(crop[2]), u(crop[1]) + u(crop[3])};
     }

@@ -93,6 +93,7 @@ int VimoFaceRectifyV3::processRemap(AlgoProcessData* data) {
     void* rgba = data->rgbaHardwareBuffer;
     void* input = rgba != nullptr ? rgba : data->dizInputBuff[0].imageBuffer;
     DizBufferPlanes planes;
+    // A buffer that cannot be locked has no descriptor to hand on; the rule gives none for it.
     const int fd = fdcv3::lockedView(input, planes) ? camDizBufferGetFd(input) : 0;
     const int width = static_cast<int>(planes.width), height = static_cast<int>(planes.height);
     int32_t region[4] = {0, 0, width, height};

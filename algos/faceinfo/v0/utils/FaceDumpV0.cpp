@@ -3,6 +3,7 @@
 #include <android/log.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -183,10 +184,11 @@ void drawDetectionV0(TzFaceInfo* f) {
         const int32_t line = image->scanline / 50;
         const int32_t x = static_cast<int32_t>(image->stride * 0.1);
         auto print = p->isFrontCamera != 0 ? &printStringMirror_FD : &printString_FD;
-        static const int kSlots[10] = {kAttrAge,   kAttrGender, kAttrSkinLuma, kAttrSkinType, kAttrSkinU,
-                                       kAttrSkinV, kAttrYellow, kAttrBlack,    kAttrWhite,    kAttrBrown};
-        static const char* const kLabels[10] = {"age",    "gender", "skinLuma", "skinType", "skin_u",
-                                                "skin_v", "yellow", "black",    "white",    "brown"};
+        static constexpr std::array<int, 10> kSlots = {kAttrAge,   kAttrGender, kAttrSkinLuma, kAttrSkinType,
+                                                       kAttrSkinU, kAttrSkinV,  kAttrYellow,   kAttrBlack,
+                                                       kAttrWhite, kAttrBrown};
+        static constexpr std::array<const char*, 10> kLabels = {"age",    "gender", "skinLuma", "skinType", "skin_u",
+                                                                "skin_v", "yellow", "black",    "white",    "brown"};
         for (int32_t i = 0; i < n; ++i) {
             const int32_t* a = f->mAttrResult + i * kFaceAttrSlots;
             const FfdFace& r = f->mFfdResult[i];
