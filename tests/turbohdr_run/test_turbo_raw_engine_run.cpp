@@ -332,9 +332,25 @@ TEST(TurboRawEngineRun, AssemblyStoppedEarlyKeepsTheStartSwitches) {
         s.note(std::string("assembly stopped ") + (s.logged("meta is NULL, return") > 0 ? "yes" : "no") +
                ", spotlight image " + (r->get()->spotlightImgo != nullptr ? "set" : "none") + ", failed side images " +
                std::to_string(s.logged("linearMaskBuffer error, camDizBufferAllocate failed")));
+        // The frame goes over with the snapshot size and row stride still at their start values.
+        for (const std::string& l : trtest::journal(trtest::kSdk, "input image 0 "))
+            s.note(l.substr(0, l.find(" planes=")));
         r.reset();
         turboHdrUnregisterV2(&s.request());
-    }, {"assembly stopped yes, spotlight image none, failed side images 0"}}});
+    }, {"assembly stopped yes, spotlight image none, failed side images 0", "input image 0 format=0 size=0x0 pitch=0,0"}},
+        // A front portrait capture before any register: the register-time switch is still off.
+        {"front portrait without a register", Fixture{}, [](Session& s) {
+            setPlatform(2);
+            tuning();
+            DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", "[0]");
+            auto r = trburst::burst({0, 0, -6, -12, 6, 0});
+            r->get()->capMode = DIZ_CAPMODE_FRONT_BOKEH;
+            turboHdrProcessV2(r->get());
+            s.note(std::string("spotlight image ") + (r->get()->spotlightImgo != nullptr ? "set" : "none") +
+                   ", spotlight lines " + std::to_string(s.loggedMatching("singleSpotlightImgPlanes.size: .*")));
+            r.reset();
+            turboHdrUnregisterV2(&s.request());
+        }, {"spotlight image none, spotlight lines 0"}}});
 }
 
 TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
