@@ -65,6 +65,7 @@ int32_t rawFormat(const char* sensor, camera_metadata* staticMeta, int featureTy
     static constexpr int32_t kBayer[8] = {3337, 3340, 3338, 3339, 3347, 3346, 3345, 3348};
     int32_t v = 0;
     int32_t code = 3337;
+    // A present key without values has no first value to map: it counts as absent.
     if (jsonPresent("NIGHT_SCENE_SENSOR_BAYER_PATTERN", sensor) &&
         jsonInts("NIGHT_SCENE_SENSOR_BAYER_PATTERN", &v, 1, sensor) > 0) {
         code = v >= 0 && v <= 7 ? kBayer[v] : 3339;

@@ -211,15 +211,24 @@ size_t Log::count(const std::string& text) {
 size_t Log::exact(const std::string& text) { return around(text, ""); }
 
 size_t Log::around(const std::string& head, const std::string& tail) {
+    size_t n = 0;
+    for (const std::string& m : starting(head)) {
+        if (tail.empty()) n += m == head ? 1 : 0;
+        else n += m.size() >= head.size() + tail.size() && m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    return n;
+}
+
+std::vector<std::string> Log::starting(const std::string& head) {
     for (LogLine& l : capture_.take()) kept_.push_back(l.text);
-    return std::count_if(kept_.begin(), kept_.end(), [&](const std::string& t) {
+    std::vector<std::string> out;
+    for (const std::string& t : kept_) {
         const size_t at = t.find("()  ");
-        if (at == std::string::npos) return false;
-        const std::string m = t.substr(at + 4);
-        if (tail.empty()) return m == head;
-        return m.size() >= head.size() + tail.size() && m.compare(0, head.size(), head) == 0 &&
-               m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
-    });
+        if (at == std::string::npos) continue;
+        std::string m = t.substr(at + 4);
+        if (m.compare(0, head.size(), head) == 0) out.push_back(std::move(m));
+    }
+    return out;
 }
 
 }  // namespace rectifytest

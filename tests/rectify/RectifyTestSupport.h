@@ -83,6 +83,8 @@ public:
     // ends with tail.
     size_t exact(const std::string& text);
     size_t around(const std::string& head, const std::string& tail);
+    // The messages that begin with head, in order.
+    std::vector<std::string> starting(const std::string& head);
 
 private:
     LogMasksOn masks_;

@@ -438,6 +438,8 @@ TEST_F(SinglePortraitV2Setup, BaseIndexFromParameterSelectorOrFeature) {
     void* frame = c->pd().dizInputBuff[0].imageBuffer;
     c->pd().dizInputBuff[0].imageBuffer = nullptr;
     EXPECT_EQ(singlePortraitCopyBaseFrame_V2(&param, &c->pd(), 0), -1);
+    // No view is a zero size: the copy fails with the allocation message.
+    EXPECT_EQ(matching(log, "Allocate memory for copy base frame fail!").size(), 1u);
     c->pd().dizInputBuff[0].imageBuffer = frame;
     EXPECT_EQ(param.baseCopy, nullptr);
     // A copy of frame 0: one tracked block of the buffer's allocation size, plane 1 after plane

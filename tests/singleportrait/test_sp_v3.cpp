@@ -1330,6 +1330,20 @@ TEST_F(SinglePortraitV3, LocalHdrGetsTheMaskAndTheParametersAfterSegmentation) {
         uninit(*c);
         // The request's teardown frees what it was given.
     }
+    // Without memory for the hand-off: "OOM" and nothing handed over.
+    PortraitLocalHdrHandOff handOff;
+    handOff.wanted = 1;
+    auto c = capture();
+    c->pd().pLocalHdrPortrait = &handOff;
+    for (int t = 17; t <= 22; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    LogCapture log;
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
+    step(*c, 23);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "OOM"), 1u);
+    EXPECT_EQ(handOff.maskImage, nullptr);
+    EXPECT_EQ(handOff.paramCopy, nullptr);
+    uninit(*c);
 }
 
 }  // namespace

@@ -165,7 +165,8 @@ TEST_F(StarModeTest, SingleRequestPutsTheMeanOverFrameZero) {
         EXPECT_EQ(linesAt(lines, "WARN", "param->frameNum 15 bufferPlaness[0].format 0x20"), 1u);
         for (const char* l : {"starModeProcess, frameFlag: 0", "initImageAlgo start get_version\n",
                               "initImageAlgo get version StarMode stand-in 1.0.0\n",
-                              "param->frameNum 15 inputImage.imageNum 15", "successfully runned, copy output",
+                              "param->frameNum 15 inputImage.imageNum 15", "rowStride 16 colStride 4",
+                              "successfully runned, copy output",
                               "starModeProcess X, ret: 0"})
             EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
     }

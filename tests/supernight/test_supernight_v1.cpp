@@ -419,6 +419,8 @@ TEST_F(SuperNightV1Test, RefusedRequestsLeaveTheFirstFrame) {
         {"not registered", 6, 32, false, nullptr, {}, "super night not register.", -1},
         {"size beyond the buffers", 6, 32, true, nullptr, {4000, 3000}, "does not hold the run 4000x3000 pitch 8000, no run", -1,
          "iWidth = 4000 iHeight = 3000"},
+        {"one pixel wide", 6, 32, true, nullptr, {1, 4000}, "does not hold the run 1x4000 pitch 2, no run", -1,
+         "iWidth = 1 iHeight = 4000"},
         {"zero size", 6, 32, true, nullptr, {0, 3000}, "run size 0x0 pitch 0 refused, no run", -1, "do not get right size"},
     };
     for (const Case& k : cases) {

@@ -280,6 +280,13 @@ TEST_F(SuperphotoV2, FailuresKeepTheFramesAndReleaseTheOutput) {
     DIZMemTrace::clearFaults();
     EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
     EXPECT_EQ(log_.count("alloc output buffer 64x48 failed, frames kept"), 1u);
+
+    // A request of no frames locks none of its buffers.
+    const int locks = DizHostBuffers::totalLocks(pd.dizInputBuff[0].imageBuffer);
+    pd.frameNum = 0;
+    android::superphotoProcessV2(&pd);
+    pd.frameNum = 2;
+    EXPECT_EQ(DizHostBuffers::totalLocks(pd.dizInputBuff[0].imageBuffer), locks);
 }
 
 // A frame without the sensor name tag gets the error line; the run goes on.

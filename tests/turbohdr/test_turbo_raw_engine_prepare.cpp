@@ -622,3 +622,27 @@ TEST(TurboRawEnginePrepare, SecondCropRecordAndTheOperationModeCondition) {
     }
     gluetest::runRows(rows);
 }
+
+// The TMC settings go to the SDK before the run only when TMC is on.
+TEST(TurboRawEnginePrepare, TmcStatusOnlyWhenTurnedOn) {
+    using namespace android;
+    auto row = [](const char* what, int32_t on, std::vector<std::string> expected) {
+        return gluetest::Row{what, Fixture{}, [on](Session& s) {
+            TurboRaw* e = loadedEngine();
+            trtest::Request r(4, 16, 8, {}, {});
+            e->checkAndInitBeforeProcess(r.get());
+            e->mArea = TRProcessArea{};
+            e->turnONTMC = on;
+            e->turnONTMCEV = 1;
+            e->eVFixAE = 0.5f;
+            e->setParamsBeforProcess(r.get());
+            const std::vector<std::string> told = trtest::journal(trtest::kSdk, "ARC_Turbo_RAW_SetTMCStatus(");
+            s.note(told.empty() ? std::string("no TMC status") : told[0].substr(told[0].find(',') + 2));
+            e->turboRawUnInit();
+        }, expected};
+    };
+    gluetest::runRows({
+        row("TMC on", 1, {"1, 1, 0.5)"}),
+        row("TMC off", 0, {"no TMC status"}),
+    });
+}

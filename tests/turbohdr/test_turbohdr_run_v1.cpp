@@ -76,6 +76,12 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
                                                           "i32ExpIndex:100, fAdrcGain:[^,]+, fDarkBoostGain:1\\.000000, "
                                                           "fCCT:[^,]+, bEnableLSC:[0-9]+"));
             s.note("pre-send lines " + sent);
+            // Without exposure metadata the zeroed record leaves the shutter and gains at 0.
+            s.note(std::string("frame 2 shutter, sensor gain, product ") +
+                   (g_SNRAWInfo.fShutter == 0.0f && g_SNRAWInfo.fSensorGain == 0.0f &&
+                            gTurboHdrParam.fExposure[2] == 0.0f
+                        ? "0"
+                        : "not 0"));
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
             // The run's lines: its switches, the SDK call around the merge, the mask it made.
             std::string counts;
@@ -119,7 +125,7 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())));
         s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-    }, {"register 0", "pre-send 0,0,0", "pre-send lines 111111 3 3", "process 0", "lines 11111111111", "time, then end", "frames 1, base 0, added 0,1,2,3,4,5",
+    }, {"register 0", "pre-send 0,0,0", "pre-send lines 111111 3 3", "frame 2 shutter, sensor gain, product 0", "process 0", "lines 11111111111", "time, then end", "frames 1, base 0, added 0,1,2,3,4,5",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0", "unregister 0", "0 buffers outstanding"}}});
 }

@@ -201,6 +201,10 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
           "corrected 1, reports 92:0,0:6, deferred mark -", input, inputImage, "exit line 1"},
          {{"turboraw_resolution_enhance", "1"}}, nullptr, "LinearMask", nullptr, nullptr,
          "linearMaskBuffer error, Allocate failed"},
+        {"re-allocated output without local HDR: no mask made", slow, {}, 6, kCancelOwn, false,
+         {"process 0, counter 1,1,0", "frames 1, slot 0 new, engine kept, mask none, status 90",
+          "corrected 1, reports 92:0,0:6, deferred mark -", input, inputImage},
+         {{"turboraw_resolution_enhance", "1"}, {"is_from_system_camera", "false"}}},
         {"output never allocated: no correction, own frame, engine ended", "{}", {}, 6, kNone, false,
          {"process 0, counter 0",
           "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -",
@@ -328,9 +332,25 @@ TEST(TurboRawEngineRun, AssemblyStoppedEarlyKeepsTheStartSwitches) {
         s.note(std::string("assembly stopped ") + (s.logged("meta is NULL, return") > 0 ? "yes" : "no") +
                ", spotlight image " + (r->get()->spotlightImgo != nullptr ? "set" : "none") + ", failed side images " +
                std::to_string(s.logged("linearMaskBuffer error, camDizBufferAllocate failed")));
+        // The frame goes over with the snapshot size and row stride still at their start values.
+        for (const std::string& l : trtest::journal(trtest::kSdk, "input image 0 "))
+            s.note(l.substr(0, l.find(" planes=")));
         r.reset();
         turboHdrUnregisterV2(&s.request());
-    }, {"assembly stopped yes, spotlight image none, failed side images 0"}}});
+    }, {"assembly stopped yes, spotlight image none, failed side images 0", "input image 0 format=0 size=0x0 pitch=0,0"}},
+        // A front portrait capture before any register: the register-time switch is still off.
+        {"front portrait without a register", Fixture{}, [](Session& s) {
+            setPlatform(2);
+            tuning();
+            DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", "[0]");
+            auto r = trburst::burst({0, 0, -6, -12, 6, 0});
+            r->get()->capMode = DIZ_CAPMODE_FRONT_BOKEH;
+            turboHdrProcessV2(r->get());
+            s.note(std::string("spotlight image ") + (r->get()->spotlightImgo != nullptr ? "set" : "none") +
+                   ", spotlight lines " + std::to_string(s.loggedMatching("singleSpotlightImgPlanes.size: .*")));
+            r.reset();
+            turboHdrUnregisterV2(&s.request());
+        }, {"spotlight image none, spotlight lines 0"}}});
 }
 
 TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {

@@ -11,6 +11,7 @@
 
 #include "DIZCropUtils.h"
 #include "TurboMoonFixture.h"
+#include "turbomoon/TurboMoonInputs.h"
 
 using namespace android;
 using namespace moontest;
@@ -163,6 +164,30 @@ TEST_F(TurboMoonDumps, ParameterTextOfTheFixtureSensor) {
     const std::string want = sntest::readFile(QUORVEL_SOURCE_DIR "/tests/fixtures/turbomoon/TFM_4frames.txt");
     EXPECT_EQ(text, want);
     if (text != want) std::fprintf(stderr, "---- written\n%s---- end\n", text.c_str());
+}
+
+// Names are formatted into 256 characters: a long time text cuts the output's name after 255.
+TEST_F(TurboMoonDumps, OutputNameCutAt255Characters) {
+    makeFolder();
+    auto s = std::make_unique<tmoon::State>();
+    const std::string stamp(210, 't');
+    std::memcpy(s->formatTime, stamp.c_str(), stamp.size() + 1);
+    s->param.srcWidth = 4;
+    s->param.srcHeight = 2;
+    std::vector<uint8_t> bytes(8 * 2 * 2, 7);
+    DizBufferPlanes out;
+    out.planes[0].data = bytes.data();
+    out.planes[0].rowStride = 8;
+    out.planes[0].scanline = 2;
+    out.planes[1].data = bytes.data() + 16;
+    out.planes[1].rowStride = 8;
+    out.planes[1].scanline = 1;
+    tmoon::dumpOutImage(out, *s);
+    // "/data/vendor/camera_dump/turbomoon/" and the stamp leave ten characters of the rest.
+    const std::string kept = stamp + "_turbomoon";
+    ASSERT_EQ(std::string("/data/vendor/camera_dump/turbomoon/").size() + kept.size(), 255u);
+    EXPECT_EQ(files()["other"], std::vector<std::string>{kept});
+    EXPECT_EQ(sntest::readFile(folder() + "/" + kept).size(), 24u);
 }
 
 TEST_F(TurboMoonDumps, AMissingFolderOnlyLogs) {

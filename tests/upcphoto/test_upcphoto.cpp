@@ -453,3 +453,45 @@ TEST_F(UpcTest, ABurstLongerThanTheLibraryRecordHandsOverTwenty) {
     EXPECT_EQ(request->frameNum, 1);
     for (int i = 1; i < 21; ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, nullptr) << i;
 }
+
+// The library's image record of a locked raw view: the header from the view and the run's
+// orientation and Bayer code; plane 0 only for RAW16.
+TEST(UpcImageRecord, DescribesTheLockedRawView) {
+    const int32_t orientation = android::upc::orientation(), bayer = android::upc::bayerCode();
+    android::upc::orientation() = 90;
+    android::upc::bayerCode() = 19;
+    std::vector<uint8_t> bytes(96 * 34);
+    for (const uint32_t format : {uint32_t(DIZ_FMT_RAW16), 37u}) {
+        SCOPED_TRACE(format);
+        DizBufferPlanes view;
+        view.format = format;
+        view.width = 40;
+        view.height = 30;
+        view.planeCount = 1;
+        view.planes[0].rowStride = 96;
+        view.planes[0].scanline = 34;
+        view.planes[0].data = bytes.data();
+        algov1::Image image;
+        image.planes[1].width = 7;  // the record is cleared first
+        android::describeRawImage(view, image);
+        const bool raw16 = format == DIZ_FMT_RAW16;
+        EXPECT_EQ(image.imageWidth, 40);
+        EXPECT_EQ(image.imageHeight, 30);
+        EXPECT_EQ(image.numPlane, 1);
+        EXPECT_EQ(image.imageSize, 1200);
+        EXPECT_EQ(image.imageBufferSize, raw16 ? 96 * 34 : 0);
+        EXPECT_EQ(image.bufferType, 1);
+        EXPECT_EQ(image.orientation, 90);
+        EXPECT_EQ(image.format, 19);
+        EXPECT_EQ(image.planes[0].width, raw16 ? 40 : 0);
+        EXPECT_EQ(image.planes[0].height, raw16 ? 30 : 0);
+        EXPECT_EQ(image.planes[0].stride, raw16 ? 96 : 0);
+        EXPECT_EQ(image.planes[0].scanline, raw16 ? 34 : 0);
+        EXPECT_EQ(image.planes[0].plane_size, raw16 ? 96 * 34 : 0);
+        EXPECT_EQ(image.planes[0].fd, 0);
+        EXPECT_EQ(image.planes[0].data, raw16 ? bytes.data() : nullptr);
+        EXPECT_EQ(image.planes[1].width, 0);
+    }
+    android::upc::orientation() = orientation;
+    android::upc::bayerCode() = bayer;
+}

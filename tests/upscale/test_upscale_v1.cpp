@@ -257,9 +257,23 @@ TEST_F(UpscaleV1, GetInfoRegisterAndAMissingLibrary) {
     upScaleGetInfoFuncV1(&info);
     EXPECT_EQ(info.runTimeMemSize, 3);
 
+    // A null request: "E" and -1 at once; a register that loads the library: "E", the load's "X"
+    // and its own.
+    log.take();
+    EXPECT_EQ(upScaleRegisterV1(nullptr), -1);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "X"), 0u);
+    }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(upScaleRegisterV1(request.get()), 0);
-    EXPECT_TRUE(logged("get com.tavro.diz.params.upscale failed"));
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "X"), 2u);
+        EXPECT_NE(linesAt(lines, "", "get com.tavro.diz.params.upscale failed", false), 0u);
+    }
     EXPECT_EQ(g_upscale_params[0], 250);
     makeFrame(DIZ_FMT_NV21, 200, 150);
     EXPECT_EQ(upScaleProcessV1(request.get()), 0);  // nothing to do

@@ -431,8 +431,18 @@ TEST_F(UpscaleV2, RegisterTakesTheParameterSetsAndGetInfoFollows) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.tele.upscale", {6, 140, 1, 2, 3, 4, 5, 6});
     root->writeControl("libVDUpScale", R"({"version": "VDUpScale 2.7.1"})");
     log.take();
+    // A null request: "E", then -1.
+    EXPECT_EQ(upScaleRegisterV2(nullptr), -1);
+    {
+        const std::vector<LogLine> refused = log.take();
+        EXPECT_EQ(linesAt(refused, "INFO", "E"), 1u);
+        EXPECT_EQ(linesAt(refused, "INFO", "X"), 0u);
+    }
     ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
     const std::vector<LogLine> seen = log.take();
+    // The register's "E" and "X" around the load's.
+    EXPECT_EQ(linesAt(seen, "INFO", "E"), 2u);
+    EXPECT_EQ(linesAt(seen, "INFO", "X"), 2u);
     // Opened once, with lazy binding and no delete.
     EXPECT_EQ(journal("libVDUpScale", "dlopen(").size(), 1u);
     EXPECT_EQ(journal("libVDUpScale", "dlopen(mode=4097)").size(), 1u);

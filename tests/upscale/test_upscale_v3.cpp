@@ -559,6 +559,12 @@ TEST_F(UpscaleV3, RuntimeParametersByCameraBlock) {
         EXPECT_EQ((std::vector<int>{r.scaleMethod, r.numThreads, r.sharpen}),
                   (std::vector<int>{c.method, c.threads, c.sharpen}));
     }
+    // Only the ultra-wide block has a third size: the default block's next value (its P010 method)
+    // is no sharpen width.
+    g_upscalev3_params[8] = 4000;
+    request->capMode = DIZCapMode(0);
+    request->logicCameraId = 0;
+    EXPECT_EQ(upScaleRuntimeParamsV3(request.get(), 4000, false).sharpen, 0);
     for (int a = 0; a < 4; ++a) std::copy(saved[a], saved[a] + sizes[a], arrays[a]);
 }
 

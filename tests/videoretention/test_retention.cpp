@@ -82,6 +82,9 @@ TEST_F(RetentionTest, PersonKeptAndBackgroundGreyedInEveryLayout) {
             standintest::KeptLog log;
             ASSERT_EQ(g.reg(request.get()), 0);
             EXPECT_EQ(g.process(request.get()), 0);
+            // Frame 0 was locked for CPU reads and writes, and unlocked again.
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[0].imageBuffer), 51u);
+            EXPECT_EQ(DizHostBuffers::lockCount(request->dizInputBuff[0].imageBuffer), 0);
             EXPECT_EQ(log.has("use input buffer"), c.rowStride == 0);
             EXPECT_TRUE(log.has("sensor imx766 : angle not config"));
             // The first generation reports the status and the time it keeps for its estimate.

@@ -21,6 +21,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "DIZTimeCalculater.h"
 #include "DIZTunelo.h"
 #include "ImageRecordCheck.h"
 #include "PointerText.h"
@@ -159,7 +160,15 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     void* beyond = nullptr;
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(8, 6, 17, &beyond, 0x20003, "test", __LINE__), 0);
     pd.dizInputBuff[5].imageBuffer = beyond;
+    const int64_t startMs = android::getPresentTime();
     EXPECT_EQ(android::yuvsrProcess(&pd), 0);
+    const int64_t tookMs = android::getPresentTime() - startMs;
+    // The library run's line gives the time since the step began.
+    const std::vector<std::string> timed = log_.starting("process_time ");
+    ASSERT_EQ(timed.size(), 1u);
+    const long long ms = std::stoll(timed[0].substr(std::string("process_time ").size()));
+    EXPECT_GE(ms, 0);
+    EXPECT_LE(ms, tookMs);
     EXPECT_EQ(log_.exact("yuvsr+2ipe is 1"), 1u);
     // The scaler-crop road: camera id 2, named by the frame's sensor.
     EXPECT_EQ(log_.exact("moduleInfo.name = " + sensor_ + ", moduleInfo.id = 2"), 1u);
