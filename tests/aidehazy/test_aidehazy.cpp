@@ -177,6 +177,8 @@ TEST_F(DehazeTest, ProcessFailuresLeaveTheImage) {
     EXPECT_EQ(android::aiDeHazyProcess(request.get()), -1) << "no object";
     android::VimoArcAIDeHaze bare;
     EXPECT_EQ(bare.aiDeHazyProcessArc(request.get(), 0), -1) << "no library record";
+    EXPECT_EQ(bare.aiDeHazyGetInfoArc(nullptr), 0);
+    EXPECT_EQ(bare.aiDeHazyUnregisterArc(nullptr), 0) << "unregister is always 0";
     EXPECT_EQ(linesAt(log.take(), "ERROR", "gDIZDehazeLib is nullptr."), 1u);
     ASSERT_EQ(android::aiDeHazyRegister(request.get()), 0);
     EXPECT_EQ(android::aiDeHazyProcess(nullptr), -1);

@@ -517,6 +517,35 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
     }
 }
 
+// Versions 4 and 5 log the first six values of the chosen row's lnr, cnr and sharpen, its
+// moving-object removal, the camera and the ISO.
+TEST(BlurlessProcess, TheSettingsSummaryLogsTheChosenRow) {
+    for (int version : {4, 5}) {
+        SCOPED_TRACE("v" + std::to_string(version));
+        const auto lines = inVersion(version, [&](Session& s) {
+            // Every row alike but its ISO: lnr 0.3 .. 1.2, cnr 1.3 .. 2.2, sharpen 2.3 .. 3.2, the tail 4.
+            std::string table = "[3";
+            for (int iso : {100, 400, 800}) {
+                for (int i = 0; i < 46; ++i) {
+                    char v[16];
+                    std::snprintf(v, sizeof(v), "%.1f", i == 2 ? iso : (i < 2 ? 0.0 : (i < 33 ? i / 10.0 : 4.0)));
+                    table += std::string(", ") + v;
+                }
+            }
+            table += "]";
+            for (const char* key : {"", ".motion"})
+                DIZJsonParser::setJsonValue(std::string(android::kBlurlessTuningKey) + key, table, kSensor);
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2, {});
+            android::blurlessProcess(&burst->pd());
+            s.note(std::to_string(s.loggedLine(
+                "noiseReduction:0.30 0.40 0.50 0.60 0.70 0.80, colorFilter:1.30 1.40 1.50 1.60 1.70 1.80,"
+                "sharpen:2.30 2.40 2.50 2.60 2.70 2.80, movingObject=4, openId:0 previewiso:400",
+                ANDROID_LOG_INFO)));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{"1"});
+    }
+}
+
 // A long multi-exposure front capture (exposure above 50 ms, bracket mode 2) takes base frame 0,
 // unless its feature type is 30; anything short of all four keeps "ref_frame_index".
 TEST(BlurlessProcess, LongFrontHdrCaptureTakesBaseFrameZero) {

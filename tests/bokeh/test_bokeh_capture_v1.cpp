@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "GlueScenario.h"
 #include "TraceCounters.h"
 #include "ImageRecordCheck.h"
+#include "LogCapture.h"
 #include "LogMasks.h"
 #include "bokeh/VimvAridoCapture.h"
 #include "bokeh/v1/bokeh/VimvAridoMetaV1.h"
@@ -426,6 +428,20 @@ TEST(BokehCaptureV1, FailedLockUnlocksOnce) {
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(DizHostBuffers::totalUnlocks(first), 1);
     EXPECT_EQ(DizHostBuffers::errorCount(), 0u);
+}
+
+// The process step refuses a capture of one frame or none before it looks at anything else.
+TEST(BokehCaptureV1, ProcessStepNeedsTwoFrames) {
+    LogMasksOn masks;
+    auto ctx = std::make_unique<bokehv1::Vbokeh>();
+    for (int frames : {0, 1}) {
+        SCOPED_TRACE(frames);
+        AlgoProcessData request;
+        request.frameNum = frames;
+        LogCapture log;
+        EXPECT_EQ(bokehv1::bokehDoProcessV1(ctx.get(), &request), -1);
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"input is not enough"});
+    }
 }
 
 TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {

@@ -238,7 +238,33 @@ TEST(BokehProcess, GravityTagReachesTheGSensorCall) {
 TEST(BokehProcess, ThermalMaskSwitchesTheExtraEffects) {
     Fixture f = withCalib();
     f.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[1, 1, 1]"}};
+    // The bokehSetExtraEffects calls journalled since mark, " none" without any.
+    auto extraCalls = [](size_t mark) {
+        std::string calls;
+        const std::string j = journal(kRearLib, mark);
+        for (size_t at = j.find("bokehSetExtraEffects"); at != std::string::npos; at = j.find("bokehSetExtraEffects", at + 1))
+            calls += " " + j.substr(at + 21, j.find(')', at) - at - 21);
+        return calls.empty() ? std::string(" none") : calls;
+    };
+    auto masks = [extraCalls](std::vector<std::string> list) {
+        return [extraCalls, list](Session& s) {
+            StereoCapture c;
+            dvAridoRegister(c.get());
+            for (const std::string& mask : list) {
+                c.meta().set("thermal_algo_mask", mask.c_str());
+                const size_t mark = standin_journal_count(kRearLib);
+                const int rc = dvAridoProcess(c.get());
+                s.note("mask " + mask + ": " + std::to_string(rc) + extraCalls(mark));
+            }
+            dvAridoUnregister(nullptr);
+        };
+    };
+    Fixture distinct = withCalib();
+    distinct.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[1, 0, 1]"}};
     std::vector<Row> rows = {
+        // Mask 0 restores each configured value to its own effect.
+        {"masks 1, 0 on configured 1, 0, 1", distinct, masks({"1", "0"}),
+         {"mask 1: 0 ptr, 1, 0 ptr, 2, 0 ptr, 3, 1", "mask 0: 0 ptr, 1, 1 ptr, 2, 0 ptr, 3, 1"}},
         // Mask 9 has the extra mask of 1: no change, no calls.
         {"masks 1, 9, 6, 0", f,
          [](Session& s) {

@@ -181,7 +181,8 @@ TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
         int rotation;
         int bigface;
     };
-    // Block b's rotation is 10 b; triple t's big-face switch is t + 1.
+    // Block b's rotation is 10 b; triple t's big-face switch is t + 1, its pets and multi-semseg
+    // switches 101 + t and 201 + t.
     const std::vector<Case> cases = {
         {"32785", 21, 0, 1}, {"32784", 21, 20, 2}, {"32784", 3, 20, 1}, {"32816", 21, 30, 3},
         {"32816", 6, 30, 1}, {"32817", 21, 40, 4}, {"32818", 21, 50, 5},
@@ -196,7 +197,7 @@ TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
             for (int w = 0; w < 27; ++w) table += (b || w ? ", " : "") + std::to_string(w == 0 ? 10 * b : w == 6 ? 800 : 1);
         }
         std::string effects = "[";
-        for (int i = 0; i < c.count; ++i) effects += (i ? ", " : "") + std::to_string(i % 3 == 0 ? i / 3 + 1 : 0);
+        for (int i = 0; i < c.count; ++i) effects += (i ? ", " : "") + std::to_string(100 * (i % 3) + i / 3 + 1);
         DIZJsonParser::loadJsonString(("{\"com.tavro.diz.params.bokeh\": " + table +
                                      "], \"com.tavro.diz.bokeh.set.extra.effects\": " + effects + "]}")
                                         );
@@ -212,6 +213,10 @@ TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
         EXPECT_EQ(ctx->bokehParam.zoomFocalLength, 0) << "no zoom focal length given";
         EXPECT_EQ(ctx->bokehParam.rotation, c.rotation);
         EXPECT_EQ(ctx->bokehParam.isBigfaceEnable, c.bigface);
+        // Entries past the array's values are 0.
+        const int first = 3 * (c.bigface - 1);
+        EXPECT_EQ(ctx->bokehParam.isPetsEnable, c.count > first + 1 ? 100 + c.bigface : 0);
+        EXPECT_EQ(ctx->bokehParam.isMultisemsegEnable, c.count > first + 2 ? 200 + c.bigface : 0);
         EXPECT_EQ(ctx->bokehParam.izoomMode, std::string(c.mode) == "32816" ? 1 : 0);
         EXPECT_EQ(ctx->bokehParam.noBinning, std::string(c.mode) == "32816" || std::string(c.mode) == "32818" ? 1 : 0);
     }

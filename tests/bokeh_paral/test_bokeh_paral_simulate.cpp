@@ -349,6 +349,23 @@ TEST(BokehParalSimulate, InputTextSpellsTheCalibration) {
           "                    --distortion: cam1_k1 = 0.250000, cam1_k2 = 0.500000, cam1_k2 = 0.750000",
           "                    cam2_k1 = 1.250000, cam2_k2 = 1.750000, cam2_k3 = 2.250000",
           "--GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000"}},
+        // Each camera's crop line shows words 2 and 3 of its camera image words.
+        {"crop words of both cameras", paraltest::fixture(),
+         [](Session& s) {
+             std::filesystem::create_directories(s.root() + "/data/vendor/camera_dump/bokehdump");
+             auto p = std::make_unique<paral::BokehParam>();
+             for (int i = 0; i < 10; ++i) {
+                 p->cameraImageInfo.master[i] = 400 + i;
+                 p->cameraImageInfo.slave[i] = 200 + i;
+             }
+             image_data_t im{};
+             char prefix[] = "92";
+             paral::dumpInputToFileParal(prefix, &im, 0, &im, 0, &im, p.get());
+             std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/92_idx_w0_t0_params.txt");
+             for (std::string line; std::getline(text, line);)
+                 if (line.find("crop_") != std::string::npos) s.note(line);
+         },
+         {"                crop_width: 402, crop_height: 403", "                crop_width: 202, crop_height: 203"}},
     };
     gluetest::runRows(rows);
 }

@@ -187,7 +187,19 @@ TEST_F(CfrTest, InstanceLivesAcrossCapturesOfOneSizeAndSensor) {
     EXPECT_TRUE(logged("Altek CFR tuning file Path:/odm/etc/camera/cfr_bin/CFR_imx766.bin"));
     EXPECT_TRUE(logged("The CFR Tuning Data Version:7"));
 
-    // A new size re-initialises too; with the release flag every capture does.
+    // A new height alone, then a new width alone, re-initialises too.
+    request.reset();
+    burst({0}, 64, 32, "imx766");
+    attach();
+    EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init("), 3);
+    request.reset();
+    burst({0}, 48, 32, "imx766");
+    attach();
+    EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init("), 4);
+
+    // A new size re-initialises; with the release flag every capture does.
     request.reset();
     burst({0}, 32, 16, "imx766");
     attach();
@@ -195,7 +207,7 @@ TEST_F(CfrTest, InstanceLivesAcrossCapturesOfOneSizeAndSensor) {
     lines.clear();
     EXPECT_EQ(android::doCfrProcess(request.get()), 0);
     EXPECT_EQ(android::doCfrProcess(request.get()), 0);
-    EXPECT_EQ(journalCount("alCFR_Instance_Init("), 4);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init("), 6);
     EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[32x16]"), 2u);
     EXPECT_EQ(standin_handle_count(cfrtest::kLib), 0);
 }

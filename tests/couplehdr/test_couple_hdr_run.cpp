@@ -455,6 +455,7 @@ TEST_F(CoupleHdrRun, GenerationFourMetadataLines) {
         // Every frame lacks the ISP boost; frame 0 the JPEG orientation.
         EXPECT_EQ(1u, logged("()  getHDRAlgoMetaData preview_isp_dgain is null"));
         EXPECT_EQ(1u, logged("()  getHDRAlgoMetaData ANDROID_JPEG_ORIENTATION is null"));
+        EXPECT_EQ(1u, logged("com.tavro.PlatformFaceROIInfoDIZ is null")) << "frames without a face record";
         request_.reset();
         coupleHdrUnregister_v4(nullptr);
     }

@@ -147,9 +147,14 @@ TEST(DualPortraitRefocus, NegativeFaceCountKeepsTheRegionsSize) {
     auto context = blankContext();
     context->meta.focusRoi.region = {100, 100, 500, 400, 1};
     context->masterImage.mData.face_num = -1;
+    LogMasksOn masks;
+    LogCapture log;
     tavrv::configRefocusParamsParal(context.get(), &context->meta);
     const tavrv::RefocusParam& f = context->param.refocus_param;
     EXPECT_EQ(rectText(f.focus_rect, f.focus_rect_valid), "100,100,400,300 valid 1");
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "X"), 1u) << "the configuration's last line";
 }
 
 // The request's blur-table pointer is set once the shared record has both a library id and a

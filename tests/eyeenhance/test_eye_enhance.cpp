@@ -205,6 +205,10 @@ TEST_F(EyeEnhanceTest, UnboundLibraryLeavesTheImage) {
     EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
     EXPECT_TRUE(standintest::logged(log, "EyeEnhanceAlgo runProcess failed!"));
     EXPECT_EQ(luma(6, 10), 100);
+    // The object's own start reports the failed load.
+    android::EyeEnhanceAlgo own;
+    own.uninit();
+    EXPECT_EQ(own.init(), -1);
 }
 
 TEST_F(EyeEnhanceTest, PointListThatCannotBeHadFailsTheRunAndLeavesTheImage) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DIZAlgoBase_V2.h"
+#include "DIZBufferAccess.h"
 #include "DIZDump.h"
 #include "DirFiles.h"
 #include "DIZHostUtils.h"
@@ -56,6 +57,8 @@ TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 0);
     LogCapture log;
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(slot0()), 51u) << "slot 0 locked for reading and writing";
+    EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", "snapFace = 1"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "facebase_retouch getProcFaceInfo!"), 1u);

@@ -365,6 +365,13 @@ TEST_F(FbAdjust, AdjustersByFaceAndRequest) {
         {"skin type 10", [](FbAdjust& t) { t.faces_[0].attrs[kAttrSkinType] = 10; }, {{kFbSkinSoften, 0.9f}}},
         {"skin luma 70", [](FbAdjust& t) { t.faces_[0].attrs[kAttrSkinLuma] = 70; }, {{kFbSkinWhiten, 0.5f}}},
         {"skin luma 120", [](FbAdjust& t) { t.faces_[0].attrs[kAttrSkinLuma] = 120; }, {{kFbSkinWhiten, 1}}},
+        // Below T1 (65) the curve holds v x whitenMax.
+        {"skin luma 30, whiten max 1.5",
+         [](FbAdjust& t) {
+             t.faces_[0].attrs[kAttrSkinLuma] = 30;
+             t.param_->paramSet->attrAdjustCurve[2][1].maxParamRatio = 1.5f;
+         },
+         {{kFbSkinWhiten, 1.5f}}},
         {"lip saturation 0.5", [](FbAdjust& t) { t.cfg_.lip_HSV[0][1] = 50; }, {{kFbLipsPink, 1.05f}}},
         {"lip saturation, version 11", [](FbAdjust& t) { t.cfg_.lip_HSV[0][1] = 50; t.cfg_.versionId = 11; },
          {{kFbLipsPink, 1}}},

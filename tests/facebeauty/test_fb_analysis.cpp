@@ -202,6 +202,35 @@ TEST(FbAnalysis, EveryFaceAnalysisGetsTheIsoAndTheCount) {
     }
 }
 
+// A face record rebuilt from the block keeps only the rectangle, the pose and the 296 landmarks;
+// score, eye distance, id, orientation and the slots past 296 are 0 whatever the array held.
+TEST(FbAnalysis, FaceRecordsFromTheBlockZeroTheRest) {
+    auto block = std::make_unique<SnapFaceInfo>();
+    std::memset(block.get(), 0, sizeof(SnapFaceInfo));
+    SnapFaceFfdData& d = block->snapFaceFFdData;
+    d.faceNum = 2;
+    d.rect[1] = {110, 220, 330, 440};
+    d.yaw[1] = 5;
+    d.pitch[1] = 6;
+    d.roll[1] = 7;
+    d.score[1] = 0.9f;
+    d.landmarks[1].x[0] = 150;
+    d.landmarks[1].y[0] = 250;
+    d.landmarks[1].flag[0] = 1;
+    FaceFfdResult faces[kFbMaxFaces];
+    std::memset(faces, 0x5a, sizeof faces);
+    FaceAttrResult attrs[kFbMaxFaces];
+    EXPECT_EQ(facebeauty::facesFromBlock(block.get(), 4, faces, attrs), 2);
+    const FaceFfdResult& f = faces[1];
+    EXPECT_EQ((std::vector<int>{f.left, f.top, f.right, f.bottom}), (std::vector<int>{110, 220, 330, 440}));
+    EXPECT_EQ((std::vector<float>{f.yaw, f.pitch, f.roll, f.score}), (std::vector<float>{5, 6, 7, 0}));
+    EXPECT_EQ((std::vector<int>{f.eye_dist, f.ID, f.veridOrien}), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ((std::vector<int>{f.points[0].x, f.points[0].y, f.points[0].flag, f.points[0].reserved[0]}),
+              (std::vector<int>{150, 250, 1, 0}));
+    for (int k : {kFaceLandmarkSlots, kFfdPointSlots - 1})
+        EXPECT_EQ((std::vector<int>{f.points[k].x, f.points[k].y, f.points[k].flag}), (std::vector<int>{0, 0, 0})) << k;
+}
+
 TEST(FbAnalysis, EyesAreaPoseRaceAndHumanType) {
     {
         Face f;

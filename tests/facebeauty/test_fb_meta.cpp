@@ -188,6 +188,7 @@ TEST_F(FbMeta, CaptureWithoutTagsLogsEachMissingOne) {
                                 "ANDROID_SENSOR_SENSITIVITY is NULL!",
                                 "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!", "don't have support_makeup"})
         EXPECT_EQ(line(missing), 1) << missing;
+    EXPECT_EQ(fbtest::countLogged(lines_, "aec.faceLuma is NULL!", ANDROID_LOG_ERROR), 1);
     EXPECT_EQ(line("aimakeup state:0"), 1);
     EXPECT_EQ(line("colortemperature: 0"), 1);
     EXPECT_EQ(line("faceLumaRatio: 0.00"), 1);

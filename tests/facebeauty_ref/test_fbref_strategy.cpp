@@ -69,6 +69,17 @@ struct StrategyRig {
         factory->updateOriginParam(&holder, &app, faces, &cfg);
         factory->adjustParameters(&holder, faces, &cfg);
     }
+    // Runs with n faces; the first group of every strategy line that matches line, in order.
+    std::vector<std::string> runLogging(int n, const std::regex& line) {
+        LogCapture log;
+        run(n);
+        std::vector<std::string> seen;
+        for (const LogLine& l : log.withTag("RIZO_DO_VID")) {
+            std::smatch m;
+            if (std::regex_search(l.text, m, line)) seen.push_back(m[1]);
+        }
+        return seen;
+    }
     const fbref::FaceBeautyParam_t& result(int i) const { return holder.faceParams[i]; }
 };
 
@@ -389,19 +400,27 @@ TEST(FbRefStrategy, TwoFacesAndSimulatedAttributes) {
 // At level 3 each face's levels are logged three times (before, adjust, after), three lines each.
 TEST(FbRefStrategy, FaceLevelsAreLoggedBeforeAdjustAndAfter) {
     StrategyRig rig(3);
-    LogCapture log;
-    rig.run(1);
-    std::vector<std::string> heads;
-    const std::regex head(R"(^\[updateParameters\]\[\d+\]: (\w+ fb_params\[\d\], \w+):)");
-    for (const LogLine& l : log.withTag("RIZO_DO_VID")) {
-        std::smatch m;
-        if (std::regex_search(l.text, m, head)) heads.push_back(m[1]);
-    }
+    const std::vector<std::string> heads =
+        rig.runLogging(1, std::regex(R"(^\[updateParameters\]\[\d+\]: (\w+ fb_params\[\d\], \w+):)"));
     std::vector<std::string> expected;
     for (const char* when : {"before", "adjust", "after"})
         for (const char* first : {"deblemish", "pupilBright", "skinSoften"})
             expected.push_back(std::string(when) + " fb_params[0], " + first);
     EXPECT_EQ(heads, expected);
+}
+
+// The face count is logged from level 2, a faceless capture's levels before and after from level 3.
+TEST(FbRefStrategy, FaceCountAndFacelessLevelsAtTheirLogLevels) {
+    struct Row {
+        int level;
+        std::vector<std::string> lines;
+    };
+    for (const Row& row : {Row{2, {"faceNum: 0"}}, Row{3, {"faceNum: 0", "no face, before", "no face, after"}}}) {
+        SCOPED_TRACE(row.level);
+        StrategyRig rig(row.level);
+        EXPECT_EQ(rig.runLogging(0, std::regex(R"(^\[(?:updateOriginParam|updateParameters)\]\[\d+\]: (faceNum: 0|no face, \w+))")),
+                  row.lines);
+    }
 }
 
 TEST(FbRefStrategy, FilesReadOnceAndNullArguments) {

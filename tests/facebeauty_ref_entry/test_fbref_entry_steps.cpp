@@ -110,7 +110,21 @@ TEST(FbRefSteps, SensorFileCaptureModeOfTheCaptureMode) {
         EXPECT_EQ(fbref::refCapModeType(capMode), type) << capMode;
 }
 
-class FbRefSwitches : public fbreftest::RefEntryBench {};
+class FbRefSwitches : public fbreftest::RefEntryBench {
+protected:
+    // Beauty and its dumps switched on, the title "shot", the dump folder made, one face.
+    void dumpingCapture() {
+        std::vector<int> v(27, 0);
+        v[2] = 1;   // fbenable
+        v[21] = 1;  // fbdump
+        simulation(v);
+        req_->set("picture_title", "shot");
+        StandinRoot::mkdirs(root_.root() + fbref::kRefDumpDir);
+        FaceInfoTag t;
+        t.faces(kOneFace);
+        tag(t);
+    }
+};
 
 TEST_F(FbRefSwitches, VersionOneTouchesNothing) {
     FaceInfoTag t;
@@ -214,16 +228,8 @@ TEST_F(FbRefSwitches, FactoryModeOfTheVersion) {
 }
 
 TEST_F(FbRefSwitches, DumpsOfTheTexturesAndLandmarks) {
-    std::vector<int> v(27, 0);
-    v[2] = 1;   // fbenable
-    v[21] = 1;  // fbdump
-    simulation(v);
-    req_->set("picture_title", "shot");
+    dumpingCapture();
     property_set("tavro.camera.facebeautyref.ffddump", "1");
-    StandinRoot::mkdirs(root_.root() + fbref::kRefDumpDir);
-    FaceInfoTag t;
-    t.faces(kOneFace);
-    tag(t);
     EXPECT_EQ(run(), 0);
     property_set("tavro.camera.facebeautyref.ffddump", "");
     const std::string dir = root_.root() + fbref::kRefDumpDir;
@@ -246,6 +252,26 @@ TEST_F(FbRefSwitches, DumpsOfTheTexturesAndLandmarks) {
     std::string first;
     std::getline(ffd, first);
     EXPECT_EQ(first, "20, 20, 0");
+}
+
+// The texture dump reads the texture into four bytes a pixel: 144 x 108 x 4 bytes.
+TEST_F(FbRefSwitches, TextureDumpReadsFourBytesAPixel) {
+    dumpingCapture();
+    ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
+    // The process's native allocations refused one by one until the dump's own is reached.
+    std::string refused;
+    for (int nth = 1; nth <= 64 && refused.empty(); ++nth) {
+        lines_.clear();
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        android::faceBeautyRefProcess(r());
+        DIZMemTrace::clearFaults();
+        takeLog();
+        for (const LogLine& l : lines_)
+            if (l.text.find("failed (injected)") != std::string::npos && l.text.find("FbRefEntrySteps") != std::string::npos)
+                refused = l.text;
+    }
+    EXPECT_NE(refused.find("Native::malloc(62208) from"), std::string::npos) << refused;
+    EXPECT_TRUE(logged("malloc failed!!!"));
 }
 
 TEST_F(FbRefSwitches, PointModelOfTheFrame) {

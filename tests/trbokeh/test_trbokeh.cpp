@@ -1113,11 +1113,12 @@ TEST(TRBokeh, EngineRefusalsAreLogged) {
              doTRBokehRegister(t.get());
              s.note(units(t.get()));
              s.note(journal({"param 18"}) + ", locks " + std::to_string(t.cap.c.locks()) + ", usage " +
-                    std::to_string(DizHostBuffers::lastLockUsage(t.get()->extraOutputBuffer)));
+                    std::to_string(DizHostBuffers::lastLockUsage(t.get()->extraOutputBuffer)) + ", extra locks " +
+                    std::to_string(DizHostBuffers::lockCount(t.get()->extraOutputBuffer)));
              doTRBokehUnregister(t.get());
              DIZMemTrace::HardwareBuff::release(t.get()->extraOutputBuffer, "test", __LINE__);
          },
-         {"units 0 0 0 0 0 0 0", "param 18 block 3713 128 96 0, locks 0, usage 3"}},
+         {"units 0 0 0 0 0 0 0", "param 18 block 3713 128 96 0, locks 0, usage 3, extra locks 0"}},
         {"gallery spotlight refused", fixture(R"({"status": {"ARC_TRB_DCIR_GetShineImgForGallery": 6}})"),
          [](Session& s) {
              TrCapture t;
