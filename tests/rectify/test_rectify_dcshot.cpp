@@ -144,6 +144,14 @@ TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
     for (const char* l : {"start process images, input frame num: 1", "image format is ASVL_PAF_NV21"})
         EXPECT_EQ(log_.exact(l), 1u) << l;
     EXPECT_EQ(log_.count("()  X, process_time:"), 1u);
+    {
+        // The last process time is the run's length (start and end read from the clock), so the
+        // estimate stays near half the default.
+        AlgoInfoData info;
+        EXPECT_EQ(w.getInfo(&info), 0);
+        EXPECT_GE(info.processTimeEstimate, 25);
+        EXPECT_LT(info.processTimeEstimate, 25 + 60000);
+    }
     const Straightness after = measure(req_->read(0));
     EXPECT_LE(after.maxSpread, 1.0);
     EXPECT_LE(after.maxOffset, 1.0);
