@@ -233,6 +233,7 @@ TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
         {"INFO", "singlePortraitLoadAndInitLib X"},
         {"INFO", "singlePortraitRegister X"},
         {"INFO", "singlePortraitSetupParameters E"},
+        {"INFO", std::string("sensorName = ") + hdrtest::kSensor},
         {"ERROR", "chdrForNeonEnable is null"},
         {"ERROR", "gAIColorOnlyRetention is not set, use default value: 0"},
         {"INFO", "singlePortrait effect mode is 4"},
@@ -679,6 +680,9 @@ TEST_F(SinglePortraitV1Test, ThreadStatusInitAndDeinitSignalDoneWithoutAResult) 
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ctx->routineDone, 1);
     EXPECT_EQ(ctx->routineStatus, -1);
+    // The context starts zero-filled: no camera type or ISO before a low-light setup.
+    EXPECT_EQ(ctx->llhdrEngine.procParam.nCameraType, 0);
+    EXPECT_EQ(ctx->llhdrEngine.procParam.nISO, 0);
     EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
 }
 
@@ -693,6 +697,15 @@ TEST_F(SinglePortraitV1Test, AWorkerThatDoesNotStartEndsTheRunWithAFailure) {
     EXPECT_TRUE(logged("pthread_create failed, ret: 11"));
     EXPECT_TRUE(logged("singlePortraitCHdrProcess failed!"));
     EXPECT_EQ(sptest::frameBytes(c->pd(), 0), rendered(before, 16, 12, 48, 36));
+    // The blurless starts return the create's code, the run ended without a result.
+    for (auto start : {&singlePortraitBlurlessProcess_V1, &singlePortraitBlurlessCHdrProcess_V1}) {
+        SinglePortraitV1 ctx;
+        ctx.routineDone = 0;
+        ctx.routineStatus = 0;
+        EXPECT_EQ(start(&ctx), 11);
+        EXPECT_EQ(ctx.routineDone, 1);
+        EXPECT_EQ(ctx.routineStatus, -1);
+    }
 }
 
 // Ending a run that nobody waited for joins its worker before the buffers go: when the engine's
