@@ -711,33 +711,30 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
         dizandroid::setProperty("vendor.tavro.rectify.open", "");
         DizHostBuffers::clearLockFaults();
     }
-    // A P010 frame maps to the library's 16-bit 10-bit format.
-    {
+    // A P010 frame maps to the library's 16-bit 10-bit format; another format leaves the
+    // descriptor as it was and says so.
+    const struct {
+        uint32_t host, library;
+        int32_t width;
+        const char* line;
+    } mappings[] = {
+        {DIZ_FMT_P010, uint32_t(android::fusion::ASVL_PAF_P010), kWidth, "[ARC_TCF]: format is ASVL_PAF_DEPTH10_U16_LSB"},
+        {DIZ_FMT_RAW16, 0, 7, "[ARC_TCF]: format is not supported!"},
+    };
+    for (const auto& m : mappings) {
+        SCOPED_TRACE(m.line);
         DizBufferPlanes planes;
         planes.reset();
-        planes.format = DIZ_FMT_P010;
-        planes.width = kWidth;
-        planes.height = kHeight;
-        android::fusion::ASVLOffscreen image{};
-        log_.clear();
-        VimoRectify().RectifyPrepareImage(planes, &image);
-        EXPECT_EQ(image.u32PixelArrayFormat, uint32_t(android::fusion::ASVL_PAF_P010));
-        EXPECT_EQ(log_.exact("[ARC_TCF]: format is ASVL_PAF_DEPTH10_U16_LSB"), 1u);
-    }
-    // Another format leaves the descriptor as it was and says so.
-    {
-        DizBufferPlanes planes;
-        planes.reset();
-        planes.format = DIZ_FMT_RAW16;
+        planes.format = m.host;
         planes.width = kWidth;
         planes.height = kHeight;
         android::fusion::ASVLOffscreen image{};
         image.i32Width = 7;
         log_.clear();
         VimoRectify().RectifyPrepareImage(planes, &image);
-        EXPECT_EQ(image.i32Width, 7);
-        EXPECT_EQ(image.u32PixelArrayFormat, 0u);
-        EXPECT_EQ(log_.exact("[ARC_TCF]: format is not supported!"), 1u);
+        EXPECT_EQ(image.u32PixelArrayFormat, m.library);
+        EXPECT_EQ(image.i32Width, m.width);
+        EXPECT_EQ(log_.exact(m.line), 1u);
     }
     VimoRectify arc;
     log_.clear();
