@@ -66,6 +66,18 @@ TEST_F(RtoyTest, ConversionFailureIsReturnedAndLogged) {
     EXPECT_TRUE(logged(log, "b2yProcess fail"));
 }
 
+TEST_F(RtoyTest, MissingRequestOrParametersFails) {
+    EXPECT_NE(android::rtoyProcess(nullptr), 0);
+    frames(1);
+    android::DIZParamsHolder* params = request->pParamsHolder;
+    request->pParamsHolder = nullptr;
+    LogCapture log;
+    EXPECT_NE(android::rtoyProcess(request.get()), 0);
+    EXPECT_TRUE(logged(log, "request or its parameters missing"));
+    request->pParamsHolder = params;
+    EXPECT_EQ(b2yJournal(), std::vector<std::string>{});
+}
+
 TEST(RtoyInputCrop, DividedRoundedUpToEvenAndHeldInside) {
     struct Case {
         APSRECT k;

@@ -374,6 +374,8 @@ TEST_F(RawSRTest, GatheredRecords) {
         "RAWSR_CCM": [1, 2, 3, 4, 5, 6, 7, 8]}}, "global": {"com.tavro.diz.params.bps.gamma": [1.0, 2.0]}})");
     burst(1, DIZ_FMT_RAW16, 4000 / 50, 3000 / 50);
     faces(12);
+    request->dizInputBuff[0].role = 3;  // the camera id comes from slot 0 only
+    request->dizInputBuff[1].role = 5;
     std::vector<float> shading(880 * 2, 0.5f);  // 440 points a channel: 25 rows and a remainder
     for (size_t k = 0; k < shading.size(); ++k) shading[k] = float(k);
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
@@ -395,6 +397,7 @@ TEST_F(RawSRTest, GatheredRecords) {
                   1u);
         EXPECT_EQ(linesAt(lines, "", "sensor imx_qsr : bayer pattern not config, use default"), 0u);
     }
+    EXPECT_EQ(p.cameraId, 3);
     EXPECT_EQ(p.srcFormat, 4375);
     EXPECT_EQ(std::vector<float>(p.rawInfo.wbGains, p.rawInfo.wbGains + 4), std::vector<float>({1.1f, 3.0f, 2.0f, 1.0f}));
     EXPECT_EQ(p.rawInfo.ev[0], -6);
@@ -484,12 +487,17 @@ TEST_F(RawSRTest, BindingFailuresAndQnnName) {
         const char* line;
         int closes;  // the engine library, opened before its symbols are looked up
     };
+    // A long name: the path is cut to 127 characters.
+    const std::string longJson =
+        R"({"global": {"com.tavro.diz.params.qnn.libpath": ")" + std::string(150, 'q') + R"("}})";
+    const std::string longLine = "loadlibrary: /odm/lib64/" + std::string(116, 'q') + " load failed reason";
     const Case cases[] = {
         {"rawsr-noinit", nullptr, "dlsym: find ARC_QSRR_Init failed!", 1},
         {"rawsr-noadd", nullptr, "dlsym: find ARC_QSRR_AddOneInputInfo failed!", 1},
         {"rawsr-noversion", nullptr, "dlsym: find ARC_QSRR_GetVersion failed!", 1},
         {nullptr, R"({"global": {"com.tavro.diz.params.qnn.libpath": "../evil.so"}})", "", 0},
         {nullptr, R"({"global": {"com.tavro.diz.params.qnn.libpath": "libnone.so"}})", "load failed reason", 0},
+        {nullptr, longJson.c_str(), longLine.c_str(), 0},
     };
     burst(1);
     for (const Case& c : cases) {

@@ -602,6 +602,7 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
         {"dual packet tavro", none, {dual("tavro", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
         {"dual packet ruvi", none, {dual("ruvi", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
         {"dual packet tavrx", none, {dual("tavrx", 16, 16)}, true, {}, 2, 0, {"()  Read PacketHeader error, could be old calibration bin!"}},
+        {"dual packet length 0", none, {dual("tavro", 0, 16)}, true, {}, 2, -1, {"pCaliData is NULL !"}},
         {"calibration not readable", none,
          {blurlesstest::vendorBytes("com.tavro.distortion.calibration", calibrationBlob(lens(0, kHeight), 3441)), dual("tavro", 16, 16)},
          false, {}, 2, -1, {"()  free distortionCaliData", "()  free stereoCaliData"}},
@@ -710,18 +711,30 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
         dizandroid::setProperty("vendor.tavro.rectify.open", "");
         DizHostBuffers::clearLockFaults();
     }
-    // A P010 frame maps to the library's 16-bit 10-bit format.
-    {
+    // A P010 frame maps to the library's 16-bit 10-bit format; another format leaves the
+    // descriptor as it was and says so.
+    const struct {
+        uint32_t host, library;
+        int32_t width;
+        const char* line;
+    } mappings[] = {
+        {DIZ_FMT_P010, uint32_t(android::fusion::ASVL_PAF_P010), kWidth, "[ARC_TCF]: format is ASVL_PAF_DEPTH10_U16_LSB"},
+        {DIZ_FMT_RAW16, 0, 7, "[ARC_TCF]: format is not supported!"},
+    };
+    for (const auto& m : mappings) {
+        SCOPED_TRACE(m.line);
         DizBufferPlanes planes;
         planes.reset();
-        planes.format = DIZ_FMT_P010;
+        planes.format = m.host;
         planes.width = kWidth;
         planes.height = kHeight;
         android::fusion::ASVLOffscreen image{};
+        image.i32Width = 7;
         log_.clear();
         VimoRectify().RectifyPrepareImage(planes, &image);
-        EXPECT_EQ(image.u32PixelArrayFormat, uint32_t(android::fusion::ASVL_PAF_P010));
-        EXPECT_EQ(log_.exact("[ARC_TCF]: format is ASVL_PAF_DEPTH10_U16_LSB"), 1u);
+        EXPECT_EQ(image.u32PixelArrayFormat, m.library);
+        EXPECT_EQ(image.i32Width, m.width);
+        EXPECT_EQ(log_.exact(m.line), 1u);
     }
     VimoRectify arc;
     log_.clear();

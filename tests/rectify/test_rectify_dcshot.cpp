@@ -145,6 +145,14 @@ TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
                           "role 2, width 320, height 240"})
         EXPECT_EQ(log_.exact(l), 1u) << l;
     EXPECT_EQ(log_.count("()  X, process_time:"), 1u);
+    {
+        // The last process time is the run's length (start and end read from the clock), so the
+        // estimate stays near half the default.
+        AlgoInfoData info;
+        EXPECT_EQ(w.getInfo(&info), 0);
+        EXPECT_GE(info.processTimeEstimate, 25);
+        EXPECT_LT(info.processTimeEstimate, 25 + 60000);
+    }
     const Straightness after = measure(req_->read(0));
     EXPECT_LE(after.maxSpread, 1.0);
     EXPECT_LE(after.maxOffset, 1.0);

@@ -1064,6 +1064,26 @@ TEST_F(Segment, PreProcessRunsWithThePreProcessFlagAndNoImage) {
     EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
 }
 
+TEST_F(SegmentDumps, StageInputOfP010FrameNamedP010) {
+    StandinRoot::mkdirs(hdrtest::hdrRoot().root() + "/data/vendor/camera_dump/segmentdump/");
+    dizandroid::setProperty("persist.camera.tavro.segment.dump", "1");
+    hdrtest::Capture capture({0, 1, 2}, kW, kH, hdrtest::Meta{}, DIZ_FMT_P010);
+    capture.pd().capMode = static_cast<DIZCapMode>(DIZ_CAPMODE_REAR_NORMAL);
+    capture.pd().identity = 1;
+    capture.param("picture_title", "IMG_3");
+    capture.param("process_type" + std::to_string(gettid()), "74");
+    ASSERT_EQ(tavroSegmentRegister(&capture.pd()), 0);
+    logs.take();
+    ASSERT_EQ(tavroSegmentProcess(&capture.pd()), 0);
+    const std::vector<std::string> inputs = bodiesAt(logs.take(), "INFO", "dump input: ");
+    ASSERT_EQ(inputs.size(), 1u);
+    const std::string head = "dump input: /data/vendor/camera_dump/segmentdump/IMG_3_segmentdump_";
+    EXPECT_EQ(inputs[0].rfind(head, 0), 0u) << inputs[0];
+    const std::string tail = "_stage2_in.P010";
+    EXPECT_EQ(inputs[0].size() > tail.size() ? inputs[0].substr(inputs[0].size() - tail.size()) : "", tail) << inputs[0];
+    EXPECT_EQ(tavroSegmentUnRegister(&capture.pd()), 0);
+}
+
 TEST_F(SegmentDumps, DumpsNameInputsOutputsAndParametersAfterTheTitle) {
     const std::string dir = hdrtest::hdrRoot().root() + "/data/vendor/camera_dump/segmentdump/";
     StandinRoot::mkdirs(dir);

@@ -17,6 +17,7 @@ TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
     android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_TRUE(log_.has("time: ipuSinglePortraitProcess ", " ms (20, 0)"));  // the host's timing scope
     EXPECT_NE(journalWith("init initType=5 path="), "");
     EXPECT_NE(journalWith("init initType=5 path=").find("/odm/lib64/libTZAlgoCamSinglePortrait.so"), std::string::npos);
     EXPECT_NE(journalWith("gallery render 32x24 stride=40 scanline=28 blur=0.6 light=0.3 renderMode=2 segment=8x6"), "");

@@ -233,6 +233,7 @@ TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
         {"INFO", "singlePortraitLoadAndInitLib X"},
         {"INFO", "singlePortraitRegister X"},
         {"INFO", "singlePortraitSetupParameters E"},
+        {"INFO", std::string("sensorName = ") + hdrtest::kSensor},
         {"ERROR", "chdrForNeonEnable is null"},
         {"ERROR", "gAIColorOnlyRetention is not set, use default value: 0"},
         {"INFO", "singlePortrait effect mode is 4"},
@@ -662,16 +663,20 @@ TEST_F(SinglePortraitV1Test, SetupRefusesElevenFacesAndScalesTheBlurByTheLevelRa
     }
 }
 
+// A step on a fresh context returns status, signals done and leaves no routine result (-1).
+void expectEndedWithoutResult(int (*step)(SinglePortraitV1*), int status) {
+    SinglePortraitV1 ctx;
+    ctx.routineDone = 0;
+    ctx.routineStatus = 0;
+    EXPECT_EQ(step(&ctx), status);
+    EXPECT_EQ(ctx.routineDone, 1);
+    EXPECT_EQ(ctx.routineStatus, -1);
+}
+
 // The thread status init and deinit each signal done and leave no routine result (-1).
 TEST_F(SinglePortraitV1Test, ThreadStatusInitAndDeinitSignalDoneWithoutAResult) {
-    for (auto step : {&singlePortraitThreadStatusInit_V1, &singlePortraitThreadStatusDeinit_V1}) {
-        SinglePortraitV1 ctx;
-        ctx.routineDone = 0;
-        ctx.routineStatus = 0;
-        EXPECT_EQ(step(&ctx), 0);
-        EXPECT_EQ(ctx.routineDone, 1);
-        EXPECT_EQ(ctx.routineStatus, -1);
-    }
+    for (auto step : {&singlePortraitThreadStatusInit_V1, &singlePortraitThreadStatusDeinit_V1})
+        expectEndedWithoutResult(step, 0);
     // The register's load and init runs the init on its zeroed context.
     auto c = sptest::capture();
     ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
@@ -679,6 +684,9 @@ TEST_F(SinglePortraitV1Test, ThreadStatusInitAndDeinitSignalDoneWithoutAResult) 
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ctx->routineDone, 1);
     EXPECT_EQ(ctx->routineStatus, -1);
+    // The context starts zero-filled: no camera type or ISO before a low-light setup.
+    EXPECT_EQ(ctx->llhdrEngine.procParam.nCameraType, 0);
+    EXPECT_EQ(ctx->llhdrEngine.procParam.nISO, 0);
     EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
 }
 
@@ -693,6 +701,9 @@ TEST_F(SinglePortraitV1Test, AWorkerThatDoesNotStartEndsTheRunWithAFailure) {
     EXPECT_TRUE(logged("pthread_create failed, ret: 11"));
     EXPECT_TRUE(logged("singlePortraitCHdrProcess failed!"));
     EXPECT_EQ(sptest::frameBytes(c->pd(), 0), rendered(before, 16, 12, 48, 36));
+    // The blurless starts return the create's code, the run ended without a result.
+    for (auto start : {&singlePortraitBlurlessProcess_V1, &singlePortraitBlurlessCHdrProcess_V1})
+        expectEndedWithoutResult(start, 11);
 }
 
 // Ending a run that nobody waited for joins its worker before the buffers go: when the engine's

@@ -1151,6 +1151,7 @@ TEST_F(SinglePortraitV3Spotlight, SpotlightImageJoinsTheSegmentationAndIsRelease
             EXPECT_EQ(sptest::stages().front(), "stage procType=7");
             const std::vector<uint8_t> second = sptest::record("input1");
             EXPECT_EQ(sptest::at<int32_t>(second, 28), 39);
+            EXPECT_EQ(sptest::at<int32_t>(second, 8), 1);  // one plane
             EXPECT_EQ(c->pd().spotlightImgo, nullptr);
         } else {
             EXPECT_TRUE(sptest::stages().empty());

@@ -93,6 +93,14 @@ TEST_F(SuperphotoV2Tuning, SetKeyByInSensorZoomSceneAndMode) {
                   one ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "ERROR", "get com.tavro.diz.params.superphoto.izoomparam.enable failed"),
                   one ? 0u : 1u);
+        // The chosen set is taken with its count.
+        const std::string count = ", count: " + std::to_string(storedSet(12, kLimits, kThresholds, 1000).size());
+        EXPECT_EQ(countMessages(lines, "INFO",
+                                [&](const std::string& m) {
+                                    return m.rfind("getJsonMetadata, pData: ", 0) == 0 && m.size() > count.size() &&
+                                           m.compare(m.size() - count.size(), count.size(), count) == 0;
+                                }),
+                  1u);
     }
 }
 

@@ -72,6 +72,21 @@ TEST(SupersensorCrop, RulesRatioClampAndAspectFit) {
                   std::vector<int32_t>({c.left, c.top, c.width, c.height}));
         EXPECT_FLOAT_EQ(p.zoom_ratio, c.zoom);
         const std::vector<LogLine> lines = log.take();
+        // Entry 0 is always visited and logged, with the request's camera id and the shifts
+        // (empty entries may repeat a line of zeros).
+        const android::OpticalZoomEntry& e = info.entries[0];
+        auto n = [](uint32_t v) { return std::to_string(int(v)); };
+        for (const std::string& line :
+             {"cameraId:" + std::to_string(e.cameraId) + " role:0, masterCameraId:" + std::to_string(e.masterCameraId) +
+                  ", activeArraySize:" + n(e.activeSize[0]) + "x" + n(e.activeSize[1]),
+              "snapshotCropRegion: left_" + n(e.snapshotCrop[0]) + ", top_" + n(e.snapshotCrop[1]) + ", width_" +
+                  n(e.snapshotCrop[2]) + ", height_" + n(e.snapshotCrop[3]) + ".",
+              "pipelineCropRegion: left_" + n(e.pipelineCrop[0]) + ", top_" + n(e.pipelineCrop[1]) + ", width_" +
+                  n(e.pipelineCrop[2]) + ", height_" + n(e.pipelineCrop[3]) + "."})
+            EXPECT_GE(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_GE(linesAt(lines, "INFO", "outputShiftSnapshot: horizonalShift_" + std::to_string(c.hShift) +
+                                             ", verticalShift_" + std::to_string(c.vShift) + "."),
+                  1u);
         for (const char* line : {"resolutionRatio is 1:1 !", "resolutionRatio is 16:9 !", "resolutionRatio is fullsize!"})
             EXPECT_EQ(linesAt(lines, "", line), c.ratioLine != nullptr && std::strcmp(c.ratioLine, line) == 0 ? 1u : 0u)
                 << line;
