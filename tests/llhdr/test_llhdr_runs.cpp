@@ -501,6 +501,15 @@ TEST_F(LlhdrRunTest, DebugPropertiesSimulateTheFirstFaceAndOverrideTheTuning) {
         EXPECT_TRUE(journalHas(" y 64 uv 65 fdInside ", kLib));
         EXPECT_TRUE(journalHas(" ori=270 ", kLib));
     }
+    // Without the tuning bit the tuning values stay the engine's own.
+    dizandroid::setProperty("persist.camera.asllhdr.debug", "2");
+    clearJournal(kLib);
+    Capture plain = darkCapture(5, 0);
+    EXPECT_EQ(run(kV2, plain), 0);
+    EXPECT_TRUE(journalHas("intensity ", kLib));
+    EXPECT_FALSE(journalHas("intensity 61", kLib));
+    EXPECT_FALSE(journalHas(" y 64 uv 65 ", kLib));
+    dizandroid::setProperty("persist.camera.asllhdr.debug", "6");
     // A value of 10000 leaves the field alone: the orientation alone makes the one face.
     for (const auto& p : props)
         if (p.first != "persist.camera.asllhdr.debug" && p.first != "persist.camera.llhdr.faceorient")
