@@ -298,6 +298,14 @@ TEST_F(FaceEngine, AThreadThatCannotStartIsLogged) {
             EXPECT_EQ(countSaid(objectLines(log), {ANDROID_LOG_ERROR, r.text}), refused ? 1u : 0u) << r.text;
         }
     }
+    // A skin thread that started ends its start with the exit line.
+    LogCapture started;
+    SkinDetectHandleV1 h(&infoV1);
+    EXPECT_EQ(h.detectParallel(&faceV1), 0);
+    h.destroyHandle();
+    const std::vector<Said> lines = objectLines(started);
+    EXPECT_EQ(countSaid(lines, {ANDROID_LOG_DEBUG, "E"}), 1u);
+    EXPECT_EQ(countSaid(lines, {ANDROID_LOG_DEBUG, "X"}), 1u);
 }
 
 TEST_F(FaceEngine, HybridMaskAndNoFaceSkipTheSerialSkinStage) {

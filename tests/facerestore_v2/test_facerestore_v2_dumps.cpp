@@ -103,6 +103,19 @@ TEST_F(FaceRestoreV2Dumps, DebugLevelWritesTextImagesAndResultsAndDrawsNothing) 
 
 // The depth-of-field mask goes to the library as image 1: its section of the parameter text and
 // its file of stride x scanline bytes.
+// The output image lands in the dump folder even when nothing was dumped before it.
+TEST_F(FaceRestoreV2Dumps, OutputImageMakesItsFolder) {
+    std::vector<uint8_t> luma(8 * 6, 0x21), chroma(8 * 3, 0x80);
+    Image image{};
+    image.imageWidth = 6;
+    image.imageHeight = 4;
+    image.numPlane = 2;
+    image.planes[0] = {6, 4, 8, 6, 0, 0, luma.data()};
+    image.planes[1] = {6, 2, 8, 3, 0, 0, chroma.data()};
+    fr::dumpOutputImage(image, "first");
+    EXPECT_EQ(readDump("first_frdump_6x4_8x6_out.NV21"), std::string(48, '\x21') + std::string(24, '\x80'));
+}
+
 TEST_F(FaceRestoreV2Dumps, MaskImageSectionShowsTheMaskAndItsFile) {
     AlgoProcessData* r = capture({{10, 8, 30, 30}});
     jpeg(r, 90);

@@ -308,6 +308,22 @@ TEST_F(FrontNightV3Test, FailuresFallBackToTheBackupFrame) {
     }
 }
 
+// The configured skeleton name reaches the pre-process; without one (the marker "null") no name does.
+TEST_F(FrontNightV3Test, PreProcessGetsTheSkeletonNameOrNone) {
+    const std::pair<const char*, const char*> rows[] = {{nullptr, "preprocess name=null"},
+                                                        {"QV-NIGHT", "preprocess name=\"QV-NIGHT\""}};
+    for (const auto& [name, line] : rows) {
+        SCOPED_TRACE(line);
+        if (name != nullptr) DIZJsonParser::setJsonText("com.tavro.diz.params.sn.skelname", name);
+        ASSERT_EQ(frontNightRegisterV3(nullptr), 0);
+        standin_journal_clear(kPsn);
+        Burst b(spec(8));
+        EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+        EXPECT_EQ(journalCount(line, kPsn), 1u) << journalText(kPsn);
+        frontNightUnregisterV3(nullptr);
+    }
+}
+
 TEST_F(FrontNightV3Test, KeptEngineServesTwoRequestsAndUnregisterEndsIt) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {1});
     ASSERT_EQ(frontNightRegisterV3(nullptr), 0);

@@ -180,6 +180,7 @@ TEST_F(FusionV1, RegisterHandsTheEngineTheInitRecordAndBothCalibrations) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "ARC_TCOZ_SetDump(ptr, 0, \"/data/vendor/camera_dump/fusionblurless/\")"), 1);
     EXPECT_EQ(log_.count("fusion setDump enabled:0"), 1u);
     EXPECT_EQ(log_.count("[ARC_TCF] lCodebase: 2, lMajor: 4, lMinor: 0, lBuild: 31"), 1u);
+    EXPECT_EQ(log_.count("[ARC_TCF] Version: ArcTripleCamOpticalZoom 2.4.0.31, BuildDate: 2023-11-02, standin"), 1u);
     EXPECT_EQ(log_.count("fusionRegisterV1 E"), 1u);
     EXPECT_EQ(log_.count("fusionregisterV1 X"), 1u);
     // A second register ends the first engine and its blocks; it takes the dump level of the property.
@@ -237,6 +238,7 @@ TEST_F(FusionV1, RegisterFailures) {
         EXPECT_EQ(android::fusionRegisterV1(&pd), c.status);
         DIZMemTrace::clearFaults();
         EXPECT_EQ(log_.count(c.line), 1u);
+        EXPECT_EQ(closes(), c.removeLibrary ? 0u : 1u) << "a refused register closes what it opened";
         EXPECT_EQ(android::fusionProcessV1(&pd), -1);
         EXPECT_EQ(log_.count("fusion init fail!! do nothing "), 1u);
         android::fusionUnregisterV1(&pd);

@@ -152,11 +152,19 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
                 {"Current cameraRole: CameraIdTypeWide", 1u},
                 {"[ARC_TCF] eARC_TCOZ_CAM0, userCropRegion(l,t,w,h) = [0,0,3264,2448]:", ultra ? 1u : 0u},
                 {"[ARC_TCF] eARC_TCOZ_CAM1, pipelineCropRegion(l,t,w,h) = [", 3u},
-                {"[ARC_TCF]Master activerange[l,t,r,b] [", 1u},
-                {"[ARC_TCF]Aux activerange[l,t,r,b] [", 1u},
-                {"[ARC_TCF]ViewRect(l,t,r,b)[", 1u},
-                {"[ARC_TCF]MasterImageRect(l,t,r,b)[", 1u},
-                {"[ARC_TCF]AuxImageRect(l,t,r,b)[", 1u},
+                // Rectangles as left, top, left + width - 1, top + height - 1 (no fetch window given).
+                {ultra ? "[ARC_TCF]Master activerange[l,t,r,b] [0,0,3263,2447], fetchwindow[l,t,r,b] [0,0,-1,-1]:"
+                       : "[ARC_TCF]Master activerange[l,t,r,b] [0,0,7999,5999], fetchwindow[l,t,r,b] [0,0,-1,-1]:",
+                 1u},
+                {ultra ? "[ARC_TCF]Aux activerange[l,t,r,b] [0,0,7999,5999], fetchwindow[l,t,r,b] [0,0,-1,-1]:"
+                       : "[ARC_TCF]Aux activerange[l,t,r,b] [0,0,4207,3119], fetchwindow[l,t,r,b] [0,0,-1,-1]:",
+                 1u},
+                {ultra ? "[ARC_TCF]ViewRect(l,t,r,b)[0,0,3263,2447]:" : "[ARC_TCF]ViewRect(l,t,r,b)[0,0,7999,5999]:", 1u},
+                {ultra ? "[ARC_TCF]MasterImageRect(l,t,r,b)[0,0,3263,2447]:"
+                       : "[ARC_TCF]MasterImageRect(l,t,r,b)[0,0,7999,5999]:",
+                 1u},
+                {ultra ? "[ARC_TCF]AuxImageRect(l,t,r,b)[0,0,7999,5999]:" : "[ARC_TCF]AuxImageRect(l,t,r,b)[0,0,4207,3119]:",
+                 1u},
                 // Every entry from 3 down: its master id, its ids, its active array; the unused
                 // entries name 9 and 8.
                 {"+++++++++++++++++++++++++++++++++++++++++++++++++++++++++++", 4u},

@@ -39,13 +39,23 @@ TEST(HdrSupport, EngineFormats) {
         {1, ASVL_PAF_NV21, ASVL_PAF_NV21, true},
     };
     LogMasksOn masks;
+    // Every call ends with the info line of both formats.
+    const auto formatLines = [](const std::vector<LogLine>& lines, int in, uint32_t out) {
+        const std::string text = "inFormat:" + std::to_string(in) + " outFormat:" + std::to_string(out);
+        return std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) {
+            return l.priority == ANDROID_LOG_INFO && l.text.find(text) != std::string::npos;
+        });
+    };
     for (const Case& c : cases) {
         LogCapture log;
         EXPECT_EQ(formatVimoToHdr_v1(c.host), c.v1) << c.host;
+        const std::vector<LogLine> v1Lines = log.take();
         bool error = false;
-        for (const LogLine& l : log.take()) error = error || l.text.find("unknown format:") != std::string::npos;
+        for (const LogLine& l : v1Lines) error = error || l.text.find("unknown format:") != std::string::npos;
         EXPECT_EQ(error, c.v1Error) << c.host;
+        EXPECT_EQ(formatLines(v1Lines, c.host, c.v1), 1) << c.host;
         EXPECT_EQ(formatVimoToHdr(c.host), c.v2) << c.host;
+        EXPECT_EQ(formatLines(log.take(), c.host, c.v2), 1) << c.host;
     }
 }
 

@@ -460,6 +460,9 @@ TEST_F(ReferencePath, InputRecordOfBothDirections) {
     srgb.param("sunsetStatus", "2");
     srgb.publishRampTables();  // the capture stages' tables: not a source here
     ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
+    // The init record is filled again from the run's request before the library starts.
+    EXPECT_EQ(journalField("init ", "tmcModeFlag", 0, kQuick), "2") << quickJournal();
+    EXPECT_EQ(journalField("init ", "GammaEnable", 0, kQuick), "1");
     EXPECT_EQ(GetPresetGammaFP32::journal().size(), 2u);
     DizHostBufferLayout layout;
     ASSERT_TRUE(DizHostBuffers::layout(srgb.pd().dizInputBuff[0].imageBuffer, &layout));

@@ -221,7 +221,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           {"process img frame num:4  w h:64 48, processType:1, idx:1 bypass:0!", 1},
           {"hybridRaw processImage 0 rect: left:2, top:4, right:30,bottom:22", 1},
           {"outputParams grayImage data: ", 1},  // the mask's address, then its 16 x 12 size
-          {",  wxh:16x12", 1}}},
+          {",  wxh:16x12", 1},
+          {"prepare output error, bufferPlanes: ", 0}}},
         // A failed pass goes to the fallback; a run stopped before the pass gives back its mask.
         {"library fails", {{"process img failed, raw to yuv!", 1}, {"hybridRawProcess X", 1}}},
         {"input lock fails", {{"release linearMaskBuffer, ret = ", 1}, {"hybridRawProcess X", 1}}},

@@ -16,6 +16,7 @@
 #include "DIZTimeCalculater.h"
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
+#include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "standin_rt.h"
@@ -353,6 +354,23 @@ TEST(HybridRawLifecycle, FailedLoadsAndInitsLeaveNoObjectAndTheNextRegisterWorks
         if (f.variants.empty()) want.push_back(c.memory == kLarge ? "next 0, inited" : "next 0, loaded");
         EXPECT_EQ(lines, want);
     }
+}
+
+// A load that fails gives no object back: the object made for it is untracked and destroyed.
+struct RefusedLoad : android::DIZAlgoBase_V2 {
+    static int destroyed;
+    ~RefusedLoad() override { ++destroyed; }
+    int loadAlgoAPI(const char*, const char*) override { return 1; }
+};
+int RefusedLoad::destroyed = 0;
+
+TEST(HybridRawLifecycle, AFailedLoadDestroysItsObject) {
+    const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    int status = 0;
+    EXPECT_EQ(android::hybridraw::createLoaded<RefusedLoad>(488, &status), nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(RefusedLoad::destroyed, 1);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
 }
 
 TEST(HybridRawLifecycle, TheInitBypassPropertyRefuses) {

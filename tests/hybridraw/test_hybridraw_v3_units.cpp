@@ -739,6 +739,7 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
         hybridRawGetInfoV3(&info);
         s.note("info without object " + std::to_string(info.processTimeEstimate) + " " +
                std::to_string(info.runTimeMemSize));
+        s.note("check without request " + std::to_string(hybridRawCheckSwitchModelV3(nullptr)) + " " + objectState());
         s.note("check creates " + std::to_string(hybridRawCheckSwitchModelV3(&s.request())) + " " + objectState());
         // Initialised (the stand-in reports three core threads), initialised again, then the
         // resources released twice, the second time after the host's own uninitialisation.
@@ -765,6 +766,7 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                  {"hybridRawCancelV3 hybridRawReleaseResourceV3 X", 2},
                  {"hybridRawReleaseResourceV3 time = ", 2},
                  {"gHybridRawObj is nullptr", 1},
+                 {"pParam is null", 1},
                  {"hybridRawRegister X, gHybridRawObj: ", 2},
                  {"hybridRawUnregister E, gHybridRawObj: ", 2},
                  {"hybridrawProcessReleaseAllBuffer E", 1},
@@ -774,14 +776,15 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                                                                          : " x" + std::to_string(s.logged(text))));
     });
     std::vector<std::string> want = {"first 0", "second -1 kept 1", "vrms 1 450", "info 1000",
-                                     "info without object 1000 800", "check creates 0 loaded", "init 0 again 0",
+                                     "info without object 1000 800", "check without request -1 none",
+                                     "check creates 0 loaded", "init 0 again 0",
                                      "config without object -1", "init without object -1"};
     for (const char* text : {"com.tavro.diz.inner.hybridraw.vrms.params is null", "hybridRawRegister time = ",
                              "isInited:0", "isInited:1", "initAlgo has been done!", "gHybridRawObj core thread: 7002",
                              "gHybridRawObj core thread: 0", "hybridRawCancelV3 hybridRawReleaseResourceV3 E",
                              "gHybridRawObj->isInited :1", "hybridRawCancelV3 hybridRawUninitV3............",
                              "HR already uninit, skip uinit", "hybridRawCancelV3 hybridRawReleaseResourceV3 X",
-                             "hybridRawReleaseResourceV3 time = ", "gHybridRawObj is nullptr",
+                             "hybridRawReleaseResourceV3 time = ", "gHybridRawObj is nullptr", "pParam is null",
                              "hybridRawRegister X, gHybridRawObj: ", "hybridRawUnregister E, gHybridRawObj: ",
                              "hybridrawProcessReleaseAllBuffer E", "gHybridRawObj is not null 0x",
                              "pOutputBuffer:(nil), pOutputRawImage:(nil) fusionImage:(nil)"})

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cutils/properties.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -196,6 +197,22 @@ TEST_F(LandscapeTest, ReferenceObjectAndRebuildForANewSize) {
     std::snprintf(image, sizeof(image), "shot1_%ux%u_input_after_arcRectifyDump.yuv", layout.planes[0].rowStride,
                   layout.planes[0].scanline);
     EXPECT_TRUE(std::ifstream(folder + image).good()) << image;
+    // A gravity text of any length is written whole.
+    std::string ones(301 * 2 - 1, ' ');
+    for (size_t i = 0; i < ones.size(); i += 2) ones[i] = '1';
+    std::string listed = ones;
+    std::replace(listed.begin(), listed.end(), ' ', ',');
+    params().setValue("ai_gravity_value", "[" + listed + "]");
+    params().setValue("picture_title", "shot2");
+    g_PropEnableFlag = true;
+    property_set("persist.camera.arc.rectify.dump", "1");
+    EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0);
+    property_set("persist.camera.arc.rectify.dump", "");
+    g_PropEnableFlag = false;
+    std::ifstream longIn(folder + "shot2_arc_rectify.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(longIn)), std::istreambuf_iterator<char>()),
+              "gravity_angle:" + ones +
+                  ",  \nmFov:40.299999, \nmFrameID:3,  \nCameraMode:0, \nleft:0, \ntop:0, \nright:16, \nbottom:20");
 
     ASSERT_EQ(android::landscapeRectifyRegister(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLib), 2) << "a second register leaves one engine";

@@ -528,16 +528,25 @@ TEST_F(LlhdrRunTest, DebugPropertiesSimulateTheFirstFaceAndOverrideTheTuning) {
         EXPECT_TRUE(journalHas(" y 64 uv 65 fdInside ", kLib));
         EXPECT_TRUE(journalHas(" ori=270 ", kLib));
     }
-    // A value of 10000 leaves the field alone: the orientation alone makes the one face.
-    for (const auto& p : props)
-        if (p.first != "persist.camera.asllhdr.debug" && p.first != "persist.camera.llhdr.faceorient")
-            dizandroid::setProperty(p.first.c_str(), "10000");
-    clearJournal(kLib);
-    Capture c = darkCapture(5, 0);
-    EXPECT_EQ(run(kV2, c), 0);
-    EXPECT_TRUE(journalHas("faces n=1 [", kLib));
-    EXPECT_FALSE(journalHas("intensity 61", kLib));
-    EXPECT_FALSE(journalHas("[12,7,41,33/270]", kLib));
+    // Without the tuning bit, or with the value 10000, the tuning fields stay the engine's own; a
+    // face of 10000s leaves the orientation alone to make the one face.
+    for (const char* debug : {"2", "6"}) {
+        SCOPED_TRACE(debug);
+        const bool sentinels = debug[0] == '6';
+        dizandroid::setProperty("persist.camera.asllhdr.debug", debug);
+        for (const auto& p : props)
+            if (sentinels && p.first != "persist.camera.asllhdr.debug" && p.first != "persist.camera.llhdr.faceorient")
+                dizandroid::setProperty(p.first.c_str(), "10000");
+        clearJournal(kLib);
+        Capture c = darkCapture(5, 0);
+        EXPECT_EQ(run(kV2, c), 0);
+        EXPECT_TRUE(journalHas("intensity ", kLib));
+        EXPECT_FALSE(journalHas("intensity 61", kLib));
+        EXPECT_FALSE(journalHas(" y 64 uv 65 ", kLib));
+        if (!sentinels) continue;
+        EXPECT_TRUE(journalHas("faces n=1 [", kLib));
+        EXPECT_FALSE(journalHas("[12,7,41,33/270]", kLib));
+    }
     for (const auto& p : props) dizandroid::setProperty(p.first.c_str(), "");
     for (const char* folder : {"/data/vendor/camera_dump/hdrdump/", "/sdcard/Android/data/com.tavro.camera/files/spdebug/hdrdump/"})
         EXPECT_EQ(std::system(("rm -rf '" + root.root() + folder + "'").c_str()), 0);

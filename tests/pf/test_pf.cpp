@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -398,6 +399,11 @@ TEST_F(PfTest, LinesOfOneCallCarryTheRecordGeometry) {
     for (const std::string& m : bodiesAt(lines, "INFO"))
         if (std::find(expected.begin(), expected.end(), m) != expected.end()) seen.push_back(m);
     EXPECT_EQ(seen, expected);
+    // The two plane addresses and the engine's NV21 format.
+    const std::regex planesLine("ps_buff 0x[0-9a-f]+ x 0x[0-9a-f]+ image format: 8");
+    const std::vector<std::string> bodies = bodiesAt(lines, "INFO");
+    EXPECT_EQ(std::count_if(bodies.begin(), bodies.end(), [&](const std::string& m) { return std::regex_match(m, planesLine); }),
+              1);
     for (const char* absent : {"m_hdrScope is null", "m_luxindex is null", "m_AECompensation is null",
                                "m_colortemperature is null"})
         EXPECT_EQ(linesAt(lines, "ERROR", absent), 1u) << absent;

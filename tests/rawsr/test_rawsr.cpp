@@ -325,11 +325,13 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         uint32_t format;
         const char* line;  // the failure line with the library's status
         const char* report = nullptr;  // the error of the failing call
+        bool noOutput = false;         // the output buffer cannot be allocated
     };
     const Case cases[] = {
         {"process", R"({"fail_process": -8})", DIZ_FMT_RAW16, "error nRet -8", "QSRR::ARC_QSRR_Process fail -8\n"},
         {"init", R"({"fail_init": -4})", DIZ_FMT_RAW16, "error nRet -4", "ARC_RawSR_Init fail, return=-4\n"},
         {"not raw", nullptr, DIZ_FMT_NV21, nullptr},
+        {"no output", nullptr, DIZ_FMT_RAW16, nullptr, "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,7 +344,9 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         void* first = request->dizInputBuff[0].imageBuffer;
         android::rawsr::lastRunMs() = 77;
         LogCapture log;
+        if (c.noOutput) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
         EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+        DIZMemTrace::clearFaults();
         const std::vector<LogLine> lines = log.take();
         if (c.line != nullptr)
             EXPECT_EQ(countMessages(lines, "", [&](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);

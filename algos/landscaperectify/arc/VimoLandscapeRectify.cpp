@@ -52,15 +52,15 @@ void dumpResult(AlgoProcessData* data, const DizBufferPlanes& planes, const std:
                   (DIZDump::getDumpPath() + "/processdump/").c_str(), name.c_str(), planes.planes[0].rowStride,
                   planes.planes[0].scanline, "input");
     DIZDump::dumpImage(path, planes.planes[0].data, planes.size);
-    char text[512];
-    const int n = std::snprintf(text, sizeof(text),
-                                "gravity_angle:%s,  \nmFov:%f, \nmFrameID:%d,  \nCameraMode:%d, \nleft:%d, \ntop:%d, "
-                                "\nright:%d, \nbottom:%d",
-                                gravity.c_str(), double(meta.fFov), meta.i32FrameID, meta.i32CameraMode,
-                                meta.rectActive.left, meta.rectActive.top, meta.rectActive.right,
-                                meta.rectActive.bottom);
+    // The request's gravity text has no bound: it is written whole, ahead of the bounded fields.
+    char fields[256];
+    const int n = std::snprintf(fields, sizeof(fields),
+                                ",  \nmFov:%f, \nmFrameID:%d,  \nCameraMode:%d, \nleft:%d, \ntop:%d, \nright:%d, \nbottom:%d",
+                                double(meta.fFov), meta.i32FrameID, meta.i32CameraMode, meta.rectActive.left,
+                                meta.rectActive.top, meta.rectActive.right, meta.rectActive.bottom);
+    const std::string text = "gravity_angle:" + gravity + std::string(fields, size_t(std::min(n, int(sizeof(fields)) - 1)));
     std::snprintf(path, sizeof(path), "%s%s_%s", folder.c_str(), name.c_str(), "arc_rectify.txt");
-    DIZDump::dumpImage(path, text, size_t(std::min(n, int(sizeof(text)) - 1)));
+    DIZDump::dumpImage(path, text.data(), text.size());
 }
 
 }  // namespace
