@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -58,7 +59,7 @@ void dumpResult(AlgoProcessData* data, const DizBufferPlanes& planes, const std:
                                 ",  \nmFov:%f, \nmFrameID:%d,  \nCameraMode:%d, \nleft:%d, \ntop:%d, \nright:%d, \nbottom:%d",
                                 double(meta.fFov), meta.i32FrameID, meta.i32CameraMode, meta.rectActive.left,
                                 meta.rectActive.top, meta.rectActive.right, meta.rectActive.bottom);
-    const std::string text = "gravity_angle:" + gravity + std::string(fields, size_t(std::min(n, int(sizeof(fields)) - 1)));
+    const std::string text = "gravity_angle:" + gravity + std::string(fields, size_t(std::clamp(n, 0, int(sizeof(fields)) - 1)));
     std::snprintf(path, sizeof(path), "%s%s_%s", folder.c_str(), name.c_str(), "arc_rectify.txt");
     DIZDump::dumpImage(path, text.data(), text.size());
 }
