@@ -199,6 +199,8 @@ TEST_F(AiCompositionRules, WindowByObjectTypeAndOrientation) {
         {"moving tall face at 90", object(1, 4, 300, 100, 40, 300), 90, false, true, "88,63,500,375", 1},
         // at 270 the foot-side share goes to the left: the spare 404 splits 217 / 186.
         {"tall face at 270", object(1, 4, 300, 100, 40, 300), 270, false, false, "83,84,444,333", 1},
+        // a tall whole body at 90 has no shares: its window starts at its own left edge.
+        {"tall whole body at 90", object(1, 2, 100, 100, 40, 300), 90, false, false, "100,84,444,333", 1},
         // covering the whole frame: too little zoom.
         {"large face", object(1, 4, 220, 140, 200, 200), 0, false, false, "0,0,640,480", 1},
         // too wide for the height 200: 300 / 0.9 = 333 across with margins of 16, built by width.
@@ -1154,6 +1156,8 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     EXPECT_EQ(f.luma(102, 50), 255) << "the block past x1 - thickness is";
     EXPECT_EQ(f.luma(50, 100), 20) << "the block row at y1 - thickness is not frame";
     EXPECT_EQ(f.luma(50, 102), 255) << "the block row past y1 - thickness is";
+    EXPECT_EQ(f.luma(50, 14), 255) << "the block row at y0 + thickness - 2 is frame";
+    EXPECT_EQ(f.luma(50, 16), 20) << "the block row at y0 + thickness is not";
     EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[8], 0) << "colour[1]";
     EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[9], 255) << "colour[2]";
     NodeLogSwitch logs;

@@ -430,6 +430,7 @@ TEST_F(AntibandingNode, EngineIsResetAfterADisabledFrameOrAPause) {
         EXPECT_EQ(NodeTestRoot::countCalls(kAb, "AntiBanding_Preview_ReSet("), s.resets ? 1u : 0u);
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "reset antibanding"), s.resets ? 1u : 0u);
+        EXPECT_EQ(node->needReset(), s.armed && !s.resets) << "a processed frame clears what it armed";
         const bool on = s.exposure <= 9000000;
         char line[256];
         std::snprintf(line, sizeof(line),

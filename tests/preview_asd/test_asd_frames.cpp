@@ -300,6 +300,7 @@ TEST_F(AsdFixture, GyroRuleByExposureAndShake) {
         {0.01f, 0.01f, 16, 0, 1, 15, 2},   // daytime, steady
         {0.06f, 0.6f, 0, 0, 1, -1, 1},     // very dark global motion
         {0.1f, 0.6f, 0, 0, 1, -1, 0},      // too long for a state
+        {0.04f, 0.6f, 0, 0, 1, -1, 1},     // dark global motion too
         {0.03f, 0.2f, 51, 1, 2, -1, 0},    // factor 2 doubles the base
         {0.04f, 0.4f, 101, 0, 1, 100, 1},  // dark, last column
         {0.035f, 0.2f, 51, 0, 1, 50, 1},   // 0.035 is still low light

@@ -377,10 +377,14 @@ TEST_F(EdgeNode, LogsTheLockedPlanesAndTheFrameRecord) {
     f->data.frameNumber = 7;
     DizHostBufferLayout l;
     DizHostBuffers::layout(f->data.inputImages[0].imageBuffer, &l);
-    start(*f);
     LogCapture log;
+    start(*f);
+    const auto init = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_TZXEDGE");
+    EXPECT_EQ(std::count(init.begin(), init.end(), "E"), 1) << "init logs its entry";
     stream.driver->runFrame(&f->data);
+    EXPECT_EQ(DizHostBuffers::lastLockAttributes(f->data.inputImages[0].imageBuffer), 1) << "one empty pair";
     const auto messages = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_TZXEDGE");
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "E"), 1) << "the frame logs its entry";
     const std::string planes = "FrameId 7, rowStride 48, colStride 20 w 32 h 16 size " + std::to_string(l.size) +
                                ", format: 17";
     EXPECT_NE(std::find(messages.begin(), messages.end(), planes), messages.end()) << planes;

@@ -42,6 +42,16 @@ struct Square {
     int x, y, size;
 };
 
+// Records, at each hand-back, whether the frame's input buffer was still locked.
+class WatchingPipeline : public android::DIZAlgoPipeline {
+public:
+    int deliverBuffer(android::DIZAlgoNode* node, android::AlgoPreviewProcessData* frame, int flag) override {
+        lockedAtHandBack.push_back(DizHostBuffers::lockCount(frame->inputImages[0].imageBuffer) != 0);
+        return DIZAlgoPipeline::deliverBuffer(node, frame, flag);
+    }
+    std::vector<bool> lockedAtHandBack;
+};
+
 constexpr uint32_t kW = 128;
 constexpr uint32_t kH = 64;
 
@@ -140,7 +150,7 @@ protected:
 
     NodeTestRoot* root = nullptr;
     size_t before = 0;
-    android::DIZAlgoPipeline pipeline;
+    WatchingPipeline pipeline;
     NodeStream<android::DIZAlgoNode> stream;
     android::DIZAlgoNode*& node = stream.node;
     std::unique_ptr<android::DIZNodeDriver>& driver = stream.driver;
@@ -290,6 +300,8 @@ TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
             log.take();
             const auto r = driver->runFrame(&f->data);
             EXPECT_EQ(r.fate, android::DIZFrameFate::Delivered) << i;
+            ASSERT_FALSE(pipeline.lockedAtHandBack.empty());
+            EXPECT_FALSE(pipeline.lockedAtHandBack.back()) << "unlocked before the hand-back, frame " << i;
             // The crop is the whole frame: each face's reference rectangle is its tracked one.
             std::vector<std::string> tracked, reference;
             for (const std::string& m : NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FACEINFO")) {

@@ -474,15 +474,24 @@ TEST_F(FrcNode, SingleFrameBuffersKeepOnlyEveryDivisorthFrameAfterTheWindow) {
 }
 
 // A new node's frame counter also starts at 0: record 1 counts 1, so the odd ones are dropped.
+// An ended conversion starts it over: the next window counts the same way.
 TEST_F(FrcNode, ANewNodeCountsItsFirstRecordAsOne) {
     ASSERT_EQ(start(), 0);
     FrcSetting s;
     s.fps = 60;
     s.batch = 1;
-    feed(1, 90, s, -1024);
-    const auto back = feed(91, 140, s, -1024);
-    for (size_t i = 32; i < back.size(); ++i)
-        EXPECT_EQ(pipeline.wasDropped(&back[i]->data), (91 + int(i)) % 2 != 0) << 91 + int(i);
+    for (int base : {0, 1000}) {
+        SCOPED_TRACE(base);
+        feed(base + 1, base + 90, s, -1024);
+        const auto back = feed(base + 91, base + 140, s, -1024);
+        for (size_t i = 32; i < back.size(); ++i)
+            EXPECT_EQ(pipeline.wasDropped(&back[i]->data), (91 + int(i)) % 2 != 0) << base + 91 + int(i);
+        feed(base + 141, base + 178, s, -1024);
+        encoderBuffers(400);
+        EXPECT_EQ(node->doCancel(nullptr), 0);
+        frc()->waitConversion();
+        ASSERT_EQ(frc()->frontSize() + frc()->backSize(), 0u);
+    }
 }
 
 TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {

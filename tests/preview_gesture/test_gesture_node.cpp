@@ -691,6 +691,16 @@ TEST_F(GestureNode, AFailedCreateKeepsItsHandleForTheTeardown) {
     EXPECT_EQ(standin_handle_count("libeffect_custom"), 0);
 }
 
+// A node the host releases without its uninit still gives its detector back.
+TEST_F(GestureNode, ANodeReleasedWithoutUninitDestroysItsDetector) {
+    start();
+    ASSERT_NE(untilReady(discs({{20, 20}}), nullptr), nullptr);
+    EXPECT_EQ(standin_handle_count("libeffect_custom"), 1);
+    stream.abandon();
+    EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "bef_effect_ai_hand_detect_destroy"), 1u);
+    EXPECT_EQ(standin_handle_count("libeffect_custom"), 0);
+}
+
 TEST_F(GestureNode, AFrameAfterUninitFindsNoDetector) {
     root->writeControl("libeffect_custom", "{\"actions\": [1]}");
     start();

@@ -232,6 +232,7 @@ TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
         const int sample = c.format == DIZ_FMT_NV21 || c.format == DIZ_FMT_YCBCR_420_888 ? row[0] : row[0] | (row[1] << 8);
         EXPECT_EQ(sample, c.sample);
         EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(in), 0x33u) << "locked for reading and writing";
         stop();
     }
 }
