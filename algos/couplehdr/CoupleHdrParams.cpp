@@ -117,11 +117,14 @@ SensorTuning readTuning(const CoupleHdrParam& p, int& rows) {
     SensorTuning t{};
     if (readKey(key, p.sensorName, t, rows)) return t;
     const size_t face = key.find(".face");
+    std::string tried = key;
     if (face != std::string::npos) {
         DIZ_LOGI(ALGO_COUPLEHDR, "get json param %s failed, try to get no face params", key.c_str());
-        if (readKey(key.substr(0, face), p.sensorName, t, rows)) return t;
+        tried = key.substr(0, face);
+        if (readKey(tried, p.sensorName, t, rows)) return t;
     }
-    DIZ_LOGI(ALGO_COUPLEHDR, "get json param %s failed, use default params", key.c_str());
+    // Names the key read last: the one without ".face" after the retry.
+    DIZ_LOGI(ALGO_COUPLEHDR, "get json param %s failed, use default params", tried.c_str());
     DIZ_LOGI(ALGO_COUPLEHDR, "get %s failed, use default param, paramArraySize: %d", key.c_str(), kTuningRows);
     rows = kTuningRows;
     return builtinTuning();

@@ -511,7 +511,14 @@ TEST_F(BokehHdrEngine, SharedWaitEndsAtTheResultOrTheDeadline) {
         SCOPED_TRACE(c.name);
         BokehEngineSync sync{};
         bokehEngineSyncInit(&sync, true);
-        const size_t timeouts = logged("test wait time out");
+        // An error-checking lock: a wait that does not hold it fails at once (status 1, not 110).
+        pthread_mutexattr_t attr;
+        pthread_mutexattr_init(&attr);
+        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
+        pthread_mutex_destroy(&sync.mutex);
+        pthread_mutex_init(&sync.mutex, &attr);
+        pthread_mutexattr_destroy(&attr);
+        const size_t timeouts = logged("test wait time out 110");
         const int64_t start = bokehNowMs();
         std::thread waker([&] {
             for (bool result : c.wakes) {
@@ -525,7 +532,7 @@ TEST_F(BokehHdrEngine, SharedWaitEndsAtTheResultOrTheDeadline) {
         EXPECT_EQ(bokehWaitDone(&sync, c.seconds, "test wait", "test wait time out", true), c.done);
         EXPECT_GE(bokehNowMs() - start, c.atLeastMs - 5);
         waker.join();
-        EXPECT_EQ(logged("test wait time out") - timeouts, c.done ? 0u : 1u);
+        EXPECT_EQ(logged("test wait time out 110") - timeouts, c.done ? 0u : 1u);
         bokehEngineSyncDestroy(&sync);
     }
 }

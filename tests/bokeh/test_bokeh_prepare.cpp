@@ -391,6 +391,7 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
         // ... but not for a touch focus: the overlap rule, no face over the region.
         {2, 0, 2, 2, 40, {400, 400, 400, 400}, 0, 19, {3000, 2000, 100, 100}, {100, 100, 200, 150}, 2, 1},
     };
+    LogMasksOn masks;
     const int platform = getPlatform();
     for (const Case& k : cases) {
         BokehMetaData meta{};
@@ -413,11 +414,18 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
         setPlatform(k.platform);
         DIZJsonParser::clearJsonValues();
         if (k.crop12m != 0) DIZJsonParser::setJsonValue("com.tavro.diz.sensor16m.crop12m", "[1]", "");
+        LogCapture log;
         configRefocusParams(&ctx, &meta);
         setPlatform(platform);
         const BokehRefocusParam& rf = ctx.param.refocusParam;
         EXPECT_EQ((std::vector<int>(rf.focus_rect, rf.focus_rect + 4)), (std::vector<int>(k.rect, k.rect + 4)))
             << k.portraitMode << " " << k.faceNum << " " << k.capMode;
+        const std::string line = "af focus rect(" + std::to_string(k.rect[0]) + ", " + std::to_string(k.rect[1]) + ", " +
+                                 std::to_string(k.rect[2]) + ", " + std::to_string(k.rect[3]) +
+                                 "), focus_rect_valid:" + std::to_string(k.valid);
+        size_t lines = 0;
+        for (const LogLine& l : log.take()) lines += l.priority == ANDROID_LOG_INFO && l.text.find(line) != std::string::npos;
+        EXPECT_EQ(lines, 1u) << line;
         EXPECT_EQ(rf.focus_rect_valid, k.valid);
         EXPECT_EQ(rf.blur_intensity, k.intensity);
         EXPECT_EQ(rf.refocus_mode, 1);

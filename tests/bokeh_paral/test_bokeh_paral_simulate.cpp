@@ -273,7 +273,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
                     std::string(1, static_cast<char>(r.slot1[191])));
          },
          {"created master read 1 slave S"}},
-        {"modes 4, 9 and 11 replay nothing; 9 and 11 scan the folder, 4 does not",
+        {"modes 4, 9 and 11 replay nothing; 9 and 11 scan the folder, 4 does not; no list is kept",
          paraltest::fixture(),
          [](Session& s) {
              write(s, "5_params.bin", paramsFile());
@@ -282,12 +282,14 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              for (int mode : {4, 9, 11}) {
                  Replay r(mode);
                  const size_t scans = s.logged("open path:/data/vendor/camera_dump/bokehdump/ successful");
+                 const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
                  s.note(std::to_string(mode) + ": " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get())) +
                         " " + std::to_string(static_cast<int>(r.slot0[0])) + " scans " +
-                        std::to_string(s.logged("open path:/data/vendor/camera_dump/bokehdump/ successful") - scans));
+                        std::to_string(s.logged("open path:/data/vendor/camera_dump/bokehdump/ successful") - scans) +
+                        " held " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - held));
              }
          },
-         {"4: 0 0 scans 0", "9: 0 0 scans 1", "11: 0 0 scans 1"}},
+         {"4: 0 0 scans 0 held 0", "9: 0 0 scans 1 held 0", "11: 0 0 scans 1 held 0"}},
         {"without memory for its list each mode names the list and fails",
          paraltest::fixture(),
          [](Session& s) {

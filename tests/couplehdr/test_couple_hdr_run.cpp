@@ -291,9 +291,14 @@ TEST_F(CoupleHdrRun, SimulationOverridesOfDebugBitOne) {
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"80", "10000", {"sensorName:, iso:1200, iso index:5", "chdr simulation input, ISO:1200"}},
+        {"80", "10000",
+         {"sensorName:, iso:1200, iso index:5", "chdr simulation input, ISO:1200",
+          "get json param diz.params.snapshot.couplehdr failed, use default params",
+          "get diz.params.snapshot.couplehdr failed, use default param, paramArraySize: 15"}},
         {"1600", "2",
          {"sensorName:, iso:1600, iso index:4", "get json param diz.params.snapshot.couplehdr.face failed, try to get no face params",
+          "get json param diz.params.snapshot.couplehdr failed, use default params",
+          "get diz.params.snapshot.couplehdr.face failed, use default param, paramArraySize: 15",
           "chdr simulation input, ISO:1600, ev:[-3,5], fLux:300.500000"}},
     };
     g_PropEnableFlag = true;

@@ -304,6 +304,12 @@ TEST_F(FaceBaseRetouchTest, FailuresOfRegisterAndProcess) {
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), -1);
     EXPECT_EQ(kept.at("ERROR", "prepareImage failed! ret = 1"), 1u);
     EXPECT_EQ(DizHostBuffers::lockCount(raw), 0);
+    // Without a frame in slot 0 nothing can be locked: a failure, before the library.
+    request->dizInputBuff[0].imageBuffer = nullptr;
+    kept.clear();
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), -1);
+    EXPECT_EQ(kept.at("ERROR", "lock input buffer failed"), 1u);
+    request->dizInputBuff[0].imageBuffer = raw;
 
     // The library's answer to the pre-process record is the step's; a failed uninit at unregister
     // gives -1 and the adapter goes all the same.

@@ -110,7 +110,14 @@ TEST_F(FactoryBench, AppLevelsAndTheRearCamera) {
         app.proSelfieParams = r.pro ? pro : nullptr;
         app.proSelfieParamNum = r.pro ? 5 : 0;
         analyse(1, 100);
+        log.take();
         factory->updateOriginParam(&param, &app, faces, &config);
+        // The pro-selfie levels taken are logged at debug level.
+        size_t proLines = 0;
+        for (const LogLine& l : log.withTag("facebeauty_debug"))
+            proLines += l.priority == ANDROID_LOG_DEBUG &&
+                        l.text.find("soften 70, whiten 71, sharpen 72, modelling 73") != std::string::npos;
+        EXPECT_EQ(proLines, r.pro && r.num >= 8 ? 1u : 0u);
         const fbv1::FaceBeautyParam_t& v = record(0).levels;
         EXPECT_EQ(v.skinSoften, r.soften);
         EXPECT_EQ(v.slimFace, r.slim);

@@ -38,6 +38,11 @@ TEST_F(V1Paths, AnInputFrameThatCannotBeUsedKeepsTheImage) {
     DizHostBuffers::failNthLock(1);
     EXPECT_EQ(android::faceBeautyProcessV1(req.get()), -1);
     DizHostBuffers::clearLockFaults();
+    // A lock (usage 51) that gives no planes.
+    DizHostBuffers::nullPlanesOnNthLock(1);
+    EXPECT_EQ(android::faceBeautyProcessV1(req.get()), -1);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(buffer), 51u);
     EXPECT_EQ(req.luma(), before);
     // Locks of its own are ended; the host's buffer manager keeps the one it took.
     EXPECT_EQ(DizHostBuffers::lockCount(buffer) - DizHostBuffers::keptLockCount(buffer), 0);

@@ -131,6 +131,7 @@ TEST_F(FisheyeTest, WarpedFrameIsCutToItsCentredSquare) {
         EXPECT_EQ(android::fisheyeProcess(request.get()), 0);
         EXPECT_EQ(log.at("INFO", "fisheye snapshot process_time " + std::to_string(android::fisheye::lastRunMs()) + " ms"),
                   1u);
+        EXPECT_EQ(log.at("ERROR", "", false), 0u) << "a library that succeeds logs no error";
         const Frame f = frame();
         EXPECT_EQ(f.width, c.square.width);
         EXPECT_EQ(f.height, c.square.height);

@@ -381,11 +381,13 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
         EXPECT_EQ(linesAt(lines, "ERROR", "the length of each row is not integral multiple of column!"), 0u);
         supernight::releaseFaceRects(&fnv7::state().faces);
     }
-    // 342 points per channel are no whole rows of 17: logged, and the fill goes on.
+    // 342 points per channel are no whole rows of 17: logged, and the fill goes on. Without the
+    // colour-correction gains an error is logged and none is taken.
     DIZJsonParser::clearJsonValues();
     DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", kSnSensor);
     DIZJsonParser::setJsonValue("NIGHT_SCENE_SENSOR_BAYER_PATTERN", "0", kSnSensor);
     BurstSpec s = spec(8);
+    s.wbGains.clear();
     s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, std::vector<float>(1368, 1.0f)});
     Burst b(s);
     fnv7::prepareFrontParaInfo(&b.pd());
@@ -395,6 +397,8 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
     EXPECT_EQ(fnv7::state().lscRows, 20);
     EXPECT_EQ(fnv7::state().rawInfo.fLscTable[3][341], 1.0f);
     EXPECT_EQ(linesAt(log.lines(), "ERROR", "the length of each row is not integral multiple of column!"), 1u);
+    EXPECT_EQ(linesAt(log.lines(), "ERROR", "roiAdjustRatio is null"), 1u);
+    for (const LogLine& l : log.lines()) EXPECT_EQ(l.text.find("get tavro WBGain["), std::string::npos) << l.text;
     supernight::releaseFaceRects(&fnv7::state().faces);
 }
 

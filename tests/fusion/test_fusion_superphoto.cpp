@@ -432,6 +432,30 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
         EXPECT_EQ(superPhotoZoomBlock(t, zoom), block) << zoom;
     EXPECT_EQ(superPhotoIsoRow(t.blocks[0], 1000), 6);
     EXPECT_EQ(superPhotoIsoRow(t.blocks[0], 9000), 0);
+    // The built-in rows as the table gives them (ISO, noise reduction, colour filter, sharpen), the
+    // same in every block, with the fixed tail words.
+    const float kBuiltInRows[10][4] = {{8000, 4, 2, 2}, {7000, 4, 2, 2}, {5000, 3, 1, 1}, {3200, 3, 1, 1},
+                                       {2000, 3, 1, 1}, {1200, 2, 1, 1}, {800, 2, 1, 1},  {400, 1, 1, 1},
+                                       {200, 1, 1, 1},  {0, 1, 1, 1}};
+    const float kBuiltInZoom[kSuperPhotoBlocks] = {1.5f, 3.0f, 4.0f, 10.0f, 100.0f};
+    for (int k = 0; k < kSuperPhotoBlocks; ++k) {
+        EXPECT_FLOAT_EQ(t.blocks[k].zoom, kBuiltInZoom[k]) << k;
+        for (int r = 0; r < 10; ++r) {
+            SCOPED_TRACE(std::to_string(k) + "/" + std::to_string(r));
+            const SuperPhotoIsoRow& row = t.blocks[k].rows[r];
+            EXPECT_EQ(row.iso, static_cast<int32_t>(kBuiltInRows[r][0]));
+            for (int i = 0; i < 10; ++i) {
+                EXPECT_FLOAT_EQ(row.params.noiseReduction[i], kBuiltInRows[r][1]);
+                EXPECT_FLOAT_EQ(row.params.colorFilter[i], kBuiltInRows[r][2]);
+                EXPECT_FLOAT_EQ(row.params.sharpen[i], kBuiltInRows[r][3]);
+            }
+            EXPECT_EQ(row.params.setting30, 0);
+            EXPECT_EQ(row.params.isoValue, -1);
+            EXPECT_FLOAT_EQ(row.params.gain, -1.0f);
+            EXPECT_EQ(std::vector<int32_t>(std::begin(row.params.settings), std::end(row.params.settings)),
+                      (std::vector<int32_t>{0, 0, 0, 60, 8, 15}));
+        }
+    }
     // Rows 10 and 11 of every built-in block are all zero.
     const SuperPhotoIsoRow zero{};
     for (int k = 0; k < kSuperPhotoBlocks; ++k)

@@ -789,6 +789,11 @@ TEST_F(FusionV1, SortAndCalibrationFiles) {
     android::SortFromLargest2Smallest(values, indexes, 3);
     EXPECT_EQ(std::vector<int>(indexes, indexes + 3), (std::vector<int>{1, 2, 0}));
     EXPECT_FLOAT_EQ(values[0], 0.5f);
+    // Equal values keep their order.
+    float ties[] = {1.0f, 3.0f, 1.0f, 3.0f};
+    int tieIndexes[] = {7, 8, 9, 10};
+    android::SortFromLargest2Smallest(ties, tieIndexes, 4);
+    EXPECT_EQ(std::vector<int>(tieIndexes, tieIndexes + 4), (std::vector<int>{8, 10, 7, 9}));
     const std::string a = "/data/vendor/fusion_cal_a.bin", missing = "/data/vendor/fusion_cal_none.bin";
     ASSERT_EQ(system(("mkdir -p " + root_.root() + "/data/vendor").c_str()), 0);
     std::ofstream(root_.root() + a, std::ios::binary) << "0123456789";

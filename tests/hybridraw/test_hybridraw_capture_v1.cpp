@@ -349,7 +349,8 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                                            "lock errors 0"};
     const Row rows[] = {
         {"runs", DIZ_FMT_NV21, "32", nullptr,
-         {"ret 0", "slot0 17 32x24 uniform Y=100", "second pass 64x48 -> 32x24", "pass2 handles in=set out=set",
+         {"ret 0", "slot0 17 32x24 uniform Y=100", "output usage 0x20003", "second pass 64x48 -> 32x24",
+          "pass2 handles in=set out=set",
           "locks 0", "buffers 1", "lock errors 0"},
          true, nullptr,
          {"hybridRawPostProcess E", "hybridRaw pass2 processImage 0", "post_process_time: 0", "hybridRawPostProcess X"}},
@@ -398,10 +399,19 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                     std::snprintf(inLine, sizeof(inLine), "pass2 in frame: format: %d, ptr: %p", int(row.format),
                                   static_cast<void*>(DizHostBuffers::planeRow(r->dizInputBuff[0].imageBuffer, 0, 0)));
                 if (row.fault) row.fault();
+                void* const input = r->dizInputBuff[0].imageBuffer;
                 s.note("ret " + std::to_string(android::hybridRawPostProcess(r.get())));
                 const size_t inLines = s.logged(inLine);
                 void* b = r->dizInputBuff[0].imageBuffer;
                 s.note("slot0 " + hrtest::slotText(b));
+                // The output that took frame 0's place, by the usage it was allocated with.
+                if (b != nullptr && b != input) {
+                    DizBufferDesc desc;
+                    camDizBufferDesc(b, &desc);
+                    char usage[48];
+                    std::snprintf(usage, sizeof(usage), "output usage 0x%llx", static_cast<unsigned long long>(desc.usage));
+                    s.note(usage);
+                }
                 for (const std::string& l : hrtest::journalLines({"second pass", "pass2 handles"})) s.note(l);
                 s.note("locks " + std::to_string(b != nullptr ? DizHostBuffers::lockCount(b) : 0));
                 s.note("buffers " +

@@ -74,6 +74,7 @@ TEST_F(MotionBlurTest, BlursOnlyOutsideThePersonAndReusesTheEngine) {
     EXPECT_EQ(heapwatch::stop(), 0u) << "the mask and the output are freed";
     // The segmentation's time, as kept for the estimate.
     EXPECT_EQ(log.at("INFO", "segment image end! process_time:" + std::to_string(android::gSegmentTime)), 1u);
+    EXPECT_EQ(log.at("INFO", "orientation: 270"), 1u);
     const persontest::Luma got = frame();
     EXPECT_EQ(visible(got), visible(want));
     EXPECT_EQ(got.chroma, before.chroma);
@@ -92,7 +93,9 @@ TEST_F(MotionBlurTest, BlursOnlyOutsideThePersonAndReusesTheEngine) {
 
     // A second capture of another size, without orientation: same engine, orientation 0.
     fresh(DIZ_FMT_NV21, 20, 10, 24);
+    log.clear();
     EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+    EXPECT_EQ(log.at("ERROR", "get meta data ANDROID_JPEG_ORIENTATION fail"), 1u);
     EXPECT_EQ(standin_handle_count(kMbLib), 1);
     size_t inits = 0;
     for (const std::string& l : standintest::journal(kMbLib)) inits += l.find("MbInitParam") != std::string::npos;

@@ -64,10 +64,11 @@ struct LockedInput {
         }
         slot = index;
         buffer = r->dizInputBuff[index].imageBuffer;
-        if (camDizBufferLockPlanes(buffer, &planes, kCpuUsage, -1, attrs) != 0 || planes.planes[0].data == nullptr ||
-            planes.planes[1].data == nullptr) {
+        const bool lockDone = camDizBufferLockPlanes(buffer, &planes, kCpuUsage, -1, attrs) == 0;
+        if (!lockDone || planes.planes[0].data == nullptr || planes.planes[1].data == nullptr) {
             DIZ_LOGE(ALGO_FACEBEAUTY, "lock input buffer %p failed, return", buffer);
-            if (planes.planes[0].data != nullptr) camDizBufferUnlock(buffer, 0, attrs);
+            // A lock that went through is ended even when it gave no luma plane.
+            if (lockDone) camDizBufferUnlock(buffer, 0, attrs);
             return -1;
         }
         locked = true;
