@@ -657,6 +657,13 @@ TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
         EXPECT_EQ(positive, c.confidenceLine != nullptr ? std::vector<std::string>{c.confidenceLine}
                                                         : std::vector<std::string>{});
     }
+    // Without a message word or a record the answer is 0 as well, and nothing is written.
+    APSRTBNodeV2 node;
+    node.m_confidence = 10;
+    int32_t message = 1;
+    EXPECT_EQ(node.fillBokehRetMsg(nullptr, &node.m_paramsV2), 0);
+    EXPECT_EQ(node.fillBokehRetMsg(&message, nullptr), 0);
+    EXPECT_EQ(message, 1);
 }
 
 }  // namespace
