@@ -98,6 +98,7 @@ int DIZStarburstNode::doInit(AlgoPreviewProcessData* frame) {
     get_algo_api(m_table);
     auto logStatus = starburstSlot<LogStatusFn>(m_table, 1);
     auto version = starburstSlot<VersionFn>(m_table, 0);
+    // A table without the log-status slot is not described; its version slot then gets 0.
     const int value = logStatus != nullptr ? logStatus(m_logStatus) : 0;
     char text[64] = {};
     const char* v = version != nullptr ? version(value) : nullptr;

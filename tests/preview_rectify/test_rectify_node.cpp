@@ -928,6 +928,7 @@ TEST(RectifyNodeRules, EnableAnswerAndNullRecords) {
         dizandroid::setProperty("vendor.diz.rectify.enable", c.property);
         g_PropEnableFlag = true;
         android::DIZRectifyNode n;
+        n.setProcessQueueMaxLength(1);  // doInit sets 8 whatever the base held
         ASSERT_EQ(n.doInit(&other), 0);
         g_PropEnableFlag = false;
         EXPECT_EQ(n.getProcessQueueMaxLength(), 8);

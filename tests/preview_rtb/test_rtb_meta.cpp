@@ -2,6 +2,7 @@
 // the AF rectangle and focus, orientation, crop, blur level, and tags too short for their reads.
 #include <system/camera_metadata.h>
 
+#include <limits>
 #include <regex>
 
 #include "RtbFixture.h"
@@ -198,6 +199,22 @@ TEST_F(RtbMeta, AfRectangleFocusAndBlurLevel) {
     for (const std::string& m : messages()) seen = seen || m.rfind("afRect(80x60)", 0) == 0;
     EXPECT_TRUE(seen);
     node->m_pictureSize[0] = node->m_pictureSize[1] = 0;
+}
+
+// Metadata floats become integers by truncation; values past the int32 range (from a bad
+// record) are held to its ends and NaN gives 0, instead of an undefined conversion.
+TEST(RtbMetaRules, FloatsToIntegers) {
+    struct Case {
+        float v;
+        int32_t want;
+    } const cases[] = {{7.9f, 7},
+                       {-7.9f, -7},
+                       {2147483648.0f, std::numeric_limits<int32_t>::max()},
+                       {3.0e9f, std::numeric_limits<int32_t>::max()},
+                       {-2147483648.0f, std::numeric_limits<int32_t>::min()},
+                       {-3.0e9f, std::numeric_limits<int32_t>::min()},
+                       {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const Case& c : cases) EXPECT_EQ(android::rtbToInt(c.v), c.want) << c.v;
 }
 
 // The application's level through slope and intercept: 0 to 99 give 1 to 100; any other value

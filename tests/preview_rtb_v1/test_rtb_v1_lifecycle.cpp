@@ -42,6 +42,12 @@ TEST_F(RtbV1Lifecycle, InitBindsTheNodesOwnInstanceAndUninitReleasesIt) {
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "DIZ RTB select: /odm/lib64/libarcsoft_dualcam_bokeh_api.so, m_bokehSelect:0"));
     EXPECT_TRUE(has(lines, "rtb init rc = 0"));
+    // The set-up opens with "E" and closes with "X", just before the init result.
+    const auto at = [&](const char* text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "E"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "X"), 1);
+    EXPECT_LT(at("E"), at("DIZ RTB select: /odm/lib64/libarcsoft_dualcam_bokeh_api.so, m_bokehSelect:0"));
+    EXPECT_EQ(at("X") + 1, at("rtb init rc = 0"));
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("default pCalibdata, errY:", 0) == 0; }));
     // The host's preview pitch: 64-aligned rows and row counts.

@@ -44,18 +44,24 @@ TEST_F(RtbV1Meta, FocusRectangleFromTheAfRegionWithoutOffsets) {
         bool izoom;
         const char* zoom;
         std::vector<int32_t> focus;
+        int32_t fovW = 800, fovH = 600;  // a zero size takes the picture's (1600 x 1200)
     } const cases[] = {
         {false, nullptr, {32, 24, 32, 24}},
         {true, nullptr, {32, 24, 32, 24}},  // no zoom parameter is 1.0
         {true, "1.5", {32, 24, 32, 24}},
         {true, "2.0", {16, 12, 16, 12}},
+        {false, nullptr, {16, 24, 16, 24}, 0, 600},
+        {false, nullptr, {32, 12, 32, 12}, 800, 0},
+        {false, nullptr, {32, 14400, 32, 14400}, 800, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.zoom != nullptr ? c.zoom : "-");
+        SCOPED_TRACE(::testing::Message() << (c.zoom != nullptr ? c.zoom : "-") << " " << c.fovW << "x" << c.fovH);
         if (c.izoom) DIZJsonParser::loadJsonString(R"({"com.tavro.diz.params.bokeh.izoom": [true]})");
         APSRTBNodeV1* node = started();
         RtbFrame frame(1);
-        frame.meta.cameraMetadata[0].fovRectIFE = {100, 50, 800, 600};
+        node->m_pictureSize[0] = 1600;
+        node->m_pictureSize[1] = 1200;
+        frame.meta.cameraMetadata[0].fovRectIFE = {100, 50, c.fovW, c.fovH};
         frame.meta.cameraMetadata[0].afFocusROI = {400, 300, 800, 600};
         frame.meta.cameraMetadata[0].isoSensitivity = 6400;
         frame.meta.cameraMetadata[1].isoSensitivity = 3200;
@@ -66,7 +72,8 @@ TEST_F(RtbV1Meta, FocusRectangleFromTheAfRegionWithoutOffsets) {
         messages();
         read(node, frame);
         EXPECT_EQ(node->m_focusType, 2u);  // the focus record's type
-        EXPECT_EQ(has(messages(), "IZoom case, modify afWidth and afHeight"), c.focus[0] == 16);
+        EXPECT_EQ(has(messages(), "IZoom case, modify afWidth and afHeight"), c.izoom && c.zoom != nullptr &&
+                                                                          std::string(c.zoom) == "2.0");
         const auto& p = node->m_paramsV1;
         EXPECT_EQ(std::vector<int32_t>(p.rtFocus, p.rtFocus + 4), c.focus);
         // Bare ISO values, no ISP gain.
@@ -208,7 +215,9 @@ TEST_F(RtbV1Meta, FrontCameraFocusesOnTheFirstFace) {
     face.meta.cameraMetadata[1].isoSensitivity = 800;
     face.writeMeta();
     node->m_faceIndex = 4;
+    messages();
     read(node, face);
+    EXPECT_TRUE(has(messages(), " getInputMetaData: faceId:0, master FaceROI = [8, 6, 20, 10]"));
     EXPECT_FLOAT_EQ(p.slaveGain, 800.0f);  // role 5 is the front slave
     EXPECT_EQ(p.masterDistance, 66);
     EXPECT_EQ(p.master.face_num, 1);

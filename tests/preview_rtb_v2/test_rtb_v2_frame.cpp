@@ -525,6 +525,15 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
         EXPECT_EQ(journalWith("process type=0").size(), n == 5 ? 1u : 0u) << n;
     }
     node->m_frameNeedToSkip = 0;
+    // Only bit 3 of the thermal mask stops the library; the other bits leave it running.
+    for (const char* mask : {"7", "9", "247"}) {
+        RtbFrame f(7, kV2W, kV2H);
+        pipeline.forget(&f.data);
+        f.setParam("thermal_algo_mask", mask);
+        standin_journal_clear(kRtbV2Lib);
+        EXPECT_EQ(node->doProcess(&f.data), 0);
+        EXPECT_EQ(journalWith("process type=0").size(), std::string(mask) == "9" ? 0u : 1u) << mask;
+    }
     // Three inputs are refused before anything is locked.
     RtbFrame three(6, kV2W, kV2H);
     three.addInput(DIZ_FMT_NV21, kV2W, kV2H, 1, rtbPattern);
@@ -657,6 +666,13 @@ TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
         EXPECT_EQ(positive, c.confidenceLine != nullptr ? std::vector<std::string>{c.confidenceLine}
                                                         : std::vector<std::string>{});
     }
+    // Without a message word or a record the answer is 0 as well, and nothing is written.
+    APSRTBNodeV2 node;
+    node.m_confidence = 10;
+    int32_t message = 1;
+    EXPECT_EQ(node.fillBokehRetMsg(nullptr, &node.m_paramsV2), 0);
+    EXPECT_EQ(node.fillBokehRetMsg(&message, nullptr), 0);
+    EXPECT_EQ(message, 1);
 }
 
 }  // namespace

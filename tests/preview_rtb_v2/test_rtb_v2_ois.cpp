@@ -50,6 +50,9 @@ TEST_F(RtbV2Ois, BothCamerasSamplesAndTheNearestGyroReachTheLibrary) {
     // The first sample of each camera; the master's last one with the count.
     EXPECT_TRUE(has(lines, "OIS []x: 100.000000, y: -1.000000, ts: 100   slave   5.000000  6.000000  240"));
     EXPECT_TRUE(has(lines, "ois data 7.000000 8.000000 3 300"));
+    // Each camera's sample count: the master's bare, the slave's with the frame number.
+    EXPECT_TRUE(has(lines, "activeNum: 3"));
+    EXPECT_TRUE(has(lines, "frameNumber: 3, activeNum: 1"));
     for (const char* l : {"gyro [0] x: 0.000000, y: 0.000000, z: 0.000000, ts: 100",
                           "gyro [1] x: 1.000000, y: 2.000000, z: 3.000000, ts: 200",
                           "gyro [2] x: 2.000000, y: 4.000000, z: 6.000000, ts: 300"})

@@ -1105,6 +1105,7 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
         EXPECT_NE(l.find(" outPlanes=0,0 "), std::string::npos) << "the output image has no plane addresses: " << l;
     }
     ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(count(kEis, "frame input image has non-zero reserved bytes"), 0u);
     // Exposure and the camera record's readout (no rolling-shutter time) in microseconds, zoom 1;
     // the input image at the application's size with plane 0's row stride and plane 1's column
     // stride; the output image at the stream size (1920 x 1080 here), its width and height as strides.

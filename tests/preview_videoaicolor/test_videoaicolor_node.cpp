@@ -240,15 +240,17 @@ TEST_F(VideoAIColor, LoadFrameAndUnloadRunInTheirTraceSections) {
 TEST_F(VideoAIColor, DebugOutlinesAndAnUnsupportedOutput) {
     dizandroid::setProperty("vendor.tavro.camera.videoaicolor.debug", "1");
     DIZVideoAIColorNode* node = make();
-    VideoFrame frame({{10, 10, 10, 10}});
+    // Left 12, top 5, right 22, bottom 11: rows 5 and 11 from x 12 to 22, columns 12 and 22
+    // from y 5 to 11, nothing else.
+    VideoFrame frame({{12, 5, 10, 6}});
     ASSERT_EQ(node->doInit(&frame.data), 0);
     ASSERT_EQ(node->doProcess(&frame.data), 0);
     const auto out = frame.luma(true);
-    int row10 = 0, col20 = 0;
-    for (int x = 0; x < kW; ++x) row10 += out[size_t(10) * kW + x] == 0;
-    for (int y = 0; y < kH; ++y) col20 += out[size_t(y) * kW + 20] == 0;
-    EXPECT_EQ(row10, 11);
-    EXPECT_EQ(col20, 11);
+    std::vector<uint8_t> outline(out.size(), 0), want(out.size(), 0);
+    for (size_t i = 0; i < out.size(); ++i) outline[i] = out[i] == 0;
+    for (int x = 12; x <= 22; ++x) want[size_t(5) * kW + x] = want[size_t(11) * kW + x] = 1;
+    for (int y = 5; y <= 11; ++y) want[size_t(y) * kW + 12] = want[size_t(y) * kW + 22] = 1;
+    EXPECT_EQ(outline, want);
     // A box past the right edge: only the pixels inside the plane are written, none of the
     // next rows' first pixels.
     VideoFrame edge({{uint32_t(kW) - 10, 10, 20, 10}});

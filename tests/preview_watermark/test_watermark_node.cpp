@@ -437,6 +437,23 @@ TEST_F(WaterMarkNode, SettingsReadAtInitAndFromTheFrame) {
         EXPECT_EQ(node->doInit(&again->data), 0);
         EXPECT_EQ(stream.stop(), 0);
     }
+    // The same node initialised again without the mirror switch: the earlier mirror flag goes.
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark", {1, 35});
+    DIZWaterMarkNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto mirrored = frame(1);
+    mirrored->setParam("video_is_mirrored", "1");
+    EXPECT_EQ(stream.driver->runFrame(&mirrored->data).status, 0);
+    EXPECT_EQ(node->config().mirrored, 1);
+    EXPECT_EQ(node->doUninit(&mirrored->data), 0);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark", {0, 35});
+    ASSERT_EQ(node->doInit(&mirrored->data), 0);
+    auto next = frame(2);
+    next->setParam("video_is_mirrored", "1");
+    EXPECT_EQ(stream.driver->runFrame(&next->data).status, 0);
+    EXPECT_EQ(node->config().mirrored, 0);
+    EXPECT_EQ(stream.stop(), 0);
 }
 
 // The luminance factor goes to the library with every frame: a later doInit's factor counts from

@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -126,6 +127,15 @@ int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMA
                     out != nullptr && out->image != nullptr ? (unsigned long long)out->image->plane1 : 0ULL,
                     outBuffer.first, outBuffer.second,
                     in != nullptr ? firstByteThroughHandle(in->handle) : -1);
+    // The input image's reserved bytes and its handle (an output image's field) must be 0.
+    if (inImage != nullptr) {
+        const auto* b = reinterpret_cast<const uint8_t*>(inImage);
+        bool zero = inImage->handle == 0 && inImage->reserved12 == 0 && inImage->reserved20 == 0 &&
+                    inImage->reserved36 == 0 && inImage->reserved88 == 0;
+        for (size_t i = offsetof(android::EIS_IMAGE, reserved48); i < offsetof(android::EIS_IMAGE, handle); ++i)
+            zero = zero && b[i] == 0;
+        if (!zero) standin_journal(self, "frame input image has non-zero reserved bytes");
+    }
     eisSleepMs(standin_control_int(self, "frame_sleep_ms", 0));
     return int(standin_control_int(self, "frame_status", 0));
 }
