@@ -3,6 +3,7 @@
 #include <system/camera_metadata_tags.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -160,15 +161,15 @@ void getUpcPhotoParam(AlgoProcessData* data, UpcPhotoParam& p) {
     faceRect(data, meta0, w, h, p);
     lensShading(meta0);
     p.lscTable = gLscTable;
-    float s[3] = {1.0f, 1.0f, 1.0f}, g[3] = {1.0f, 1.0f, 1.0f};
+    std::array<float, 3> s = {1.0f, 1.0f, 1.0f}, g = {1.0f, 1.0f, 1.0f};
     for (int i = 0; i < std::min(data->frameNum, 3); ++i) {
         int32_t v = 0;
         if (metaInt(data->logicMeta[i], ANDROID_SENSOR_SENSITIVITY, v))
-            s[i] = float(v) / 100.0f;
+            s[size_t(i)] = float(v) / 100.0f;
         else
             DIZ_LOGE(ALGO_UPC_PHOTO, "get i %d ANDROID_SENSOR_SENSITIVITY null", i);
         if (metaInt(data->logicMeta[i], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, v))
-            g[i] = float(v) / 100.0f;
+            g[size_t(i)] = float(v) / 100.0f;
         else
             DIZ_LOGE(ALGO_UPC_PHOTO, "get i %d ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST fail", i);
     }

@@ -169,9 +169,12 @@ TEST_F(TurboMoonRawInfo, StaticBlackLevelByIso) {
         tmoon::state().param.srcFormat = k.format;
         RawInfo_t raw{};
         for (int32_t& v : raw.i32BlackLevel) v = 777;
+        llhdrtest::Logged log;
         tmoon::getBlackLevelByIso(&b->pd(), &raw, 0);
         EXPECT_EQ(raw.i32BlackLevel[0], k.black);
         EXPECT_EQ(raw.i32BlackLevel[3], k.black);
+        EXPECT_EQ(log.at(ANDROID_LOG_INFO, "get SensorName is null"), k.named ? 0u : 1u);
+        EXPECT_EQ(log.has(std::string("sensorNameConst = ") + kSensor), k.named);
     }
 }
 

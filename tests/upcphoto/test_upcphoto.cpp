@@ -187,6 +187,7 @@ TEST_F(UpcTest, TuningValuesOutliveTheRegistration) {
     EXPECT_EQ(android::upcPhotoGetInfo(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 2500);
     EXPECT_EQ(info.runTimeMemSize, 600);
+    EXPECT_EQ(android::upcPhotoGetInfo(nullptr), 0);
 }
 
 TEST_F(UpcTest, RunParametersFacesShadingAndGains) {
@@ -213,6 +214,8 @@ TEST_F(UpcTest, RunParametersFacesShadingAndGains) {
     EXPECT_EQ(linesAt(lines, "INFO", "lsc channel length is not integral multiple of column!"), 0u);
     // Sensitivity 400 and boost 50 on both frames; the third frame's ISP gain stays 1.0.
     EXPECT_EQ(linesAt(lines, "INFO", "ev0 total_gain: 2.000000,isp_gain0: 0.500000,isp_gain1: 0.500000,isp_gain2: 1.000000"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get i 2 ANDROID_SENSOR_SENSITIVITY null"), 0u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get i 2 ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST fail"), 0u);
     EXPECT_EQ(linesAt(lines, "ERROR", "get com.tavro.SensorName is null"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "mid_v 0.500000, face_v 0.550000, nr_strength 1.000000, vignetting_strength 0.000000"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO",

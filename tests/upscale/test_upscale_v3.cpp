@@ -363,7 +363,9 @@ TEST_F(UpscaleV3, DebugRunWritesTheParameterTextInItsTraceSection) {
     for (const Case& c : {Case{DIZ_FMT_NV21, 256, "upScaleProcess", 2}, Case{DIZ_FMT_P010, 512, "upScaleProcessP010", 5}}) {
         SCOPED_TRACE(c.section);
         request->cropRect = {3, 5, 120, 90, {}};
+        LogCapture log;
         const DebugRun run = debugRun(upScaleProcessV3, c.format, c.stride, "_upscale_v3_para_output.txt");
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "parameter dump failed"), 0u);
         EXPECT_EQ(run.sections.rfind(std::string(c.section) + ",", 0), 0u) << run.sections;
         const std::string want = "UpScale:\nAlgo Ret:0,\nInputwidth:200,\nInputheight:150,\nInputyRowStride:" +
                                  std::to_string(c.stride) + ",\nInputyColumnStride:160,\nOutputwidth:400,\n"

@@ -1,4 +1,8 @@
 // The Ultra HDR gain map and the local-HDR mask follow the picture onto its canvas.
+#include <cutils/properties.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "WaterMarkGainMap.h"
@@ -125,6 +129,44 @@ TEST_F(GainMap, FirstSloganSkippedOrDrawnIntoTheMap) {
     const std::vector<std::string> logged = lines();
     EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "slogan 0 has no pixels for the gain map"));
     EXPECT_TRUE(journal(wmtest::kWmLib, "slogan ").empty());
+}
+
+// Debug level 2 dumps the gain map with the slogan drawn in; level 1 does not.
+TEST_F(GainMap, DebugLevelTwoDumpsTheDrawnMask) {
+    const std::string dir = root_.root() + "/data/vendor/camera_dump/watermark/";
+    // Sizes of the files whose names end with the suffix.
+    auto dumped = [&](const std::string& suffix) {
+        std::vector<long> sizes;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string n = e->d_name;
+                struct ::stat st {};
+                if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                    ::stat((dir + n).c_str(), &st) == 0)
+                    sizes.push_back(long(st.st_size));
+            }
+            ::closedir(d);
+        }
+        return sizes;
+    };
+    for (const char* level : {"1", "2"}) {
+        SCOPED_TRACE(level);
+        const bool on = level[0] == '2';
+        request->reset();
+        request->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+        canvasRequest();
+        putGainMap(100, 75, 304);
+        slogan_info_t overlay = wmtest::makeSlogan(40, 40, 20, 60, wmtest::makeBitmap(40, 40));
+        overlay.KV.push_back({"watermark_overlay_composite_info", "[1,2]"});
+        request->sloganInfo.slogans = {overlay};
+        g_PropEnableFlag = true;
+        property_set("vendor.tavro.debug.watermark", level);
+        ASSERT_EQ(0, watermarkProcess(request.get()));
+        property_set("vendor.tavro.debug.watermark", "");
+        g_PropEnableFlag = false;
+        EXPECT_EQ(dumped("_100x85_mask_0_capture.rgb"), on ? std::vector<long>{100 * 85 * 3} : std::vector<long>{});
+    }
 }
 
 TEST_F(GainMap, ExtensionCases) {

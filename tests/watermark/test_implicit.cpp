@@ -129,14 +129,17 @@ TEST_F(Implicit, RefusesWithoutRequestLibrarySlotOrInstance) {
 // A library file is mapped once per path (and kept): each variant gets a device root of its own.
 class ImplicitLoad : public Implicit {
 protected:
-    void expectRefused(const char* variant, const std::string& line) {
+    // The line starts with the text and carries the loader's message, which names the detail.
+    void expectRefused(const char* variant, const std::string& line, const std::string& detail) {
         if (variant != nullptr) root_.useVariant(variant, kImplicitFile);
         else ::remove(root_.lib64(kImplicitFile).c_str());
         putPhoto(17, 64, 48);
         lines();
         EXPECT_EQ(ImplicitWaterMark::loadLibrary(), -1);
         const auto logged = lines();
-        EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }))
+        EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), [&](const std::string& l) {
+                      return l.rfind(line, 0) == 0 && l.find(detail, line.size()) != std::string::npos;
+                  }))
             << line;
         EXPECT_EQ(has(logged, "parse lib:/odm/lib64/libImplicitWatermark.so failed!!"), variant != nullptr);
         EXPECT_EQ(ImplicitWaterMark::addWarkMark(request.get(), 0), -1);
@@ -145,17 +148,18 @@ protected:
 };
 
 TEST_F(ImplicitLoad, MissingLibrary) {
-    expectRefused(nullptr, "/odm/lib64/libImplicitWatermark.so dlopen failed, dlerror:");
+    expectRefused(nullptr, "/odm/lib64/libImplicitWatermark.so dlopen failed, dlerror:", "libImplicitWatermark.so");
     EXPECT_EQ(ImplicitWaterMark::unloadLibrary(), 0);
     EXPECT_EQ(lines(), (std::vector<std::string>{"E", "X"}));
 }
 
-TEST_F(ImplicitLoad, MissingInit) { expectRefused("implicit-noinit", "init function load failed, dlerror:"); }
+TEST_F(ImplicitLoad, MissingInit) { expectRefused("implicit-noinit", "init function load failed, dlerror:", "init"); }
 
-TEST_F(ImplicitLoad, MissingDestroy) { expectRefused("implicit-nodestroy", "destroy function load fail, dlerror:"); }
+TEST_F(ImplicitLoad, MissingDestroy) { expectRefused("implicit-nodestroy", "destroy function load fail, dlerror:", "destroy"); }
 
 TEST_F(ImplicitLoad, MissingMarkEntry) {
-    expectRefused("implicit-nomark", "addTextWatermarkColorImage function load fail, dlerror:");
+    expectRefused("implicit-nomark", "addTextWatermarkColorImage function load fail, dlerror:",
+                  "addTextWatermarkColorImage");
 }
 
 TEST_F(Implicit, DumpsBeforeAndAfterUnderTheTitleOnlyWhenSwitchedOn) {
