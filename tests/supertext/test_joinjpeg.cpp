@@ -277,6 +277,29 @@ TEST_F(JoinJpegTest, RefusedCallsReleaseNothing) {
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before);
     }
     EXPECT_EQ(joinJpeg(nullptr, nullptr, kCorners, 0, nullptr), -1);
+
+    // Any one pointer missing, the others sound: refused with nothing locked.
+    for (int missing = 0; missing < 5; ++missing) {
+        SCOPED_TRACE(missing);
+        DIZJpegRecord origin{blobWith(pattern(200, 1)), 200};
+        DIZJpegRecord result{blobWith(pattern(100, 2)), 100};
+        void* out = blob(400);
+        DIZJpegRecord noBuffer{nullptr, 100};
+        DIZJpegRecord* o = missing == 0 ? nullptr : missing == 3 ? &noBuffer : &origin;
+        DIZJpegRecord* r = missing == 1 ? nullptr : missing == 4 ? &noBuffer : &result;
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(joinJpeg(o, r, kCorners, 0, missing == 2 ? nullptr : out), -1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(countMessages(lines, "ERROR",
+                                [](const std::string& m) { return framedBy(m, "joinJpeg: record ", " missing"); }),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "origin_jpeg_length: ", false), 0u) << "refused before the lengths";
+        for (void* b : {origin.imageBuffer, result.imageBuffer, out}) EXPECT_EQ(DizHostBuffers::lockCount(b), 0);
+        release(origin);
+        release(result);
+        DIZMemTrace::HardwareBuff::release(out);
+    }
 }
 
 }  // namespace

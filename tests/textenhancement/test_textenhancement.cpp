@@ -31,6 +31,19 @@ constexpr const char* kLib = "libwrapper_te";
 
 uint8_t lumaOf(int x, int y) { return uint8_t(x * 7 + y * 3); }
 
+// Declared first so that it sees the timing values a fresh process starts with (500 us, 500 ms).
+TEST(TextEnhanceInfo, EstimateStartsAt500) {
+    EXPECT_EQ(android::textenhance::lastProcessTimeUs(), 500);
+    EXPECT_EQ(android::textenhance::processTimeEstimateMs(), 500);
+    // A last run of 1 ms makes the odd sum show the starting estimate: (500 + 1) / 2.
+    android::textenhance::lastProcessTimeUs() = 1000;
+    android::AlgoInfoData info;
+    EXPECT_EQ(android::textEnhanceGetInfo(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 250);
+    EXPECT_EQ(android::textEnhanceGetInfo(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 125);
+}
+
 class TextEnhanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
