@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -451,6 +452,24 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
     EXPECT_EQ(seen, "apply(11,300) release(1) release(-1) release(-1) apply(10,200) release(2) ");
     // Every end of the engine's hint is told, the quick shot's and the pending one's too.
     EXPECT_EQ(exactLines(log.take(), "remove the thdr action"), 3);
+    // With the TMC callback the pending hint starts at the run's status 92, once.
+    {
+        Request r(1, 8, 8, {}, {});
+        hintRequest(r, 0);
+        e->tmcCallbackEnable = true;
+        e->applyInnerSchedQMV(r.get(), 0);
+        const size_t before = DIZTunelo::calls().size();
+        turbohdr2::processCallback(1, 92, nullptr);
+        EXPECT_EQ(turbohdr2::state().pendingRequest.load(), nullptr);
+        EXPECT_EQ(DIZTunelo::calls().size(), before + 1);
+        turbohdr2::processCallback(2, 92, nullptr);
+        ASSERT_EQ(DIZTunelo::calls().size(), before + 1);
+        EXPECT_EQ(DIZTunelo::calls().back().op, "apply");
+        EXPECT_GT(DizPreviewDecisionTree::mAlgoTuneloRequest.load(), 0);
+        e->cancelInnerSchedQMV(r.get(), 0);
+        e->tmcCallbackEnable = false;
+        EXPECT_EQ(DizPreviewDecisionTree::mAlgoTuneloRequest.load(), -1);
+    }
     // The engine keeps its pair across registers: back to the defaults for the later tests.
     e->rearVrms[0] = e->rearVrms[1] = 0;
 }
@@ -485,6 +504,25 @@ TEST(TurboHdrHandBack, FaceRestoreCopyByCaptureMode) {
     EXPECT_TRUE(DIZMemTrace::isAllocated(r.get()->hwBuffer33928, DIZMemTrace::Kind::HardwareBuff));
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before + 1);
     DIZJsonParser::clearJsonValues();
+}
+
+// The backup copy takes as many rows and bytes as both planes hold; with either plane not
+// locked (no address) nothing is copied.
+TEST(TurboHdrHandBack, CopyPlaneRowsBoundsAndUnlockedPlanes) {
+    using namespace android;
+    std::vector<uint8_t> src(24 * 5, 7), dst(16 * 7, 0);
+    DizBufferPlanes from, to;
+    from.width = 20, from.height = 5, from.planes[0] = {src.data(), 5, 24};
+    to.width = 12, to.height = 7, to.planes[0] = {dst.data(), 7, 16};
+    DizBufferPlanes unlockedFrom = from, unlockedTo = to;
+    unlockedFrom.planes[0].data = nullptr;
+    unlockedTo.planes[0].data = nullptr;
+    turbohdr::copyPlaneRows(unlockedFrom, to);
+    EXPECT_EQ(std::count(dst.begin(), dst.end(), 0), 16 * 7);
+    turbohdr::copyPlaneRows(from, unlockedTo);
+    turbohdr::copyPlaneRows(from, to);
+    for (size_t y = 0; y < 7; ++y)
+        EXPECT_EQ(std::count(dst.begin() + y * 16, dst.begin() + y * 16 + 16, 7), y < 5 ? 16 : 0) << y;
 }
 
 // Each dump is bracketed by its begin and end lines, also with nothing to write.

@@ -394,7 +394,8 @@ TEST(TurboRawInfo, ShadingTablesAndTheirSourceFrame) {
 TEST(TurboRawInfo, SecondGenerationShadingSwitches) {
     std::vector<float> values(4 * 17);
     for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i);
-    trtest::Request req(2, 8, 8, {stdFloats(ANDROID_STATISTICS_LENS_SHADING_MAP, values)}, {});
+    // Three frames, so that the SN frame number is not held to the last frame.
+    trtest::Request req(3, 8, 8, {stdFloats(ANDROID_STATISTICS_LENS_SHADING_MAP, values)}, {});
     int32_t ev[20] = {}, metaEv[20] = {};
     DIZJsonParser::setJsonValue("com.tavro.diz.GrGb.switch", "[1]", "");
     DIZJsonParser::setJsonValue("SN_SHADING_TABLE_FIX_NUM_PARAM", "[2, 1, 0]", "imx586");

@@ -2,6 +2,7 @@
 // engine initialisation, get-info, cancel, unregister, the progress callback and the time-out.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 
 #include <cutils/properties.h>
@@ -12,6 +13,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsAccess.h"
+#include "DIZTimeCalculater.h"
 #include "DIZTunelo.h"
 #include "GlueScenario.h"
 #include "LogCapture.h"
@@ -58,6 +60,7 @@ TEST(TurboHdrV1, CaptureCycleOnBothPlatformKinds) {
     auto body = [](int platform) {
         return [platform](Session& s) {
             using namespace android;
+            const int64_t begin = getPresentTime();
             setPlatform(platform);
             tuning();
             everyInfoTag();
@@ -107,6 +110,12 @@ TEST(TurboHdrV1, CaptureCycleOnBothPlatformKinds) {
             std::string counts;
             for (const auto& l : lines) counts += std::to_string(s.loggedMatching(l.second));
             s.note("lines " + counts);
+            // The preProcess time is a duration: no longer than the whole cycle.
+            const int64_t cycle = getPresentTime() - begin;
+            std::string within = "preProcess times within the cycle";
+            for (const std::string& m : s.messagesMatching("ARC_Turbo_HDR_preProcess process_time [0-9]+ ms"))
+                if (std::stoll(m.substr(std::strlen("ARC_Turbo_HDR_preProcess process_time "))) > cycle) within = m;
+            s.note(within);
         };
     };
     gluetest::runRows({
@@ -129,14 +138,14 @@ TEST(TurboHdrV1, CaptureCycleOnBothPlatformKinds) {
           "ARC_Turbo_RAW_InitQNN() | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 2) | ARC_Turbo_RAW_PreProcess(ptr) | "
           "ARC_Turbo_RAW_GetAlgVersion(ptr) | ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | "
           "ARC_Turbo_RAW_UnInitQNN() | dlclose",
-          "0 native blocks", "lines 11111122111111111111"}},
+          "0 native blocks", "lines 11111122111111111111", "preProcess times within the cycle"}},
         {"other platform: register loads and unregister unloads", base(), body(2),
          {"context init 0, loaded no", "register 0", "again 0, 1 same-sensor line", "info 2500 ms 500 MB, pre-sent [0, 0, ",
           "info 3000 ms 500 MB", "cancel set", "unregister 0, loaded no",
           "ARC_Turbo_RAW_InitQNN() | ARC_Turbo_RAW_GetVersion() | ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 2) | "
           "ARC_Turbo_RAW_PreProcess(ptr) | ARC_Turbo_RAW_GetAlgVersion(ptr) | ARC_Turbo_RAW_PostProcess(ptr) | "
           "ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_UnInitQNN() | dlclose",
-          "0 native blocks", "lines 11111122111111111111"}},
+          "0 native blocks", "lines 11111122111111111111", "preProcess times within the cycle"}},
     });
 }
 

@@ -386,6 +386,16 @@ TEST_F(TurboMoonParams, ColourMatrixFirstSourceWins) {
             ASSERT_NE(s.proc.pCCM, nullptr);
             EXPECT_EQ(s.proc.pCCM == s.param.ccm, k.copied);
             EXPECT_EQ(std::vector<float>(s.proc.pCCM, s.proc.pCCM + 9), k.want);
+            // The tuned matrix logs its nine values, no more.
+            std::string tunedLines, wantLines;
+            for (const std::string& m : bodiesAt(log.lines(), "INFO", "get CCM["))
+                if (m.find("from json config") != std::string::npos) tunedLines += m + "|";
+            for (int i = 0; i < 9 && !k.copied; ++i) {
+                char line[96];
+                std::snprintf(line, sizeof(line), "get CCM[%d]: %f from json config|", i, double(k.want[i]));
+                wantLines += line;
+            }
+            EXPECT_EQ(tunedLines, wantLines);
         }
         DIZJsonParser::clearJsonValues();
     }

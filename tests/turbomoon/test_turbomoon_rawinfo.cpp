@@ -132,6 +132,9 @@ TEST_F(TurboMoonRawInfo, DynamicBlackLevelAndItsStaticReplacement) {
     EXPECT_EQ(linesAt(log.lines(), "INFO",
                       "dynamicBlackLevel is 63.900002, 64.000000, 64.000000, 64.099998, count is 4, gDynamicObEnable is 1"),
               3u);
+    // The frame without them says so; the next one enters with them off.
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "get android.sensor.dynamicBlackLevel error"), 1u);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "ob is fixed by json"), 1u);
 }
 
 TEST_F(TurboMoonRawInfo, StaticBlackLevelByIso) {
