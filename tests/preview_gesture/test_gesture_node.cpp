@@ -573,11 +573,22 @@ TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(gesture(*h), "(none)");
     EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "detect "), detects);
-    // Both buffers are unlocked by the time the conversion's line is written.
+}
+
+// Both buffers are unlocked by the time the conversion's line is written. A test of its own: the
+// logger asks the host's buffer table from inside the log, so no injected lock fault (whose host
+// line is written under that table's lock) may run in the same process.
+TEST_F(GestureNode, TenBitConversionUnlocksBothBuffersBeforeItsLine) {
+    root->writeControl("libeffect_custom", "{\"actions\": [2]}");
+    start();
+    auto f = untilReady(discs({{30, 24}}), nullptr, DIZ_FMT_P010);
+    ASSERT_NE(f, nullptr);
+    std::vector<const void*> kept;
+    for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::HardwareBuff))
+        if (a.file == "DIZGestureNode.cpp") kept.push_back(a.ptr);
+    ASSERT_EQ(kept.size(), 1u);
     static const void* held[2];
     static int heldAtLine;
-    const std::vector<const void*> kept = conversion();
-    ASSERT_EQ(kept.size(), 1u);
     auto k = frame(12, discs({{30, 24}}), DIZ_FMT_P010);
     held[0] = kept[0], held[1] = k->data.inputImages[0].imageBuffer, heldAtLine = -1;
     __android_log_set_logger([](const struct __android_logger_data*, const char* message) {
