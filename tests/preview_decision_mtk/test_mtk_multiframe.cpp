@@ -946,6 +946,39 @@ TEST_F(MtkLists, QuickCaptureLists) {
              t.pm().hdrScope = 19;
          },
          36, 8, 2},
+        {"front below scope 19: AINR", [](MtkLists& t) {
+             t.d().inputParam.cameraId = 1;
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 1600;
+             t.pm().hdrScope = 18;
+         },
+         18, 6, 0},
+        {"front in capture mode 3: AINR", [](MtkLists& t) {
+             t.d().inputParam.cameraId = 1;
+             t.d().inputParam.captureMode = 3;
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 1600;
+             t.pm().hdrScope = 40;
+         },
+         18, 6, 0},
+        {"rear at scope 19: AINR, not the front list", [](MtkLists& t) {
+             t.pm().flashMode = 1;
+             t.pm().currentIso = 1600;
+             t.pm().hdrScope = 19;
+         },
+         18, 6, 0},
+        {"AI shutter, front below scope 19: AINR", [aiShutter](MtkLists& t) {
+             aiShutter(1600, 2400)(t);
+             t.d().inputParam.cameraId = 1;
+             t.pm().hdrScope = 18;
+         },
+         18, 6, 0},
+        {"AI shutter, front at scope 19: front AINR", [aiShutter](MtkLists& t) {
+             aiShutter(1600, 2400)(t);
+             t.d().inputParam.cameraId = 1;
+             t.pm().hdrScope = 19;
+         },
+         36, 8, 2},
     };
     for (const Row& r : rows) {
         TearDown();
