@@ -1151,6 +1151,26 @@ TEST_F(MultiFrame, UltraHdrTurboRawLowLightAndNightLists) {
     type30(1, -25.0f)(md);
     DizMultiFeatureHdr().aeConfigDecision(ev, 20, md);
     EXPECT_EQ(list(7), (std::vector<int>{-20, 0, 0, 0, 0, 9, 9}));
+    // The dynamic turbo-raw list writes its ZSL zeros, then only rests of 1 to 3 frames; the
+    // entries after the frames and an other rest keep what they held, and it is no HDR list.
+    const struct {
+        const char* what;
+        int frames, zsl;
+        std::vector<int> list;
+    } keeps[] = {
+        {"nothing after the ZSL frames", 6, 6, {0, 0, 0, 0, 0, 0, 9, 9}},
+        {"four after the ZSL frames", 8, 4, {0, 0, 0, 0, 9, 9, 9, 9, 9}},
+    };
+    for (const auto& k : keeps) {
+        TearDown();
+        SetUp();
+        for (int& e : ev) e = 9;
+        turbo(48, k.frames, k.zsl)(md);
+        gDizPd.rules.sIsTurboRawHDRScene = 1;
+        DizMultiFeatureHdr().aeConfigDecision(ev, 20, md);
+        EXPECT_EQ(list(static_cast<int>(k.list.size())), k.list) << k.what;
+        EXPECT_EQ(gDizPd.rules.sIsTurboRawHDRScene, 0) << k.what;
+    }
 }
 
 // Group shot: zeros with entry 3 the (int) hdrEVMinus, within the list's count only.

@@ -58,6 +58,7 @@ TEST_F(Tuning, LoadsOnSensorChangesOnlyAndKeepsOrResetsWhatTheNewSensorLacks) {
     EXPECT_EQ(t.sRemapLowTempLevel, 3);
     EXPECT_TRUE(decision->mIsSupport2Dol);
     EXPECT_EQ(decision->mIsoThreshold, 3200);
+    EXPECT_TRUE(t.sFrontBokehMFNRSupport);
 
     // The sparse sensor: kept keys keep the full sensor's values, the others go back.
     EXPECT_EQ(frameOf("OV64B"), 88u);
@@ -70,6 +71,7 @@ TEST_F(Tuning, LoadsOnSensorChangesOnlyAndKeepsOrResetsWhatTheNewSensorLacks) {
     EXPECT_EQ(t.sCoupleHdrTrigger[8], 7);           // kept
     EXPECT_FALSE(t.sIsSupportMFNR);                 // reset
     EXPECT_EQ(t.DELAY_SHOW_OR_HIND_HDR_ICON, 5);    // reset
+    EXPECT_FALSE(t.sFrontBokehMFNRSupport);         // reset
     // its own absent values
     EXPECT_THAT(t.g_fusionTriggerThreshInt, ::testing::ElementsAre(0, 20, 400, 1, 15000));
     EXPECT_FLOAT_EQ(t.g_fusionTriggerThreshFloat[0], 3.0f);
@@ -285,6 +287,24 @@ TEST_F(Tuning, ShortValuesKeepTheElementsTheyLack) {
             EXPECT_EQ(l.text.substr(l.text.size() - std::min(l.text.size(), want.size())), want);
         }
     EXPECT_EQ(lines, 1);
+}
+
+// A value longer than its destination stores and logs the destination's elements only.
+TEST_F(Tuning, LongValuesStopAtTheirDestination) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("INSENSORZOOM_SUPPORT", {0, 1, 0, 1, 1, 1}, "IMX766");
+    makeDecision(0);
+    log->take();
+    frameOf("IMX766");
+    const DizPreviewTuning& t = gDizPd.tuning;
+    EXPECT_EQ(std::vector<bool>(t.sIsInsensorZoom, t.sIsInsensorZoom + 4), (std::vector<bool>{false, true, false, true}));
+    std::vector<std::string> logged;
+    for (const LogLine& l : log->take()) {
+        const size_t at = l.text.find("sIsInsensorZoom[");
+        if (at != std::string::npos) logged.push_back(l.text.substr(at));
+    }
+    EXPECT_EQ(logged, (std::vector<std::string>{"sIsInsensorZoom[0] is 0", "sIsInsensorZoom[1] is 1",
+                                                "sIsInsensorZoom[2] is 0", "sIsInsensorZoom[3] is 1"}));
 }
 
 // Global settings of init, key by key.

@@ -910,6 +910,17 @@ TEST_F(MtkLists, QuickCaptureLists) {
             t.pm().aishutterIso = shutterIso;
         };
     };
+    // ISO 1600 (AINR), with or without the AI shutter at its trigger, by camera, mode and scope.
+    auto scoped = [aiShutter](bool shutter, int camera, int mode, int scope) {
+        return [=](MtkLists& t) {
+            if (shutter) aiShutter(1600, 2400)(t);
+            t.d().inputParam.cameraId = camera;
+            t.d().inputParam.captureMode = mode;
+            t.pm().flashMode = 1;
+            t.pm().currentIso = 1600;
+            t.pm().hdrScope = scope;
+        };
+    };
     const std::vector<Row> rows = {
         {"AI shutter below its ISO trigger: MFNR", aiShutter(800, 2399), 3, 6, 0,
          {{"INFO", "mfnr enable aishutter"}, {"DEBUG", "Aishutter Decision, featureType 3, cur iso/aishutterISO: 800/2399, aishutterEnable:1"}}},
@@ -939,13 +950,12 @@ TEST_F(MtkLists, QuickCaptureLists) {
              gDizMtk.sCoupleHdrNeeded = true;
          },
          30, 7, 22},
-        {"front AINR", [](MtkLists& t) {
-             t.d().inputParam.cameraId = 1;
-             t.pm().flashMode = 1;
-             t.pm().currentIso = 1600;
-             t.pm().hdrScope = 19;
-         },
-         36, 8, 2},
+        {"front AINR", scoped(false, 1, 0, 19), 36, 8, 2},
+        {"front below scope 19: AINR", scoped(false, 1, 0, 18), 18, 6, 0},
+        {"front in capture mode 3: AINR", scoped(false, 1, 3, 40), 18, 6, 0},
+        {"rear at scope 19: AINR, not the front list", scoped(false, 0, 0, 19), 18, 6, 0},
+        {"AI shutter, front below scope 19: AINR", scoped(true, 1, 0, 18), 18, 6, 0},
+        {"AI shutter, front at scope 19: front AINR", scoped(true, 1, 0, 19), 36, 8, 2},
     };
     for (const Row& r : rows) {
         TearDown();

@@ -247,8 +247,14 @@ TEST_F(TreeEval, TypeMismatchAndUnknownOperatorAreLogged) {
     ConditionData other = c.root->firstChild->data;
     other.relation.constant.type = CONDITION_VAL_OTHER;
     EXPECT_FALSE(rig->decision->handleConditionByRetOpt(rig->input, nullptr, other, nullptr));
+    // Nor can its variable be read, though "i" is an int32 variable: debug mode 1 says so.
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    EXPECT_FALSE(rig->decision->handleConditionByRetOpt(rig->input, nullptr, other, nullptr));
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "no success parsed i, Maybe it's a config error"), 1u);
     std::string all;
-    for (const LogLine& l : cap.take()) all += l.text + "\n";
+    for (const LogLine& l : lines) all += l.text + "\n";
     EXPECT_NE(all.find("[i-I32] does not support [eq] operation"), std::string::npos);
     EXPECT_NE(all.find("[f-F] does not support [egt] operation"), std::string::npos);
     EXPECT_NE(all.find("The [ne] logical operator is currently not supported, please adapt"), std::string::npos);
