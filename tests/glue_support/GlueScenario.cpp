@@ -217,6 +217,7 @@ std::vector<std::string> runIsolated(const Fixture& fixture, const std::function
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    const bool failedBefore = ::testing::Test::HasFailure();
     const pid_t pid = fork();
     if (pid < 0) {
         ADD_FAILURE() << "fork failed";
@@ -236,7 +237,8 @@ std::vector<std::string> runIsolated(const Fixture& fixture, const std::function
             done += static_cast<size_t>(n);
         }
         ::close(fds[1]);
-        _exit(0);
+        // A check that failed inside the body fails the row in the parent.
+        _exit(::testing::Test::HasFailure() && !failedBefore ? 2 : 0);
     }
     ::close(fds[1]);
     std::string text;
