@@ -1,6 +1,7 @@
 // The preview face beauty node's own path: the library call, the republished face record, the
 // 296-point records and overlays, lip colour, timestamps and the parameter file's choice.
 #include "FaceBeautyNodeTest.h"
+#include "fad/APSFADShared.h"
 
 namespace {
 
@@ -151,6 +152,40 @@ TEST_F(FaceBeautyNode, OwnPathLogsTheRecordsItReadsAndWrites) {
     for (const char* absent : {"com.tavro.aec.faceLumaRatio is NULL!", "com.tavro.aec.faceLuma is NULL!",
                                "com.tavro.facebeauty.level is NULL!", "com.tavro.facebeauty.custom is null"})
         EXPECT_EQ(logged(lines, "INFO", absent), 1u) << absent;
+}
+
+// With the face attribute node active, its result rewrites the frame's face record and the
+// node reads the record again: the rewritten one is used, not the one the frame came with.
+TEST_F(FaceBeautyNode, AnActiveFaceAttributeNodesRecordIsReadAgain) {
+    ASSERT_NE(start(1), nullptr);
+    auto f = frame(1, 1, 50, 1, true);  // gender [100 0 0], feature [0 0 0]
+    auto fad = std::make_unique<android::FADResult>();
+    fad->frameIndex = 0;
+    fad->faces.face_num = 2;
+    fad->faces.points_count = 137;
+    fad->faces.gender[1] = 100;
+    fad->faces.feature[0] = 4, fad->faces.feature[1] = 6, fad->faces.feature[2] = 8;
+    android::FADShared& shared = android::fadShared();
+    const int32_t cached = shared.cachedNum;
+    {
+        std::lock_guard<std::mutex> lock(shared.queueLock);
+        shared.cachedNum = 1;
+        shared.queue = {*fad, android::FADResult{}};
+        shared.queue[1].frameIndex = 1;  // frame 1 takes the result one frame older
+        shared.active.store(true);
+    }
+    log.take();
+    stream.driver->runFrame(&f->data);
+    const std::vector<LogLine> lines = log.take();
+    {
+        std::lock_guard<std::mutex> lock(shared.queueLock);
+        shared.queue.clear();
+        shared.lastResult = android::FADResult{};
+        shared.cachedNum = cached;
+        shared.active.store(false);
+    }
+    EXPECT_EQ(logged(lines, "INFO", "fb_before, gender: [0 100 0], feature: [4 6 8]"), 1u);
+    EXPECT_EQ(loggedAround(lines, "INFO", "fb_before, gender: [100 0 0]", ""), 0u);
 }
 
 // The platform record is taken only at its exact size, and then rescaled to the locked image.

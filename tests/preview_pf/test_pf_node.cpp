@@ -334,6 +334,26 @@ TEST_F(PfNodeTest, ALoadThatFailsLeavesFramesPassing) {
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
         EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 0)[0], 100);
         EXPECT_FALSE(v1()->initialised());
+        // Without an input or without an output entry there is nothing to exchange.
+        auto noOutput = frame(3, 6);
+        noOutput->data.outputImages.clear();
+        const void* input = noOutput->data.inputImages[0].imageBuffer;
+        auto noInput = frame(4, 6);
+        noInput->data.inputImages.clear();
+        const void* output = noInput->data.outputImages[0].imageBuffer;
+        pipeline.forget(&noOutput->data);  // the records may reuse earlier frames' addresses
+        pipeline.forget(&noInput->data);
+        log.take();
+        EXPECT_EQ(stream.node->doProcess(&noOutput->data), 0);
+        EXPECT_EQ(stream.node->doProcess(&noInput->data), 0);
+        ASSERT_EQ(noOutput->data.inputImages.size(), 1u);
+        EXPECT_EQ(noOutput->data.inputImages[0].imageBuffer, input);
+        EXPECT_TRUE(noOutput->data.outputImages.empty());
+        ASSERT_EQ(noInput->data.outputImages.size(), 1u);
+        EXPECT_EQ(noInput->data.outputImages[0].imageBuffer, output);
+        EXPECT_TRUE(noInput->data.inputImages.empty());
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "DIZPfNode is not inited, bypass"), 2u);
+        EXPECT_EQ(pipeline.deliveries(&noOutput->data) + pipeline.deliveries(&noInput->data), 0);
         stop();
         DIZMemTrace::clearFaults();
     }

@@ -139,6 +139,23 @@ TEST_F(RtbV1Meta, RolesOfTheFirstTwoInputs) {
         EXPECT_EQ(node->m_masterIndex, c.master) << c.roles[0] << "," << c.roles[1];
         EXPECT_EQ(node->m_slaveIndex, c.slave) << c.roles[0] << "," << c.roles[1];
     }
+    // The faces are scaled to the master's buffer; a master index kept from an earlier frame
+    // past this frame's inputs has no buffer, and the faces are left as read.
+    APSRTBNodeV1* node = make();
+    RtbFrame two(1);
+    two.data.inputImages[0].role = 2;
+    two.data.inputImages[1].role = 0;
+    two.setFaceRecord(1, {0, 0, 8, 6, 20, 10});
+    messages();
+    read(node, two);
+    EXPECT_TRUE(has(messages(), "ROICount             :1"));
+    RtbFrame one(2);
+    one.data.inputImages.pop_back();
+    one.data.inputImages[0].role = 2;
+    one.setFaceRecord(1, {0, 0, 8, 6, 20, 10});
+    read(node, one);
+    EXPECT_EQ(node->m_masterIndex, 1u);
+    EXPECT_FALSE(has(messages(), "ROICount             :1"));
 }
 
 TEST_F(RtbV1Meta, BlurLevelThroughSlopeAndIntercept) {

@@ -164,7 +164,9 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     EXPECT_EQ(node->m_paramsV2.master.rotation, 180);
 }
 
-TEST_F(RtbV2Frame, NoImageArrayNoLibraryCall) {
+// No image array, or an image that cannot be prepared: no library call; the refused image
+// releases the array (checked at tear-down) and still returns 0.
+TEST_F(RtbV2Frame, NoImageArrayOrARefusedImageNoLibraryCall) {
     APSRTBNodeV2* node = started();
     DizBufferPlanes planes[3];
     standin_journal_clear(kRtbV2Lib);
@@ -173,6 +175,17 @@ TEST_F(RtbV2Frame, NoImageArrayNoLibraryCall) {
     EXPECT_EQ(node->doRTBProcess(&node->m_paramsV2, planes, 3), -1);
     DIZMemTrace::clearFaults();
     EXPECT_TRUE(has(messages(), "DIZ_NEW inputImages failed!"));
+    EXPECT_TRUE(journalWith("process ").empty());
+
+    EXPECT_EQ(node->doRTBProcess(&node->m_paramsV2, nullptr, 3), 0);
+    const auto lines = messages();
+    const std::string refused = "prepare input error, bufferPlanes: " + addressText(nullptr) + " image: ";
+    const auto at = std::find_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.compare(0, refused.size(), refused) == 0; });
+    ASSERT_NE(at, lines.end());
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(at[1], "process_fail, rc:1");
+    EXPECT_FALSE(has(lines, "blurIntensity:100"));
     EXPECT_TRUE(journalWith("process ").empty());
 }
 

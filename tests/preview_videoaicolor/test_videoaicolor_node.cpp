@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "DIZHostUtils.h"
+#include "HostFaultCheck.h"
 #include "RtbFixture.h"
 #include "dizandroid/PropertyTable.h"
 #include "videoaicolor/DIZVideoAIColorNode.h"
@@ -166,6 +167,20 @@ TEST_F(VideoAIColor, FaceCountsAndSpaces) {
     node->getInputMetaData(&bare.data);
     EXPECT_EQ(node->m_facenumber, 0u);
     EXPECT_TRUE(has(messages(), "getMetadataFaceInfo faceInfoNum null"));
+    // A buffer without a descriptor: a 0 x 0 image, so every face corner scales to 0.
+    VideoFrame undescribed({{10, 5, 20, 30}});
+    void* buffer = undescribed.data.inputImages[0].imageBuffer;
+    undescribed.data.inputImages[0].imageBuffer = nullptr;
+    messages();
+    {
+        quorvel_test::ExpectHostFaults noDescriptor({.buffer = 1});
+        node->getInputMetaData(&undescribed.data);
+    }
+    undescribed.data.inputImages[0].imageBuffer = buffer;
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "bufferPlanes.width[0] height:0 "));
+    EXPECT_TRUE(has(lines, "face[0] faceAngles:1 left:0 top:0 right:0 bottom:0"));
+    EXPECT_EQ(node->m_facenumber, 1u);
 }
 
 TEST_F(VideoAIColor, EnableDecision) {
