@@ -299,11 +299,12 @@ std::string DizPreviewDecision::getStringValue(std::string text, std::string key
 namespace {
 
 // Base-10 integer of a text that need not end in a NUL (leading blanks and a sign allowed).
+// The whole text is parsed: a value past the buffer (leading zeros or blanks) is copied whole.
 int parseInt(std::string_view v) {
     char buf[32];
-    const size_t n = v.size() < sizeof buf - 1 ? v.size() : sizeof buf - 1;
-    std::memcpy(buf, v.data(), n);
-    buf[n] = '\0';
+    if (v.size() >= sizeof buf) return static_cast<int>(std::strtol(std::string(v).c_str(), nullptr, 10));
+    std::memcpy(buf, v.data(), v.size());
+    buf[v.size()] = '\0';
     return static_cast<int>(std::strtol(buf, nullptr, 10));
 }
 

@@ -453,7 +453,7 @@ void sodInfo(Ctx& c, const Entry& e) {
     DIZ_LOGD(ALGO_PREVIEWDECISION, "sodInfo: %d", v);
 }
 
-const Step kSteps[] = {
+constexpr Step kSteps[] = {
     VINT(1, "com.tavro.facebeauty.level", fbLevel, "fbLevel: %d", "mDizDecision.parserMetadata.fbLevel is null"),
     VHDL(2, "com.tavro.diz.result.data", &resultData),
     VINT(3, "com.tavro.auto.hdr.enable", autoHdr, nullptr, "mAutoHdr is null"),
@@ -564,6 +564,14 @@ const Step kSteps[] = {
 
 constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
 static_assert(kStepCount == 76, "the parse has 76 steps");
+
+// Each row carries its step number: row i is step i + 1.
+constexpr bool stepsInOrder() {
+    for (int i = 0; i < kStepCount; ++i)
+        if (kSteps[i].step != i + 1) return false;
+    return true;
+}
+static_assert(stepsInOrder(), "the rows are the steps in order");
 static_assert(kStepCount <= dizpdtags::kSensorNameSlot, "step slots come before the extra slots");
 
 // A plain step: the entry's first element(s) into the field.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZCaptureAlgoTriggerDecision.h"
 #include "DIZCaptureAlgoTriggerInterface.h"
 #include "DIZCaptureAlgoTriggerMgr.h"
 #include "DIZMemTrace.h"
@@ -54,6 +55,24 @@ TEST(TriggerFacadeBuild, AnEarlierDecisionIsReleased) {
     EXPECT_FALSE(DIZMemTrace::isAllocated(early));
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, before)
         << DIZMemTrace::report(DIZMemTrace::Kind::Object);
+}
+
+// The replaced decision is destroyed, not only struck from the trace.
+TEST(TriggerFacadeBuild, AnEarlierDecisionIsDestroyed) {
+    struct Early : DIZCaptureAlgoTriggerDecision {
+        explicit Early(int* out) : destroyed(out) {}
+        ~Early() override { ++*destroyed; }
+        int* destroyed;
+    };
+    DIZCaptureAlgoTriggerMgr* mgr = DIZCaptureAlgoTriggerMgr::getInstance();
+    if (mgr->mCaptureAlgoTriggerDecision != nullptr) GTEST_SKIP() << "the facade was built earlier in this process";
+    int destroyed = 0;
+    auto* early = new Early(&destroyed);
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(early, sizeof(Early), "test_trigger_facade.cpp", __LINE__));
+    mgr->mCaptureAlgoTriggerDecision = early;
+    ASSERT_NE(DIZCaptureAlgoTriggerInterface::getInstance(), nullptr);
+    EXPECT_NE(mgr->mCaptureAlgoTriggerDecision, early);
+    EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(TriggerFacadeTest, AccessorsShareOneObjectAndOnlyTheExportLogs) {

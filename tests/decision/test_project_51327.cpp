@@ -104,7 +104,8 @@ TEST_F(Project51327Test, NineModesGetTheProjectBuildersOnce) {
     EXPECT_TRUE(r->logged("pDizCapDecisionMode: ", ANDROID_LOG_ERROR));
 }
 
-// Each builder of the project first logs its own name with the project code.
+// Each builder of the project first logs its own name with the project code, then takes the
+// request's feature type.
 TEST_F(Project51327Test, EachBuilderLogsItsName) {
     const std::pair<int, const char*> builders[] = {
         {0, "DizCapDecisionRearNormal 51327"},  {28, "DizCapDecisionRearNormal 51327"}, {1, "DizCapDecisionFrontNormal 51327"},
@@ -114,8 +115,14 @@ TEST_F(Project51327Test, EachBuilderLogsItsName) {
         RearCase c;
         c.capMode = mode;
         c.frameNum = 3;
+        c.featureType = 24;
         auto r = runRear(*decision, c);
         EXPECT_EQ(linesAt(r->lines, "INFO", name), 1u) << mode;
+        const std::vector<std::string> info = bodiesAt(r->lines, "INFO");
+        const auto named = std::find(info.begin(), info.end(), name);
+        ASSERT_NE(named, info.end()) << mode;
+        EXPECT_EQ(std::count(info.begin(), info.end(), "hdr featureType: 24"), 1) << mode;
+        EXPECT_NE(std::find(named, info.end(), "hdr featureType: 24"), info.end()) << mode;
     }
 }
 

@@ -314,6 +314,7 @@ TEST_F(Project52813Test, BokehScenesAndRemovals) {
         std::vector<std::string> kept;
         std::vector<std::string> errors;  // "stage pipeline" / "stage algo" of the "remove %s %s failed !!!" lines
         bool failed = false;              // the last removal failed: the decision's error line
+        std::vector<std::string> emptied = {};  // front: stages kept without any step
     } cases[] = {
         // Rear: no support value: turbo HDR; the mask stages go without mask refine. The tables
         // other than the default one have no portrait-repair stages, none has faceBeauty.
@@ -330,7 +331,8 @@ TEST_F(Project52813Test, BokehScenesAndRemovals) {
         {{{}, 2}, "defalut bokeh path ,frameNum: 1", 20, {"portraitrepair"}, {}, {"maskRefine pipeline", "faceBeauty pipeline"}},
         // Front: the face-rectify tables hold one stage with both passes; it goes with face beauty off.
         {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 3}, "turbo hdr scene, KEY_SRC_MASK_NEED_DISTORATION:0", 36, {"facebeauty"},
-         {"facebeautyinit", "faceinfoproc"}, {"facebeautyproc algo", "makeup algo", kPasses[0], kPasses[1], kPasses[2]}},
+         {"facebeautyinit", "faceinfoproc"}, {"facebeautyproc algo", "makeup algo", kPasses[0], kPasses[1], kPasses[2]},
+         false, {"facebeautyinit", "faceBeautyPreprocess", "facebeautyuninit"}},
         {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR}, 3}, "offline MFNR scene", 26, {"facebeautyWithoutMorph"}, {"facebeautyinit"},
          {"facebeautyproc algo", "makeup algo", kPasses[2]}},
         {{{DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_MFNR, DIZ_ALGO_TURBO_HDR}, 3, 1, false, true, false, 0, 26}, "hdr scene", 27, {}, {},
@@ -349,6 +351,12 @@ TEST_F(Project52813Test, BokehScenesAndRemovals) {
         EXPECT_TRUE(r->logged(k.count < 0 ? "pipelineNum: " + std::to_string(-k.count) : countLine)) << k.line;
         for (const auto& n : k.gone) EXPECT_EQ(r->stages.find(n), nullptr) << k.line << " " << n;
         for (const auto& n : k.kept) EXPECT_NE(r->stages.find(n), nullptr) << k.line << " " << n;
+        for (const auto& n : k.emptied) {
+            const ProcPipelineC* s = r->stages.find(n);
+            ASSERT_NE(s, nullptr) << k.line << " " << n;
+            const android::algolistKeyValueS none{};
+            for (const auto& step : s->procAlgoList) EXPECT_TRUE(step.sameStep(none)) << k.line << " " << n;
+        }
         EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << k.line;
         std::vector<std::string> errors;
         for (const LogLine& l : r->lines) {
@@ -379,6 +387,31 @@ TEST_F(Project52813Test, WaitsOnStagesTheSceneLacksAreMet) {
         {"rear bokeh default table with turbo HDR", rearBokeh, "postprocess", {E, "<before>", "maskAfterBokeh"}, "maskAfterBokeh"},
         {"front bokeh without portrait, turbo HDR", frontBokeh, "postprocess", {E, "<before>", "maskAfterBokeh"}, "maskAfterBokeh"},
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The night and rear bokeh builders log the count they hand back once, as "total pipelineNum",
+// after their removals.
+TEST_F(Project52813Test, BuildersLogTheTotalCountOnce) {
+    const RearCase cases[] = {
+        {{DIZ_ALGO_TURBO_HDR}, kFrontNight},
+        {{DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY}, kFrontNight},
+        {{}, kFrontNight},
+        {{}, kFrontNight, 3},
+        {{DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}, 2},
+        {{DIZ_ALGO_BOKEH, DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY}, 2},
+    };
+    for (const RearCase& c : cases) {
+        auto r = runRear(*decision, c);
+        const std::string what = ::testing::PrintToString(c.algos) + " mode " + std::to_string(c.capMode);
+        ASSERT_GT(r->count, 0) << what;
+        EXPECT_EQ(bodiesAt(r->lines, "INFO", "total pipelineNum: "),
+                  std::vector<std::string>{"total pipelineNum: " + std::to_string(r->count)})
+            << what;
+    }
 }
 
 }  // namespace

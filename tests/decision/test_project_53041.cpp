@@ -172,3 +172,44 @@ TEST_F(Project53041Test, WaitsOnStagesTheSceneLacksAreMet) {
 }
 
 }  // namespace
+
+namespace {
+
+// With every removable algorithm off, the rear normal blocks run in their order, each line
+// followed by its stages in the block's order, found or not.
+TEST_F(Project53041Test, RemovalBlocksRunInOrder) {
+    const std::vector<std::vector<std::string>> blocks = {
+        {"remove pf_v1", "pfV1Init", "pfV1Process", "pfV1Uninit"},
+        {"remove facebeauty", "faceBeautyInit", "faceBeauty", "faceBeautyUninit"},
+        {"remove facebaseretouch", "faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"},
+        {"remove facerestore", "facerestoreInit", "facerestorePreProcess", "facerestoreProcess", "facerestoreUninit"},
+        {"remove faceinfo", "faceinfoinit", "faceInfoModule", "faceInfoUninit"},
+        {"remove portraitrepair", "portraitrepairinit", "portraitrepair", "portraitrepairUninit"},
+        {"remove textenhance", "teInit", "teProcess", "teUninit"},
+        {"remove aimoon", "AIMoonInit", "AIMoonProcess", "AIMoonUninit"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& b : blocks) expected.insert(expected.end(), b.begin(), b.end());
+    for (const std::vector<AlgoType>& algos : {std::vector<AlgoType>{DIZ_ALGO_TURBO_HDR}, std::vector<AlgoType>{DIZ_ALGO_MFNR}}) {
+        auto r = runRear(*decision, Case(algos, 0));
+        std::vector<std::string> seen;
+        for (const LogLine& l : r->lines) {
+            for (const char* level : {"INFO", "ERROR"}) {
+                std::optional<std::string> m = messageAt(l.text, level);
+                if (!m) continue;
+                const size_t index = m->find(", index: ");
+                if (m->rfind("remove pipeline ", 0) == 0 && index != std::string::npos) {
+                    seen.push_back(m->substr(16, index - 16));
+                } else if (m->rfind("can't find pipeline: ", 0) == 0) {
+                    seen.push_back(m->substr(21));
+                } else if (std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) { return b[0] == *m; }) !=
+                           blocks.end()) {
+                    seen.push_back(*m);
+                }
+            }
+        }
+        EXPECT_EQ(seen, expected) << ::testing::PrintToString(algos);
+    }
+}
+
+}  // namespace

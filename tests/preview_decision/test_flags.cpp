@@ -413,6 +413,19 @@ TEST_F(Flags, ParallelBokehAndCandidatesNotEnabled) {
     EXPECT_TRUE(assist);
 }
 
+// A value is parsed whole, however many leading zeros or blanks it carries.
+TEST_F(Flags, SceneDetectionLongValues) {
+    const struct {
+        std::string value;
+        int parsed;
+    } rows[] = {{"25", 25}, {std::string(31, '0') + "25", 25}, {std::string(40, ' ') + "-7", -7}, {std::string(30, '0') + "9", 9}};
+    for (const auto& r : rows) {
+        d().parserMetadata.hdrScope = 0;
+        decision->dizResultDataParse("ASD_hdr_scope;x;" + r.value + ";");
+        EXPECT_EQ(d().parserMetadata.hdrScope, r.parsed) << r.value.size();
+    }
+}
+
 TEST_F(Flags, SceneDetectionText) {
     const struct {
         const char* key;
