@@ -186,6 +186,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         size_t noFaceLines = 1;  // neither face tag: the info line
         // The DRC gain's null, exposure and corrected-gain lines, in order.
         std::vector<std::string> drcLines = {"get 'com.qti.stats_control.drc_gain' is null !"};
+        size_t faceRecordLines = 0;  // the DEBUG line of the face record found
     };
     // EV-zero 6 steps gives the ratio 2.
     auto evZero = [](BasicToneV0Test& t) { t.setFloat("com.qti.stats_control.hdr_EV_Zero", 6.0f); };
@@ -202,7 +203,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 1.5f);
              t.setBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord(25));
-         }, 0, 0, 3.0f, -1.0f, 0, {}},
+         }, 0, 0, 3.0f, -1.0f, 0, {}, 1},
         {"no face: no scaling", [&](BasicToneV0Test& t) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 1.5f);
@@ -211,7 +212,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 1.0000005f);
              t.setBytes("com.tavro.diz.capture.HalInputFaceROI", faceRecord(1));
-         }, 0, 0, 1.0000005f, -1.0f, 0, {}},
+         }, 0, 0, 1.0000005f, -1.0f, 0, {}, 1},
         {"short face and exposure records count as absent", [&](BasicToneV0Test& t) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
@@ -274,6 +275,10 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         ASSERT_EQ(android::basicToneProcessV0(request.get()), 0);
         const std::vector<LogLine> lines = logs.take();
         EXPECT_EQ(linesAt(lines, "INFO", "get face tag com.tavro.PlatformFaceROIInfoDIZ fail"), r.noFaceLines);
+        size_t faceRecord = 0;
+        for (const std::string& m : bodiesAt(lines, "DEBUG"))
+            faceRecord += m.rfind("faceinfo 0x", 0) == 0 && m.size() > 13 && m.compare(m.size() - 13, 13, ", size 12072 ") == 0;
+        EXPECT_EQ(faceRecord, r.faceRecordLines);
         std::vector<std::string> drc;
         for (const std::string& m : bodiesAt(lines, "INFO"))
             if (m.rfind("get 'com.qti.stats_control.drc_gain'", 0) == 0 || m.rfind("EV ", 0) == 0 ||

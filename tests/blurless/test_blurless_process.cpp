@@ -144,6 +144,14 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
                 if (!image.empty())
                     s.note(std::to_string(word(image[0], 0)) + " " + wordsText(image[0], 3, 3));
                 if (!image.empty() && c.padded) s.note("strides " + wordsText(image[0], 7, 3));
+                // The output record's chroma: plane 2 is the second sample of the interleaved plane 1.
+                const auto output = records("output");
+                if (c.version >= 4 && !output.empty()) {
+                    uint8_t* planes[3] = {};
+                    std::memcpy(planes, &output.back()[48], sizeof(planes));
+                    const bool follows = planes[1] != nullptr && planes[2] == planes[1] + (wide ? 2 : 1);
+                    s.note(follows ? "output chroma interleaved" : "output chroma planes apart");
+                }
                 s.note("strength " + std::to_string(burst->noiseReductionStrength(0)));
                 s.note("frames " + std::to_string(burst->pd().frameNum));
             }
@@ -153,6 +161,7 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
                                              "energy within 10%", c.init};
         if (!c.steps.empty()) expected.push_back(c.steps);
         if (!c.steps.empty() && c.padded) expected.push_back("strides 80 80 80");
+        if (c.version >= 4) expected.push_back("output chroma interleaved");
         expected.push_back("strength " + std::to_string(c.strength));
         expected.push_back("frames 5");
         expected.push_back("0 buffers left");

@@ -447,6 +447,13 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
     ctx.param.iso_value = 1600;
     configRefocusParams(&ctx, &meta);
     EXPECT_EQ(ctx.param.refocusParam.scene, 0);
+    // A missing context or metadata record: one error line, the parameters untouched.
+    ctx.param.refocusParam.scene = 7;
+    LogCapture log;
+    configRefocusParams(&ctx, nullptr);
+    configRefocusParams(nullptr, &meta);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "invalid argument"), 2u);
+    EXPECT_EQ(ctx.param.refocusParam.scene, 7);
 }
 
 // The process step refuses a capture of one frame or none before it looks at anything else.

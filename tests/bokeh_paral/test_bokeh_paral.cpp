@@ -1349,8 +1349,9 @@ TEST(BokehParal, BypassAndSkipRows) {
     gluetest::runRows(rows);
 }
 
-// The effect unit's library refusals: background brightness and blur besides the face end the
-// unit with their code; saturation and spotlight images are logged and the unit goes on.
+// The effect unit's library refusals: background brightness, blur besides the face and the
+// effect end the unit with their code; saturation and spotlight images are logged and the unit
+// goes on.
 TEST(BokehParal, EffectRefusals) {
     struct Case {
         const char* what;
@@ -1363,6 +1364,7 @@ TEST(BokehParal, EffectRefusals) {
     const std::vector<Case> cases = {
         {"background bright", "bokehsetBackGroundBright", 7, false, {"failed to set background bright", "process_fail, rc:7"}, 7},
         {"blur besides face", "bokehdoblurBesidesFace", 8, false, {"failed to do blur besides face", "process_fail, rc:8"}, 8},
+        {"effect", "bokehdvAridoEffect", 6, false, {"failed to do bokeh effect", "process_fail, rc:6"}, 6},
         {"saturation", "bokehSetBackgroundSaturation", 9, false,
          {"failed to do bokehSetBackgroundSaturation", "bokehDvAridoEffect exit"}, 0},
         {"spotlight images", "bokehSetSpotLightImgs", 3, true, {"failed to do bokehSetSpotLightImgs", "bokehDvAridoEffect exit"},
@@ -1372,6 +1374,7 @@ TEST(BokehParal, EffectRefusals) {
          0},
     };
     const std::vector<std::string> watched = {"failed to set background bright", "failed to do blur besides face",
+                                              "failed to do bokeh effect",
                                               "failed to do bokehSetBackgroundSaturation",
                                               "failed to do bokehSetSpotLightImgs", "bokehSetAbortCallback failed, rc:2 ",
                                               "bokehDvAridoEffect exit"};

@@ -134,6 +134,22 @@ TEST_F(FbStrategies, FactoryModesAndTheirStages) {
     }
 }
 
+// A snapshot strategy brackets its making and its teardown with entry and exit lines from log
+// level 4, under its class name; below 4 it logs neither.
+TEST_F(FbStrategies, MakingAndTeardownLinesFromLevelFour) {
+    for (int level : {4, 3}) {
+        SCOPED_TRACE(level);
+        configParam_t own{"facebeauty_debug", level, 0};
+        LogCapture log;
+        { ProcessFactory factory(&own, 5); }
+        const auto lines = log.take();
+        const int n = level >= 4 ? 1 : 0;
+        for (const char* text : {"]: DIZVdSnapshotProcessStratery: E", "]: DIZVdSnapshotProcessStratery: X",
+                                 "]: ~DIZVdSnapshotProcessStratery: E", "]: ~DIZVdSnapshotProcessStratery: X"})
+            EXPECT_EQ(countLogged(lines, text, ANDROID_LOG_VERBOSE), n) << text;
+    }
+}
+
 // Missing records: the factory passes none on; a strategy logs and returns.
 TEST_F(FbStrategies, MissingRecordsAreRefused) {
     EXPECT_EQ(ProcessFactory(nullptr, 5).strategy(), nullptr);

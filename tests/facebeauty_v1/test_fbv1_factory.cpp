@@ -174,12 +174,19 @@ TEST_F(FactoryBench, SimulatedLevels) {
     analyse(1, 100);
     factory->updateOriginParam(&param, &app, faces, &config);
     const fbv1::FaceBeautyParam_t& v = record(0).levels;
-    EXPECT_EQ(v.deblemish, 22);
-    EXPECT_EQ(v.eyeWhiten, 27);
-    EXPECT_EQ(v.eyeSharpening, 29);
-    EXPECT_EQ(v.skinSoften, 30);
-    EXPECT_EQ(v.neckSoften, 32);
-    EXPECT_EQ(v.stretchFace, 49);
+    // Command field and the level it sets; field 28 sets none.
+    using P = fbv1::FaceBeautyParam_t;
+    const struct {
+        int field;
+        float P::*level;
+    } want[] = {{22, &P::deblemish},    {23, &P::depouch},     {24, &P::protectTilak}, {25, &P::pupilContrast},
+                {26, &P::pupilBright},  {27, &P::eyeWhiten},   {29, &P::eyeSharpening}, {30, &P::skinSoften},
+                {31, &P::skinWhiten},   {32, &P::neckSoften},  {33, &P::higherNose},   {34, &P::narrowNose},
+                {35, &P::enlargeEyes},  {36, &P::slimFace},    {37, &P::smallFace},    {38, &P::cheekBone},
+                {39, &P::dragChin},     {40, &P::makeUp},      {41, &P::shadow},       {42, &P::eyeBrown},
+                {43, &P::lipsPink},     {44, &P::teethWhite},  {45, &P::narrowFace},   {46, &P::fullTemple},
+                {47, &P::squeezeZygoma}, {48, &P::dragHairline}, {49, &P::stretchFace}};
+    for (const auto& w : want) EXPECT_EQ(v.*w.level, w.field) << w.field;
     EXPECT_EQ(v.aiFaceRetouch, 60);  // not simulated: the app's soften
     EXPECT_EQ(record(0).bp_params.skinSoften, 30);
     EXPECT_EQ(record(0).bp_params.skinWhiten, 31);

@@ -692,6 +692,22 @@ TEST_F(Chain, SecondHdrToSdrRunSkipsInitAndReleasesEarlierTables) {
     EXPECT_FALSE(DIZMemTrace::isAllocated(first, DIZMemTrace::Kind::Object));
 }
 
+// Init and uninit each open with "E" and close with "X" when they succeed.
+TEST_F(Chain, InitAndUninitOpenAndCloseWithTheirLines) {
+    Request r(16, 8);
+    ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+    for (const auto& step : {fbHdrConvertInit, fbHdrConvertUninit}) {
+        logs.take();
+        EXPECT_EQ(step(&r.pd()), 0);
+        const std::vector<std::string> infos = bodiesAt(logs.take(), "INFO");
+        ASSERT_FALSE(infos.empty());
+        EXPECT_EQ(infos.front(), "E");
+        EXPECT_EQ(infos.back(), "X");
+        // The adapter's call inside brackets its own work the same way.
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), "X"), std::count(infos.begin(), infos.end(), "E"));
+    }
+}
+
 // Every entry that takes a request refuses a null one with 22 and one error line.
 TEST_F(Chain, NullRequestIsRefusedWith22) {
     const struct {

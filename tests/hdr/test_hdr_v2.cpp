@@ -507,7 +507,8 @@ TEST_F(HdrV2Test, SecondIpeSwitchAndTimeEstimate) {
         EXPECT_EQ(linesAt(log.take(), "INFO", "HDRV2 com.tavro.diz.params.hdr.v2 JsonMeta is null"), 1u);
     }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.hdr.v2", {300, 222, 0});
-    root.writeControl(kV4Lib, R"({"sleep_ms": {"hdrApiProcess": 30}})");
+    // A run of a second or more: whole milliseconds are the microseconds divided by 1000 exactly.
+    root.writeControl(kV4Lib, R"({"sleep_ms": {"hdrApiProcess": 1000}})");
     Capture c = capture();
     LogCapture log;
     EXPECT_EQ(run(c), 0);
@@ -517,7 +518,7 @@ TEST_F(HdrV2Test, SecondIpeSwitchAndTimeEstimate) {
         const size_t at = l.text.find("process_time = ");
         if (at != std::string::npos) us = std::stoull(l.text.substr(at + 15));
     }
-    ASSERT_GE(us, 30000u);
+    ASSERT_GE(us, 1000000u);
     const int32_t ms = static_cast<int32_t>(us / 1000);
     EXPECT_EQ(linesAt(lines, "INFO", "HDRV2, estimateTime: 300, runTimeMemSize: 222, bufferReuseFlag: 0"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "HDRV2 com.tavro.diz.params.hdr.v2 JsonMeta is null"), 0u);

@@ -104,7 +104,17 @@ TEST(HybridRawParams, RawFormatsAndSceneCodes) {
         EXPECT_EQ(info.staticBlackLevel, f.level);
         float out[4];
         const float dyn[4] = {2, 2, 2, 2};
-        hybridraw::fillBlackLevels(out, f.code, true, dyn, true);
+        {
+            // The copied dynamic values and the pattern are logged unless the caller says otherwise.
+            LogMasksOn masks;
+            LogCapture log;
+            hybridraw::fillBlackLevels(out, f.code, true, dyn, true);
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "DynamicOb blacklevel[3]: 2.000000"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              "rawFormat[" + std::to_string(f.code) + "], patternType:" + std::to_string(f.pattern)),
+                      1u);
+        }
         EXPECT_EQ(out[3], 2 * f.scale);
         hybridraw::fillBlackLevels(out, f.code, true, dyn, false);
         EXPECT_EQ(out[3], 2.0f);

@@ -150,6 +150,8 @@ TEST_F(MaskRefineTest, RefinedMaskFollowsTheImagesTurn) {
                                  std::to_string(quarter ? 0 : c.mirror) + "/" + std::to_string(quarter ? c.mirror : 0) +
                                  ") width/stride/height: 8/16/4 outBitDepth:16";
         EXPECT_TRUE(saw("()  " + crop)) << crop;
+        // No watermark band; the mask record's size before the refined mask replaces it.
+        EXPECT_TRUE(saw("()  qsWatermarkHeight:0, linearMaskWidth: 8, linearMaskHeight: 4"));
         LocalHDRData& h = *r->pLocalHDRMeta;
         EXPECT_EQ(h.linearMaskWidth, c.w);
         EXPECT_EQ(h.linearMaskHeight, c.h);

@@ -56,18 +56,21 @@ TEST_F(MergeHdrParamsTest, FacesFromTheTwoRecords) {
         int faces;
         std::vector<int32_t> first;     // left, top, width, height, angle of face 0
         const char* scaleLine;          // the platform record's count and scale, when it serves
+        std::vector<int32_t> second = {};  // the same of face 1, when there is one
     };
-    const std::vector<std::array<int32_t, 5>> seven(7, {10, 12, 20, 22, 100});
+    std::vector<std::array<int32_t, 5>> seven(7, {10, 12, 20, 22, 100});
+    seven[1] = {11, 13, 21, 23, 101};
     std::vector<Face> twelve(10, Face{100, 50, 40, 30, -30.5f});
+    twelve[1] = Face{200, 100, 80, 60, -40.5f};
     const Case cases[] = {
-        {"HAL record, seven faces", halBlock(7, seven), {}, 5, {10, 12, 20, 22, 100}, nullptr},
+        {"HAL record, seven faces", halBlock(7, seven), {}, 5, {10, 12, 20, 22, 100}, nullptr, {11, 13, 21, 23, 101}},
         {"HAL record, negative count", halBlock(-3, seven), {}, 0, {0, 0, 0, 0, 0}, nullptr},
         {"both: the platform wins, scaled by the smaller ratio", halBlock(7, seven),
          faceBlock({{100, 50, 40, 30, 200.9f}}, 128, 48), 1, {50, 25, 20, 15, 200}, "yuv hdr face_num _1 scale:0.5000"},
         {"platform, no detection size", {}, faceBlock({{10, 5, 4, 3, 45.0f}}, 0, 0), 1, {10, 5, 4, 3, 45},
          "yuv hdr face_num _1 scale:1.0000"},
         {"platform announcing twelve", {}, faceBlock(twelve, 640, 480, 12), 10, {10, 5, 4, 3, -30},
-         "yuv hdr face_num _10 scale:0.1000"},
+         "yuv hdr face_num _10 scale:0.1000", {20, 10, 8, 6, -40}},
         {"platform record too short", {}, std::vector<uint8_t>(100, 1), 0, {0, 0, 0, 0, 0}, nullptr},
     };
     for (const Case& k : cases) {
@@ -83,6 +86,10 @@ TEST_F(MergeHdrParamsTest, FacesFromTheTwoRecords) {
         if (k.scaleLine != nullptr) EXPECT_EQ(loggedLine(k.scaleLine), 1u);
         EXPECT_EQ((std::vector<int32_t>{p.faceRect[0][0], p.faceRect[0][1], p.faceRect[0][2], p.faceRect[0][3], p.faceAngle[0]}),
                   k.first);
+        if (!k.second.empty())
+            EXPECT_EQ((std::vector<int32_t>{p.faceRect[1][0], p.faceRect[1][1], p.faceRect[1][2], p.faceRect[1][3],
+                                            p.faceAngle[1]}),
+                      k.second);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "system/camera_metadata.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -671,6 +672,33 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
         EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
     }
     expectBalanced();
+}
+
+// The release frees the first planes of the outputs the library announced, no more and no
+// further than the list holds; a plane past the announced ones is not ours and stays.
+TEST_F(Segment, ReleaseFreesTheAnnouncedOutputsOnly) {
+    struct Case {
+        int announced;
+        std::vector<bool> freed;  // per image of a list of four
+    } cases[] = {{2, {true, true, false, false}}, {4, {true, true, true, true}}, {6, {true, true, true, true}}};
+    uint8_t foreign[4][8] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.announced);
+        std::array<Image, 4> images{};
+        for (int i = 0; i < 4; ++i) {
+            const bool ours = i < std::min(c.announced, 4);
+            images[i].planes[0].data = ours ? static_cast<uint8_t*>(DIZMemTrace::Native::malloc(16, "test", __LINE__))
+                                            : foreign[i];
+        }
+        InputImage list{images.data(), 4, 0};
+        TavroSegProcess_GetParams query;
+        query.pOutImage = &list;
+        query.outImageNum = c.announced;
+        tavroSegReleaseGetParams(query);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(images[i].planes[0].data == nullptr, c.freed[i]) << i;
+        expectBalanced();
+    }
 }
 
 TEST_F(Segment, ACaptureModeChangeReinitialisesTheSharedNode) {

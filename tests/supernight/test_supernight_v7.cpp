@@ -63,7 +63,10 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
             {
                 LogMasksOn masks;
                 LogCapture log;
+                const size_t uninits = journalCount("ARC_TFRSN_Uninit(", kV7Lib);
                 EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+                // A failed run destroys its engine; a fused one keeps it for the next capture.
+                EXPECT_EQ(journalCount("ARC_TFRSN_Uninit(", kV7Lib) - uninits, fallback ? 1u : 0u);
                 const std::vector<LogLine> lines = log.take();
                 EXPECT_EQ(linesAt(lines, "INFO", "SN_process in"), 1u);
                 EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_AddOneInputInfo nRet:0"), 8u);

@@ -209,6 +209,8 @@ TEST_F(TextEnhanceTest, FrameSizeBounds) {
         {"one column too narrow", 2111, 1568, {}, false},
         {"JSON range, largest width", 2500, 2000, {1000, 2000, 1500, 2500}, true},
         {"JSON range, too wide", 3000, 2000, {1000, 2000, 1500, 2500}, false},
+        {"JSON range, smallest width and height", 1500, 1000, {1000, 2000, 1500, 2500}, true},
+        {"JSON range, too narrow", 1499, 1000, {1000, 2000, 1500, 2500}, false},
         {"three values keep the bounds", 3000, 2000, {1000, 2000, 1500}, true},
     };
     for (const Case& c : cases) {

@@ -188,10 +188,16 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r.get()->pLocalHDRMeta, sizeof(LocalHDRData)));
         r.params().setValue("rearSelfMode", "1");
         turbohdr1::resetState();
+        r.get()->pLocalHDRMeta->linearMaskWidth = 7;
+        r.get()->pLocalHDRMeta->linearMaskHeight = 5;
         LogMasksOn masks;
         LogCapture log;
         fillLocalHDRData(r.get(), nullptr, nullptr);
         const std::vector<LogLine> lines = log.take();
+        // No mask: a mask of no size.
+        EXPECT_EQ(r.get()->pLocalHDRMeta->linearMaskWidth, 0);
+        EXPECT_EQ(r.get()->pLocalHDRMeta->linearMaskHeight, 0);
+        EXPECT_EQ(r.get()->pLocalHDRMeta->linearMaskBitDepth, 16);
         for (const char* line : {"get com.tavro.rear.self.mirror fail", "get ANDROID_JPEG_ORIENTATION is null!",
                                  "hdrDetected is null", "featureType is null", "CCT is null",
                                  "get json data, motionInterval = 3.000000, hdrInterval = 4.000000",

@@ -139,18 +139,23 @@ TEST_F(Composition, EditInformationTakesTheBaseFramesOrientation) {
     }
     request->frameNum = 3;
     request->metaIndex = 1;
-    request->baseFrameIndex = 2;
-    Answer a;
-    a.bgWidth = 48;
-    a.bgHeight = 64;
-    a.slogans = {slogan(20, 10, 3, 4, 1)};
-    a.slogans[0].extraKV = {{"watermark_overlay_composite_info", "[1,2]"}};
-    DizWatermarkApp::push(a);
-    lines();
-    ASSERT_EQ(0, watermarkProcess(request.get()));
-    EXPECT_TRUE(has(lines(), "orientation: 90, bgSize: [48, 64]"));
-    EXPECT_EQ("1", params().getValue("watermark_edit_enable"));
-    EXPECT_FALSE(request->watermarkUseBlackBorder) << "a white border unless black is asked";
+    // Base frame 2 at 90 degrees, and frame 0 itself at 180.
+    for (const auto& [base, line] : {std::pair<int, const char*>{2, "orientation: 90, bgSize: [48, 64]"},
+                                     std::pair<int, const char*>{0, "orientation: 180, bgSize: [48, 64]"}}) {
+        SCOPED_TRACE(base);
+        request->baseFrameIndex = base;
+        Answer a;
+        a.bgWidth = 48;
+        a.bgHeight = 64;
+        a.slogans = {slogan(20, 10, 3, 4, 1)};
+        a.slogans[0].extraKV = {{"watermark_overlay_composite_info", "[1,2]"}};
+        DizWatermarkApp::push(a);
+        lines();
+        ASSERT_EQ(0, watermarkProcess(request.get()));
+        EXPECT_TRUE(has(lines(), line));
+        EXPECT_EQ("1", params().getValue("watermark_edit_enable"));
+        EXPECT_FALSE(request->watermarkUseBlackBorder) << "a white border unless black is asked";
+    }
 }
 
 TEST_F(Composition, NoEditInformationForTheBitmapReferenceOrModeTwentyOne) {
