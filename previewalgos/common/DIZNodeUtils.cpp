@@ -43,6 +43,7 @@ void NodeBufferLock::unlock() {
 
 size_t NodeBufferLock::extent() const {
     if (!mLocked) return 0;
+    // A host that reports no allocated size leaves the planes' size as the bound.
     return mPlanes.allocSize != 0 ? mPlanes.allocSize : mPlanes.size;
 }
 

@@ -741,6 +741,12 @@ TEST_F(AiCompositionRules, OverlapAndLikenessOfSubjects) {
     EXPECT_FALSE(APSAICompositionNode::sameSubject(&a, &far));
     EXPECT_FALSE(APSAICompositionNode::sameSubject(&a, &other));
     EXPECT_TRUE(APSAICompositionNode::sameSubject(&a, &headLed)) << "a's face found among the head-led objects";
+    // A subject without objects is never the same, whichever side it is and whatever its first type.
+    for (const int firstType : {4, 3}) {
+        SingleSubject none = subjectOf("1", firstType, {});
+        EXPECT_FALSE(APSAICompositionNode::sameSubject(&a, &none)) << firstType;
+        EXPECT_FALSE(APSAICompositionNode::sameSubject(&none, &a)) << firstType;
+    }
     RectCoordinate_t u{300, 10, 50, 50};
     APSAICompositionNode::stitchingSubjectRect({100, 100, 50, 50}, &u);
     EXPECT_EQ(text(u), "100,10,250,140");

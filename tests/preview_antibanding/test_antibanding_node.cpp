@@ -78,6 +78,13 @@ protected:
         if (exposureNs >= 0) f->setAndroidTag<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, {exposureNs});
         return f;
     }
+    // A "com.tavro.DolExposureInfo" record of the given size with a short exposure of 4 ms at byte at.
+    static void setShortExposure(PreviewTestFrame& f, size_t bytes = 48, size_t at = 40) {
+        std::vector<uint8_t> info(bytes, 0);
+        const int64_t shortExp = 4000000;
+        std::memcpy(info.data() + at, &shortExp, 8);
+        f.setTagBytes(0, "com.tavro.DolExposureInfo", info.data(), info.size());
+    }
     DIZAntibandingNode* start(const char* name = "preview_antibanding", bool wait = true) {
         auto f = frame(0);
         int rc = -1;
@@ -222,10 +229,7 @@ TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
         if (c.enableTag >= 0) f->setTagBytes(0, "com.tavro.enable.Antibanding", &c.enableTag, 1);
         if (c.flickerTag >= 0) f->setTag<int32_t>(0, "com.tavro.aec.flickermode", {c.flickerTag});
         if (std::string(c.what).find("2DOL") != std::string::npos) {
-            std::vector<uint8_t> dol(48, 0);
-            const int64_t shortExp = 4000000;
-            std::memcpy(dol.data() + 40, &shortExp, 8);
-            f->setTagBytes(0, "com.tavro.DolExposureInfo", dol.data(), dol.size());
+            setShortExposure(*f);
             f->data.cameraId = 1;
             f->data.logicCameraId = 4;
             f->data.physicCameraId = 3;
@@ -262,12 +266,28 @@ TEST_F(AntibandingNode, SixtyHertzModeKeepsTheExposureAnswer) {
         f->setAndroidTag<uint8_t>(0, ANDROID_CONTROL_AE_ANTIBANDING_MODE, {s.aeMode});
         if (s.dol) {
             f->setParam("capture_feature_type", "50");
-            std::vector<uint8_t> info(48, 0);
-            const int64_t shortExp = 4000000;
-            std::memcpy(info.data() + 40, &shortExp, 8);
-            f->setTagBytes(0, "com.tavro.DolExposureInfo", info.data(), info.size());
+            setShortExposure(*f);
         }
         EXPECT_EQ(node->getEnable(&f->data), s.enabled);
+    }
+}
+
+// A 2DOL capture whose short exposure record is absent or too short has a short exposure of 0.
+TEST_F(AntibandingNode, TwoDolWithoutItsRecordHasNoShortExposure) {
+    for (const size_t bytes : {size_t(0), size_t(40)}) {
+        SCOPED_TRACE(bytes);
+        auto* node = start();
+        ASSERT_NE(node, nullptr);
+        auto f = frame(5, 20000000);
+        f->setParam("capture_feature_type", "50");
+        if (bytes != 0) setShortExposure(*f, bytes, 32);
+        f->data.cameraId = 1;
+        f->data.logicCameraId = 4;
+        f->data.physicCameraId = 3;
+        log.take();
+        EXPECT_FALSE(node->getEnable(&f->data));
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "2dol short exp time: 0,camid: 1, logicCamid: 4, physicCamid: 3"), 1u);
+        stream.stop();
     }
 }
 

@@ -353,12 +353,13 @@ TEST_F(AsdFixture, GyroRuleByExposureAndShake) {
             EXPECT_EQ(p.motionThreshold(), row[i]) << t << " " << shakes[i];
         }
     }
-    // State bands by exposure, their bounds inclusive; a shake of 0.55 is no dark global motion.
+    // State bands by exposure, their bounds inclusive; a shake of 0.55 is no dark global motion, and
+    // low light and daytime have none at any shake.
     struct Band {
         float t, g;
         int m, state;
     } const bands[] = {{0.019999f, 0.01f, 200, 1}, {0.060001f, 0.01f, 200, 1}, {0.009999f, 0.01f, 200, 2},
-                       {0.06f, 0.55f, 0, 0}};
+                       {0.06f, 0.55f, 0, 0},       {0.03f, 0.6f, 0, 0},        {0.015f, 0.6f, 0, 0}};
     for (const Band& b : bands) {
         p.param().exposureTime = b.t;
         p.maxGyro() = b.g;

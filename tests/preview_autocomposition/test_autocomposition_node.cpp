@@ -302,10 +302,13 @@ TEST_F(AutoCompositionNode, InitPriorityAndTraceSections) {
 }
 
 TEST_F(AutoCompositionNode, LibraryGetsTheModelsAndTheTapInThePicture) {
-    // The worker's cores (the ones the test runs on already) and its UX value.
+    // The worker's cores (one of those the test runs on) and its UX value; on its way out the
+    // worker takes its own cores back.
     const int cores = android::DIZCmdThread::getCpuCores();
-    DIZJsonParser::setJsonInts("com.tavro.diz.autoComposition.cpumask", {cores});
+    const int bound = cores & -cores;
+    DIZJsonParser::setJsonInts("com.tavro.diz.autoComposition.cpumask", {bound});
     DIZJsonParser::setJsonInts("com.tavro.diz.autoComposition.ux", {0x2a});
+    android::DIZCmdThread::clearJournal();
     log.take();
     ASSERT_TRUE(stream.start());
     ASSERT_TRUE(stream.untilReady());
@@ -322,6 +325,14 @@ TEST_F(AutoCompositionNode, LibraryGetsTheModelsAndTheTapInThePicture) {
     EXPECT_NE(text.find("models found"), std::string::npos) << text;
     EXPECT_NE(text.find("AutoFocusCrop_run(ptr, ptr, 64, 48, ptr, 30, 28)"), std::string::npos) << text;
     stream.stop();
+    std::vector<std::string> binds;
+    for (const std::string& l : android::DIZCmdThread::journal())
+        if (l.rfind("bindCpuCores(", 0) == 0) binds.push_back(l.substr(0, l.find(')') + 1));
+    char bindText[32];
+    char coresText[32];
+    std::snprintf(bindText, sizeof(bindText), "bindCpuCores(0x%x)", unsigned(bound));
+    std::snprintf(coresText, sizeof(coresText), "bindCpuCores(0x%x)", unsigned(cores));
+    EXPECT_EQ(binds, (std::vector<std::string>{bindText, coresText}));
     // The instance released and destroyed, then the library closed.
     const auto lines = NodeTestRoot::journal(kCropLib);
     ASSERT_GE(lines.size(), 3u);
@@ -333,11 +344,13 @@ TEST_F(AutoCompositionNode, LibraryGetsTheModelsAndTheTapInThePicture) {
     for (const LogLine& l : log.take()) texts.push_back(NodeLogSwitch::message(l.text));
     char hex[16];
     std::snprintf(hex, sizeof(hex), "%x", unsigned(cores));
+    char boundHex[16];
+    std::snprintf(boundHex, sizeof(boundHex), "%x", unsigned(bound));
     const std::string pid = std::to_string(getpid());
     for (const std::string& pattern :
          {std::string("init mutex"), std::string("DIZAutoCompositionNode::doInit E"),
           std::string("DIZAutoCompositionNode::doInit X"), std::string("autoFocusCropLoadLib E"),
-          std::string("autoFocusCropLoadLib X"), "bindCpuCores thread pid = " + pid + R"(, tid = \d+, bindCpu = )" + hex,
+          std::string("autoFocusCropLoadLib X"), "bindCpuCores thread pid = " + pid + R"(, tid = \d+, bindCpu = )" + boundHex,
           "setUxthread thread pid = " + pid + R"(, tid = \d+, uxValue = 2a)", std::string("start m_processThread"),
           std::string("auto zoom to rgb start"), std::string(R"(auto zoom to rgb process_time \d+ ms)"),
           std::string("convert click position: appClickX 30, appClickY 28, convertClickX 30, convertClickY 28"),

@@ -446,6 +446,12 @@ TEST_P(AvatoonLoad, FailureLeavesFramesUnrendered) {
     root->restore("libNamaWrapper.so");
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+    if (c.variant != nullptr) {
+        // The loader's own text follows.
+        const std::string line = c.line;
+        const std::string symbol = line.substr(6, line.find(" failed") - 6);
+        EXPECT_EQ(NodeLogSwitch::count(lines, line + path + ": undefined symbol: " + symbol), 1u) << symbol;
+    }
     EXPECT_EQ(NodeLogSwitch::count(lines, "avatoonLoadLib failed!"), 1u);
 }
 

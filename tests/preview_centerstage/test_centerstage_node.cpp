@@ -16,6 +16,7 @@
 
 #include "AllocFault.h"
 #include "DIZAlgoPipeline.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
@@ -466,6 +467,31 @@ TEST_F(CenterStageNode, RegionsFollowTheReframedPicture) {
     }
 }
 
+// Each body of the entry is read from its own four words after the count.
+TEST_F(CenterStageNode, EveryBodyIsReadFromItsOwnWords) {
+    DIZCenterStageNode* node = start();
+    ASSERT_NE(node, nullptr);
+    StageFrameSpec s;
+    s.width = s.outWidth = 960;
+    s.height = s.outHeight = 540;
+    auto f = frame(1, s);
+    f->setTag<int32_t>(0, kBodies, {2, 800, 400, 1600, 1200, 2000, 1000, 3000, 1500});
+    log.take();
+    EXPECT_EQ(run(*f).status, 0);
+    const auto lines = messages();
+    const android::CenterStageMappingState& m = node->mappingState();
+    EXPECT_EQ(m.bodyCount, 2);
+    // 0.24 output pixels per array pixel each way.
+    EXPECT_EQ((std::vector<int32_t>{m.bodies[0].x, m.bodies[0].y, m.bodies[0].width, m.bodies[0].height}),
+              (std::vector<int32_t>{192, 96, 192, 192}));
+    EXPECT_EQ((std::vector<int32_t>{m.bodies[1].x, m.bodies[1].y, m.bodies[1].width, m.bodies[1].height}),
+              (std::vector<int32_t>{480, 240, 240, 120}));
+    for (const char* l : {"body count : 2", "body rect i 0, x 192, y 96, w 192, h 192",
+                          "body rect i 1, x 480, y 240, w 240, h 120"})
+        EXPECT_TRUE(has(lines, l)) << l;
+    stream.stop();
+}
+
 // A new metadata block is read afresh: what the previous frame had is gone, a negative body count
 // is none, and a track rectangle needs at least a pixel each way (0.24 pixels per array pixel).
 TEST_F(CenterStageNode, EachFrameReadsItsRegionsAfresh) {
@@ -673,6 +699,9 @@ TEST_F(CenterStageNode, LibraryFailuresCopyTheInputIntoTheOutput) {
         for (const char* line : c.lines) EXPECT_GE(NodeLogSwitch::count(lines, line), 1u) << line;
         EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageInit("), c.initCalls);
         EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), c.processCalls);
+        // A failed frame maps no regions, neither through the library nor by plain scaling.
+        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageMapping("), 0u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "force skipMapping"), 0u);
         stream.stop();
         root->clearControls();
     }
@@ -691,7 +720,9 @@ TEST_P(CenterStageBinding, AMissingLibraryOrSymbolCopiesTheInput) {
         std::string variant = "cs-no" + symbol.substr(std::string("CenterStage").size());
         for (char& ch : variant) ch = char(std::tolower(ch));
         root->useVariant(variant, kStageSo);
-        lines.push_back("load " + symbol + " failed, ");
+        // With the loader's own text.
+        lines.push_back("load " + symbol + " failed, " + dizfs::devicePath("/odm/lib64/libRuviCentorStage.so") +
+                        ": undefined symbol: " + symbol);
     }
     int rc = 0;
     log.take();

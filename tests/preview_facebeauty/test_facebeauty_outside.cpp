@@ -264,6 +264,75 @@ TEST_F(FaceBeautyNode, OutsideAppFaceRecordNeedsBothDimensions) {
     }
 }
 
+// Both strength lines name each of the eleven strengths the library gets: the built-in outside-app
+// set on a female face, soften 50 and whiten 40 from the application.
+TEST_F(FaceBeautyNode, OutsideAppStrengthLinesNameEachStrength) {
+    const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    ASSERT_NE(start(1, text), nullptr);
+    auto f = frame(5, 1, 0, 1);
+    f->setParam("diz_facebeauty_params", text);
+    log.take();
+    stream.driver->runFrame(&f->data);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(logged(lines, "INFO", "adjusr after fbParam: depouch 50, soften 48, whiten 12, narrowNose 30, enlargeEyes 30"),
+              1u);
+    EXPECT_EQ(logged(lines, "INFO",
+                     "adjusr after fbParam: slimFace 40, smallFace 40, cheekBone 0, dragChin 0, shadow 40, makeUp 50"),
+              1u);
+    stream.stop();
+}
+
+// A usable face record gives each point its flag, but only the first 106 points have one.
+TEST_F(FaceBeautyNode, OutsideAppLandmarkFlagsStopAfterPoint106) {
+    const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    DIZFaceBeautyNode* node = start(1, text);
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, 1, 0, 1, true);
+    f->setParam("diz_facebeauty_params", text);
+    auto d = std::make_unique<face_data_app_new_t>();
+    void* data = nullptr;
+    size_t count = 0;
+    ASSERT_EQ(android::DIZMetadata::getMetadata(f->data.inputImages[0].metadata, f->tags(), "com.tavro.fb.face.info",
+                                                &data, &count),
+              0);
+    std::memcpy(d.get(), data, sizeof(*d));
+    for (int k = 0; k < face_data_app_new_t::kPoints; ++k) d->ffd_data[0].occlusion[k] = 1 + k % 3;
+    std::vector<int32_t> words(sizeof(*d) / 4);
+    std::memcpy(words.data(), d.get(), sizeof(*d));
+    words[6844 / 4] = 64;  // both face-dimension words set
+    words[6848 / 4] = 32;
+    f->setTag<int32_t>(0, "com.tavro.fb.face.info", words);
+    stream.driver->runFrame(&f->data);
+    EXPECT_EQ(calls("rect 0 model").size(), 1u);
+    const auto& landmarks = node->thirdPartyFaces().landmarks;
+    EXPECT_EQ(landmarks[0][0].flag, 1);
+    EXPECT_EQ(landmarks[0][105].flag, 1 + 105 % 3);
+    EXPECT_EQ(landmarks[0][106].flag, 0);
+    EXPECT_EQ(landmarks[0][136].flag, 0);
+    EXPECT_EQ(landmarks[0][106].x, 6 + 106 % 8);
+    stream.stop();
+}
+
+// Neither a usable face record nor a platform record: the library gets no faces, in the
+// rectangle mode.
+TEST_F(FaceBeautyNode, OutsideAppFrameWithoutFacesGivesTheLibraryNone) {
+    const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    for (const bool record : {false, true}) {
+        SCOPED_TRACE(record ? "record without its dimensions" : "no record");
+        ASSERT_NE(start(1, text), nullptr);
+        auto first = frame(1, 1, 0, 1);  // the first frame needs the platform record
+        first->setParam("diz_facebeauty_params", text);
+        stream.driver->runFrame(&first->data);
+        standin_journal_clear(kPfb);
+        auto f = frame(2, 1, 0, -1, record);  // no platform record
+        f->setParam("diz_facebeauty_params", text);
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(calls("faces 0 ").size(), 1u) << NodeTestRoot::journal(kPfb).back();
+        EXPECT_EQ(calls("rect 1 model").size(), 1u);
+        stream.stop();
+    }
+}
+
 TEST_F(FaceBeautyNode, FailedLibraryInitDeliversFramesUnprocessed) {
     root->writeControl(kPfb, "{\"fail_init\": -1}");
     DIZFaceBeautyNode* node = start(1);

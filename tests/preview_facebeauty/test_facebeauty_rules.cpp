@@ -215,6 +215,27 @@ TEST(FaceBeautyRules, OutsideAppStrengthsFromTheBuiltInSet) {
     EXPECT_EQ(logged(log.take(), "ERROR", "input param invalid!"), 1u);
 }
 
+// The telling defaults of the own set: whiten 30 and sharpness 0 at their origin, ratios 1 but for
+// the male soften and whiten ones, the identity curves, and no feature bit that calls the library.
+TEST(FaceBeautyRules, OwnSetDefaults) {
+    FaceBeautyParamSet_t set;
+    android::fillDefaultPfbParamSet(&set);
+    EXPECT_EQ(set.originFbParam.value[8], 30.0f);
+    EXPECT_EQ(set.originFbParam.value[22], 0.0f);
+    for (const float v : set.inputFbParamScale) EXPECT_EQ(v, 1.0f);
+    for (const auto& row : set.countryRegionRatio)
+        for (const float v : row) EXPECT_EQ(v, 1.0f);
+    for (const float v : set.ageGenderRegionAdjustRatio[2]) EXPECT_EQ(v, 1.0f);  // female
+    EXPECT_EQ(set.ageGenderRegionAdjustRatio[3][7], 0.5f);                      // male soften
+    EXPECT_EQ(set.ageGenderRegionAdjustRatio[3][8], 0.8f);                      // male whiten
+    const float curve[4] = {30.0f, 30.0f, 100.0f, 100.0f};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(set.inputMappingCurve[k].value[7], curve[k]) << k;
+        EXPECT_EQ(set.inputMappingCurve[k].value[8], curve[k]) << k;
+    }
+    EXPECT_EQ(set.featureFlag.value & 0x50, 0);
+}
+
 TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
     FaceBeautyParamSet_t set;
     android::fillDefaultPfbParamSet(&set);
