@@ -1133,6 +1133,17 @@ TEST_F(CapRules, RearBokehRtbConfig) {
     }
 }
 
+// The SAT night rule clears both zoom outputs, whatever a previous frame left, and reports 1.
+TEST_F(CapRules, SatNightZoomDecisionClearsBothOutputs) {
+    tr().captureZoomType = 3;
+    tr().zoomFeature = 4;
+    md.inputParam.zoomRatio = 3.0f;
+    DizCapModeSatNight rule;
+    EXPECT_EQ(rule.zoomCaptureFeatureDecision(md), 1);
+    EXPECT_EQ(tr().captureZoomType, 0);
+    EXPECT_EQ(tr().zoomFeature, 0);
+}
+
 TEST_F(CapRules, BokehSatAndFront) {
     for (const auto& [lux, type] : std::vector<std::pair<int, int>>{{130, 1}, {131, 2}}) {
         SetUp();
