@@ -34,14 +34,6 @@ int firstEmptyDependency(const ProcPipelineC& record) {
     return ProcPipelineC::kMaxDependencies;
 }
 
-bool dependsOn(const ProcPipelineC& record, const char* name) {
-    for (int d = 0; d < ProcPipelineC::kMaxDependencies; ++d) {
-        if (record.dependency[d][0] != '\0' && std::strncmp(record.dependency[d], name, ProcPipelineC::kNameLen) == 0)
-            return true;
-    }
-    return false;
-}
-
 void appendDependency(ProcPipelineC& record, const char* name) {
     const int slot = firstEmptyDependency(record);
     if (slot >= ProcPipelineC::kMaxDependencies) {

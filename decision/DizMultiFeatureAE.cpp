@@ -45,6 +45,23 @@ void setList(int* ev, int count, const int (&values)[N]) {
     for (size_t i = 0; i < N && static_cast<int>(i) < count; ++i) ev[i] = values[i];
 }
 
+// The HDR list of 3, 5, 6 or 8 frames (other counts: unchanged) from hdrEVMinus. Type 30 drops the
+// second zero of the 8-frame list; chdr6 moves the under-exposure forward in the 6-frame list.
+void hdrFrameList(int* ev, int n, float evMinus, bool type30, bool chdr6) {
+    const int h = dizpd::toInt((2.0f * evMinus) / 3.0f);
+    const int m = dizpd::toInt(evMinus);
+    const int l3[3] = {h, 0, m};
+    const int l5[5] = {-3, 0, -18, -27, -36};
+    const int l6a[6] = {h, m, 0, 0, 0, 0};
+    const int l6b[6] = {h, 0, m, 0, 0, 0};
+    const int l8a[8] = {-3, -18, -27, -36, 0, 0, 0, 0};
+    const int l8b[8] = {-3, 0, -18, -27, -36, 0, 0, 0};
+    if (n == 3) setList(ev, n, l3);
+    if (n == 5) setList(ev, n, l5);
+    if (n == 6) setList(ev, n, chdr6 ? l6a : l6b);
+    if (n == 8) setList(ev, n, type30 ? l8a : l8b);
+}
+
 // Entries 0 to n-1 from table entry i (0 past the table) plus ec.
 template <size_t N>
 void fromTable(int* ev, int n, const int (&table)[N], int ec) {
@@ -476,17 +493,7 @@ void DizMultiFeatureHdr::frontHdrQCFAAEDecision(int* ev, int count, DizMetadataD
         if (n == 5) setList(ev, n, l5);
         if (n == 6) setList(ev, n, l6);
     } else if (!gDizPd.rules.sIsNeedPicBest) {
-        const int h = dizpd::toInt((2.0f * pm.hdrEVMinus) / 3.0f);
-        const int m = dizpd::toInt(pm.hdrEVMinus);
-        const int l3[3] = {h, 0, m};
-        const int l5[5] = {-3, 0, -18, -27, -36};
-        const int l6[6] = {h, 0, m, 0, 0, 0};
-        const int l8a[8] = {-3, -18, -27, -36, 0, 0, 0, 0};
-        const int l8b[8] = {-3, 0, -18, -27, -36, 0, 0, 0};
-        if (n == 3) setList(ev, n, l3);
-        if (n == 5) setList(ev, n, l5);
-        if (n == 6) setList(ev, n, l6);
-        if (n == 8) setList(ev, n, md.finalResult.decisionFeatureType == 30 ? l8a : l8b);
+        hdrFrameList(ev, n, pm.hdrEVMinus, md.finalResult.decisionFeatureType == 30, false);
         for (int i = 0; i < n; ++i) DIZ_LOGV(ALGO_PREVIEWDECISION, "[HDR] Still HDR EV[%d] = %d", i, ev[i]);
     }
     frontHdrQCFAAEDecisionExt(ev, count, md);
@@ -570,19 +577,7 @@ void DizMultiFeatureNight::superNightAEDecision(int* ev, int count, DizMetadataD
             DIZ_LOGV(ALGO_PREVIEWDECISION, "[SN] Still portrait night EV[%d] = %d, aecLux:%f", i, ev[i],
                      static_cast<double>(pm.aecLux));
     } else if (md.superNight.superNightMode == 1 && md.superNight.superNightLowLightHdr == 1) {
-        const int h = dizpd::toInt((2.0f * pm.hdrEVMinus) / 3.0f);
-        const int m = dizpd::toInt(pm.hdrEVMinus);
-        const bool chdr = ft == 30;
-        const int l3[3] = {h, 0, m};
-        const int l5[5] = {-3, 0, -18, -27, -36};
-        const int l6a[6] = {h, m, 0, 0, 0, 0};
-        const int l6b[6] = {h, 0, m, 0, 0, 0};
-        const int l8a[8] = {-3, -18, -27, -36, 0, 0, 0, 0};
-        const int l8b[8] = {-3, 0, -18, -27, -36, 0, 0, 0};
-        if (n == 3) setList(ev, n, l3);
-        if (n == 5) setList(ev, n, l5);
-        if (n == 6) setList(ev, n, chdr ? l6a : l6b);
-        if (n == 8) setList(ev, n, chdr ? l8a : l8b);
+        hdrFrameList(ev, n, pm.hdrEVMinus, ft == 30, ft == 30);
         for (int i = 0; i < n; ++i) {
             ev[i] += ec;
             DIZ_LOGV(ALGO_PREVIEWDECISION, "[HDR] Still HDR EV[%d] = %d", i, ev[i]);

@@ -10,11 +10,14 @@ namespace {
 
 const char* const kWords[] = {"ERROR", "WARN", "INFO", "DEBUG", "VERBOSE"};
 
+// Levels past verbose print as verbose.
+unsigned wordLevel(unsigned level) { return level > DIZ_LOG_VERBOSE ? DIZ_LOG_VERBOSE : level; }
+
 }  // namespace
 
 void dizpdLogFormat(unsigned level, const DIZLogModule& module, const char* file, int line, const char* func,
                     const char* format, ...) {
-    if (level > DIZ_LOG_VERBOSE) level = DIZ_LOG_VERBOSE;
+    level = wordLevel(level);
     char text[768];
     va_list ap;
     va_start(ap, format);
@@ -51,7 +54,7 @@ void putPrefix(dizpdtext::LineText& out, unsigned level, const DIZLogModule& mod
 
 void dizpdLogText(unsigned level, const DIZLogModule& module, const char* file, int line, const char* func,
                   const char* text) {
-    if (level > DIZ_LOG_VERBOSE) level = DIZ_LOG_VERBOSE;
+    level = wordLevel(level);
     dizpdtext::LineText out;
     SitePrefix* site = nullptr;
     for (SitePrefix& s : tSites)

@@ -108,8 +108,6 @@ void setName(char (&field)[ProcPipelineC::kNameLen], const char* name);
 int findStage(const ProcPipelineC* pipelines, int count, const char* name);
 // Index of the first empty dependency slot, kMaxDependencies when all are used.
 int firstEmptyDependency(const ProcPipelineC& record);
-// Whether one of the dependency slots holds name.
-bool dependsOn(const ProcPipelineC& record, const char* name);
 // Writes name into the first empty dependency slot; nothing (an error line) when full.
 void appendDependency(ProcPipelineC& record, const char* name);
 // Number of steps before the first unused one.

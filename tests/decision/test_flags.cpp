@@ -179,6 +179,33 @@ TEST_F(FlagsTest, FrontBokehBlackListsOneParallelUnitAndDropsDisabledBeauty) {
     EXPECT_TRUE(removed);
 }
 
+// The removal steps of both generic bokeh classes log their entry and exit around the removal.
+TEST_F(FlagsTest, BokehRemovalStepsLogEntryRemovalAndExit) {
+    DizCapDecisionFrontBokeh front;
+    DizCapDecisionRearBokeh rear;
+    struct Case {
+        const char* name;
+        DizCapDecisionMode* mode;
+        std::vector<AlgoType> algos;
+        Names info;
+    } const cases[] = {
+        {"front, no beauty", &front, {}, {"E", "remove doFacebeautyProcess", "X"}},
+        {"front, beauty", &front, {DIZ_ALGO_FACEBEAUTY}, {"E", "X"}},
+        {"rear, no beauty", &rear, {}, {"E", "X"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto req = request(c.algos);
+        Names flags = {"diz_subalgo_single_portrait"};
+        android::pipeline::PipelineConstructor pc(flags, req.get());
+        LogCapture log;
+        c.mode->setRemoveAlgoName(&pc, req.get());
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(bodiesAt(lines, "INFO"), c.info);
+        for (const LogLine& l : lines) EXPECT_NE(l.text.find("ALGO_CAPTUREDECISION"), std::string::npos) << l.text;
+    }
+}
+
 // Units of the flags with their frame numbers, after setDependencyFrameNum.
 std::vector<std::pair<std::string, int>> frameNumbers(AlgoProcessData& req, Names flags) {
     android::pipeline::PipelineConstructor pc(flags, &req);

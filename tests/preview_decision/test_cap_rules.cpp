@@ -920,6 +920,44 @@ TEST_F(CapRules, NightDecisionBranchesAndBrackets) {
     }
 }
 
+// A rear night rule that always wants couple HDR and keeps the result its bright branch chose.
+class CoupleNight : public DizCapModeRearNormal {
+public:
+    bool isCoupleHdrNeeded(DizMetadataDecision&) override { return true; }
+    void superNightConfigDecisionExt(DizMetadataDecision& md) override {
+        chosen = {md.tempResult.decisionSceneMode, md.finalResult.decisionFeatureType, md.tempResult.bracketMode};
+    }
+    Expect chosen{-1, -1, -1};
+};
+
+// Bright, without low-light HDR, unzoomed: the couple-HDR choice is MD-HDR only for HDR version 7
+// in capture mode 0; the MD-HDR scene then goes through the HDR decision again.
+TEST_F(CapRules, NightCoupleChoiceByHdrVersionAndCaptureMode) {
+    const Expect mdHdr{33, 42, 22}, couple{22, 26, 17};
+    const struct {
+        int version, captureMode;
+        Expect want;
+    } rows[] = {{7, 0, mdHdr}, {8, 0, couple}, {6, 0, couple}, {7, 4, couple}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("version " + std::to_string(r.version) + " capture mode " + std::to_string(r.captureMode));
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sIsSupportMFNR = true;
+        gDizPd.tuning.sHdrVersion = r.version;
+        gDizPd.parse.sFwkLuxIdx = 300;
+        md.inputParam.captureMode = r.captureMode;
+        CoupleNight rule;
+        EXPECT_EQ(rule.superNightConfigDecision(md), 1);
+        for (const Expect& got : {rule.chosen, Expect{scene(), type(), bracket()}}) {
+            EXPECT_EQ(got.scene, r.want.scene);
+            EXPECT_EQ(got.type, r.want.type);
+            EXPECT_EQ(got.bracket, r.want.bracket);
+        }
+        EXPECT_EQ(md.superNight.superNightNormal, 1);
+        EXPECT_EQ(md.superNight.superNightLowLightHdr, 0);
+    }
+}
+
 // The default sensor mode of the SAT capture mode goes to the list entry of the current pipeline,
 // and only while that pipeline is known (0 to 4): before any pipeline is seen it is -1.
 TEST_F(CapRules, DefaultSensorModeWritesOnlyAKnownPipelinesEntry) {
@@ -1093,6 +1131,17 @@ TEST_F(CapRules, RearBokehRtbConfig) {
         EXPECT_EQ(tr().bokehDecision, r.bokeh) << r.what;
         EXPECT_EQ(md.finalResult.metaIndex, r.metaIndex) << r.what;
     }
+}
+
+// The SAT night rule clears both zoom outputs, whatever a previous frame left, and reports 1.
+TEST_F(CapRules, SatNightZoomDecisionClearsBothOutputs) {
+    tr().captureZoomType = 3;
+    tr().zoomFeature = 4;
+    md.inputParam.zoomRatio = 3.0f;
+    DizCapModeSatNight rule;
+    EXPECT_EQ(rule.zoomCaptureFeatureDecision(md), 1);
+    EXPECT_EQ(tr().captureZoomType, 0);
+    EXPECT_EQ(tr().zoomFeature, 0);
 }
 
 TEST_F(CapRules, BokehSatAndFront) {

@@ -631,6 +631,30 @@ TEST_F(Flags, FaceRectificationNeedAndMakeup) {
     EXPECT_TRUE(list.empty());
 }
 
+// A space no wider than the sensor's ratio (3000 x 4000, ratio 0.75): D = (0.75 * 4000)^2 + 4000^2,
+// the limit 2500. A face 1500 and 2000 from the centre is at it; one a pixel further is past it.
+TEST_F(Flags, FaceRectifyLimitOfANarrowSpace) {
+    frameParams.setValue("facerectify_open", "1");
+    gDizPd.parse.g_focusLenth35mm = 38.0f;
+    gDizPd.settings.g_sensorScaleRatio = 0.75f;
+    const struct {
+        int32_t left;
+        const char* line;
+        bool need;
+    } rows[] = {
+        {0, "FaceRectify faceRect:[0, 0, 10, 10], maxDistance: 2500.000000, limit: 2500.000000, isNeedFaceRectify 0", false},
+        {-1, "FaceRectify faceRect:[-1, 0, 9, 10], maxDistance: 2500.600098, limit: 2500.000000, isNeedFaceRectify 1", true},
+    };
+    for (const auto& r : rows) {
+        faces({{r.left, 0, 10, 10}}, 3000, 4000);
+        std::vector<std::string> list, burst;
+        log->take();
+        decision->appAlgoflagDecision(list, burst);
+        EXPECT_EQ(!list.empty() && list[0] == "diz_algo_face_rectify", r.need) << r.left;
+        EXPECT_EQ(linesAt(log->take(), "INFO", r.line), 1u) << r.left;
+    }
+}
+
 TEST_F(Flags, SceneQueries) {
     DizMetadataDecision& m = d();
     m.inputParam.captureMode = 9;

@@ -360,6 +360,18 @@ TEST_F(MultiFrame, ExposureLists) {
     auto common = [] { return new DizMultiFeatureCommon(); };
     auto hdr = [] { return new DizMultiFeatureHdr(); };
     auto night = [] { return new DizMultiFeatureNight(); };
+    // Scene 1, 3 frames, the AEC's decision valid with its own HDR off, in a control scene mode.
+    auto aecInSceneMode = [](int controlSceneMode, int ec) {
+        return [=](DizMetadataDecision& m) {
+            m.tempResult.decisionSceneMode = 1;
+            m.finalResult.multiFrameCount = 3;
+            m.parserMetadata.aecHdrDecisionValid = 1;
+            m.parserMetadata.controlSceneMode = controlSceneMode;
+            const int aec[5] = {4, -8, 6, 0, 0};
+            for (int i = 0; i < 5; ++i) m.parserMetadata.aecHdrEvList[i] = aec[i];
+            m.parserMetadata.exposureCompensation = ec;
+        };
+    };
     const std::vector<Row> rows = {
         {"blur adds ec to all 20", plainRule, [](DizMetadataDecision& m) { m.parserMetadata.exposureCompensation = 3; },
          std::vector<int>(20, 3), -99},
@@ -524,6 +536,9 @@ TEST_F(MultiFrame, ExposureLists) {
          },
          {0, -6, -12, -18, -24, 0, 0, 0, 0}, 0,
          each("INFO", "[HDR] Still HDR EV", {0, -6, -12, -18, -24})},
+        {"the AEC's entries in the HDR scene mode without the AEC's HDR", hdr, aecInSceneMode(18, 0),
+         {4, -8, 6, 0}, 0, each("INFO", "[HDR] Still HDR EV", {4, -8, 6})},
+        {"scene mode 19 without the AEC's HDR: the list stays, plus ec", hdr, aecInSceneMode(19, 1), {1, 1, 1, 0}, 1},
         {"scene 1 without the AEC's decision, 5 frames: the list stays, plus ec", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 1;

@@ -68,6 +68,33 @@ TEST_F(PreviewTest, EveryRegistrationMakesItsClass) {
     EXPECT_EQ(missLines, 18);
 }
 
+// The origin registrations replace every registration of the constructor's set with one of their
+// own, of the same class, except those of scene modes 35, 38 and 39. They run once per process.
+TEST_F(PreviewTest, OriginRegistrationsLeaveOutScenes35_38And39) {
+    makeDecision(0);
+    using CapReg = IFeatureRegister<DizCapMode>;
+    using MultiReg = IFeatureRegister<DizMultiFeature>;
+    std::map<int, CapReg*> capBefore = *static_cast<FeatureMap<DizCapMode>*>(getFeatureInstance(0));
+    std::map<int, MultiReg*> multiBefore = *static_cast<FeatureMap<DizMultiFeature>*>(getFeatureInstance(1));
+    ASSERT_EQ(capBefore.size() + multiBefore.size(), 60u);
+    decision->dizPreviewDecisionForOrigin();
+    const auto& capAfter = *static_cast<FeatureMap<DizCapMode>*>(getFeatureInstance(0));
+    const auto& multiAfter = *static_cast<FeatureMap<DizMultiFeature>*>(getFeatureInstance(1));
+    ASSERT_EQ(capAfter.size(), capBefore.size());
+    ASSERT_EQ(multiAfter.size(), multiBefore.size());
+    for (const auto& [id, reg] : capBefore) {
+        EXPECT_NE(capAfter.at(id), reg) << "mode " << id;
+        std::unique_ptr<DizCapMode> was(reg->CreateFeature()), is(capAfter.at(id)->CreateFeature());
+        EXPECT_EQ(typeid(*was), typeid(*is)) << "mode " << id;
+    }
+    for (const auto& [id, reg] : multiBefore) {
+        const bool kept = id == 35 || id == 38 || id == 39;
+        EXPECT_EQ(multiAfter.at(id) == reg, kept) << "scene " << id;
+        std::unique_ptr<DizMultiFeature> was(reg->CreateFeature()), is(multiAfter.at(id)->CreateFeature());
+        EXPECT_EQ(typeid(*was), typeid(*is)) << "scene " << id;
+    }
+}
+
 TEST_F(PreviewTest, CaptureModeRuleObjectIsReplacedOnModeChangesOnly) {
     const FrameMeta meta = defaultScene();
     makeDecision(0);
