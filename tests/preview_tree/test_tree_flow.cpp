@@ -1186,14 +1186,27 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     {
         LogMasksOn masks;
         LogCapture cap;
-        rig.frame(defaultScene());
+        rig.frame(hdrScene(-12.0f, 1.5f));
         rig.frame(defaultScene().text("com.tavro.SensorName", "OV64B"));
         lines = cap.take();
     }
     rig.decision->mIsNeedDumpSimulationParameters = 0;
     const std::vector<int> numbers = listed();
     ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[0], 0);  // no other test of this process dumps: its first dump
     EXPECT_EQ(numbers[1], numbers[0] + 1);
+    // The HDR frame never reaches the plain mode; the dump still holds every variable the
+    // configuration's conditions and plans name.
+    if (json_object* first = dizfs::jsonFromFile((folder + "/json" + std::to_string(numbers[0]) + ".json").c_str())) {
+        json_object* inputs = nullptr;
+        ASSERT_TRUE(json_object_object_get_ex(first, "inputParams", &inputs));
+        for (const char* name : {"captureMode", "cameraId", "hdrScope", "com.qti.stats_control.hdr_detected",
+                                 "merge_hdr_enable", "ANDROID_SENSOR_SENSITIVITY", "watermark_enable"})
+            EXPECT_TRUE(json_object_object_get_ex(inputs, name, nullptr)) << name;
+        json_object_put(first);
+    } else {
+        ADD_FAILURE() << "no first dump";
+    }
     for (int n : numbers) {
         const std::string written = "write " + folder + "/json" + std::to_string(n) + ".json file successfully";
         EXPECT_EQ(linesAt(lines, "ERROR", written), 1u) << written;
