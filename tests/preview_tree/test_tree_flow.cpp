@@ -655,6 +655,8 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
          "textProportion", 'f', 0.25},
         {"text proportion default under request parameters", none, {{"result_using_string", "1"}}, "textProportion",
          'f', 0.0},
+        {"text proportion outside request parameters", none, {{"ASD_scene_text_seg_proportion", "0.25"}},
+         "textProportion", 'f', 0.0},
         {"global ev", none, {{"global_ev_value", "2"}}, "gloableEvVal", 'i', 2},
         {"total ev differs from the global ev", none, {{"global_ev_value", "2"}}, "isTouchActive", 'b', 1},
         {"no touch", none, {}, "isTouchActive", 'b', 0},
@@ -1564,7 +1566,8 @@ TEST_F(TreeFlow, ProcessingHintAndDebugModeAroundACapture) {
         const char* actionName;
     };
     const Case cases[] = {{"3", nullptr, 5, ""}, {"2", nullptr, 0, ""}, {nullptr, nullptr, 0, ""},
-                          {"3", "boost_process", -1, "boost_process"}};
+                          {"3", "boost_process", -1, "boost_process"},
+                          {"3", "b", -1, "b"}};  // any name, one character too
     for (const Case& c : cases) {
         dizandroid::clearProperties();
         if (c.property != nullptr) dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", c.property);
