@@ -1,6 +1,6 @@
 // Project 51327's rear-normal tables, row for row, against tests/fixtures/decision/tables_51327.txt
 // (name, state, steps with process type and flag, dependencies, data entry), and the graph of
-// every scene with and without its group-photo records.
+// every scene with and without its group-photo records; where a closing group is placed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "DizCapDecision51327.h"
 #include "DizRearNormalTables51327.h"
 
 namespace tables51327 {
@@ -206,3 +207,24 @@ TEST(Tables51327, ScenesAreGraphsWithTheirReadyStages) {
 }
 
 }  // namespace tables51327
+
+namespace {
+
+// A closing group placed after the list: the count grows by its table, its row waits for the
+// stage before it; a list without room for it is left as it was.
+TEST(Closing51327, GroupPlacedOnlyWhereTheListHasRoom) {
+    using Proc = DizCapDecisionMode::ProcPipelineC;
+    const diz51327::ClosingGroup g = diz51327::rearClosingGroup(diz51327::RearClosing::PostProcess);
+    ASSERT_GE(g.row, 0);
+    std::vector<Proc> list(DizCapDecisionMode::kMaxStages);
+    dizstage::setName(list[1].pipelineName, "before");
+    int count = 2;
+    EXPECT_TRUE(diz51327::placeClosingGroup(g, list.data(), count));
+    EXPECT_EQ(count, 2 + static_cast<int>(g.table.size));
+    EXPECT_STREQ(list[2 + g.row].dependency[g.slot], "before");
+    int full = DizCapDecisionMode::kMaxStages - static_cast<int>(g.table.size) + 1;
+    EXPECT_FALSE(diz51327::placeClosingGroup(g, list.data(), full));
+    EXPECT_EQ(full, DizCapDecisionMode::kMaxStages - static_cast<int>(g.table.size) + 1);
+}
+
+}  // namespace

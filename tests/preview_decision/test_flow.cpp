@@ -500,6 +500,27 @@ TEST(DigestReset, ValuesAtTheStartOfAFrame) {
     EXPECT_EQ(md.remapping.turboRawCntCounterReset, 1);
 }
 
+// The working decision fields a frame starts with: 0, the sensor modes -1.
+TEST(DigestReset, WorkingFieldsStartAtZero) {
+    using T = DizMetadataDecision::TempResult;
+    const std::vector<std::pair<const char*, int T::*>> zeros = {
+        {"captureZoomType", &T::captureZoomType}, {"zoomFeature", &T::zoomFeature},
+        {"decisionSceneMode", &T::decisionSceneMode}, {"bracketMode", &T::bracketMode},
+        {"captureSensorMode", &T::captureSensorMode}, {"bokehDecision", &T::bokehDecision},
+        {"turboRawScene", &T::turboRawScene}, {"decisionAiShutterEnable", &T::decisionAiShutterEnable},
+        {"flashNeed", &T::flashNeed}, {"aisState", &T::aisState}, {"fwkDrc", &T::fwkDrc},
+        {"fwkDrcIso", &T::fwkDrcIso}, {"fwkLuxIdx", &T::fwkLuxIdx}, {"fwkShortIso", &T::fwkShortIso},
+        {"thermalDisableMask", &T::thermalDisableMask}};
+    DizMetadataDecision md;
+    for (const auto& [name, field] : zeros) md.tempResult.*field = 9;
+    md.tempResult.frontFiveHdr = 1;
+    md.tempResult.sensorMode = 3;
+    md.resetForFrame(android::decisionInput_info_t{}, 0, 0);
+    for (const auto& [name, field] : zeros) EXPECT_EQ(md.tempResult.*field, 0) << name;
+    EXPECT_EQ(md.tempResult.frontFiveHdr, 0);
+    EXPECT_EQ(md.tempResult.sensorMode, -1);
+}
+
 // Night SE (scene 31) has no multi-frame rule: the miss is logged and the exposure list stays 0,
 // the exposure compensation not added.
 TEST_F(PreviewTest, SceneWithoutAMultiFrameRuleKeepsTheExposureList) {

@@ -28,6 +28,7 @@ TEST_F(PreviewTest, CostStatisticsFollowTheSwitchAndRestartOnReset) {
         {true, nullptr, -1, true},
         {true, "0", 0, false},
         {true, "2", 2, true},
+        {true, "10", 10, true},  // read as decimal
     };
     for (const Case& c : cases) {
         dizandroid::clearProperties();

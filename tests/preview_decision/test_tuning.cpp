@@ -307,6 +307,24 @@ TEST_F(Tuning, LongValuesStopAtTheirDestination) {
                                                 "sIsInsensorZoom[2] is 0", "sIsInsensorZoom[3] is 1"}));
 }
 
+// The in-sensor zoom ranges: (low, high) pairs stored and logged pair by pair, at most four.
+TEST_F(Tuning, ZoomRangePairsAreStoredAndLoggedPairByPair) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonFloats("INSENSORZOOM_TRIGGER_ZOOMRANGE",
+                                 {1.5f, 2.5f, 3.25f, 4.75f, 6.0f, 7.5f, 8.25f, 9.5f, 10.0f, 11.0f}, "IMX766");
+    makeDecision(0);
+    log->take();
+    frameOf("IMX766");
+    const DizPreviewTuning& t = gDizPd.tuning;
+    EXPECT_EQ(std::vector<float>(t.sIZoomTriggerRatioRange, t.sIZoomTriggerRatioRange + 8),
+              (std::vector<float>{1.5f, 2.5f, 3.25f, 4.75f, 6.0f, 7.5f, 8.25f, 9.5f}));
+    EXPECT_EQ(bodiesAt(log->take(), "DEBUG", "sIZoomTriggerRatioRange["),
+              (std::vector<std::string>{"sIZoomTriggerRatioRange[0] is 1.500000~2.500000",
+                                        "sIZoomTriggerRatioRange[1] is 3.250000~4.750000",
+                                        "sIZoomTriggerRatioRange[2] is 6.000000~7.500000",
+                                        "sIZoomTriggerRatioRange[3] is 8.250000~9.500000"}));
+}
+
 // Global settings of init, key by key.
 class InitSettings : public PreviewTest {};
 

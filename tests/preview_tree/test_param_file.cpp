@@ -246,7 +246,7 @@ TEST_F(ParamFile, EnumGroupsInModeOne) {
     EXPECT_EQ(linesAt(lines, "ERROR", group("bbb", 20)), 1u);
 }
 
-// The readers called without a definition, and a text range element flagged unsupported.
+// The readers called without a definition, and range elements flagged unsupported: a text only is refused.
 TEST_F(ParamFile, ReadersRefuseWhatTheyCannotTake) {
     DizIntParam param;
     EXPECT_FALSE(L::updateIntValByJsonObj(nullptr, param, "fps"));
@@ -255,6 +255,18 @@ TEST_F(ParamFile, ReadersRefuseWhatTheyCannotTake) {
     EXPECT_FALSE(L::updateValRangeVec(text, range, "mode", true));
     json_object_put(text);
     EXPECT_EQ(range, (std::vector<std::string>{"x"}));
+    // The integer and float elements are always taken, the flag or not.
+    json_object* number = json_object_new_int(7);
+    DizIntRange ints;
+    EXPECT_TRUE(L::updateValRangeVec(number, ints, "fps", true));
+    EXPECT_TRUE(L::updateValRangeVec(number, ints, "fps", false));
+    json_object_put(number);
+    EXPECT_EQ(ints, (DizIntRange{{7, 7}, {7, 7}}));
+    json_object* real = json_object_new_double(2.5);
+    std::vector<float> floats;
+    EXPECT_TRUE(L::updateValRangeVec(real, floats, "ratio", true));
+    json_object_put(real);
+    EXPECT_EQ(floats, (std::vector<float>{2.5f}));
     const std::vector<LogLine> lines = cap.take();
     EXPECT_EQ(linesAt(lines, "WARN", "get param fps failed! please check param json"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "get param mode failed! valueRange exist unsupport type"), 1u);

@@ -1138,6 +1138,20 @@ TEST_F(TreeEval, VendorReadsFollowTheMapOfTheLatestInit) {
     free_camera_metadata(meta);
 }
 
+// Any id the map gives a name is read, tag id 0 included.
+TEST_F(TreeEval, VendorNameMappedToTagZeroIsRead) {
+    const char* kName = "com.tavro.af.mw.info";
+    camera_metadata* meta = FrameMeta().tag(ANDROID_COLOR_CORRECTION_MODE, {1}).build();
+    android::AlgoProcessData request;
+    std::map<std::string, unsigned> zero = {{kName, 0u}};
+    rig->decision->init(&request, android::DIZ_CAPMODE_REAR_NORMAL, zero);
+    bool b = false;
+    EXPECT_TRUE(T::getTavroMetaData(meta, kName, b));
+    EXPECT_TRUE(b);
+    rig->init(android::DIZ_CAPMODE_REAR_NORMAL, {});
+    free_camera_metadata(meta);
+}
+
 // The counted int reader copies what the entry holds up to the room given; an empty entry is
 // present. Hits and misses are logged in debug mode 1 only.
 TEST_F(TreeEval, CountedVendorReadAndItsLines) {

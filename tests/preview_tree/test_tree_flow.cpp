@@ -655,6 +655,8 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
          "textProportion", 'f', 0.25},
         {"text proportion default under request parameters", none, {{"result_using_string", "1"}}, "textProportion",
          'f', 0.0},
+        {"text proportion outside request parameters", none, {{"ASD_scene_text_seg_proportion", "0.25"}},
+         "textProportion", 'f', 0.0},
         {"global ev", none, {{"global_ev_value", "2"}}, "gloableEvVal", 'i', 2},
         {"total ev differs from the global ev", none, {{"global_ev_value", "2"}}, "isTouchActive", 'b', 1},
         {"no touch", none, {}, "isTouchActive", 'b', 0},
@@ -1186,14 +1188,27 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     {
         LogMasksOn masks;
         LogCapture cap;
-        rig.frame(defaultScene());
+        rig.frame(hdrScene(-12.0f, 1.5f));
         rig.frame(defaultScene().text("com.tavro.SensorName", "OV64B"));
         lines = cap.take();
     }
     rig.decision->mIsNeedDumpSimulationParameters = 0;
     const std::vector<int> numbers = listed();
     ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[0], 0);  // no other test of this process dumps: its first dump
     EXPECT_EQ(numbers[1], numbers[0] + 1);
+    // The HDR frame never reaches the plain mode; the dump still holds every variable the
+    // configuration's conditions and plans name.
+    if (json_object* first = dizfs::jsonFromFile((folder + "/json" + std::to_string(numbers[0]) + ".json").c_str())) {
+        json_object* inputs = nullptr;
+        ASSERT_TRUE(json_object_object_get_ex(first, "inputParams", &inputs));
+        for (const char* name : {"captureMode", "cameraId", "hdrScope", "com.qti.stats_control.hdr_detected",
+                                 "merge_hdr_enable", "ANDROID_SENSOR_SENSITIVITY", "watermark_enable"})
+            EXPECT_TRUE(json_object_object_get_ex(inputs, name, nullptr)) << name;
+        json_object_put(first);
+    } else {
+        ADD_FAILURE() << "no first dump";
+    }
     for (int n : numbers) {
         const std::string written = "write " + folder + "/json" + std::to_string(n) + ".json file successfully";
         EXPECT_EQ(linesAt(lines, "ERROR", written), 1u) << written;
@@ -1551,7 +1566,8 @@ TEST_F(TreeFlow, ProcessingHintAndDebugModeAroundACapture) {
         const char* actionName;
     };
     const Case cases[] = {{"3", nullptr, 5, ""}, {"2", nullptr, 0, ""}, {nullptr, nullptr, 0, ""},
-                          {"3", "boost_process", -1, "boost_process"}};
+                          {"3", "boost_process", -1, "boost_process"},
+                          {"3", "b", -1, "b"}};  // any name, one character too
     for (const Case& c : cases) {
         dizandroid::clearProperties();
         if (c.property != nullptr) dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", c.property);
