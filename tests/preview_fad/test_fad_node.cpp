@@ -855,6 +855,20 @@ TEST_F(FadNode, FrontCameraLipColourFromTheDrawnColour) {
     g_PropEnableFlag = false;
 }
 
+// Planes over a luma and an interleaved chroma array of one stride.
+DizBufferPlanes lipPlanes(uint32_t format, uint32_t width, uint32_t height, uint32_t stride, std::vector<uint8_t>& luma,
+                          std::vector<uint8_t>& chroma) {
+    DizBufferPlanes planes;
+    planes.format = format;
+    planes.width = width;
+    planes.height = height;
+    planes.planes[0].data = luma.data();
+    planes.planes[0].rowStride = stride;
+    planes.planes[1].data = chroma.data();
+    planes.planes[1].rowStride = stride;
+    return planes;
+}
+
 // The lip colour of one sampled pixel, straight on locked planes: a 24 x 12 image with 32-byte
 // rows, every lip point at (14, 7), only that pixel and its chroma pair set.
 TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
@@ -878,14 +892,7 @@ TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
         luma[7 * kStride + 14] = r.y;
         chroma[3 * kStride + 14] = r.chroma0;
         chroma[3 * kStride + 15] = r.chroma1;
-        DizBufferPlanes planes;
-        planes.format = r.format;
-        planes.width = kLipW;
-        planes.height = kLipH;
-        planes.planes[0].data = luma.data();
-        planes.planes[0].rowStride = kStride;
-        planes.planes[1].data = chroma.data();
-        planes.planes[1].rowStride = kStride;
+        DizBufferPlanes planes = lipPlanes(r.format, kLipW, kLipH, kStride, luma, chroma);
         auto roi = std::make_unique<android::CVFaceROIInformation>();
         roi->faceCount = 1;
         for (int k = 0; k < 137; ++k) {
@@ -933,14 +940,7 @@ TEST_F(FadNode, LipSamplesAreTheMidpointsOfTheirPairs) {
         // The other samples fall at (15, 5), (5, 8) or (0, 0): all dark.
         std::vector<uint8_t> luma(kStride * kLipH, 0), chroma(kStride * kLipH / 2, 128);
         luma[13 * kStride + 20] = 250;
-        DizBufferPlanes planes;
-        planes.format = 35;
-        planes.width = kLipW;
-        planes.height = kLipH;
-        planes.planes[0].data = luma.data();
-        planes.planes[0].rowStride = kStride;
-        planes.planes[1].data = chroma.data();
-        planes.planes[1].rowStride = kStride;
+        DizBufferPlanes planes = lipPlanes(35, kLipW, kLipH, kStride, luma, chroma);
         auto roi = std::make_unique<android::CVFaceROIInformation>();
         roi->faceCount = 1;
         roi->landmarks[0].x[pair[0]] = 30;
