@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -754,6 +756,73 @@ TEST_F(FadNode, AttributeThreadThatCannotBeMade) {
     stop();
 }
 
+// How many of the process's threads carry a name.
+size_t threadsNamed(const std::string& name) {
+    size_t n = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(task.path() / "comm");
+        std::string comm;
+        std::getline(in, comm);
+        n += comm == name;
+    }
+    return n;
+}
+
+// The attribute thread runs under its loop's name, cut to the 15 characters a thread name holds.
+TEST_F(FadNode, AttributeThreadRunsUnderItsName) {
+    auto f0 = frame(0, {{16, 16, 24}});
+    log.take();
+    start(*f0);
+    waitReady(*f0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "Succeed to create the face_attr_thread_loop thread"), 1u);
+    EXPECT_EQ(threadsNamed("face_attr_loop"), 1u);
+    stop();
+    EXPECT_EQ(threadsNamed("face_attr_loop"), 0u);
+}
+
+// Tracking one frame fills each face's entries: its id and the word 540 in all three tables, the
+// square of the larger side in the current one.
+TEST_F(FadNode, TrackedFaceEntriesCarryTheirIdAndWord) {
+    dizandroid::setProperty("vendor.tavro.camera.attri.enable", "0");
+    g_PropEnableFlag = true;
+    auto f0 = frame(0, {});
+    start(*f0);
+    waitReady(*f0);
+    constexpr uint32_t kStride = 144;
+    std::vector<uint8_t> luma(kStride * kH, 30);
+    for (uint32_t y = 20; y < 36; ++y)
+        for (uint32_t x = 40; x < 64; ++x) luma[y * kStride + x] = 220;
+    android::FDPerFrameSettings settings;
+    settings.frameIndex = 7;
+    settings.luma = luma.data();
+    android::FDSWEngineFrameInfo info;
+    info.fdFrameWidth = kW;
+    info.fdFrameHeight = kH;
+    info.stride = kStride;
+    info.scanline = kH;
+    info.current = info.reference = {kW, kH};
+    info.crop = {0, 0, kW, kH};
+    auto roi = std::make_unique<android::CVFaceROIInformation>();
+    auto* fad = static_cast<android::APSFADNode*>(node);
+    ASSERT_EQ(fad->runFAD(&settings, roi.get(), &info), 0);
+    EXPECT_EQ(roi->faceCount, 1u);
+    EXPECT_EQ(roi->frameIndex, 7u);
+    const android::FaceROIEntry& cur = roi->faceROICur[0];
+    EXPECT_EQ(cur.id, 1u);
+    EXPECT_EQ(cur.word, 540u);
+    EXPECT_EQ(cur.rect.left, 40u);
+    EXPECT_EQ(cur.rect.top, 20u);
+    EXPECT_EQ(cur.rect.width, 23u);
+    EXPECT_EQ(cur.rect.height, 23u);
+    for (const android::FaceROIEntry* ref : {&roi->faceROIRef[0], &roi->faceROIRefCopy[0]}) {
+        EXPECT_EQ(ref->id, 1u);
+        EXPECT_EQ(ref->word, 540u);
+    }
+    stop();
+    g_PropEnableFlag = false;
+}
+
 TEST_F(FadNode, FrontCameraLipColourFromTheDrawnColour) {
     dizandroid::setProperty("vendor.tavro.camera.attri.enable", "0");
     g_PropEnableFlag = true;
@@ -786,6 +855,20 @@ TEST_F(FadNode, FrontCameraLipColourFromTheDrawnColour) {
     g_PropEnableFlag = false;
 }
 
+// Planes over a luma and an interleaved chroma array of one stride.
+DizBufferPlanes lipPlanes(uint32_t format, uint32_t width, uint32_t height, uint32_t stride, std::vector<uint8_t>& luma,
+                          std::vector<uint8_t>& chroma) {
+    DizBufferPlanes planes;
+    planes.format = format;
+    planes.width = width;
+    planes.height = height;
+    planes.planes[0].data = luma.data();
+    planes.planes[0].rowStride = stride;
+    planes.planes[1].data = chroma.data();
+    planes.planes[1].rowStride = stride;
+    return planes;
+}
+
 // The lip colour of one sampled pixel, straight on locked planes: a 24 x 12 image with 32-byte
 // rows, every lip point at (14, 7), only that pixel and its chroma pair set.
 TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
@@ -809,14 +892,7 @@ TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
         luma[7 * kStride + 14] = r.y;
         chroma[3 * kStride + 14] = r.chroma0;
         chroma[3 * kStride + 15] = r.chroma1;
-        DizBufferPlanes planes;
-        planes.format = r.format;
-        planes.width = kLipW;
-        planes.height = kLipH;
-        planes.planes[0].data = luma.data();
-        planes.planes[0].rowStride = kStride;
-        planes.planes[1].data = chroma.data();
-        planes.planes[1].rowStride = kStride;
+        DizBufferPlanes planes = lipPlanes(r.format, kLipW, kLipH, kStride, luma, chroma);
         auto roi = std::make_unique<android::CVFaceROIInformation>();
         roi->faceCount = 1;
         for (int k = 0; k < 137; ++k) {
@@ -850,16 +926,56 @@ TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
     }
 }
 
-TEST_F(FadNode, QueueStaysBoundedWithoutAConsumer) {
-    auto f0 = frame(0, {{16, 16, 24}});
+// Each lip sample is the midpoint of its own two key points: with only the two points of one pair
+// moved and only their midpoint bright, the luma mean is that pixel's tenth.
+TEST_F(FadNode, LipSamplesAreTheMidpointsOfTheirPairs) {
+    static constexpr int kPairs[10][2] = {{85, 98}, {86, 98}, {87, 98}, {88, 98}, {89, 98},
+                                          {91, 102}, {92, 102}, {93, 102}, {94, 102}, {95, 102}};
+    auto f0 = frame(0, {{16, 16, 24}}, 1);
     start(*f0);
-    waitReady(*f0);
-    for (int i = 1; i <= 40; ++i) {
-        auto f = frame(i, {{16, 16, 24}});
-        driver->runFrame(&f->data);
-        EXPECT_LE(android::APSFADNode::queueSize(), android::APSFADNode::queueLimit());
+    auto* fad = static_cast<android::APSFADNode*>(node);
+    constexpr uint32_t kLipW = 40, kLipH = 20, kStride = 48;
+    for (const auto& pair : kPairs) {
+        SCOPED_TRACE(testing::Message() << pair[0] << " " << pair[1]);
+        // The other samples fall at (15, 5), (5, 8) or (0, 0): all dark.
+        std::vector<uint8_t> luma(kStride * kLipH, 0), chroma(kStride * kLipH / 2, 128);
+        luma[13 * kStride + 20] = 250;
+        DizBufferPlanes planes = lipPlanes(35, kLipW, kLipH, kStride, luma, chroma);
+        auto roi = std::make_unique<android::CVFaceROIInformation>();
+        roi->faceCount = 1;
+        roi->landmarks[0].x[pair[0]] = 30;
+        roi->landmarks[0].y[pair[0]] = 10;
+        roi->landmarks[0].x[pair[1]] = 10;
+        roi->landmarks[0].y[pair[1]] = 16;
+        int32_t out[12] = {};
+        log.take();
+        EXPECT_EQ(fad->calcuLipColor(planes, roi.get(), out), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "LIP_YUV[0] Y: 25, U: 128, V: 128"), 1u);
     }
-    EXPECT_EQ(android::APSFADNode::queueLimit(), 6u);  // cached number 2, and four more
+}
+
+TEST_F(FadNode, QueueStaysBoundedWithoutAConsumer) {
+    // The lag (none below 0) and four more; an absent key is a lag of 2.
+    struct Row {
+        const char* cached;
+        size_t limit;
+    } const rows[] = {{nullptr, 6}, {"0", 4}, {"-1", 4}, {"1", 5}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.cached != nullptr ? r.cached : "absent");
+        DIZJsonParser::clearJsonValues();
+        if (r.cached != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", r.cached);
+        auto f0 = frame(0, {{16, 16, 24}});
+        start(*f0);
+        waitReady(*f0);
+        for (int i = 1; i <= 40; ++i) {
+            auto f = frame(i, {{16, 16, 24}});
+            driver->runFrame(&f->data);
+            EXPECT_LE(android::APSFADNode::queueSize(), r.limit);
+        }
+        EXPECT_EQ(android::APSFADNode::queueSize(), r.limit);
+        EXPECT_EQ(android::APSFADNode::queueLimit(), r.limit);
+        stop();
+    }
 }
 
 TEST_F(FadNode, LifecycleOneNodeAtATime) {

@@ -508,11 +508,18 @@ TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {
     PreviewTestFrame& f34 = frame(34, s);
     EXPECT_EQ(run(f34), -1024);
     const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
+    // A full front queue says so first, then how it leaves the reserved frame.
+    const auto full = std::find(infos.begin(), infos.end(), "buffer circle");
+    EXPECT_NE(full, infos.end());
+    EXPECT_LT(full, std::find(infos.begin(), infos.end(), "buffer circle, delay to drop"));
     EXPECT_NE(std::find(infos.begin(), infos.end(), "buffer circle, delay to drop"), infos.end());
     EXPECT_FALSE(pipeline.wasDropped(&first.data));
     EXPECT_EQ(first.data.pParamsHolder->getValue("intelligent_delay_drop"), "1");
     PreviewTestFrame& f35 = frame(35, s);
     EXPECT_EQ(run(f35), -1024);
+    const auto infos35 = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
+    EXPECT_EQ(std::count(infos35.begin(), infos35.end(), "buffer circle"), 1);
+    EXPECT_EQ(std::count(infos35.begin(), infos35.end(), "buffer circle, delay to drop"), 0);
     EXPECT_TRUE(pipeline.wasDropped(&frames[2]->data)) << "record 2, the oldest, leaves";
     EXPECT_EQ(frames[2]->data.carryWord, 535);
     EXPECT_EQ(frc()->frontSize(), 33u);

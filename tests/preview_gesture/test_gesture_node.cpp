@@ -153,6 +153,7 @@ TEST_F(GestureNode, PassesUntilReadyThenWritesTheGesture) {
         const char* saved;              // the debug line of the appended key, or null
     } const cases[] = {
         {{{20, 20}}, "[0]", "0", {"[gesture_b]p_hands[0],hand_count = 1,action = 0"}, "save GESTURE_TYPE to Vector action = 0"},
+        {{{20, 20}}, "[2]", "2", {"[gesture_b]p_hands[0],hand_count = 1,action = 2"}, "save GESTURE_TYPE to Vector action = 2"},
         {{{20, 20}}, "[-1]", "(none)",
          {"[gesture_b]p_hands[0],hand_count = 1,action = -1", "[gesture_b]p_hands[0],hand_count = 1,action = -1,action_type is fail"},
          nullptr},

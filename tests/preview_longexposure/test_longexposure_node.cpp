@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,22 @@
 #include "LongExposureFixture.h"
 #include "TraceCounters.h"
 #include "longexposure/LongExposure.h"
+
+namespace {
+// A host that answers a miss of "LONG_EXPOSURE_HDR_PLUS" with an item count beside its null value.
+bool gHdrPlusMissWithCount = false;
+}  // namespace
+
+int DIZJsonParser::getJsonMetadata(const char* key, const void** value, size_t* count, const char* sensorName) {
+    using Lookup = int (*)(const char*, const void**, size_t*, const char*);
+    static const auto real = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "_ZN13DIZJsonParser15getJsonMetadataEPKcPPKvPmS1_"));
+    if (gHdrPlusMissWithCount && key != nullptr && std::strcmp(key, "LONG_EXPOSURE_HDR_PLUS") == 0) {
+        *value = nullptr;
+        *count = 4;
+        return -1;
+    }
+    return real(key, value, count, sensorName);
+}
 
 namespace {
 
@@ -448,6 +465,7 @@ TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
         const char* table;  // "LONG_EXPOSURE_HDR_PLUS_CUSTOM"; nullptr: none
         const char* journal;  // "param sub mode <mode> ..."
         bool bare = false;    // neither "LONG_EXPOSURE_HDR_PLUS" nor "LONG_EXPOSURE_IS_CUSTOM_PARAM"
+        bool missWithCount = false;  // the host answers "LONG_EXPOSURE_HDR_PLUS" as missing, with a count
     } const cases[] = {
         {-1, 500, false, 0, nullptr, "param sub mode 0 crop 0 hdr plus 1.5"},
         {1, 350, true, 0, nullptr, "param sub mode 3 crop 0 hdr plus 1.5"},
@@ -457,6 +475,7 @@ TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
         {1, 331, true, 0, nullptr, "param sub mode 3 crop 0 hdr plus 1.5"},
         {5, 401, true, 1, nullptr, "param sub mode 3 crop 0 hdr plus 1.5"},
         {2, 301, false, 0, nullptr, "param sub mode 2 crop 0 hdr plus 0", true},
+        {2, 301, false, 0, nullptr, "param sub mode 2 crop 0 hdr plus 0", false, true},
         {2, 300, false, 0, nullptr, "param sub mode 1 crop 0 hdr plus 1.5"},
         {2, 301, false, 0, nullptr, "param sub mode 2 crop 0 hdr plus 1.5"},
         {4, 401, false, 1, nullptr, "param sub mode 4 crop 0 hdr plus 1.5"},
@@ -477,6 +496,7 @@ TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
             DIZJsonParser::setJsonInts("LONG_EXPOSURE_IS_CUSTOM_PARAM", {c.custom}, "imx586");
         }
         if (c.table != nullptr) DIZJsonParser::setJsonValue("LONG_EXPOSURE_HDR_PLUS_CUSTOM", c.table, "imx586");
+        gHdrPlusMissWithCount = c.missWithCount;
         ASSERT_NE(start(preview), nullptr);
         standin_journal_clear(kLePreview);
         log.take();
@@ -509,6 +529,7 @@ TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
                               mode),
                   1u);
         stream.stop();
+        gHdrPlusMissWithCount = false;
     }
 }
 

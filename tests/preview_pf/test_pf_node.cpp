@@ -373,3 +373,27 @@ TEST_F(PfNodeTest, NullRecordsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each tonemapped frame logs its scene, the tonemap id and the strength taken.
+TEST_F(PfNodeTest, ATonemappedFrameLogsItsSceneIdAndStrength) {
+    start();
+    startLoading();
+    struct Case {
+        int32_t scene;
+        const char* line;
+    } const cases[] = {
+        {9, "aiSceneID: 9, tonemapID: 7, tonemap_strength: 80"},
+        {0, "aiSceneID: 0, tonemapID: 1, tonemap_strength: 35"},
+    };
+    for (const Case& c : cases) {
+        auto f = frame(2, c.scene);
+        log.take();
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(linesAt(log.take(), "INFO", c.line), 1u) << c.line;
+    }
+    stop();
+}
+
+}  // namespace

@@ -367,20 +367,26 @@ TEST_F(RectifyNode, FramesWithoutTheirSizesAreNotHandedBack) {
     struct Case {
         int camera;
         const char* line;
+        bool crop;  // the frame's crop region is there; the static metadata then lacks the active array
     } const cases[] = {
-        {2, "GetMetaData cropRegion failed"},
-        {7, "GetMetaData 'com.tavro.InputMetadataOpticalZoomDIZ' failed"},
+        {2, "GetMetaData cropRegion failed", false},
+        {7, "GetMetaData 'com.tavro.InputMetadataOpticalZoomDIZ' failed", false},
+        {2, "GetMetaData 'android.sensor.info.activeArraySize' failed", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.camera);
+        SCOPED_TRACE(c.line);
         useRoot();
         useEngine(1);
         DIZJsonParser::setJsonInts("com.tavro.diz.satrectify.enable", {1});
         auto first = rectifyFrame(0, straightGrid(), c.camera, {});
         first->data.physicCameraId = 2;
         ASSERT_TRUE(start(*first));
-        auto f = rectifyFrame(1, straightGrid(), c.camera, {}, {});
+        auto f = c.crop ? rectifyFrame(1, straightGrid(), c.camera, {}) : rectifyFrame(1, straightGrid(), c.camera, {}, {});
         f->data.physicCameraId = 2;
+        std::unique_ptr<camera_metadata_t, void (*)(camera_metadata_t*)> bare(allocate_camera_metadata(4, 64),
+                                                                             free_camera_metadata);
+        camera_metadata_t* const own = f->data.metadata;
+        if (c.crop) f->data.metadata = bare.get();
         log.clear();
         EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Forwarded);
         EXPECT_EQ(log.exact(c.line), 1u);
@@ -388,6 +394,7 @@ TEST_F(RectifyNode, FramesWithoutTheirSizesAreNotHandedBack) {
         EXPECT_EQ(node->rectifyProcess(&f->data), -1);
         EXPECT_EQ(log.count("rectifyProcess X"), 0u);
         stop();
+        f->data.metadata = own;
     }
 }
 

@@ -862,3 +862,38 @@ TEST_F(RtbLifecycle, PriorityComesFromTheNodesJsonKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// The load opens with "E" and closes with "X" once every entry is bound, before the set-up's own
+// "E"; a load that fails at an entry has no "X".
+TEST_F(RtbLifecycle, LibraryLoadClosesWithItsExitLine) {
+    const std::string select = "DIZ RTB select: /odm/lib64/libarcsoft_dualcam_bokeh_api.so, m_bokehSelect:0";
+    {
+        APSRTBNode* node = make();
+        RtbFrame frame(0, 80, 48);
+        messages();
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        const std::vector<std::string> lines = messages();
+        const auto at = std::find(lines.begin(), lines.end(), select);
+        ASSERT_NE(at, lines.end());
+        ASSERT_NE(at, lines.begin());
+        EXPECT_EQ(*(at - 1), "E");
+        const auto exit = std::find(at, lines.end(), "X");
+        EXPECT_LT(exit, std::find(at, lines.end(), "E"));
+        release();
+    }
+    root->useVariant("rtb-nodeinit", kRtbFile);
+    APSRTBNode* node = make();
+    RtbFrame frame(0, 80, 48);
+    messages();
+    EXPECT_EQ(node->doInit(&frame.data), -22);
+    const std::vector<std::string> lines = messages();
+    const auto at = std::find(lines.begin(), lines.end(), "loadlibrary: find rtbdeInitialize error");
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "X"), 0);
+    release();
+    root->restore(kRtbFile);
+}
+
+}  // namespace

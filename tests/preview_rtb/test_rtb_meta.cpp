@@ -650,3 +650,15 @@ TEST_F(RtbMeta, CameraImageInformationRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stream information always answers 0, with the callers' records or without them.
+TEST_F(RtbMeta, StreamInformationAnswersZero) {
+    RtbFrame frame(1, 96, 40);
+    android::rtb::image_data_t records[3];
+    EXPECT_EQ(node->getCameraStreamInfo(&frame.data, &records[0], &records[1], &records[2]), 0);
+    EXPECT_EQ(node->getCameraStreamInfo(&frame.data, nullptr, nullptr, nullptr), 0);
+}
+
+}  // namespace

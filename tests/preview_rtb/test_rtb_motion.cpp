@@ -459,3 +459,30 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The uninit itself writes the recording and closes its files, before the node is released.
+TEST_F(RtbMotion, TheUninitWritesTheRecording) {
+    using namespace std::string_literals;
+    const std::string folder = rtbDumpFolder();
+    removeRtbDumps("VID");
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.rtb.eis.dump", "1");
+    APSRTBNode* node = started();
+    run(node, 250);
+    std::string frameFile;
+    for (const std::string& n : rtbDumpFiles("VID"))
+        if (n.size() > 10 && n.compare(n.size() - 10, 10, "_frame.txt") == 0) frameFile = folder + n;
+    ASSERT_FALSE(frameFile.empty());
+    EXPECT_EQ(fileText(frameFile), "");
+    RtbFrame end(9);
+    EXPECT_EQ(node->doUninit(&end.data), 0);
+    EXPECT_EQ(fileText(frameFile),
+              "FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n7, 0.000250, 11, 22, 33, 123456 \n"s +
+                  '\0');
+    release();
+    removeRtbDumps("VID");
+}
+
+}  // namespace

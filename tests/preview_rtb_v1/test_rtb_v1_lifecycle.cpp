@@ -388,3 +388,18 @@ TEST_F(RtbV1Lifecycle, InitFrameAndUninitRunInTheirTraceSections) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts that fill their 256-byte fields are logged whole and no further: the build date stops
+// where the version text begins.
+TEST_F(RtbV1Lifecycle, VersionTextsAreBoundedToTheirFields) {
+    root->writeControl(kRtbLib, R"({"version_unterminated": 1})");
+    APSRTBNodeV1* node = make();
+    RtbFrame frame(0, 80, 48);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    const std::string v(256, 'v');
+    EXPECT_TRUE(has(messages(), "RTB version:" + v + " BuildDate:" + v));
+}
+
+}  // namespace

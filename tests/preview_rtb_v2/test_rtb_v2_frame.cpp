@@ -689,3 +689,38 @@ TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// An image record from locked planes: the format code, plane 0's geometry, and planes 0, 2 and 1
+// in that order.
+TEST_F(RtbV2Frame, ImageRecordFromThePlanes) {
+    struct Row {
+        uint32_t hostFormat;
+        int32_t code;
+    } const rows[] = {{54, 7}, {0x7FA30C0A, 7}, {35, 1}, {17, 0}};
+    APSRTBNodeV2* node = make();
+    uint8_t bytes[4] = {};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.hostFormat);
+        DizBufferPlanes planes;
+        planes.format = r.hostFormat;
+        planes.width = 96;
+        planes.height = 40;
+        for (int p = 0; p < DizBufferPlanes::kPlaneNum; ++p) {
+            planes.planes[p].data = &bytes[p];
+            planes.planes[p].rowStride = 128 + 16 * uint32_t(p);
+            planes.planes[p].scanline = 64 + 8 * uint32_t(p);
+        }
+        android::rtb::image_data_t image{};
+        node->fillImagedata(image, planes);
+        EXPECT_EQ(image.format, r.code);
+        EXPECT_EQ((std::vector<int32_t>{image.width, image.height, image.stride, image.scanline}),
+                  (std::vector<int32_t>{96, 40, 128, 64}));
+        EXPECT_EQ(image.pY, &bytes[0]);
+        EXPECT_EQ(image.plane2, &bytes[2]);
+        EXPECT_EQ(image.pV, &bytes[1]);
+    }
+}
+
+}  // namespace

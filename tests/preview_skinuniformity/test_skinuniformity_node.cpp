@@ -204,9 +204,12 @@ protected:
     // faces < 0: no face record; faceBytes: the record's size.
     static std::unique_ptr<PreviewTestFrame> frame(int index, int faces = 1, uint8_t facing = 0, int level = 0,
                                                    size_t faceBytes = sizeof(PlatformFaceROIInfo),
-                                                   bool orientation = true, uint32_t format = DIZ_FMT_NV21) {
+                                                   bool orientation = true, uint32_t format = DIZ_FMT_NV21,
+                                                   uint32_t chromaStride = 0) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(format, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);  // padded rows
+        DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(format, 32, 16, 48);  // padded rows
+        spec.chromaRowStride = chromaStride;  // 0: the luma stride
+        f->addInput(spec, 0, [](int, int) { return uint8_t(80); });
         f->setAndroidTag<uint8_t>(-1, ANDROID_LENS_FACING, {facing});
         if (faces >= 0) {
             std::vector<uint8_t> bytes(faceBytes, 0);
@@ -648,6 +651,21 @@ TEST_F(SkinUniformityNode, ARepeatedInitThatFailsDropsWhatTheFirstOneMade) {
     EXPECT_FALSE(node->hasInstance());
     EXPECT_FALSE(node->getEnable(&f->data));
     EXPECT_EQ(stream.stop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The image record takes plane 0's stride, also when the chroma plane's rows are wider.
+TEST_F(SkinUniformityNode, TheImageTakesTheLumaStride) {
+    DIZSkinUniformityNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, 1, 0, 0, sizeof(PlatformFaceROIInfo), true, DIZ_FMT_NV21, 64);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "imageType: 1, width: 32, height: 16,stride: 48, scanline: 16, yBuffer: "),
+              1u);
 }
 
 }  // namespace

@@ -2855,3 +2855,89 @@ TEST_F(SuperEisVideo, FramesArrivingDuringTheStopWaitForItsLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Crop regions too short to hold their second rectangle are not read: the user crop stays.
+TEST_F(SuperEis, ShortCropRegionsLeaveTheUserCrop) {
+    writeConfig(fixtureText());
+    auto* node = open("preview_supereis", 0);
+    ASSERT_NE(node, nullptr);
+    PreviewTestFrame& first = frame(1, 0);
+    stream.node->doProcess(&first.data);
+    ASSERT_TRUE(becomesReady(node));
+    LogCapture log;
+    for (size_t bytes : {size_t(16), size_t(31)}) {
+        SCOPED_TRACE(bytes);
+        std::vector<uint8_t> regions(bytes, 0x11);
+        PreviewTestFrame& f = frame(2, 0);
+        f.setTagBytes(0, "com.qti.cropregions.crop_regions", regions.data(), regions.size());
+        log.take();
+        node->getEISAlgoMetaData(&f.data);
+        const auto lines = log.take();
+        const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), "m_userCrop fail"), 1);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "m_userCrop success"), 0u);
+        android::GT_RECT crop{};
+        EXPECT_EQ(node->calcISPCrop(0, 4000, 3000, &crop), 0);
+        const auto debug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_userCrop: [0, 0, 0, 0], scale: 1.000000"), 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Open descriptors of the process.
+size_t openDescriptors() {
+    size_t n = 0;
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        while (readdir(d) != nullptr) ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// Only the frame file cannot be opened (a folder holds its name for the next two seconds): the
+// set-up fails, closes the two files it opened and keeps no texts.
+TEST_F(SuperEis, DumpSetUpFailsWhenOnlyTheFrameFileCannotBeOpened) {
+    const std::string folder = root->path() + "/data/vendor/camera_dump";
+    std::vector<std::string> blocked;
+    const auto now = std::chrono::system_clock::now();
+    for (int ms = 0; ms < 2000; ++ms) {
+        const auto at = now + std::chrono::milliseconds(ms);
+        const time_t secs = std::chrono::system_clock::to_time_t(at);
+        const int milli = int(std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() % 1000);
+        struct tm t {};
+        localtime_r(&secs, &t);
+        char name[64];
+        std::snprintf(name, sizeof(name), "VID%04d%02d%02d_%02d%02d%02d_%03d_frame.txt", t.tm_year + 1900, t.tm_mon + 1,
+                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, milli);
+        blocked.push_back(folder + "/" + name);
+        ASSERT_EQ(::mkdir(blocked.back().c_str(), 0700), 0) << blocked.back();
+    }
+    const size_t descriptors = openDescriptors();
+    android::DIZSuperEISDump dump;
+    android::EIS_CFG cfg{};
+    LogCapture log;
+    EXPECT_EQ(dump.initDumpFiles(&cfg), -1);
+    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_EQ(dump.gyroText(), nullptr);
+    EXPECT_EQ(dump.frameText(), nullptr);
+    EXPECT_EQ(dump.oisText(), nullptr);
+    const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "Error fopen"), 1);
+    for (const std::string& b : blocked) ::rmdir(b.c_str());
+    if (DIR* d = ::opendir(folder.c_str())) {
+        std::vector<std::string> left;
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.rfind("VID", 0) == 0) left.push_back(folder + "/" + name);
+        }
+        closedir(d);
+        for (const std::string& l : left) ::remove(l.c_str());
+    }
+}
+
+}  // namespace

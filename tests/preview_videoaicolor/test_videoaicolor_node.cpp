@@ -335,3 +335,22 @@ TEST_F(VideoAIColor, FailuresLeaveNoLibraryAndFramesRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box on the left edge: its column 0 is drawn too.
+TEST_F(VideoAIColor, DebugOutlineOnTheLeftEdge) {
+    dizandroid::setProperty("vendor.tavro.camera.videoaicolor.debug", "1");
+    DIZVideoAIColorNode* node = make();
+    VideoFrame frame({{0, 6, 8, 5}});
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    ASSERT_EQ(node->doProcess(&frame.data), 0);
+    const auto out = frame.luma(true);
+    std::vector<uint8_t> outline(out.size(), 0), want(out.size(), 0);
+    for (size_t i = 0; i < out.size(); ++i) outline[i] = out[i] == 0;
+    for (int x = 0; x <= 8; ++x) want[size_t(6) * kW + x] = want[size_t(11) * kW + x] = 1;
+    for (int y = 6; y <= 11; ++y) want[size_t(y) * kW] = want[size_t(y) * kW + 8] = 1;
+    EXPECT_EQ(outline, want);
+}
+
+}  // namespace

@@ -74,9 +74,9 @@ protected:
         EXPECT_EQ(android::DIZQmv::getInstance()->heldCount(), 0u);
     }
     std::unique_ptr<PreviewTestFrame> frame(int index, uint32_t format = DIZ_FMT_NV21, bool output = true,
-                                            uint32_t w = 32, uint32_t h = 16) {
+                                            uint32_t w = 32, uint32_t h = 16, uint32_t scanline = 0) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(format, w, h, 0, flatFrame);
+        f->addInput(format, w, h, 0, flatFrame, 0, scanline);
         if (output) f->addOutput(format, w, h);
         f->data.identity = 7000 + index;
         f->data.inputImages[0].frameId = 900 + index;
@@ -578,7 +578,8 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
         uint32_t stride;          // of the surface; 0: the input's
         bool swapChroma;          // watermark format 0x11
         bool supplied;
-    } const cases[] = {{0, false, true}, {48, false, true}, {48, true, true}, {0, false, false}};
+        uint32_t scanline = 0;    // of the input and the surface; 0: the host's
+    } const cases[] = {{0, false, true}, {48, false, true}, {48, true, true}, {0, false, false}, {48, false, true, 24}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         DIZJsonParser::clearJsonValues();
@@ -586,9 +587,13 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
         DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark.often", {1});
         android::DizSurfaceBufScript::reset();
         ASSERT_NE(start(), nullptr);
-        auto f = frame(1, DIZ_FMT_NV21, false);
+        auto f = frame(1, DIZ_FMT_NV21, false, 32, 16, c.scanline);
         chromaPairs(f->data.inputImages[0].imageBuffer, 32);
-        void* surface = f->makeBuffer(DIZ_FMT_NV21, 32, 16, c.stride);
+        if (c.scanline != 0) {
+            // The input's padding rows below its chroma carry a mark that must not travel.
+            for (uint32_t y = 8; y < 12; ++y) std::memset(DizHostBuffers::planeRow(f->data.inputImages[0].imageBuffer, 1, y), 99, 32);
+        }
+        void* surface = f->makeBuffer(DIZ_FMT_NV21, 32, 16, c.stride, c.scanline);
         if (c.supplied) android::DizSurfaceBufScript::push(surface);
         f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
         f->setParam("video_3hdr_10bit", "1");
@@ -619,6 +624,11 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
             // The padding of the wider rows is left as it was.
             EXPECT_EQ(DizHostBuffers::planeRow(surface, 0, 3)[40], 0);
             EXPECT_EQ(chroma[40], 0);
+        }
+        if (c.scanline != 0) {
+            // Taller planes: the rows below the picture and its height / 2 chroma rows stay as they were.
+            EXPECT_EQ(DizHostBuffers::planeRow(surface, 0, 16)[0], 0);
+            EXPECT_EQ(DizHostBuffers::planeRow(surface, 1, 8)[0], 0);
         }
         EXPECT_EQ(DizHostBuffers::lockCount(surface), 0);
         stream.stop();

@@ -1,5 +1,6 @@
 // The capture side's use of the shared generation-2 preview library: the depth map of the last
 // preview frame at capture start, and the render of one reference frame with that map.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,10 +108,11 @@ int APSRTBNodeV2::rtbQuickProcess(quickProcessInputParam& input) {
         DIZ_LOGE(ALGO_RTB, "rtbQuickProcess failed, invalid input buffer");
         return -1;
     }
-    uint8_t focus[kRefocusBytes + sizeof(float)] = {};
-    std::memcpy(focus, input.refocus, kRefocusBytes);
+    // The refocus record, then the blur strength the library reads right after it.
+    std::array<uint8_t, kRefocusBytes + sizeof(float)> focus{};
+    std::memcpy(focus.data(), input.refocus, kRefocusBytes);
     const float blurShow = float(input.params->get<double>("blur_show", 16.0));
-    std::memcpy(focus + kRefocusBytes, &blurShow, sizeof(blurShow));
+    std::memcpy(&focus[kRefocusBytes], &blurShow, sizeof(blurShow));
     rtb::rtb_depth_info_t info{};
     info.width = input.depth->width;
     info.height = input.depth->height;
@@ -134,7 +136,7 @@ int APSRTBNodeV2::rtbQuickProcess(quickProcessInputParam& input) {
     rtb::rtb_call_params_t call{};
     call.type = rtb::RTB_CALL_REFERENCE;
     call.master = input.image;
-    call.focus = focus;
+    call.focus = focus.data();
     call.timestamp = &input.timestamp;
     call.depthInfo = &info;
     Image master, output;
