@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "DizPreviewDecisionByCode.h"
+#include "OwnProcess.h"
 #include "digest_text.h"
 #include "preview_fixture.h"
 
@@ -486,3 +487,72 @@ TEST_F(MetaParse, PipelineIndexHysteresisAndGyroWindow) {
 }
 
 }  // namespace
+
+// The values the parse keeps for the whole process, and the tuning values it reads, hold their
+// initial values as the library loads and again after a reset.
+namespace {
+
+std::vector<std::pair<std::string, double>> processWideValues() {
+    const DizPreviewParseState& p = gDizPd.parse;
+    const DizPreviewTuning& t = gDizPd.tuning;
+    std::vector<std::pair<std::string, double>> v = {
+        {"sNightTripodModeTotalExpTime", p.sNightTripodModeTotalExpTime},
+        {"sNightModeTotalExpTime", p.sNightModeTotalExpTime},
+        {"sExposureCompensation", p.sExposureCompensation},
+        {"sIsTorchMode", p.sIsTorchMode},
+        {"g_DolIsStaggerState", p.g_DolIsStaggerState},
+        {"g_isSensorPrivacyEnabled", p.g_isSensorPrivacyEnabled},
+        {"g_focusLenth35mm", p.g_focusLenth35mm},
+        {"sGyroValuesIndex", p.sGyroValuesIndex},
+        {"sLastMasterPipeline", p.sLastMasterPipeline},
+        {"sLastPipelineIndex", p.sLastPipelineIndex},
+        {"sFwkDrc", p.sFwkDrc},
+        {"sFwkDrcIso", p.sFwkDrcIso},
+        {"sFwkLuxIdx", p.sFwkLuxIdx},
+        {"sFwkShortIso", p.sFwkShortIso},
+        {"sTurboRawNightLimiter", p.sTurboRawNightLimiter},
+        {"sIsIZoomDrcISOTrigger", p.sIsIZoomDrcISOTrigger},
+        {"sIsIZoomLuxIdxTrigger", p.sIsIZoomLuxIdxTrigger},
+        {"sIsSupportAecHdrDecision", t.sIsSupportAecHdrDecision},
+        {"sSupportedFrontHDR", t.sSupportedFrontHDR},
+        {"sHdrScopeDefTh", t.sHdrScopeDefTh},
+        {"sHdrVersion", t.sHdrVersion},
+        {"sHdrDetectedUsed", t.sHdrDetectedUsed},
+        {"sSuperNightVersion", gDizPd.settings.sSuperNightVersion},
+        {"sNormalNightLuxIndexStart", t.sNormalNightLuxIndexStart},
+        {"sNormalNightLuxIndexEnd", t.sNormalNightLuxIndexEnd},
+    };
+    for (int i = 0; i < 20; ++i) v.push_back({"sGyroValues[" + std::to_string(i) + "]", p.sGyroValues[i]});
+    for (int i = 0; i < 3; ++i) v.push_back({"sLastSensorMask[" + std::to_string(i) + "]", p.sLastSensorMask[i]});
+    for (int i = 0; i < 4; ++i) v.push_back({"InsensorZoomTrigger[" + std::to_string(i) + "]", t.InsensorZoomTrigger[i]});
+    return v;
+}
+
+std::vector<std::pair<std::string, double>> initialValues() {
+    std::vector<std::pair<std::string, double>> v = {
+        {"sNightTripodModeTotalExpTime", 500}, {"sNightModeTotalExpTime", 500}, {"sExposureCompensation", 0},
+        {"sIsTorchMode", 0}, {"g_DolIsStaggerState", 0}, {"g_isSensorPrivacyEnabled", 0},
+        {"g_focusLenth35mm", 0}, {"sGyroValuesIndex", 0}, {"sLastMasterPipeline", 0},
+        {"sLastPipelineIndex", -1}, {"sFwkDrc", 0}, {"sFwkDrcIso", 0}, {"sFwkLuxIdx", 0},
+        {"sFwkShortIso", 0}, {"sTurboRawNightLimiter", 0}, {"sIsIZoomDrcISOTrigger", 0},
+        {"sIsIZoomLuxIdxTrigger", 0}, {"sIsSupportAecHdrDecision", 0}, {"sSupportedFrontHDR", 0},
+        {"sHdrScopeDefTh", 0}, {"sHdrVersion", 0}, {"sHdrDetectedUsed", 1}, {"sSuperNightVersion", -1},
+        {"sNormalNightLuxIndexStart", 340}, {"sNormalNightLuxIndexEnd", 350},
+    };
+    for (int i = 0; i < 20; ++i) v.push_back({"sGyroValues[" + std::to_string(i) + "]", 1.0});
+    for (int i = 0; i < 3; ++i) v.push_back({"sLastSensorMask[" + std::to_string(i) + "]", 0});
+    const int zoom[4] = {1600, 350, 1300, 320};
+    for (int i = 0; i < 4; ++i) v.push_back({"InsensorZoomTrigger[" + std::to_string(i) + "]", zoom[i]});
+    return v;
+}
+
+}  // namespace
+
+TEST(MetaParseStatics, ProcessWideValuesStartAtTheirInitialValues) {
+    expectInOwnProcess([] { return processWideValues() == initialValues(); });
+    gDizPd.parse.g_isSensorPrivacyEnabled = 1;
+    gDizPd.parse.sLastPipelineIndex = 4;
+    gDizPd.parse.sGyroValues[19] = 0.5f;
+    resetDizPreviewStatics();
+    EXPECT_EQ(processWideValues(), initialValues());
+}
