@@ -288,6 +288,40 @@ TEST_F(V1Paths, APreparationGivesItsFaceAnalysesBack) {
     android::faceBeautyUnregisterV1(req.get());
 }
 
+// Each analysis takes the face count, the ISO and the handle's country region, the single one of
+// a frame without faces too.
+TEST_F(V1Paths, AnalysesTakeTheCountryRegionWithOrWithoutFaces) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    fbv1::beautyHandle()->faceBeautyParam->countryRegion = 2;
+    fbv1::face_beauty_meta_t meta{};
+    meta.previewFaceNum = -1;
+    fbv1::faceBeauty_processParam_t p{};
+    fbv1::fillProcessParam(req.get(), meta, &p);
+    int n = 0;
+    ASSERT_EQ(fbv1::getFaceData(req.get(), meta, &p, n, nullptr), 0);
+    ASSERT_EQ(n, 2);
+    p.iso = 640;
+    const fbv1::ImageFacts facts{96, 64, 96, 64, 3, DIZ_FMT_NV21, false};
+    for (int faces : {2, 0}) {
+        SCOPED_TRACE(faces);
+        p.faceNum = faces;
+        fbv1::Prepared prep;
+        fbv1::prepareConfig(fbv1::PrepPath::Own, req.get(), &p, facts, &prep);
+        ASSERT_EQ(fbv1::prepareRest(fbv1::PrepPath::Own, req.get(), &p, facts, &prep), 0);
+        ASSERT_EQ(prep.analysisCount, faces > 0 ? faces : 1);
+        for (int i = 0; i < prep.analysisCount; ++i) {
+            EXPECT_EQ(prep.analyses[i].getCountryRegionV1(), 2) << i;
+            EXPECT_EQ(prep.analyses[i].getFaceNum(), faces) << i;
+            EXPECT_EQ(prep.analyses[i].getIso(), 640) << i;
+        }
+    }
+    fbv1::freeFaceData(&p);
+    android::faceBeautyUnregisterV1(req.get());
+}
+
 // The configuration record per path: the own path fills every field; the pre-initialisation all
 // but the colour-temperature whitening and the rear all-feature flag; another app's path no
 // ID-photo, make-up, group or snapshot mode either.
