@@ -254,6 +254,10 @@ TEST_F(AiNightTest, RegisterBindsTheEngineTable) {
         {nullptr, nullptr, "loadlibrary: /odm/lib64/libmegvii_superiq.so load fileed reason = ", 0},
         {"superiq-noapi", nullptr, "loadlibrary: find pFunc failed!", 1},
         {"", R"({"fail_table": 5})", "loadlibrary: find ainight api failed! status = 5", 1},
+        // A table with an empty entry is refused like a failed one (its call would crash).
+        {"", R"({"null_entry": 1})", "loadlibrary: find ainight api failed! status = 0", 1},
+        {"", R"({"null_entry": 4})", "loadlibrary: find ainight api failed! status = 0", 1},
+        {"", R"({"null_entry": 5})", "loadlibrary: find ainight api failed! status = 0", 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.line);

@@ -243,11 +243,14 @@ TEST_F(AiNightTest, OtherEvFramesTradeGainForExposure) {
         std::vector<int64_t> exposure;  // ns; every frame's own is frame 0's
         std::vector<float> gain;
         std::vector<int32_t> totalIso;
+        int boost = -1;  // ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST (negative: no tag)
     } cases[] = {
         // Single precision: (1.0f / 1.122807f) x 1e8f and (0.25f / 1.122807f) x 1e8f.
         {"imx586, two stops and four", "imx586", 400, "[0, -12, -24]", {100000000, 89062496, 22265624},
          {4.0f, 1.122807f, 1.122807f}, {400, 112, 112}},
         {"one stop, gain kept above the base", "IMX_NIGHT", 800, "[0, -6]", {100000000, 100000000}, {8.0f, 4.0f}, {800, 400}},
+        // ISP gain 2: g = (8 x 2) / (2 x 2) = 4, total ISO 4 x 100 x 2.
+        {"one stop with an ISP gain", "IMX_NIGHT", 800, "[0, -6]", {100000000, 100000000}, {8.0f, 4.0f}, {1600, 800}, 200},
         // g = 4 / 4 = 1.0, at the factor 1.0: the exposure scaled by 1 and the base gain taken.
         {"two stops down to the base", "IMX_NIGHT", 400, "[0, -12]", {100000000, 100000000}, {4.0f, 1.122807f}, {400, 112}},
         // Frame 0 too: 0.53f x 100 is just below 53 in single precision.
@@ -263,6 +266,7 @@ TEST_F(AiNightTest, OtherEvFramesTradeGainForExposure) {
         spec.sensor = k.sensor;
         spec.iso = -1;  // the tag below, negative values too
         spec.extra.standard.push_back({ANDROID_SENSOR_SENSITIVITY, k.iso});
+        if (k.boost >= 0) spec.extra.standard.push_back({ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, k.boost});
         spec.evList = k.evs;
         spec.frames = std::vector<BurstFrame>(k.exposure.size(), BurstFrame{300, k.exposure[0]});
         Burst b(spec);

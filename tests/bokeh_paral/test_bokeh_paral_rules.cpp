@@ -180,6 +180,7 @@ TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
         int count;  // values of the extra-effect array
         int rotation;
         int bigface;
+        std::vector<const char*> switches = {};  // host switches set on the request
     };
     // Block b's rotation is 10 b; triple t's big-face switch is t + 1, its pets and multi-semseg
     // switches 101 + t and 201 + t.
@@ -188,9 +189,13 @@ TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
         {"32816", 6, 30, 1}, {"32817", 21, 40, 4}, {"32818", 21, 50, 5},
         // Just enough values for the mode's triple.
         {"32784", 4, 20, 2}, {"32816", 7, 30, 3}, {"32817", 10, 40, 4}, {"32818", 13, 50, 5},
+        // Rear bokeh 1.5x: block 6, triple 5; 3.7x: block 7, triple 6; the 3x fallback last: block 9, triple 0.
+        {"32784", 21, 60, 6, {"rear_bokeh_1_5x"}}, {"32784", 21, 70, 7, {"rear_bokeh_3_7x"}},
+        {"32784", 21, 90, 1, {"portrait_3x_fallback"}}, {"32817", 21, 90, 1, {"rear_bokeh_1_5x", "portrait_3x_fallback"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " with " + std::to_string(c.count) + " effect values");
+        SCOPED_TRACE(std::string(c.mode) + " with " + std::to_string(c.count) + " effect values, " +
+                     std::to_string(c.switches.size()) + " switches");
         DIZJsonParser::clearJsonValues();
         std::string table = "[";
         for (int b = 0; b < 10; ++b) {
@@ -203,6 +208,7 @@ TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
                                         );
         bokehtest::MetaRequest req({});
         req.set("operation_mode", c.mode);
+        for (const char* k : c.switches) req.set(k, "1");
         auto ctx = context();
         // Left set by an earlier request: each request sets both again.
         ctx->bokehParam.izoomMode = 1;
@@ -390,7 +396,7 @@ TEST(BokehParalRules, HallCoefficientTriples) {
 
 namespace {
 
-TEST(BokehParalRules, IsoFromTheGain) {
+TEST(BokehParalRules, IsoAndLuxFromTheirTags) {
     struct Case {
         float gain;
         int iso;
@@ -400,14 +406,17 @@ TEST(BokehParalRules, IsoFromTheGain) {
         SCOPED_TRACE(c.gain);
         const InputMetadataBokehDIZ m = bokehtest::inputMeta();
         bokehtest::MetaRequest req({bokehtest::inputTag(m), bokehtest::focusTag(),
-                                    bokehtest::floatTag("com.qti.stats_control.aec_long_gain", c.gain)});
+                                    bokehtest::floatTag("com.qti.stats_control.aec_long_gain", c.gain),
+                                    bokehtest::floatTag("com.qti.chi.statsaec.AecLux", 12.5f)});
         auto ctx = context();
         LogMasksOn masks;
         LogCapture log;
         ASSERT_EQ(paral::bokehInitMetaDataParal(req.get(), &ctx->bokehMetaData), 0);
         EXPECT_EQ(ctx->bokehMetaData.iso, c.iso);
+        EXPECT_EQ(ctx->bokehMetaData.lux, 12.5f);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "debug_bokeh_ISO:" + std::to_string(c.iso)), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "com.qti.chi.statsaec.AecLux is 12.500000"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "not need to update caminfo"), 1u);
     }
 }

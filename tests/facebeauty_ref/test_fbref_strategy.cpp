@@ -128,6 +128,21 @@ TEST(FbRefStrategy, BuiltInSetStandsWithoutFiles) {
                 const float got[6] = {a.minParamRatio, a.maxParamRatio, a.paramT1, a.paramT2, a.paramT3, a.paramT4};
                 for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(got[k], curves[c][k]) << h << " " << c << " " << k;
             }
+        // Age, gender and region rows: eyeBrown and teethWhite 0, skinSoften by human type, all within 0 to 1.25.
+        const float soften[7] = {0.5f, 0.4f, 1.0f, 0.5f, 0.5f, 0.5f, 0.0f};
+        for (int h = 0; h < 7; ++h) {
+            const float* row = set->ageGenderRegionAdjustRatio[h];
+            EXPECT_EQ(row[fbref::kEyeBrown], 0.0f) << h;
+            EXPECT_EQ(row[fbref::kTeethWhite], 0.0f) << h;
+            EXPECT_FLOAT_EQ(row[fbref::kSkinSoften], soften[h]) << h;
+            for (int k = 0; k < 32; ++k) EXPECT_TRUE(row[k] >= 0.0f && row[k] <= 1.25f) << h << " " << k;
+        }
+        // Scale and race rows: 1.0 but eyeBrown.
+        for (int k = 0; k < 32; ++k) {
+            const float want = k == fbref::kEyeBrown ? 0.0f : 1.0f;
+            EXPECT_EQ(set->inputFbParamScale[k], want) << k;
+            for (const auto& row : set->raceAdjustRatio) EXPECT_EQ(row[k], want) << k;
+        }
         EXPECT_FLOAT_EQ(set->inputMappingCurve[1][fbref::kEyeBrown], 20);
         EXPECT_FLOAT_EQ(set->inputMappingCurve[3][fbref::kLipsPink], 80);
         EXPECT_FLOAT_EQ(set->countryRegionRatio[2][fbref::kUnifyColor], 0);

@@ -69,8 +69,10 @@ TEST_F(FaceWhitenTest, EngineKeptForOneGeometryAndRebuiltOnAnother) {
         pd = &request({twoFaces()}, c.w, c.h, c.format);
         pd->cameraId = 1;
         standin_journal_clear(kLib);
+        LogCapture log;
         ASSERT_EQ(android::faceWhitenProcess(pd), 0);
         EXPECT_EQ(journal().front().rfind("tz_fw_uninit(", 0), 0u) << testing::PrintToString(journal());
+        EXPECT_EQ(linesAt(log.take(), "INFO", "uninit result:0"), 1u);
         EXPECT_TRUE(has(c.init)) << testing::PrintToString(journal());
     }
     EXPECT_EQ(standin_handle_count(kLib), 1);

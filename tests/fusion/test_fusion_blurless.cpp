@@ -167,6 +167,25 @@ TEST_F(FusionBlurless, MergeReplacesTheBaseSlotWithTheMergedImage) {
     EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_ProcessRear_YUVPlanar"), 1u);
 }
 
+// The mask: 1 when the platform face record counts a face, 2 when it counts none.
+TEST_F(FusionBlurless, MaskFollowsTheFaceRecordCount) {
+    for (const auto& [count, line] : std::vector<std::pair<int32_t, const char*>>{
+             {1, "VDInitializeBlurlessWithCores  ret:0 Mask:1 baseFrame:2 useHexagonDSP:1"},
+             {0, "VDInitializeBlurlessWithCores  ret:0 Mask:2 baseFrame:2 useHexagonDSP:1"}}) {
+        SCOPED_TRACE(count);
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
+                                                 blurlesstest::faceRecord({{10, 8, 12, 9}}, 32, 24, 0, count)));
+        AlgoProcessData& pd = burst(6, meta);
+        registerEngine();
+        Views v(pd);
+        log_.clear();
+        EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 2, 1, FUSION_RESULT_OK, nullptr), 0);
+        EXPECT_EQ(log_.count(line), 1u);
+        EXPECT_EQ(log_.count("fusionblurless:com.tavro.PlatformFaceROIInfoDIZ is null"), 0u);
+    }
+}
+
 TEST_F(FusionBlurless, EachMissingTagOfTheMergeHasItsLine) {
     sensor_ = "";
     AlgoProcessData& pd = burst(6, {});

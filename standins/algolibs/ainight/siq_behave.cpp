@@ -7,7 +7,8 @@
 // Control keys: "fail_table" (meg_siq_get_api answers it), "null_handler" (creation answers 0
 // and leaves the handler null), "process_status" (the process answers it and writes nothing),
 // "answer_at_once" (the process answers 0 at once, journalling nothing), "process_sleep_ms" (the
-// process sleeps that long first).
+// process sleeps that long first), "null_entry" (1 to 5: meg_siq_get_api leaves that entry of the
+// table null: setup, getVersion, createHandler, releaseHandler, processImages).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,5 +131,13 @@ int behave_meg_siq_get_api(SMegSIQApi* api) {
     api->createHandler = createHandler;
     api->releaseHandler = releaseHandler;
     api->processImages = processImages;
+    switch (standin_control_int(lib, "null_entry", 0)) {
+        case 1: api->setup = nullptr; break;
+        case 2: api->getVersion = nullptr; break;
+        case 3: api->createHandler = nullptr; break;
+        case 4: api->releaseHandler = nullptr; break;
+        case 5: api->processImages = nullptr; break;
+        default: break;
+    }
     return 0;
 }

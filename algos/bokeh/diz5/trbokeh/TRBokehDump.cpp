@@ -16,6 +16,7 @@ namespace {
 std::string folder() { return DIZDump::getDumpPath() + "bokehdump/"; }
 
 void writeInput(const char* prefix, const InputImgeDataInfo& in, const char* which) {
+    // Unsafe sizes (negative wraps the byte count) are skipped; zero leaves nothing to write either.
     if (in.image.planes[0] == nullptr || in.stride <= 0 || in.scanline <= 0) return;
     char path[256];
     std::snprintf(path, sizeof(path), "%s%s_%dx%d_idx%u_%s.yuv", folder().c_str(), prefix, in.stride, in.scanline, 0u, which);

@@ -126,6 +126,7 @@ void SnapshotStratery::init(faceBeautyParam_init_t* record) {
 }
 
 void SnapshotStratery::dump(snapshotProcessParam_t* p, const char* tail) {
+    // 256 bytes as the dump step gives; only a host dump folder past 180 characters would reach it.
     char pattern[256] = {};
     if (mTraits.otherApp)
         std::snprintf(pattern, sizeof(pattern), "%s/%%lld_%%dx%%d__%%d_%%d_%%s_snap_%s.yuv", "/data/vendor/camera_dump",
