@@ -1361,6 +1361,7 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.noImageRecord && !allocfault::available()) continue;  // the sanitizer's runtime owns operator new
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
         if (c.use8bit != nullptr) f.json.push_back({"com.tavro.diz.params.basictone.use.8bit", c.use8bit});
