@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "DIZBufferAccess.h"
 #include "DIZInterfaceLog.h"
@@ -20,7 +21,6 @@ namespace yuvnight {
 namespace {
 
 constexpr size_t kTuningValues = 1 + 4 * kYuvNightIsoZones;
-constexpr size_t kSensorNameBytes = 128;
 
 bool metaInt(camera_metadata* meta, uint32_t tag, int32_t& out) {
     void* v = nullptr;
@@ -29,16 +29,17 @@ bool metaInt(camera_metadata* meta, uint32_t tag, int32_t& out) {
     return true;
 }
 
-// The sensor name of frame 0, bounded to the buffer and terminated; empty when absent.
-bool sensorName(AlgoProcessData* data, char (&out)[kSensorNameBytes]) {
-    std::memset(out, 0, sizeof(out));
+// The sensor name of frame 0, whole (up to its end or the tag's size); false when absent.
+bool sensorName(AlgoProcessData* data, std::string& out) {
+    out.clear();
     void* v = nullptr;
     size_t n = 0;
     if (data->logicMeta[0] == nullptr ||
         DIZMetadata::getMetadata(data->logicMeta[0], data->vendorTagMap, "com.tavro.SensorName", &v, &n) != 0 ||
         v == nullptr || n == 0)
         return false;
-    std::memcpy(out, v, strnlen(static_cast<const char*>(v), std::min(n, kSensorNameBytes - 1)));
+    // A name past 127 characters was cut there and looked up under a name no sensor has.
+    out.assign(static_cast<const char*>(v), strnlen(static_cast<const char*>(v), n));
     return true;
 }
 
@@ -102,16 +103,16 @@ int prepareParams(const ParamSide& side, AlgoProcessData* data) {
         g.src_h = int32_t(desc.height);
         g.src_stride = int32_t(desc.rowStride);
     }
-    char sensor[kSensorNameBytes];
+    std::string sensor;
     g.camera_mode = side.defaultCameraMode;
     if (sensorName(data, sensor)) {
         const void* mode = nullptr;
         size_t count = 0;
-        if (DIZJsonParser::getJsonMetadata("YUVNIGHT_SCENE_CAMERA_MODE", &mode, &count, sensor) == 0 && mode != nullptr &&
+        if (DIZJsonParser::getJsonMetadata("YUVNIGHT_SCENE_CAMERA_MODE", &mode, &count, sensor.c_str()) == 0 && mode != nullptr &&
             count >= 1)
             std::memcpy(&g.camera_mode, mode, sizeof(int32_t));
         else
-            logWith(side.tag, side.notConfigured, sensor);
+            logWith(side.tag, side.notConfigured, sensor.c_str());
     } else {
         DIZ_LOGE_TAG(side.tag, "%s", side.noSensorName);
     }
@@ -154,9 +155,9 @@ int prepareInput(const ParamSide& side, AlgoProcessData* data, std::vector<DizBu
         if (data->pParamsHolder != nullptr)
             data->pParamsHolder->getArray<float>("input_ev_list:", in.InputImagesEV, kYuvNightMaxFrames);
         DIZ_LOGD_TAG(side.tag, "InputImagesEV[%d]: %f", i, double(in.InputImagesEV[i]));
-        char sensor[kSensorNameBytes];
+        std::string sensor;
         if (sensorName(data, sensor))
-            DIZ_LOGI_TAG(side.tag, "SensorName: %s", sensor);
+            DIZ_LOGI_TAG(side.tag, "SensorName: %s", sensor.c_str());
         else
             DIZ_LOGE_TAG(side.tag, "SensorName is null");
         camera_metadata* meta = data->logicMeta[side.isoOfEachFrame ? i : 0];
@@ -178,7 +179,7 @@ int prepareInput(const ParamSide& side, AlgoProcessData* data, std::vector<DizBu
             g.pParam.fISPGain = 1.0f;
         }
         if (i == frames - 1) g.pParam.totalGain = g.pParam.fSensorGain * g.pParam.fISPGain;
-        if (parseTuning(side, "com.tavro.diz.params.yuvnight", sensor, &table) != 0) {
+        if (parseTuning(side, "com.tavro.diz.params.yuvnight", sensor.c_str(), &table) != 0) {
             DIZ_LOGE_TAG(side.tag, "arcsoft_param_ptr is NULL!!!");
             g.pParam.i32CurveBrightness = g.pParam.i32CurveContrast = g.pParam.i32Sharpness = 20;
         } else {

@@ -530,7 +530,7 @@ TEST_F(NoisePackTest, DefaultPackAndUnusableNames) {
     struct Case {
         const char* sensor;
         int entry;
-    } cases[] = {{"OTHER", 2}, {"../camera/ashdr/x", 2}, {"a/b", 2}, {"", 2}};
+    } cases[] = {{"OTHER", 2}, {"../camera/ashdr/x", 2}, {"a/b", 2}, {"", 2}, {"x", 1}};  // a one-letter name has its own pack
     {
         Logged log;
         for (const Case& k : cases) EXPECT_EQ(pick(k.sensor, 64, 48, 500), k.entry) << k.sensor;

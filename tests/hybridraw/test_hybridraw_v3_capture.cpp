@@ -12,10 +12,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "AllocFault.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "DIZBufferAccess.h"
 #include "DIZCropUtils.h"
@@ -1294,6 +1296,7 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         std::vector<std::string> logs = {};  // lines raw align logs once
         int capMode = 0, logicCamera = 0;
         bool masks = false;  // show the IPE keys and the side mask buffers after raw align
+        bool noImageRecord = false;  // the next image record raw align makes cannot be allocated
     };
     const std::string zeros = ", [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], "
                               "[0.000000], [0.000000], [0.000000] ";
@@ -1343,6 +1346,10 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         {"linear mask", false, nullptr, {{"ultra_hdr_enable", "1"}},
          "align 0 format 2141391882 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray - linear 32x24 lock 0x30", nullptr, false, {}, 0, 0,
          true},
+        // Without the linear image record raw align fails and gives its buffers and records back.
+        {"linear mask without its image record", false, nullptr, {{"ultra_hdr_enable", "1"}},
+         "align -1 format 2141391882 crop 32x24 offset none keys 0 5 256 gray - linear -", nullptr, false,
+         {"linearImage is nullptr failed!"}, 0, 0, true, true},
         {"capture mode 1", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 3 16 gray 16x12 lock 0x30 linear -",
          nullptr, false, {}, 1, 0, true},
         {"request words absent", false, nullptr, {},
@@ -1354,6 +1361,7 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.noImageRecord && !allocfault::available()) continue;  // the sanitizer's runtime owns operator new
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
         if (c.use8bit != nullptr) f.json.push_back({"com.tavro.diz.params.basictone.use.8bit", c.use8bit});
@@ -1374,7 +1382,9 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                     DIZJsonParser::setJsonValue("HYBRID_RAW_10X_QBC_DEFAULT_ASPECT_SIZE", c.qbcSize, hrtest::kSensor);
                 unit(r.get(), 76);
                 unit(r.get(), 86);
+                if (c.noImageRecord) allocfault::atSize(sizeof(::Image), [] { throw std::bad_alloc(); });
                 const int align = unit(r.get(), 85);
+                allocfault::atSize(0, nullptr);
                 for (const std::string& l : c.logs)
                     if (s.loggedLine(l) != 1) s.note("not logged once: " + l);
                 if (s.loggedMatching(" hybridRawProcStageOneRawAlign:1, process_time: [0-9]+") != (align == 0 ? 1u : 0u))

@@ -637,6 +637,20 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         EXPECT_EQ(s.params->metaDatas[0]->lscTable[1][0], swapped ? 1.0f : 2.0f);
         EXPECT_EQ(s.params->metaDatas[0]->lscTable[2][0], swapped ? 2.0f : 1.0f);
     }
+    // A frame without the shading map: logged, the record and the staged count untouched.
+    {
+        Staged s(1);
+        hybridraw3::staged().sensor.lscEnable = 1;
+        hybridraw3::staged().sensor.lscPointCount = 290;
+        LogCapture log;
+        getLensShadingTable(s.r.get(), s.r.meta(0), 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP is null index 0 "), 1u);
+        EXPECT_EQ(hybridraw3::staged().sensor.lscPointCount, 290);
+        const HybridRawMetadata& m = *s.params->metaDatas[0];
+        EXPECT_EQ(m.bEnableLSC, 0);
+        EXPECT_EQ(m.lsc_width, 0);
+        EXPECT_EQ(m.lsc_height, 0);
+    }
     // A frame without the blob.
     Staged s(2);
     hybridraw3::staged().sensor.lscEnable = 1;

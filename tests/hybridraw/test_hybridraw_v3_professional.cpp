@@ -49,31 +49,31 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
     const Case cases[] = {
         // The request's "sunsetStatus" is not the library's: the output record starts cleared.
         {"a crop smaller than the frame", 33, "{}", false, false,
-         "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
+         "align 0 made 3 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
          "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0 | hint -"},
         {"the library's sunset status and baseline exposure", 7, R"({"sunset_status": 1, "dng_baseline_exposure": 0.5})",
          false, false,
-         "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
+         "align 0 made 3 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
          "ipe_type 3 sunset 1 dng 0.500000 format 17 | flag 0 | hint -"},
         // An earlier mask is released for the new one: no buffer is left at the end.
         {"a mask already in the record", 33, "{}", false, false,
-         "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
+         "align 0 made 3 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
          "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0 | hint -",
          true},
         {"ultra HDR: no mask", 33, "{}", false, true,
-         "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask none | "
+         "align 0 made 2 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask none | "
          "ipe_type 1 sunset 0 dng 0.000000 format 2141391882 | flag 0 | hint -"},
         // The first pass fails: the fallback's frame (platform 1: the crop's width raised to 128, the
         // height in proportion), the Bayer output destroyed; stage one refuses.
         {"a failed first pass", 33, R"({"fail_align": 3})", false, false,
-         "align 0 one -1 | slot0 128x80 fmt 17 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
+         "align 0 made -3 one -1 | slot0 128x80 fmt 17 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
          "format 17 | flag 1 | hint -",
          false,
          {{ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
           {ANDROID_LOG_INFO, "hybridRawProcessProfStageOneRawAlign X"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // No fallback: frame 0 and the burst stay as they were; stage one refuses.
         {"a failed parameter fill", 33, "{}", true, false,
-         "align 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
+         "align 0 made 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
          "format 17 | flag 0 | hint 9",
          false,
          {{ANDROID_LOG_ERROR, "hybridRawSetProcessParamV3 failed!"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
@@ -111,13 +111,17 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                 // failed parameter fill leaves it.
                 hybridraw3::gHybridRawObj->isInnerTuneloEnable = 1;
                 p.setValue("hybridraw_qmv", "9");
+                // Buffers raw align leaves: P010, mask and Bayer output; after a failed pass the stage
+                // buffers are gone and the fallback has released frames 1 to 3.
+                const long before = static_cast<long>(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count);
                 const int align = unit(r.get(), 85);
+                const long made = static_cast<long>(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count) - before;
                 const int one = unit(r.get(), 64);
                 std::string raw = "none";
                 if (RawImage* image = r->pOutputRawImage)
                     raw = std::to_string(image->width) + "x" + std::to_string(image->height) + " stride " +
                           std::to_string(image->stride) + " kind " + std::to_string(image->kind);
-                s.note("align " + std::to_string(align) + " one " + std::to_string(one) + " | slot0 " +
+                s.note("align " + std::to_string(align) + " made " + std::to_string(made) + " one " + std::to_string(one) + " | slot0 " +
                        sizeOf(r->dizInputBuff[0].imageBuffer) + " frames " + std::to_string(r->frameNum) + " | raw " +
                        raw + " | mask " + sizeOf(r->pLocalHDRMeta->hwBuffer72) + " | ipe_type " +
                        keyOr(p, "ipe_type") + " sunset " + keyOr(p, "sunsetStatus") + " dng " +

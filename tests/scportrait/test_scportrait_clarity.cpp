@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,27 @@ TEST(ScpClarity, GradientSumsOnPlanesWithKnownEnergy) {
     EXPECT_NEAR(r.grad_blur_sum, 0.0f, 1e-9f);
     EXPECT_NEAR(r.highGrad_per, 0.0f, 1e-9f);
     EXPECT_TRUE(std::isnan(r.filtGrad_ratio));
+}
+
+// A 7 x 5 image, border 1: the interior is columns 1 to 4 and rows 1 to 2. One pixel at (3, 1)
+// gives two squares there and one at each of its right and lower neighbours; what is written
+// (values or partial sums) adds up to their total.
+TEST(ScpClarity, GradientsOfAWideInteriorAddUp) {
+    std::vector<float> img(7 * 5, 0.0f);
+    img[1 * 7 + 3] = 1.0f;
+    const int n = Diffxy_float(img.data(), 7, 5, 1);
+    ASSERT_TRUE(n >= 1 && n <= 8) << n;
+    EXPECT_EQ(std::accumulate(img.begin(), img.begin() + n, 0.0f), 4.0f);
+    // The 8-bit form over rows of 9 bytes: 26 squared is 676; the three energies (1352, 676, 676)
+    // are all above 650.
+    std::vector<unsigned char> src(9 * 5, 0);
+    src[1 * 9 + 3] = 26;
+    std::vector<unsigned> all(8, 0), above(8, 0);
+    const std::vector<int> counts = Diffxy_uchar(all.data(), above.data(), src.data(), 7, 5, 9, 1);
+    ASSERT_EQ(counts.size(), 2u);
+    ASSERT_TRUE(counts[0] >= 1 && counts[0] <= 8 && counts[1] >= 1 && counts[1] <= 3);
+    EXPECT_EQ(std::accumulate(all.begin(), all.begin() + counts[0], 0u), 4u * 676u);
+    EXPECT_EQ(std::accumulate(above.begin(), above.begin() + counts[1], 0u), 4u * 676u);
 }
 
 TEST(ScpClarity, GradientsWithoutAnInteriorWriteNothing) {

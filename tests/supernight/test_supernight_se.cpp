@@ -408,14 +408,20 @@ TEST_F(SuperNightSETest, FacesOfTheBrightestFrameReachTheEngine) {
         // The count is read signed: one with its top bit set is no face.
         {"negative count: none", hdrtest::faceBlock(std::vector<hdrtest::Face>(10, hdrtest::Face{1, 1, 2, 2, 0}), 64, 48, -1),
          {"faces count=0 "}},
+        {"no record: none, told", {}, {"faces count=0 "}},
     };
+    LogMasksOn masks;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         BurstSpec spec;
         spec.evList = "[-12, 0, 0, -6, -6, -6]";
         spec.faceBlocks = {hdrtest::faceBlock({{0, 0, 1, 1, 0}}, 64, 48), k.block};
         Burst b(spec);
+        LogCapture capture;
         EXPECT_EQ(run(b), 0);
+        if (k.block.empty() || k.block.size() == 12072)
+            EXPECT_EQ(logged(capture.take(), "ERROR", "ALGO_SUPERNIGHT_SE", "com.tavro.PlatformFaceROIInfoDIZ is null"),
+                      k.block.empty());
         for (const std::string& line : k.lines) EXPECT_TRUE(journalHas(line, kSeLib)) << line;
         EXPECT_EQ(snse::state().faceInfo.pFaceRects, nullptr);
     }

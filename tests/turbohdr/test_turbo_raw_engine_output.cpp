@@ -713,5 +713,20 @@ TEST(TurboRawEngineOutput, ResolutionEnhanceSizesAndZoomRegions) {
     r.params().setValue("full_bining_qbc_open", "false");
     EXPECT_EQ(linesAt(again(), "INFO", "re TR out size: ", false), 0u);
     EXPECT_EQ(images(e->mArea.output), "1: 3842 64x48");
+    // A sensor size without width or with a negative one: no output buffer can be made.
+    r.params().setValue("full_bining_qbc_open", "true");
+    for (const char* size : {"[0, 96]", "[-8, 96]"}) {
+        SCOPED_TRACE(size);
+        trtest::sensorJson(e->sensorName, {{"TR_2DOL_QBC_4_3_OUTPUT_SIZE", size}});
+        e->mArea = TRProcessArea{};
+        TRBufferInfo c;
+        EXPECT_EQ(e->checkInputFrameInfo(d, c), 0);
+        LogCapture failed;
+        EXPECT_EQ(e->fillOutputBufferInfo(d, c), -1);
+        EXPECT_EQ(c.outputBuffer, nullptr);
+        EXPECT_EQ(linesAt(failed.take(), "ERROR", "outputBuffer error, camDizBufferAllocate failed"), 1u);
+        for (int i = 0; i < 4; ++i) camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
+        drop(d, c);
+    }
     DIZJsonParser::removeJsonValue("TR_2DOL_QBC_4_3_OUTPUT_SIZE", e->sensorName);
 }

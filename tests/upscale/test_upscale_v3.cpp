@@ -133,6 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
             {"zoomRatio = 2.000000, cropStage = 16",
              "input: width_400, height_300. CropRegion: left_100, top_74, right_300, bottom_224. zoomRation:2.000000",
              "cropRect in upscale(100, 300, 74, 224)"}},
+        // A crop with an output width of 0 takes the frame's size.
+        Row{"zoom_window_output_width_0", DIZ_FMT_NV21, 400, 300,
+            {{"crop_stage", "16"}, {"crop_type", "1"}, {"zoom_ratio", "2.0"}, {"output_width", "0"}, {"output_height", "600"}},
+            0, 0, 400, 300,
+            "window 100,74,300,224"},
         Row{"zoom_below_one_is_one", DIZ_FMT_NV21, 400, 300,
             {{"crop_stage", "16"}, {"crop_type", "1"}, {"zoom_ratio", "0.5"}}, 0, 0, 400, 300, "window 0,0,400,300"},
         Row{"extension_force_upscale", DIZ_FMT_NV21, 400, 300,

@@ -123,6 +123,16 @@ TEST_F(YuvNightParamsTest, ParametersFromTheSizeTagTheBufferAndTheSensor) {
                   std::vector<int>({4000, 3000, 8000, 0, 0x802, 7, 1, 3}));
         DIZJsonParser::clearJsonValues();
 
+        // A sensor name of 160 characters is looked up whole.
+        const std::string longName(160, 's');
+        DIZJsonParser::setJsonInts("YUVNIGHT_SCENE_CAMERA_MODE", {5}, longName);
+        FrameMeta named;
+        named.sensor = longName.c_str();
+        fresh(1, DIZ_FMT_NV21, {named});
+        EXPECT_EQ(s.params(request.get()), 0);
+        EXPECT_EQ(s.g.camera_mode, 5);
+        DIZJsonParser::clearJsonValues();
+
         // No size tag: the buffer's size and slot 0's role; no key: the side's camera mode.
         FrameMeta unsized;
         unsized.sized = false;
