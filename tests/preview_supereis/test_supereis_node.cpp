@@ -1146,6 +1146,26 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     EXPECT_EQ(stream.node->processedFrames(), 4u);
 }
 
+// The video node says so in each OIS sample's line (its element with OIS).
+TEST_F(SuperEis, OisSampleLinesOfAVideoNode) {
+    std::string text = fixtureText();
+    const std::string end = "\"fullFrameSize\": [4000, 3000]}";
+    text.insert(text.find(end, text.find("\"Defer\"")) + end.size() - 1, ", \"oisEnabled\": 1");
+    writeConfig(text);
+    auto* node = open("preview_video_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    PreviewTestFrame& f = frame(1, 9);
+    android::EisOisBlob ois = {};
+    ois.activeNum = 1;
+    ois.samples[0] = {5, 0xFFFF, 777};  // version 1.0.1: hall values unscaled
+    f.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
+    LogCapture log;
+    node->getEISAlgoMetaData(&f.data);
+    const auto debug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(lineStarting(debug, "[isVideoMode: "),
+              "[isVideoMode: 1] m_oisXShift[0]: oisHallX = 5.000000, oisHallY = -1.000000 m_oisTimestamp=:777");
+}
+
 TEST_F(SuperEis, MotionSamplesAreBoundedConvertedAndCorrected) {
     // Version 1.0.0: the hall values are scaled.
     std::string text = fixtureText();
