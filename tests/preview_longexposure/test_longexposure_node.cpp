@@ -553,8 +553,12 @@ TEST_F(LongExposureTest, FailedInstanceStopsTheFrameAndTheNextTriesAgain) {
     EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
     root->clearControls();
     auto g = frame(2, 40);
+    log.take();
     EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
     EXPECT_TRUE(node->instanceOpen());
+    // Accepted calls log no failure.
+    EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_AddFrame("), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "failed! result: "), 0u);
     // The failed instance was closed before the retry: one engine handle is open.
     EXPECT_EQ(standin_handle_count(kLePreview), 1);
     EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Uninit("), 1u);

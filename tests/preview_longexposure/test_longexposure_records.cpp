@@ -60,6 +60,12 @@ TEST(LongExposureRecords, FaceBlockFromThePlatformRecord) {
          0,
          {0, 0, 100, 99, 0, 0, 100, 33, 0, 0, 40, 99, 0, 0, 0, 0},
          {0, 0, 0, 0}},
+        // Face 1 is the largest: 3600 / 3 = 1200; faces 0 (900) and 2 (400) are cleared.
+        {{{2, 3, 30, 30, 0.0f}, {4, 5, 60, 60, 0.0f}, {6, 7, 20, 20, 0.0f}},
+         0,
+         0,
+         {0, 0, 0, 0, 4, 5, 64, 65, 0, 0, 0, 0},
+         {0, 0, 0}},
         {{}, 50, 40, {}, {}},
     };
     NodeLogSwitch logSwitch;

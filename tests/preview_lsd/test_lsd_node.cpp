@@ -136,6 +136,7 @@ TEST_F(LsdNode, StartsAfterItsFramesAndGivesAVerdict) {
         EXPECT_EQ(analyseToVerdict(c.paint, &word), c.analysed) << c.skip;
         EXPECT_EQ(word, c.word) << c.skip;
         EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Uninit"), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "dlclose"), 1u);  // the library goes too
         // The run is over: the host offers nothing more to a node that is not enabled.
         for (int i = 0; i < 80; ++i) {
             auto f = frame(2000 + i, c.paint);

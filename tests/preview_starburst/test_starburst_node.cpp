@@ -340,6 +340,25 @@ TEST_F(StarburstNode, UnlockableFramesAndAMissingResultBuffer) {
     EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewCreate("), 0u);
 }
 
+// A table without the process entry: the frame goes on untouched and the result logged is a
+// failure, not the library's success.
+TEST_F(StarburstNode, ATableWithoutProcessLogsAFailedResult) {
+    root->useVariant("starburstpre-noprocess", kSbFile);
+    ASSERT_EQ(start(), 0);
+    auto f = frame(1, true);
+    void* in = f->data.inputImages[0].imageBuffer;
+    log.take();
+    const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(r.deliveries, 1);
+    EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 6)[13], 20);
+    EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "Result : -1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "Result : 0"), 0u);
+    stream.stop();
+    root->restore(kSbFile);
+}
+
 // A node destroyed with its handle (no doUninit) still ends the handle and frees the result.
 TEST_F(StarburstNode, ANodeEndedWithItsHandleEndsIt) {
     ASSERT_EQ(start(), 0);

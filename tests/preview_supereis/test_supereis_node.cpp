@@ -153,6 +153,13 @@ protected:
         return stream.open(name, pipeline, &f.data);
     }
     int run(PreviewTestFrame& f) { return stream.driver->runFrame(&f.data).status; }
+    // The frame's OIS record with one sample.
+    static void setOneOisSample(PreviewTestFrame& f, android::EisOisSample sample) {
+        android::EisOisBlob ois = {};
+        ois.activeNum = 1;
+        ois.samples[0] = sample;
+        f.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
+    }
     // The dump texts the writers of dump mode left.
     void removeDumpTexts() {
         const std::string folder = root->path() + "/data/vendor/camera_dump";
@@ -1146,6 +1153,23 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     EXPECT_EQ(stream.node->processedFrames(), 4u);
 }
 
+// The video node says so in each OIS sample's line (its element with OIS).
+TEST_F(SuperEis, OisSampleLinesOfAVideoNode) {
+    std::string text = fixtureText();
+    const std::string end = "\"fullFrameSize\": [4000, 3000]}";
+    text.insert(text.find(end, text.find("\"Defer\"")) + end.size() - 1, ", \"oisEnabled\": 1");
+    writeConfig(text);
+    auto* node = open("preview_video_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    PreviewTestFrame& f = frame(1, 9);
+    setOneOisSample(f, {5, 0xFFFF, 777});  // version 1.0.1: hall values unscaled
+    LogCapture log;
+    node->getEISAlgoMetaData(&f.data);
+    const auto debug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(lineStarting(debug, "[isVideoMode: "),
+              "[isVideoMode: 1] m_oisXShift[0]: oisHallX = 5.000000, oisHallY = -1.000000 m_oisTimestamp=:777");
+}
+
 TEST_F(SuperEis, MotionSamplesAreBoundedConvertedAndCorrected) {
     // Version 1.0.0: the hall values are scaled.
     std::string text = fixtureText();
@@ -1312,10 +1336,7 @@ TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
     f.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faceRecord.data(), faceRecord.size());
     f.setAndroidTag(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, std::vector<int32_t>{0, 0, 3840, 2880});
     f.setAndroidTag(0, ANDROID_STATISTICS_FACE_RECTANGLES, std::vector<int32_t>{100, 100, 300, 300, 400, 400, 600, 600});
-    android::EisOisBlob ois = {};
-    ois.activeNum = 1;
-    ois.samples[0] = {5, 0xFFFF, 777};  // version 1.0.1: hall values unscaled
-    f.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
+    setOneOisSample(f, {5, 0xFFFF, 777});  // version 1.0.1: hall values unscaled
     LogCapture log;
     node->getEISAlgoMetaData(&f.data);
     auto lines = log.take();
@@ -1374,7 +1395,7 @@ TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
     single.count = 1;
     single.samples[0] = {0.5f, 0, 0, 0, 1000000};
     one.setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", &single, sizeof(single));
-    ois.activeNum = 0;
+    const android::EisOisBlob ois = {};
     one.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
     node->getEISAlgoMetaData(&one.data);
     const auto noOis = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");

@@ -116,6 +116,12 @@ TEST_F(VideoAIColor, RendersWithTheFirstFaceAsFocusPoint) {
     const int uninits = android::DIZAlgoNode::baseUninits();
     node->doUninit(&frame.data);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
+    // Back to state 0: a frame is refused and the library is not asked.
+    ASSERT_EQ(node->m_state, 0u);
+    messages();
+    EXPECT_EQ(node->doProcess(&frame.data), -1);
+    EXPECT_TRUE(has(messages(), "input param is NULL"));
+    EXPECT_EQ(journalOf(kVacName, "effect ").size(), 1u);
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_TRUE(has(messages(), "input param is NULL"));
 }
