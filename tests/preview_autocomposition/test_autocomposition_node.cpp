@@ -410,6 +410,26 @@ TEST_F(AutoCompositionNode, FirstTapOffTheOriginStartsAPass) {
     }
 }
 
+// A new tap logs the locked input: frame index, row stride, scanline, width, height and size.
+TEST_F(AutoCompositionNode, ATapLogsTheLockedInput) {
+    ASSERT_TRUE(stream.start());
+    ASSERT_TRUE(stream.untilReady());
+    PreviewTestFrame tap(41);
+    tap.addInput(DIZ_FMT_NV21, 64, 48, 0, square, 96, 56);
+    tap.addOutput(DIZ_FMT_NV21, 64, 48);
+    tap.data.frameNumber = 41;
+    tap.setParam("auto_composition_open", "true");
+    tap.setParam("auto_composition_click_x", "30");
+    tap.setParam("auto_composition_click_y", "28");
+    DizHostBufferLayout l{};
+    ASSERT_TRUE(DizHostBuffers::layout(tap.data.inputImages[0].imageBuffer, &l));
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&tap.data).fate, DIZFrameFate::Exchanged);
+    const std::string line = "FrameId 41, rowStride 96, colStride 56 w 64 h 48 size " + std::to_string(l.size);
+    EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u) << line;
+    stream.stop();
+}
+
 // A null record is refused by init and by the frame path; cancel has nothing to stop.
 TEST_F(AutoCompositionNode, NullRecordIsRefusedAndCancelAnswersZero) {
     ASSERT_TRUE(stream.start());

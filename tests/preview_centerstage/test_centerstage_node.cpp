@@ -229,6 +229,9 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
             EXPECT_EQ(has(lines, "orientation 15, 1"), first);
             expectCrop(f->data.outputImages[0].imageBuffer, s.outWidth, s.outHeight, 16, 12, 32, 24, c.backup);
             EXPECT_EQ(node->backupBuffer() != nullptr, c.backup);
+            // The input and the output are locked with usage 0x33.
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(f->data.inputImages[0].imageBuffer), 0x33u);
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(f->data.outputImages[0].imageBuffer), 0x33u);
         }
         EXPECT_FALSE(node->resetFlag());
         EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageInit("), 1u);

@@ -372,7 +372,10 @@ TEST_F(EdgeNode, FramesItCannotMarkAreDeliveredUnchanged) {
 // rows and scanline halved) with the format code.
 TEST_F(EdgeNode, LogsTheLockedPlanesAndTheFrameRecord) {
     auto f = std::make_unique<PreviewTestFrame>();
-    f->addInput(DIZ_FMT_NV21, 32, 16, 0, edgeStep(100), 48, 20);
+    // Chroma rows wider than the luma rows: the record takes the luma's stride for both.
+    DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(DIZ_FMT_NV21, 32, 16, 48, 20);
+    spec.chromaRowStride = 64;
+    f->addInput(spec, 0, edgeStep(100));
     f->addOutput(DIZ_FMT_NV21, 32, 16);
     f->data.frameNumber = 7;
     DizHostBufferLayout l;

@@ -83,6 +83,19 @@ TEST_F(FaceBeautyNode, InitLogsTheSettingsItStartsFrom) {
     EXPECT_EQ(logged(log.take(), "INFO", "DIZFaceBeautyNode docancel"), 1u);
 }
 
+// Parameter keys found with too few elements are not read: the pair needs two, the data-space
+// switch one.
+TEST_F(FaceBeautyNode, ParameterKeysWithTooFewElementsAreNotRead) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facebueatynode", {4});
+    DIZJsonParser::setJsonNoElements("com.tavro.diz.params.fb.thirdparty.dataspaceflag");
+    auto f = frame(0, 1, 50, 1);
+    log.take();
+    ASSERT_NE(stream.open("preview_fb", pipeline, &f->data), nullptr);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(loggedAround(lines, "INFO", "maxNofaceFrameProcess: ", ""), 0u);
+    EXPECT_EQ(loggedAround(lines, "INFO", "dataspaceflag is ", ""), 0u);
+}
+
 // Null records are refused with their lines; a record that cannot be had fails the init; the
 // lens facing counts 0 when absent or empty; the outside-app platform comes from the default file.
 TEST_F(FaceBeautyNode, NullRecordsAFailedInitAndTheDefaultsOfInit) {

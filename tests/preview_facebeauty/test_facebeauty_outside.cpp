@@ -43,6 +43,11 @@ TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
                                "SmallFace: 40\n"),
               1u);
     EXPECT_EQ(logged(lines, "DEBUG", "paramData, face_num: 1, skinLutType: 0"), 1u);
+    // The adapter's pass ends with its "X" once the library ran (no dumps in between).
+    const auto debug = NodeLogSwitch::messages(lines, "DEBUG", kTag);
+    const auto paramData = std::find(debug.begin(), debug.end(), "paramData, face_num: 1, skinLutType: 0");
+    ASSERT_TRUE(paramData != debug.end() && paramData + 1 != debug.end());
+    EXPECT_EQ(*(paramData + 1), "X");
     EXPECT_EQ(loggedAround(lines, "INFO", "adjusr after fbParam: ", ""), 2u);  // both strength lines
     EXPECT_EQ(parserLines(lines, "pfb_wechat_debug"), 1u);
     EXPECT_EQ(parserLines(lines, "pfb_debug"), 0u);
