@@ -144,6 +144,8 @@ bool DizAlgoTraversal::getRightReturnNode(AlgoTraversalConditionNode* node, Algo
     if (replay.empty()) return true;
     auto at = std::find(replay.begin(), replay.end(), node);
     if (at == replay.end() || at + 1 == replay.end()) {
+        // The replay is over: kept, an or-group above would restart it with every alternative.
+        replay.clear();
         path.pop_back();
         return false;
     }

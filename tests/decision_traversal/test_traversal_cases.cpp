@@ -89,6 +89,13 @@ TEST_F(TraversalCases, ConditionWalk) {
          grp("and", {grp("or", {leaf("v", "eq", 1), leaf("v", "eq", 3)}), grp("or", {leaf("v", "eq", 3), leaf("w", "eq", 3)}),
                      leaf("w", "eq", 4)}),
          false, {}, 0},
+        {"a replay ending at a group alternative is over: the or above it takes its next alternative",
+         grp("and", {leaf("p", "eq", 1),
+                     grp("or", {grp("and", {grp("or", {grp("and", {leaf("a", "eq", 1), leaf("b", "eq", 1)}), leaf("y", "eq", 1)}),
+                                            leaf("k", "eq", 1)}),
+                                leaf("z", "eq", 1)}),
+                     leaf("a", "eq", 2)}),
+         true, {"a eq 2", "p eq 1", "z eq 1"}, 0},
     };
     for (const Case& c : cases) {
         size_t left = 99;

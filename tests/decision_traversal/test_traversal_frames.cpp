@@ -285,6 +285,7 @@ TEST_F(TraversalFrames, CaseKeysWithoutACaseChangeNothing) {
                  {"case_", true, "can't find params of keyNum:0"},
                  {"case_x", true, "can't find params of keyNum:0"},
                  {"case_99999999999", true, "can't find params of keyNum:0"},
+                 {"case_-3000000000", true, "can't find params of keyNum:0"},
                  {"case_9", false, "can't find params of keyNum:9"}};
     makeRig();
     LogMasksOn masks;

@@ -142,13 +142,14 @@ TEST_F(TraversalRoads, CaptureModesGetTheirCamera) {
     EXPECT_EQ("p", t().mSceneCondition[0][2].load()->modeName);
 
     // Single-algorithm roads become plans; a road of either camera becomes a further plan.
-    const Cond two = grp("or", {leaf("captureMode", "eq", 0), leaf("captureMode", "eq", 8)});
+    // The road of either camera first: the road after it takes the column after its copy.
+    const Cond two = grp("or", {leaf("captureMode", "eq", 8), leaf("captureMode", "eq", 0)});
     PreviewDecisionJsonNode* s = node(DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO, "single", &two);
     s->decisionResult.singleAlgoLevel.intArrResultMap["algoList"].first = {4, 5};
     s->nextNode = node(DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO, "none");
     t().parseJsonTree(s);
-    EXPECT_EQ((std::vector<std::string>{"0.0 ((captureMode eq 0)&&(cameraId eq 0)) ", "0.0 ((captureMode eq 8)&&(cameraId eq 0)) ",
-                                        "0.0 ((captureMode eq 8)&&(cameraId eq 1)) "}),
+    EXPECT_EQ((std::vector<std::string>{"0.0 ((captureMode eq 8)&&(cameraId eq 0)) ", "0.0 ((captureMode eq 8)&&(cameraId eq 1)) ",
+                                        "0.0 ((captureMode eq 0)&&(cameraId eq 0)) "}),
               planRow(t().mSingleAlgoPlan[0]));
     EXPECT_EQ((std::vector<int32_t>{4, 5}), t().mSingleAlgoPlan[0][2].load()->algoList);
     EXPECT_EQ(nullptr, t().mSingleAlgoPlan[1][0].load());  // no condition: no plan

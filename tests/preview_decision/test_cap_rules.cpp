@@ -1,5 +1,6 @@
 // Capture-mode rules, family by family, on a digest set up by each case.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -829,6 +830,8 @@ TEST_F(CapRules, NightDecisionBranchesAndBrackets) {
         Expect want;
         int hookScene = -1;    // the scene the night hook leaves, -1: none
         int hookBracket = -1;  // the bracket the hook sees, -1: not checked
+        // superNightMode, superNightScene, superNightLowLightHdr, superNightNormal; -1: not checked
+        std::array<int, 4> words = {-1, -1, -1, -1};
     };
     auto at = [](int lux, float zoom, int pipeline = 0, int drc = 0) {
         return [=](DizMetadataDecision& m) {
@@ -869,23 +872,24 @@ TEST_F(CapRules, NightDecisionBranchesAndBrackets) {
         {"night zoom limit 4.0 reached: MFNR", at(300, 4.0f), {2, 2, 0}},
         {"night zoom at the frame ratio 6.0: MFNR", at(300, 6.0f), {2, 2, 0}},
         {"night zoom above the frame ratio: zoom", at(300, 6.5f), {3, 6, 0}},
-        {"hand-held at the dark bound", then(at(420, 1.0f), sid(420)), {15, 10, 5}},
+        {"hand-held at the dark bound", then(at(420, 1.0f), sid(420)), {15, 10, 5}, -1, -1, {1, 2, 0, 0}},
         {"hand-held above the dark bound: SID", then(at(421, 1.0f), sid(420)), {16, 10, 9}, -1, 9},
         {"hand-held above the dark bound without SID", then(at(421, 1.0f),
                                                              [](DizMetadataDecision&) {
                                                                  gDizPd.tuning.sNightSceneLuxIndexNightDark = 420;
                                                              }),
          {15, 10, 5}},
-        {"dark SID", then(at(450, 1.0f), sid(513)), {16, 13, 9}, -1, 9},
+        {"dark SID", then(at(450, 1.0f), sid(513)), {16, 13, 9}, -1, 9, {1, 5, 0, 0}},
         {"dark SID in capture mode 0: MFNR", then(then(at(450, 1.0f), sid(513)),
                                                    [](DizMetadataDecision& m) { m.inputParam.captureMode = 0; }),
          {2, 2, 4}},
-        {"capture mode 17", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.inputParam.captureMode = 17; }), {29, 31, 19}},
+        {"capture mode 17", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.inputParam.captureMode = 17; }), {29, 31, 19},
+         -1, -1, {3, 7, 0, 0}},
         {"capture mode 18", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.inputParam.captureMode = 18; }), {29, 31, 19}},
         {"night pro mode", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.parserMetadata.isNightProMode = 1; }),
-         {15, 10, 5}},
-        {"night SE by the AI scene", then(at(300, 1.0f), nightSE(12, 0)), {31, 35, 5}},
-        {"night SE by the night detection", then(at(300, 1.0f), nightSE(0, 1)), {31, 35, 5}},
+         {15, 10, 5}, -1, -1, {1, 2, 0, 0}},
+        {"night SE by the AI scene", then(at(300, 1.0f), nightSE(12, 0)), {31, 35, 5}, -1, -1, {1, 9, 0, 0}},
+        {"night SE by the night detection", then(at(300, 1.0f), nightSE(0, 1)), {31, 35, 5}, -1, -1, {1, 9, 0, 0}},
         {"no night SE for AI scene 11", then(at(300, 1.0f), nightSE(11, 0)), {2, 2, 4}},
         {"scene 16 from the hook", at(300, 1.0f), {16, 2, 9}, 16},
         {"scene 17 from the hook", at(300, 1.0f), {17, 2, 10}, 17},
@@ -900,6 +904,11 @@ TEST_F(CapRules, NightDecisionBranchesAndBrackets) {
         SetUp();
         resetDizPreviewStatics();
         md.inputParam.captureMode = 4;
+        // Night words none of the plans write, so that each write shows.
+        md.superNight.superNightMode = 3;
+        md.superNight.superNightScene = 4;
+        md.superNight.superNightLowLightHdr = 1;
+        md.superNight.superNightNormal = 0;
         r.prep(md);
         SceneAfterNight rule(r.hookScene);
         rule.mSupportNightSE = true;
@@ -908,6 +917,12 @@ TEST_F(CapRules, NightDecisionBranchesAndBrackets) {
         EXPECT_EQ(type(), r.want.type) << r.what;
         EXPECT_EQ(bracket(), r.want.bracket) << r.what;
         if (r.hookBracket >= 0) EXPECT_EQ(rule.bracketSeen, r.hookBracket) << r.what;
+        if (r.words[0] >= 0) {
+            const DizMetadataDecision::SuperNight& sn = md.superNight;
+            EXPECT_EQ((std::array<int, 4>{sn.superNightMode, sn.superNightScene, sn.superNightLowLightHdr, sn.superNightNormal}),
+                      r.words)
+                << r.what;
+        }
         // The night scene is dropped from the night zoom limit on; a frame of its own above 6.
         if (md.inputParam.zoomRatio >= 4.0f && DIZJsonParser::superNightRangeMaxZoomRatio >= 0.0f) {
             EXPECT_EQ(md.superNight.superNightNormal, 0) << r.what;

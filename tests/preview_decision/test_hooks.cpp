@@ -276,6 +276,8 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
          "[T 4, M 1][nextShot 256 + singleCap 2100 + dizCache 1500] = 3856 MB, [3800], [toMFNR 0, forbidden 1]"},
         {"busy turbo HDR plan: four-frame MFNR", 5, 0, 34, 1, 8, 32, -1, -1, 5000, 0, false, true,
          "[T 5, M 0][nextShot 24 + singleCap 2100 + dizCache 0] = 2124 MB, [3800], [toMFNR 1, forbidden 0]"},
+        {"not busy: a turbo HDR plan stays", 3, 0, 34, 1, 8, 32, 0, -1, 5000, 0, false, false,
+         "[T 3, M 0][nextShot 256 + singleCap 2100 + dizCache 0] = 2356 MB, [3800], [toMFNR 0, forbidden 0]"},
         {"not busy, raw 10-bit", 3, 0, 2, 0, 6, 37, 0, -1, 5000, 0, false, false,
          "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 0] = 2220 MB, [3800], [toMFNR 0, forbidden 0]"},
         {"little free memory lowers the limit", 3, 0, 2, 0, 6, 37, 0, -1, 4000, 1300, false, false,

@@ -108,6 +108,13 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
          },
          7, -1,
          {{"DEBUG", "decision multiframe count is 7, index = 8"}}},
+        {"blurless at ISO 500, DRC 80 (entry 2, tuned to 9)", blur,
+         [at](DizMetadataDecision& m) {
+             at(500, 80)(m);
+             gDizPd.tuning.swmf_framenum_table[2] = 9;
+         },
+         9, -1,
+         {{"DEBUG", "decision multiframe count is 9, index = 2"}}},
         {"blur on the front camera", blur, [](DizMetadataDecision& m) { m.inputParam.cameraId = 1; }, 4, -1},
         {"blur, three front faces: the best picture", blur,
          [](DizMetadataDecision& m) {

@@ -132,6 +132,15 @@ TEST_F(PreviewTest, DecisionDeletesItsCaptureModeRuleObject) {
     decision->init(request.get(), android::DIZ_CAPMODE_REAR_NORMAL, vendorTags);
     ASSERT_EQ(frame(defaultScene()), 0);
     EXPECT_EQ(CountedRearRule::alive, 1);
+    // A change of mode deletes the rule object of the old mode.
+    decision->init(request.get(), android::DIZ_CAPMODE_FRONT_NORMAL, vendorTags);
+    input.mCameraId = 1;
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(CountedRearRule::alive, 0);
+    decision->init(request.get(), android::DIZ_CAPMODE_REAR_NORMAL, vendorTags);
+    input.mCameraId = 0;
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(CountedRearRule::alive, 1);
     decision.reset();
     EXPECT_EQ(CountedRearRule::alive, 0);
     static FeatureRegister<DizCapMode, DizCapModeRearNormal> restore(0, 0);

@@ -396,4 +396,31 @@ TEST_F(ProjectVariables, HqRawIsoFromTheShortGainAndTheDrcLimiter) {
     }
 }
 
+// The sensor's pairs are two values each: a longer tuning list gives its first two, and the
+// values after them change nothing.
+TEST_F(ProjectVariables, HqRawPairsTakeTwoValuesOfALongerList) {
+    ProjectRig r("51327", R"({"HQRAW_ISO_DELAY_SWITCH": [2000, 2100, 7], "HQRAW_LUX_DELAY_SWITCH": [600, 620, 9],)"
+                          R"( "HQRAW_NIGHT_LUX_DELAY_SWITCH": [300, 320, 11], "HQRAW_DRCGAIN_TRRIGGER": 1.25})");
+    r.init(0);
+    LogMasksOn masks;
+    LogCapture cap;
+    r.frame();
+    r.setFloat("currentAecShortGain", 20.5f);
+    r.setFloat("currentdrcGain", 1.0f);
+    r.set("fwkLuxIdx", 610);
+    Tree::mCommonParam.prevHqRawIsoLimiter = false;
+    Tree::mCommonParam.prevHqRawLuxLimiter = true;
+    Tree::mCommonParam.prevHqRawNightLuxLimiter = true;
+    EXPECT_FALSE(r.askBool("hqRawIsoLimiter"));
+    EXPECT_TRUE(r.askBool("hqRawLuxLimiter"));
+    EXPECT_TRUE(r.askBool("hqRawDrcGainLimiter"));
+    bool night = true;
+    EXPECT_TRUE(r.ask("hqRawNightLuxLimiter", night));
+    EXPECT_FALSE(night);
+    EXPECT_EQ(linesAt(cap.take(), "INFO",
+                      "currentIsoWithoutDrc: 2050, fwkLuxIdx: 610, currentdrcGain: 1.000000, hqRawIsoThr: [2000, 2100], "
+                      "hqRawLuxThr: [600, 620], hqRawNightLuxThr: [300, 320], hqRawDrcGainTrrigger: 1.250000"),
+              1u);
+}
+
 }  // namespace
