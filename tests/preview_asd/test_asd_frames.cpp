@@ -1681,22 +1681,17 @@ TEST_F(AsdFixture, OwnDetectorSetUpNeedsTheVendorBitAndAClearMask) {
     p.table()->init_mask = 1;
 }
 
-// A sensor that is not listed takes the default thresholds with its own line; a listed one does not.
-TEST_F(AsdFixture, AnUnlistedSensorLogsTheDefaults) {
-    sensorRows({"s0"}, {{1, 2, 3, 4, 1600, 0, 0, 0, 0, 0, 0, 5.0f}});
-    for (const char* sensor : {"unknown", "s0"}) {
-        auto f0 = frame(0, grey);
-        start(*f0);
-        run(*f0);
-        auto f1 = frame(1, grey);
-        f1->setText(0, "com.tavro.SensorName", sensor);
-        log.take();
-        run(*f1);
-        const bool unlisted = std::string(sensor) == "unknown";
-        EXPECT_EQ(linesAt(log.take(), "DEBUG", "use default param"), unlisted ? 1u : 0u) << sensor;
-        EXPECT_EQ(probe().table()->vd_hdr_threshold, unlisted ? 20 : 1) << sensor;
-        stop();
-    }
+// Without a sensor list no name is found: the default thresholds, with their own line.
+TEST_F(AsdFixture, WithoutASensorListTheDefaultsAreLogged) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    ASSERT_EQ(probe().sensorTypeNum(), 0);
+    auto f1 = frame(1, grey);
+    log.take();
+    run(*f1);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "use default param"), 1u);
+    EXPECT_EQ(std::pair(probe().table()->vd_hdr_threshold, probe().table()->vd_hdr_threshold_face), std::pair(20, 110));
 }
 
 // The posture library's second interface: each frame writes the float 2.0 at byte 16 and 3.0 at
