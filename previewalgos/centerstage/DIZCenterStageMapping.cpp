@@ -83,6 +83,7 @@ CenterStageCrop DIZCenterStageNode::cropGeometry(camera_metadata* staticMeta, in
     } else {
         DIZ_LOGE(ALGO_CENTER_STAGE, "get ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE fail");
     }
+    // An image or an array without area: nothing to divide by, the crop stays neutral.
     if (width <= 0 || height <= 0 || c.width <= 0 || c.height <= 0) return c;
     const float aw = float(c.width);
     const float ah = float(c.height);

@@ -49,6 +49,7 @@ void ConvertFDResultToReference(CVFaceROIInformation* roi, const FDPerFrameSetti
         return;
     }
     const DizDimension size{width, height};
+    // The record holds ten faces: a larger count converts those ten.
     for (uint32_t i = 0; i < roi->faceCount && i < uint32_t(CVFaceROIInformation::kMaxFaces); ++i) {
         const APSRECT& cur = roi->faceROICur[i].rect;
         DIZ_LOGI(ALGO_FACEINFO, "Face left %u top %u width %u height %u E", cur.left, cur.top, cur.width, cur.height);

@@ -377,4 +377,15 @@ TEST_F(AIColorNode, ReferenceRenderThroughTheLiveInstance) {
     camDizBufferUnlock(frame.data.outputImages[0].imageBuffer, nullptr);
 }
 
+// Every input and the output are locked for software read and write, often (usage 51).
+TEST_F(AIColorNode, FramesAreLockedWithUsage51) {
+    APSAIColorNode* node = started();
+    RtbFrame frame(1);
+    slaveEntry(frame);
+    ASSERT_EQ(frame.data.inputImages.size(), 2u);
+    ASSERT_EQ(node->doProcess(&frame.data), 0);
+    for (const auto& in : frame.data.inputImages) EXPECT_EQ(DizHostBuffers::lastLockUsage(in.imageBuffer), 51u);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(frame.data.outputImages[0].imageBuffer), 51u);
+}
+
 }  // namespace

@@ -72,6 +72,10 @@ public:
     AiSceneOut& saved() const { return node->savedAiSceneOut; }
     PlatformFaceROIInfo& faces() const { return node->m_platformFaceInfo; }
     bool subInited() const { return node->m_isSubASDInited; }
+    int tavroInit() const { return node->doTavroASDInit(); }
+    ASDLibInfo*& tableSlot() const { return node->m_pASDLibInfo; }
+    ASDConfig*& configSlot() const { return node->m_pASDConfig; }
+    int32_t* vdProcessWords() const { return node->m_vdProcessParam.words; }
 };
 
 }  // namespace android

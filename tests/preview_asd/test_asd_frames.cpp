@@ -1645,4 +1645,80 @@ TEST_F(AsdFixture, PerceptionKeysWhenAsked) {
     }
 }
 
+// The own detectors are set up only with the vendor bit 0 and a table whose bit 0 is still clear;
+// without the configuration or the table nothing is done. Every such call answers 0.
+TEST_F(AsdFixture, OwnDetectorSetUpNeedsTheVendorBitAndAClearMask) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    const android::APSASDNodeProbe p = probe();
+    ASSERT_GE(p.generation(), 2);
+    ASSERT_NE(p.table(), nullptr);
+    const size_t inits = NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Initialize");
+    const struct {
+        const char* what;
+        int vendorMask;
+        int initMask;
+        bool table, config;
+    } cases[] = {{"vendor bit 0 clear", 16, 0, true, true},
+                 {"mask already set", 17, 1, true, true},
+                 {"no table", 17, 0, false, true},
+                 {"no configuration", 17, 0, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.config().vendorMask = c.vendorMask;
+        p.table()->init_mask = c.initMask;
+        android::ASDLibInfo* table = p.tableSlot();
+        android::ASDConfig* config = p.configSlot();
+        if (!c.table) p.tableSlot() = nullptr;
+        if (!c.config) p.configSlot() = nullptr;
+        EXPECT_EQ(p.tavroInit(), 0);
+        p.tableSlot() = table;
+        p.configSlot() = config;
+        EXPECT_EQ(p.initMask(), c.initMask);
+        EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Initialize"), inits);
+    }
+    p.table()->init_mask = 1;
+}
+
+// Without a sensor list no name is found: the default thresholds, with their own line.
+TEST_F(AsdFixture, WithoutASensorListTheDefaultsAreLogged) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    ASSERT_EQ(probe().sensorTypeNum(), 0);
+    auto f1 = frame(1, grey);
+    log.take();
+    run(*f1);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "use default param"), 1u);
+    EXPECT_EQ(std::pair(probe().table()->vd_hdr_threshold, probe().table()->vd_hdr_threshold_face), std::pair(20, 110));
+}
+
+// The posture library's second interface: each frame writes the float 2.0 at byte 16 and 3.0 at
+// byte 36 of the process parameters, whatever the block held.
+TEST_F(AsdFixture, SecondPostureInterfaceWritesTheFixedFactorsEachFrame) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.hdr.montion.detect.bypass", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 2.0, 1.0]");
+    root->removeLibrary("libTAVROMotionDetection.so");
+    root->removeLibrary("libHDRDetection.so");
+    root->useVariant("vd-v2", "libVDPostureDetection.so");
+    auto f0 = frame(0, brightOverDark, 64, 48, DIZ_FMT_YCBCR_420_888, 80, 56);
+    start(*f0);
+    run(*f0);
+    ASSERT_EQ(probe().generation(), 1);
+    const float zero = 0.0f;
+    std::memcpy(&probe().vdProcessWords()[4], &zero, sizeof(float));
+    std::memcpy(&probe().vdProcessWords()[9], &zero, sizeof(float));
+    standin_journal_clear("libVDPostureDetection");
+    auto f1 = frame(1, brightOverDark);
+    f1->setTag(0, "com.qti.stats_control.drc_gain", std::vector<float>{1.5f});
+    run(*f1);
+    EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "factors drc=1.50 2.0 3.0"), 1u);
+    stop();
+    standin_handles_release("libVDPostureDetection");
+    root->restore("libTAVROMotionDetection.so");
+    root->restore("libHDRDetection.so");
+    root->restore("libVDPostureDetection.so");
+}
+
 }  // namespace

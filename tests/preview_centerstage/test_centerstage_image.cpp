@@ -126,6 +126,30 @@ TEST_F(CenterStagePieces, CropGeometryOfTheActiveArray) {
     }
 }
 
+// An image or an active array without area leaves the crop neutral: no offset, no factors.
+TEST_F(CenterStagePieces, CropGeometryWithoutAnArea) {
+    const struct {
+        const char* what;
+        std::vector<int32_t> active;
+        int32_t width, height;
+    } cases[] = {
+        {"image without height", {0, 0, 4000, 3000}, 1920, 0},
+        {"image without width", {0, 0, 4000, 3000}, 0, 1080},
+        {"negative image height", {0, 0, 4000, 3000}, 1920, -2},
+        {"array without width", {0, 0, 0, 3000}, 1920, 1080},
+        {"array without height", {0, 0, 4000, 0}, 1920, 1080},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreviewTestFrame f;
+        f.setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, c.active);
+        const android::CenterStageCrop g = DIZCenterStageNode::cropGeometry(f.data.metadata, c.width, c.height);
+        EXPECT_EQ(std::vector<int32_t>({g.left, g.top, g.width, g.height}), c.active);
+        EXPECT_EQ(std::vector<int32_t>({g.offX, g.offY}), std::vector<int32_t>({0, 0}));
+        EXPECT_EQ(std::vector<float>({g.sx, g.sy, g.ix, g.iy}), std::vector<float>({0, 0, 0, 0}));
+    }
+}
+
 TEST_F(CenterStagePieces, OrientationCodes) {
     struct Case {
         int platform;

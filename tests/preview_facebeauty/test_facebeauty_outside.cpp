@@ -521,4 +521,38 @@ TEST_F(FaceBeautyNode, AdapterRefusesWhatItCannotServe) {
     g_PropEnableFlag = false;
 }
 
+// The landmark intake puts the record's face count (at most 4) into the working record's
+// ROICount; the rectangle intake leaves that word as it was.
+TEST_F(FaceBeautyNode, OutsideAppLandmarkCountGoesIntoTheWorkingRecord) {
+    const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    DIZFaceBeautyNode* node = start(1, text);
+    ASSERT_NE(node, nullptr);
+    const struct {
+        bool landmarks;  // both detection dimensions given
+        int32_t faces;   // in the face record and the platform record
+        uint32_t roiCount;
+    } steps[] = {{true, 2, 2}, {false, 3, 2}, {true, 6, 4}, {false, 1, 4}};
+    int index = 1;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(index);
+        auto f = frame(index++, 1, 0, s.faces, true);
+        f->setParam("diz_facebeauty_params", text);
+        void* data = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(f->data.inputImages[0].metadata, f->tags(), "com.tavro.fb.face.info",
+                                                    &data, &count),
+                  0);
+        std::vector<int32_t> words(sizeof(face_data_app_new_t) / 4);
+        std::memcpy(words.data(), data, words.size() * 4);
+        words[6844 / 4] = s.landmarks ? 64 : 0;
+        words[6848 / 4] = s.landmarks ? 32 : 0;
+        words[1] = s.faces;
+        f->setTag<int32_t>(0, "com.tavro.fb.face.info", words);
+        standin_journal_clear(kPfb);
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(calls(s.landmarks ? "rect 0 model" : "rect 1 model").size(), 1u);
+        EXPECT_EQ(node->meta()->faceROI.ROICount, s.roiCount);
+    }
+}
+
 }  // namespace

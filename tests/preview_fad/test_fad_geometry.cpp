@@ -1,6 +1,8 @@
 // Face rectangle conversions and the key-point overlay.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,38 @@ TEST(FadGeometry, FaceResultsToTheReferenceAreLoggedBeforeAndAfter) {
     EXPECT_EQ(messagesOf(log), std::vector<std::string>{"downscaleRatioWidth 0.500000, downscaleRatioHeight 0.333333"});
     android::ConvertKeyPointFromCurrentToReference(0, &current, &reference, &crop, &roi);
     EXPECT_TRUE(messagesOf(log).empty());
+}
+
+// The face record's layout: ten reference, copy and current entries of 24 bytes, twenty
+// 1644-byte key-point blocks, then per-face words for ten faces.
+TEST(FadGeometry, FaceRecordLayout) {
+    using R = android::CVFaceROIInformation;
+    EXPECT_EQ(sizeof(android::FaceROIEntry), 24u);
+    EXPECT_EQ(sizeof(android::FaceLandmarks), 1644u);
+    const std::vector<size_t> offsets = {offsetof(R, faceCount),  offsetof(R, faceROIRef), offsetof(R, faceROIRefCopy),
+                                         offsetof(R, landmarks),  offsetof(R, faceROICur), offsetof(R, smile),
+                                         offsetof(R, frameWidth), offsetof(R, frameHeight), offsetof(R, age),
+                                         offsetof(R, gender),     offsetof(R, attr3),      offsetof(R, attr2),
+                                         offsetof(R, yaw),        offsetof(R, roll),       offsetof(R, pitch)};
+    EXPECT_EQ(offsets, (std::vector<size_t>{8, 12, 252, 492, 33372, 33612, 33652, 33656, 33660, 33700, 33740, 33780,
+                                            33820, 33860, 33900}));
+}
+
+// A face count past the record's ten entries converts those ten only.
+TEST(FadGeometry, AFaceCountPastTheRecordConvertsItsTenFaces) {
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    auto roi = std::make_unique<android::CVFaceROIInformation>();
+    roi->faceCount = 12;
+    for (uint32_t i = 0; i < 10; ++i) roi->faceROICur[i].rect = {i, 2 * i, 30, 40};
+    android::FDPerFrameSettings settings;
+    settings.crop = {0, 0, 640, 480};
+    const DizDimension reference{640, 480};
+    android::ConvertFDResultToReference(roi.get(), &settings, 640, 480, &reference);
+    const std::vector<std::string> lines = messagesOf(log);
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[18], "Face left 9 top 18 width 30 height 40 E");
+    EXPECT_TRUE(same(roi->faceROIRefCopy[9].rect, {9, 18, 30, 40}));
 }
 
 TEST(FadGeometry, KeyPointPlusSignsStayInsideThePlane) {

@@ -954,6 +954,29 @@ TEST_F(FadNode, LipSamplesAreTheMidpointsOfTheirPairs) {
     }
 }
 
+// A buffer without its luma or chroma plane gives no colour: -1, the output untouched.
+TEST_F(FadNode, LipColourNeedsBothPlanes) {
+    auto f0 = frame(0, {{16, 16, 24}}, 1);
+    start(*f0);
+    auto* fad = static_cast<android::APSFADNode*>(node);
+    for (int missing : {0, 1}) {
+        SCOPED_TRACE(missing);
+        std::vector<uint8_t> luma(32 * 12, 90), chroma(32 * 6, 128);
+        DizBufferPlanes planes = lipPlanes(35, 24, 12, 32, luma, chroma);
+        planes.planes[missing].data = nullptr;
+        auto roi = std::make_unique<android::CVFaceROIInformation>();
+        roi->faceCount = 1;
+        int32_t out[12];
+        std::fill(std::begin(out), std::end(out), -7);
+        log.take();
+        EXPECT_EQ(fad->calcuLipColor(planes, roi.get(), out), -1);
+        EXPECT_TRUE(std::all_of(std::begin(out), std::end(out), [](int32_t v) { return v == -7; }));
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "X"), 0u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "LIP_YUV["), 0u);
+    }
+}
+
 TEST_F(FadNode, QueueStaysBoundedWithoutAConsumer) {
     // The lag (none below 0) and four more; an absent key is a lag of 2.
     struct Row {
@@ -976,6 +999,16 @@ TEST_F(FadNode, QueueStaysBoundedWithoutAConsumer) {
         EXPECT_EQ(android::APSFADNode::queueLimit(), r.limit);
         stop();
     }
+}
+
+// A node that was never initialised has no frame to skip: its first tagged frame is taken.
+TEST_F(FadNode, ANewNodeTakesItsFirstTaggedFrame) {
+    auto f0 = frame(0, {});
+    node = createNode("preview_fad", &pipeline, &f0->data);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->tryProcess(&f0->data));
+    android::releaseAlgoNode(node);
+    node = nullptr;
 }
 
 TEST_F(FadNode, LifecycleOneNodeAtATime) {
