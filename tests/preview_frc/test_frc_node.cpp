@@ -494,6 +494,27 @@ TEST_F(FrcNode, ANewNodeCountsItsFirstRecordAsOne) {
     }
 }
 
+// A failed stop starts the frame counter over too: the next window drops the odd records again.
+TEST_F(FrcNode, AFailedStopStartsTheCountOver) {
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.fps = 60;
+    s.batch = 1;
+    feed(1, 5, s, -1024);
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    EXPECT_EQ(linesAt(log.take(), "INFO", "doVideoStop error X"), 1u);
+    feed(11, 100, s, -1024);  // record 11 counts 1
+    const auto back = feed(101, 150, s, -1024);
+    for (size_t i = 32; i < back.size(); ++i)
+        EXPECT_EQ(pipeline.wasDropped(&back[i]->data), (91 + int(i)) % 2 != 0) << 101 + int(i);
+    feed(151, 188, s, -1024);
+    encoderBuffers(400);
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+}
+
 TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {
     ASSERT_EQ(start(), 0);
     FrcSetting s;

@@ -487,6 +487,21 @@ TEST_F(NightVisionTest, NullRecordIsRefused) {
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 2u);
 }
 
+// A frame reaching a node that was never initialised uses the built-in dehaze tuning, not the file.
+TEST_F(NightVisionTest, AFrameBeforeInitUsesTheBuiltInTuning) {
+    ::remove(tuningPath(*root).c_str());
+    android::DIZNodeCreateInfo info;
+    info.pipeline = &pipeline;
+    info.streamKind = 1;
+    android::DIZAlgoNode* node = android::DIZNightVisionNodeCreate(&info);
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, 0);
+    log.take();
+    node->doProcess(&f->data);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "dehaze tuning open fail"), 0u);
+    android::releaseAlgoNode(node);
+}
+
 TEST_F(NightVisionTest, StreamKindIsLoggedAtCreation) {
     struct Case {
         uint32_t kind;

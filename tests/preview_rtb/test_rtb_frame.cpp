@@ -128,6 +128,7 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         pipeline.forget(&frame.data);  // a record at an earlier case's address
         if (c.setup) c.setup(frame);
         node->m_params.portrait_mode = 5;  // left by an earlier frame
+        node->m_params.master.format = node->m_params.output.format = 7;
         DizHostBufferLayout outLayout{};
         ASSERT_TRUE(DizHostBuffers::layout(frame.data.outputImages[0].imageBuffer, &outLayout));
         DizBufferPlanes slavePlanes;
@@ -149,6 +150,8 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         if (c.rc == 0 && node->m_params.slave.pY != nullptr) {
             // A frame that fills the records: a Y8 slave is format 3, the portrait mode is written 0.
             EXPECT_EQ(node->m_params.slave.format, c.y8 ? 3 : 0);
+            EXPECT_EQ(node->m_params.master.format, 0);
+            EXPECT_EQ(node->m_params.output.format, 0);
             EXPECT_EQ(node->m_params.portrait_mode, 0);
         }
         EXPECT_EQ(pipeline.deliveries(&frame.data), c.delivered);

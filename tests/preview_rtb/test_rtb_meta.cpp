@@ -134,7 +134,9 @@ TEST_F(RtbMeta, RolesEntriesAndExposure) {
     front.meta.cameraMetadata[1].exposureTime = 30000000;
     front.writeMeta();
     setFaces(front, 1, {});
+    messages();
     read(front);
+    EXPECT_TRUE(has(messages(), "slave fexp_time:0.030000, fread_gain:300.000000, af_state:6, object_distance:66"));
     EXPECT_EQ(node->m_params.master.focusType, 1);  // a front face is the focus
     EXPECT_EQ(std::vector<int32_t>(node->m_params.rtFocus, node->m_params.rtFocus + 4),
               std::vector<int32_t>(node->m_params.master.faceROI[0], node->m_params.master.faceROI[0] + 4));

@@ -121,6 +121,17 @@ TEST_F(RtbMotion, NearestSamplesAndCoefficientsGoToTheLibrary) {
     EXPECT_TRUE(has(messages(), "get OIS failed."));
 }
 
+// A node that has read no gyro payload yet matches the OIS samples against a start of frame of 0.
+TEST_F(RtbMotion, BeforeAnyGyroTheStartOfFrameIsZero) {
+    APSRTBNode* node = started();
+    standin_journal_clear(kRtbLib);
+    RtbFrame bare(8);
+    const auto master = rtbOisPayload({{3, 4, 0}, {7, 8, 1}});
+    bare.setTagBytes(0, kOisTag, master.data(), master.size());
+    node->doProcess(&bare.data);
+    EXPECT_EQ(journalWith("ois master"), std::vector<std::string>{"ois master 1 hall 3 4 coeff -0.0868961 0.0868961 1544"});
+}
+
 TEST_F(RtbMotion, EmptyShortAndMissingPayloadsKeepNoOldSamples) {
     APSRTBNode* node = started();
     const std::string coeff = " coeff -0.0868961 0.0868961 1544";

@@ -2341,6 +2341,24 @@ TEST_F(SuperEisVideo, FramesTheEngineRefusesAreLogged) {
         EXPECT_EQ(linesAt(stopLines, "ERROR", want), 1u) << want;
 }
 
+// The video stop returns the status of its last engine frame call.
+TEST_F(SuperEisVideo, TheStopReturnsTheLastFrameStatus) {
+    DIZSuperEISNode* node = openVideo("preview_video_supereis", "3");
+    ASSERT_NE(node, nullptr);
+    for (int i = 1; i <= 4; ++i) {
+        PreviewTestFrame& f = frame(i, 10);
+        android::DizSurfaceBufScript::push(f.makeBuffer(DIZ_FMT_NV21, kW, kH));
+        run(f);
+    }
+    for (int i = 0; i < 3; ++i) android::DizSurfaceBufScript::push(frames.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
+    root->writeControl(kEis, R"({"frame_status": -7})");
+    LogCapture log;
+    EXPECT_EQ(node->doProcessVideoStop(), -7);
+    root->writeControl(kEis, "{}");
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "Failed in fotonation processFrame, result: -7, size:0 frameNum: 4"), 1u);
+    stream.stop();
+}
+
 TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
     std::vector<PreviewTestFrame*> held;
