@@ -606,6 +606,12 @@ TEST_F(Project51609, HooksCountCapturesInFlight) {
     EXPECT_EQ(P51609::sPendingCaptureCount.load(), -1);
 }
 
+// The count as the library holds it when loaded, before any decision is initialised: no
+// capture is in flight.
+const int32_t kPendingAtLoad = P51609::sPendingCaptureCount.load();
+
+TEST(Project51609AtLoad, NoCaptureIsPending) { EXPECT_EQ(kPendingAtLoad, 0); }
+
 // The processing hint's memory trigger: the low one below 14000 MiB of total memory, the high
 // one from it. 3000 MiB free is enough for the 2048 MiB trigger, not for the 4096 MiB one.
 TEST_F(Project51609, ProcessingTriggerByTotalMemory) {
