@@ -762,6 +762,34 @@ TEST_F(Project51609, AddFrameAndProcessingHints) {
     request.pParamsHolder = nullptr;
 }
 
+// The add-frame hint is released by the first afterCapture only; a second one for the same
+// request releases nothing.
+TEST_F(Project51609, AddFrameHintIsReleasedOnce) {
+    ProjectRig r("51609", R"({"com.tavro.diz.params.availmemory.trigger": [2048, 2048]})");
+    r.init(0, {{"total_memory", "1048576"}});
+    android::DIZTunelo client("request");
+    android::DIZParamsHolder holder;
+    holder.setValue("vrms_ptr", addressOf51609(&client));
+    holder.setValue("avai_memory", "2147483648");
+    android::AlgoProcessData request;
+    request.pParamsHolder = &holder;
+    android::DIZTunelo::clearCalls();
+    LogMasksOn masks;
+    LogCapture cap;
+    const int64_t handle = r.rig.decision->onStartCapture(&request);
+    ASSERT_NE(handle, -1);
+    for (int round : {1, 2}) {
+        cap.take();
+        r.rig.decision->afterCapture(&request);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", "release addframe qmv action"), round == 1 ? 1u : 0u) << round;
+    }
+    int released = 0;
+    for (const auto& call : android::DIZTunelo::calls()) released += call.op == "release";
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(decisionOf(r).mAddFrameTuneloRequest.load(), -1);
+    request.pParamsHolder = nullptr;
+}
+
 // The debug CPU threshold replaces the default 86 when properties may be read and it is not 0.
 TEST_F(Project51609, DebugCpuThresholdReplacesTheDefault) {
     const struct {
