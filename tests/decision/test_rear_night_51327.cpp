@@ -106,6 +106,28 @@ TEST_F(RearNight51327Test, Scenes) {
     }
 }
 
+// Before the common stages the builder logs the scene's count, once; the serial scene gets no
+// common stages and no such line.
+TEST_F(RearNight51327Test, CountBeforeTheCommonStagesIsLogged) {
+    const struct {
+        const char* label;
+        NightCase c;
+        int count;  // -1: no line
+    } cases[] = {
+        {"mfnr", {{MF}}, 31},
+        {"hybrid raw no fr", {{HR}}, 49},
+        {"single fr", {{FR}, 1, false, true}, 35},
+        {"burst", {{HR, TH, FR}, 4, true}, 0},
+        {"serial", {{FR}, 4}, -1},
+    };
+    for (const auto& k : cases) {
+        auto r = run(k.c);
+        const std::string text = "before remove and add common pipelineNum: ";
+        EXPECT_EQ(bodiesAt(r->lines, "INFO", text).size(), k.count < 0 ? 0u : 1u) << k.label;
+        if (k.count >= 0) EXPECT_EQ(linesAt(r->lines, "INFO", text + std::to_string(k.count)), 1u) << k.label;
+    }
+}
+
 // The single-frame scenes write at the count passed in; the others start at index 0.
 TEST_F(RearNight51327Test, SingleFramesBuildOnTheCountPassedIn) {
     DizCapDecisionRearNight51327 night;

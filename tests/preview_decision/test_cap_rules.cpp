@@ -1559,4 +1559,39 @@ TEST_F(CapRules, AisStateFromAinrSupportMotionAndBracket) {
     dizandroid::setProperty("persist.camera.ais.state.debug", "");
 }
 
+// The night exposure table at both edges of every lux interval: bounds 0, then 250 to 500 in
+// steps of 10.
+TEST_F(CapRules, NightExposureAtEveryIntervalEdge) {
+    constexpr int kTimes[26] = {3000,  3250,  3500,  4000,  5000,  6000,  8500,  10000, 15000,
+                                20000, 22000, 25000, 26000, 27500, 29000, 30500, 32000, 34500,
+                                36000, 38000, 41000, 42000, 45000, 46500, 48000, 50000};
+    DizCapMode rule;
+    for (int k = 0; k < 26; ++k) {
+        const int low = k == 0 ? 0 : 240 + 10 * k;
+        for (const int lux : {low + 1, 250 + 10 * k}) {
+            md.superNight.nightTotalExpTime = 0;
+            gDizPd.parse.sFwkLuxIdx = lux;
+            rule.nightTotalExpTime(md);
+            EXPECT_EQ(md.superNight.nightTotalExpTime, kTimes[k]) << lux;
+        }
+    }
+}
+
+// Above the night frame ratio the hand-held night result gives way to the zoom result.
+TEST_F(CapRules, HandHeldNightAboveTheFrameRatioTakesZoom) {
+    DIZJsonParser::superNightRangeMaxZoomRatio = 4.0f;
+    DIZJsonParser::satSupernightFrameZoomRatio = 6.0f;
+    gDizPd.parse.sFwkLuxIdx = 420;
+    md.inputParam.captureMode = 4;
+    md.inputParam.zoomRatio = 6.5f;
+    DizCapModeRearNight rule;
+    EXPECT_EQ(rule.superNightConfigDecision(md), 1);
+    EXPECT_EQ(scene(), 3);
+    EXPECT_EQ(type(), 6);
+    EXPECT_EQ(bracket(), 0);
+    EXPECT_EQ(md.superNight.superNightZoomFrame, 1);
+    EXPECT_EQ(md.superNight.superNightScene, 0);
+    EXPECT_EQ(md.finalResult.metaIndex, 1);
+}
+
 }  // namespace

@@ -128,6 +128,22 @@ TEST_F(Tuning, PortraitTurboNightAndMotionSwitchFollowTheDecision) {
     EXPECT_EQ(gDizPd.tuning.sNormalNightLuxIndexEnd, 330);
 }
 
+// Every frame, with or without a sensor name, the memory remap is barred exactly while the
+// new quick shot is switched on.
+TEST_F(Tuning, RemapDisableFollowsTheNewQuickShotEachFrame) {
+    const struct {
+        int switchNew;
+        const char* sensor;
+        int want;
+    } rows[] = {{0, "IMX766", 0}, {3, "IMX766", 1}, {1, nullptr, 1}, {0, nullptr, 0}};
+    makeDecision(0);
+    for (const auto& r : rows) {
+        decision->switchNewQuickShot = r.switchNew;
+        frameOf(r.sensor);
+        EXPECT_EQ(decision->mDizDecision.remapping.remapDisable, r.want) << r.switchNew;
+    }
+}
+
 // Short night switch values set what they hold: the start alone, the portrait switch alone;
 // a key present with no elements sets nothing.
 TEST_F(Tuning, ShortNightSwitchValues) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <limits>
 
+#include <system/camera_metadata.h>
+
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZTunelo.h"
@@ -556,6 +558,22 @@ TEST_F(MtkDecision, PerSensorTuningShortAndLongArrays) {
     ASSERT_EQ(frame(bare), 0);
     EXPECT_EQ(gDizMtk.sRearNormalAinrAisIso, 9000);
     EXPECT_EQ(linesWith("sensorName is null metadataPtr:"), 2);  // the base tuning step and this one
+}
+
+// The platform's hook takes a sensor name other than the record's and reads that sensor's keys.
+TEST_F(MtkDecision, SensorHookTakesANewSensorName) {
+    DIZJsonParser::setJsonInts("FACE_QUADCFA_ISO_TRRIGGER", {222}, "IMX766");
+    DIZJsonParser::setJsonInts("FACE_QUADCFA_ISO_TRRIGGER", {333}, "S5KJN1");
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_STREQ(d().parserMetadata.sensorName, "IMX766");
+    EXPECT_EQ(gDizPd.tuning.sTriggerQuadcfaIso, 222);
+    FrameMeta other;
+    other.text("com.tavro.SensorName", "S5KJN1");
+    camera_metadata* m = other.build();
+    mtk().dizSeneorJsondataParseExt(m);
+    free_camera_metadata(m);
+    EXPECT_STREQ(d().parserMetadata.sensorName, "S5KJN1");
+    EXPECT_EQ(gDizPd.tuning.sTriggerQuadcfaIso, 333);
 }
 
 // The process-wide values as the library holds them when loaded, before any decision is made.

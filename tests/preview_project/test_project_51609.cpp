@@ -606,6 +606,12 @@ TEST_F(Project51609, HooksCountCapturesInFlight) {
     EXPECT_EQ(P51609::sPendingCaptureCount.load(), -1);
 }
 
+// The count as the library holds it when loaded, before any decision is initialised: no
+// capture is in flight.
+const int32_t kPendingAtLoad = P51609::sPendingCaptureCount.load();
+
+TEST(Project51609AtLoad, NoCaptureIsPending) { EXPECT_EQ(kPendingAtLoad, 0); }
+
 // The processing hint's memory trigger: the low one below 14000 MiB of total memory, the high
 // one from it. 3000 MiB free is enough for the 2048 MiB trigger, not for the 4096 MiB one.
 TEST_F(Project51609, ProcessingTriggerByTotalMemory) {
@@ -753,6 +759,34 @@ TEST_F(Project51609, AddFrameAndProcessingHints) {
     r.rig.decision->beforeProcess(&request);
     EXPECT_EQ(linesAt(cap.take(), "INFO", "isUseTHDRAction:0, availMem 0, totalMem:0, availMemSizeTrigger:2147483648"), 1u);
     r.rig.decision->afterProcess(&request);
+    request.pParamsHolder = nullptr;
+}
+
+// The add-frame hint is released by the first afterCapture only; a second one for the same
+// request releases nothing.
+TEST_F(Project51609, AddFrameHintIsReleasedOnce) {
+    ProjectRig r("51609", R"({"com.tavro.diz.params.availmemory.trigger": [2048, 2048]})");
+    r.init(0, {{"total_memory", "1048576"}});
+    android::DIZTunelo client("request");
+    android::DIZParamsHolder holder;
+    holder.setValue("vrms_ptr", addressOf51609(&client));
+    holder.setValue("avai_memory", "2147483648");
+    android::AlgoProcessData request;
+    request.pParamsHolder = &holder;
+    android::DIZTunelo::clearCalls();
+    LogMasksOn masks;
+    LogCapture cap;
+    const int64_t handle = r.rig.decision->onStartCapture(&request);
+    ASSERT_NE(handle, -1);
+    for (int round : {1, 2}) {
+        cap.take();
+        r.rig.decision->afterCapture(&request);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", "release addframe qmv action"), round == 1 ? 1u : 0u) << round;
+    }
+    int released = 0;
+    for (const auto& call : android::DIZTunelo::calls()) released += call.op == "release";
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(decisionOf(r).mAddFrameTuneloRequest.load(), -1);
     request.pParamsHolder = nullptr;
 }
 

@@ -121,6 +121,20 @@ TEST_F(ProjectHooks, BeforeCaptureCountsByProject) {
     }
 }
 
+// Without "capture_feature_type" the feature type reads 0: nothing is counted and 51327 logs type 0.
+TEST_F(ProjectHooks, BeforeCaptureWithoutAFeatureTypeReadsZero) {
+    ProjectRig r("51327");
+    r.init(1);
+    Tree::mMFNRBurstCaptureNums.store(5);
+    android::DIZParamsHolder params;
+    LogMasksOn masks;
+    LogCapture cap;
+    EXPECT_EQ(r.rig.decision->beforeCapture(&params), -1);
+    EXPECT_EQ(linesAt(cap.take(), "INFO", "featureType[0], isQuickShot[0], mQuickShotNumWithFullQBC: 0"), 1u);
+    EXPECT_EQ(Tree::mTurboRawBurstCaptureNums.load(), 0);
+    EXPECT_EQ(Tree::mMFNRBurstCaptureNums.load(), 5);
+}
+
 // The condition trace goes on (debug mode 2) for the decisions after a capture, unless a mode is set.
 TEST_F(ProjectHooks, BeforeCaptureTurnsTheConditionTraceOn) {
     for (const char* code : kProjectCodes) {
