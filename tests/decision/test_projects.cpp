@@ -57,6 +57,11 @@ TEST(ProjectDecisions, LoadingEntersEveryProjectOnce) {
     const auto creator = map.at("51425");
     EXPECT_FALSE(DizCaptureDecisionFactory::registerProject("51425", [] { return static_cast<DizCaptureDecision*>(nullptr); }));
     EXPECT_EQ(map.at("51425"), creator);
+    // Neither an empty code nor a missing creator is entered.
+    EXPECT_FALSE(DizCaptureDecisionFactory::registerProject("", creator));
+    EXPECT_FALSE(DizCaptureDecisionFactory::registerProject("99999", nullptr));
+    EXPECT_EQ(map.count(""), 0u);
+    EXPECT_EQ(map.count("99999"), 0u);
 }
 
 // One test: the registrations are the process's, so the steps depend on each other.
