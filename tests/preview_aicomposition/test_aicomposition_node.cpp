@@ -711,12 +711,19 @@ TEST_F(AiCompositionNode, SupplementCorrectsTheFacesWhenItHoldsThemAll) {
         s.id = 9;
         s.yaw = 5;
         s.roll = 2;
+        s.landmarks[0] = 41;
+        s.landmarks[1] = 57;
         f.f->setTagBytes(0, "com.tavro.faceInfoSupplement", &s, c.bytes);
         android::GPFaceInfo faces = {};
+        NodeLogSwitch logs;
+        LogCapture log;
         node.getPreviewFaceInfo(f.data(), faces);
         ASSERT_EQ(faces.faceNum, 1);
         EXPECT_EQ(faces.faces[0].id, c.id);
         EXPECT_FLOAT_EQ(faces.faces[0].yaw, c.yaw);
+        // The corrected face is logged with its first landmark point.
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "id: 9, yaw: 15.000000, roll: 2.000000, landmarks[0]: (41, 57)"),
+                  c.bytes >= sizeof(s) ? 1u : 0u);
     }
 }
 

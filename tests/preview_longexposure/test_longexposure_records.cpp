@@ -73,6 +73,7 @@ TEST(LongExposureRecords, FaceBlockFromThePlatformRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         const size_t before = DIZMemTrace::outstanding().count;
+        const size_t bytesBefore = DIZMemTrace::outstanding().bytes;
         android::PlatformFaceROIInfo info;
         info.ROICount = uint32_t(c.faces.size());
         info.fdDimensionW = c.fdW;
@@ -95,6 +96,9 @@ TEST(LongExposureRecords, FaceBlockFromThePlatformRecord) {
         const auto lines = log.take();
         for (const std::string& want : c.logged) EXPECT_EQ(leLogged(lines, "INFO", want), 1u) << want;
         ASSERT_EQ(block->count, int32_t(c.faces.size()));
+        // The block, four rectangle words and one orientation per face.
+        EXPECT_EQ(DIZMemTrace::outstanding().bytes - bytesBefore,
+                  sizeof(PtFaceBlock) + (4 + 1) * sizeof(int32_t) * c.faces.size());
         EXPECT_EQ(std::vector<int32_t>(block->rects, block->rects + 4 * block->count), c.rects);
         EXPECT_EQ(std::vector<int32_t>(block->orientations, block->orientations + block->count), c.orientations);
         android::ptFreeFaces(block);

@@ -114,6 +114,10 @@ TEST_F(RtbV2Blur, ATuningArrayOverwritesTheFrontOfTheSharedTable) {
     // Without the array the default table; the tunable one keeps what was written.
     EXPECT_EQ(node.getBlurIntensity(0, 120, 0), 90);
     EXPECT_EQ(android::g_rtbV2BlurTable[0][6], 22);
+    // A present empty array copies nothing, and the tunable table is used.
+    DIZJsonParser::setJsonNoElements("diz.params.rtb.blus.param");
+    EXPECT_EQ(node.getBlurIntensity(0, 120, 0), 22);
+    DIZJsonParser::clearJsonValues();
     // In izoom mode only the izoom array counts.
     DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 200, 0, 11, 100, 0, 22, 50, 0, 33});
     DIZJsonParser::setJsonInts("diz.params.rtb.blus.param.izoom", {0, 200, 0, 44, 100, 0, 55, 50, 0, 66});

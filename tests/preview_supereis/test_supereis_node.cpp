@@ -2203,6 +2203,22 @@ TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
             EXPECT_EQ(lumaWrong, 0);
             EXPECT_EQ(chromaWrong, 0);
         }
+        // Luma rows land at the output's first-plane pitch, whatever its chroma pitch.
+        {
+            DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(DIZ_FMT_NV21, 24, 10, 40, 14);
+            spec.chromaRowStride = 56;
+            image_info_t wide;
+            wide.imageBuffer = f.makeBuffer(spec);
+            f.data.outputImages.clear();
+            f.data.outputImages.push_back(wide);
+            for (uint32_t y = 0; uint8_t* row = DizHostBuffers::planeRow(wide.imageBuffer, 0, y); ++y)
+                std::memset(row, 0x11, 40);
+            EXPECT_EQ(preview ? dump.previewFrameDump(&f.data) : dump.processFrameDump(&f.data), 0);
+            int lumaWrong = 0;
+            for (uint32_t y = 0; const uint8_t* row = DizHostBuffers::planeRow(wide.imageBuffer, 0, y); ++y)
+                for (int x = 0; x < 40; ++x) lumaWrong += row[x] != (x < 24 && y < 10 ? lumaOf(x, int(y)) : 0x11);
+            EXPECT_EQ(lumaWrong, 0);
+        }
         const std::string strides = "inputRowStride:32, inputColStride:12, outputRowStride:40, outputColStride:14";
         LogCapture log;
 

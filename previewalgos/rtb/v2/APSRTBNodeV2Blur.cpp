@@ -41,9 +41,11 @@ int APSRTBNodeV2::getBlurIntensity(int scene, int width, int distance) {
     const void* v = nullptr;
     size_t count = 0;
     const int32_t(*table)[28] = rtbDefaultBlurTable();
-    if (DIZJsonParser::getJsonMetadata(key, &v, &count, m_sensorName) == 0 && v != nullptr && count > 0) {
-        // A longer array is cut to the table.
-        std::memcpy(g_rtbV2BlurTable, v, std::min(count, sizeof(g_rtbV2BlurTable) / sizeof(int32_t)) * sizeof(int32_t));
+    if (DIZJsonParser::getJsonMetadata(key, &v, &count, m_sensorName) == 0) {
+        // A longer array is cut to the table; an empty one copies nothing but still selects it.
+        if (v != nullptr && count > 0)
+            std::memcpy(g_rtbV2BlurTable, v,
+                        std::min(count, sizeof(g_rtbV2BlurTable) / sizeof(int32_t)) * sizeof(int32_t));
         table = g_rtbV2BlurTable;
     }
     return rtbBlurTableIntensity(table, scene, width, distance);
