@@ -30,6 +30,23 @@ using namespace traversal_test;
 
 namespace {
 
+// A scene over capture modes 0 or 33, with one multi-algorithm node and one parameter node.
+struct ModeRoads {
+    const Cond modes = grp("or", {leaf("captureMode", "eq", 0), leaf("captureMode", "eq", 33)});
+    PreviewDecisionJsonNode scene, algo, params;
+    ModeRoads() {
+        scene.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES;
+        scene.mode = "SCENE";
+        scene.conditionTree = rootOver(&modes);
+        algo.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO;
+        algo.mode = "HDR";
+        scene.childNode = &algo;
+        params.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_ALGO_PARAMS;
+        params.mode = "P";
+        algo.childNode = &params;
+    }
+};
+
 class TraversalEntry : public ::testing::Test, public TraversalTest {
 protected:
     void SetUp() override {
@@ -212,17 +229,8 @@ TEST_F(TraversalEntry, ListFileClosedOnDescriptorZero) {
 // A test's new process builds the list again on the same object: the roads and plans of the
 // first build, whose nodes went with the lists, are not read or kept.
 TEST_F(TraversalEntry, ASecondBuildAfterANewProcessStartsFromEmptyRoads) {
-    const Cond modes = grp("or", {leaf("captureMode", "eq", 0), leaf("captureMode", "eq", 33)});
-    PreviewDecisionJsonNode scene, algo, params;
-    scene.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES;
-    scene.mode = "SCENE";
-    scene.conditionTree = rootOver(&modes);
-    algo.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO;
-    algo.mode = "HDR";
-    scene.childNode = &algo;
-    params.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_ALGO_PARAMS;
-    params.mode = "P";
-    algo.childNode = &params;
+    ModeRoads roads;
+    PreviewDecisionJsonNode& scene = roads.scene;
     std::string firstRoad;
     for (int build = 0; build < 2; ++build) {
         if (build == 1) {
@@ -253,6 +261,28 @@ TEST_F(TraversalEntry, ASecondBuildAfterANewProcessStartsFromEmptyRoads) {
     EXPECT_EQ(1, t().mSceneNum);
     EXPECT_NE(nullptr, t().mSceneCondition[0][0].load());
     EXPECT_EQ(nullptr, t().mSceneCondition[0][1].load());
+    DizPreviewDecisionJson::freeConditionTree(&scene.conditionTree);
+}
+
+// A test's new process starts with no case keys: the second build on the same object lists the
+// same cases again instead of rejecting them as already listed.
+TEST_F(TraversalEntry, ASecondBuildAfterANewProcessListsItsCasesAgain) {
+    ModeRoads roads;
+    PreviewDecisionJsonNode& scene = roads.scene;
+    int32_t firstCases = -1;
+    for (int build = 0; build < 2; ++build) {
+        if (build == 1) {
+            newProcess();
+            std::remove(dizfs::devicePath(DizAlgoTraversal::kAlgoListFile).c_str());  // so it is built again
+        }
+        LogMasksOn masks;
+        LogCapture cap;
+        frame(t(), 0, &scene);
+        EXPECT_EQ(0u, linesAt(cap.take(), "DEBUG", "CaseId is exit")) << build;
+        if (build == 0) firstCases = t().mRoadNum;
+        EXPECT_GT(firstCases, 0);
+        EXPECT_EQ(firstCases, t().mRoadNum) << build;
+    }
     DizPreviewDecisionJson::freeConditionTree(&scene.conditionTree);
 }
 

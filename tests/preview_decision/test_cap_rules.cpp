@@ -448,7 +448,9 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     struct LowLightRow {
         int luxIdx, bracketIn;
         Expect want;
-    } const lowLightRows[] = {{300, 2, {11, 8, 2}}, {200, 0, {2, 2, 0}}, {200, 3, {2, 2, 0}}};
+    } const lowLightRows[] = {{300, 2, {11, 8, 2}}, {200, 0, {2, 2, 0}}, {200, 3, {2, 2, 0}},
+                              // The lux trigger 260 itself still triggers the HDR result; one above does not.
+                              {260, 2, {1, 4, 2}}, {261, 2, {11, 8, 2}}};
     gDizPd.tuning.sEnableLowlightHDR = 1;
     for (const LowLightRow& r : lowLightRows) {
         tr().bracketMode = r.bracketIn;

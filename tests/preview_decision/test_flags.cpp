@@ -800,3 +800,28 @@ TEST_F(Flags, DebugAlgorithmAndExposureLists) {
 }
 
 }  // namespace
+
+// The portrait-filter switch from the scene icon: not on the front camera, not for icon 12 or
+// the excluded scenes, and only with the input switch on; a failed icon read keeps it.
+TEST_F(Flags, PortraitFilterFromSceneIcon) {
+    const struct {
+        int camera, icon, pi, pf;
+    } rows[] = {{0, 3, 1, 1},  {2, 3, 1, 1},  {1, 3, 1, 0},  {0, 12, 1, 0}, {0, 3, 0, 0},  {0, 3, 2, 0},
+                {0, 4, 1, 0},  {0, 16, 1, 0}, {0, 17, 1, 0}, {0, 19, 1, 0}, {0, 26, 1, 0}, {0, 27, 1, 0},
+                {0, 28, 1, 0}, {0, 29, 1, 0}, {0, 5, 1, 1},  {0, 18, 1, 1}, {0, 30, 1, 1}, {0, 11, 1, 1}};
+    for (const auto& r : rows) {
+        d().inputParam.cameraId = r.camera;
+        d().inputParam.piEnable = r.pi;
+        d().parserMetadata.isPfEnable = 1 - r.pf;
+        decision->dizResultDataParse("ASD_scene_icon;x;" + std::to_string(r.icon) + ";");
+        EXPECT_EQ(d().parserMetadata.isPfEnable, r.pf) << r.camera << " " << r.icon << " " << r.pi;
+    }
+    android::DIZParamsHolder empty;
+    d().inputParam.paramsHolder = &empty;
+    for (int kept : {0, 1}) {
+        d().parserMetadata.isPfEnable = kept;
+        decision->dizResultDataParse("");
+        EXPECT_EQ(d().parserMetadata.isPfEnable, kept);
+    }
+    d().inputParam.paramsHolder = &frameParams;
+}

@@ -268,6 +268,15 @@ TEST_F(PreviewTest, InitLineNamesTheRequestAndItsParameters) {
     }
 }
 
+// The debug-mode property is read as a decimal integer.
+TEST_F(PreviewTest, DebugModePropertyIsDecimal) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", "10");
+    makeDecision(0);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "debugPreviewDecisionMode: 10"), 1u);
+    EXPECT_EQ(gDizPd.settings.g_debugPreviewDecisionMode, 10);
+}
+
 TEST_F(PreviewTest, TimingOfDebugMode4) {
     makeDecision(0);
     EXPECT_EQ(linesAt(log->take(), "INFO", "debugPreviewDecisionMode: 0"), 1u);

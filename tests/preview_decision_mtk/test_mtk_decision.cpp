@@ -283,6 +283,32 @@ TEST_F(MtkDecision, QuickCaptureChoosesAinrUntilTheLimitThenMfll) {
     }
 }
 
+// The quick-snap AINR limit from the parameter store replaces the one from the memory size.
+TEST_F(MtkDecision, QuickCaptureLimitFromTheStore) {
+    struct Row {
+        const char* what;
+        int limit, inFlight;
+        std::vector<int> out;
+        int type;
+    };
+    const std::vector<Row> rows = {
+        {"limit 3, two in flight", 3, 2, {29}, 18},
+        {"limit 3, three in flight", 3, 3, {23}, 3},
+        {"limit 0, none in flight", 0, 0, {23}, 3},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        makeMtk(0, allAlgos(), {{"total_memory", "8000000000"}});
+        DIZJsonParser::setJsonInts("com.tavro.quick.snap.ainr.threshold", {r.limit}, "");
+        DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_AINR].store(r.inFlight);
+        d().parserMetadata.currentIso = 2000;
+        EXPECT_EQ(edited({1}), r.out) << r.what;
+        EXPECT_EQ(d().finalResult.decisionFeatureType, r.type) << r.what;
+        EXPECT_EQ(gDizMtk.sQuickSnapAinrThreshold, r.limit) << r.what;
+    }
+}
+
 TEST_F(MtkDecision, AinrVariantsAndFlash) {
     struct Row {
         const char* what;
