@@ -31,6 +31,7 @@ bool DizAlgoTraversal::getJsonObjectByNameJsonType(json_object** out, json_objec
 }
 
 bool DizAlgoTraversal::readAndParseAlgoTraversalJson() {
+    // Read-only is the rule; close-on-exec only keeps the short-lived descriptor from a child.
     const int fd = dizfs::open(kTraversalConfigPath, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         DIZ_LOGE(ALGO_PREVIEWDECISION, "unable to open %s: %s", kTraversalConfigPath, std::strerror(errno));

@@ -99,6 +99,24 @@ TEST_F(TraversalTrees, SplitIntoBranches) {
 
 // Branches under keys 0 and 5 before a split: the first alternatives keep their keys, the
 // others follow with fresh keys in branch order.
+// Clearing a branch map whose trees no one else holds releases every branch's tree and its
+// record, in each branch, and leaves the map empty.
+TEST_F(TraversalTrees, ClearingBranchesReleasesThemAll) {
+    const size_t before = outstandingTraversalObjects();
+    AlgoTraversalBranchMap map;
+    for (int32_t key : {0, 3}) {
+        LinkedListNode* branch = DIZ_TRAVERSAL_NEW(LinkedListNode);
+        branch->head = DizAlgoTraversal::newConditionNode(__FILE__, __LINE__);
+        branch->head->firstChild = DizAlgoTraversal::newConditionNode(__FILE__, __LINE__);
+        branch->tail = branch->head->firstChild;
+        map[key] = branch;
+    }
+    EXPECT_EQ(before + 6, outstandingTraversalObjects());
+    DizAlgoTraversal::clearConditionMap(map);
+    EXPECT_TRUE(map.empty());
+    EXPECT_EQ(before, outstandingTraversalObjects());
+}
+
 TEST_F(TraversalTrees, FurtherAlternativesFollowEveryBranch) {
     ConditionTreeNode* first = build(leaf("a", "eq", 1));
     ConditionTreeNode* second = build(leaf("b", "eq", 2));

@@ -1,5 +1,6 @@
 // The configuration's parsed form: the sample as a reviewed text, level records laid from
 // definitions, result values taken or refused, dynamic EV texts, and plan lists.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <json.h>
 
@@ -7,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "DIZMemTrace.h"
 #include "DizPreviewDecisionJson.h"
@@ -15,6 +18,29 @@
 #include "PointerText.h"
 #include "ProcessTempDir.h"
 #include "TreeRig.h"
+
+namespace {
+// While watching: the documents read from files, and how often each was given back.
+bool gWatchDocs = false;
+std::vector<std::pair<json_object*, int>> gDocs;
+}  // namespace
+
+extern "C" json_object* json_object_from_fd(int fd) {
+    using Read = json_object* (*)(int);
+    static const auto real = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "json_object_from_fd"));
+    json_object* o = real(fd);
+    if (gWatchDocs && o != nullptr) gDocs.emplace_back(o, 0);
+    return o;
+}
+
+extern "C" int json_object_put(json_object* o) {
+    using Put = int (*)(json_object*);
+    static const auto real = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "json_object_put"));
+    if (gWatchDocs)
+        for (auto& d : gDocs)
+            if (d.first == o) ++d.second;
+    return real(o);
+}
 
 namespace {
 
@@ -520,6 +546,24 @@ TEST_F(TreeConfig, FileReadTimedInModesThreeAndFour) {
         for (const std::string& b : bodiesAt(cap.take(), "INFO", "[time stat]: "))
             timed += b.size() > 3 && b.compare(b.size() - 3, 3, " us") == 0 && b.find(',') == std::string::npos;
         EXPECT_EQ(timed, mode == 0 ? 0u : 1u) << mode;
+    }
+}
+
+// The document read from the file is given back once, whether its contents parse or not.
+TEST_F(TreeConfig, FileDocumentGivenBack) {
+    const std::string path = testutil::processTempDir() + "tree_given_back.json";
+    for (const char* text : {R"({"multiAlgo": {"prerequisites": [], "algo": [], "algoParam": []}, "singleAlgo": {"algo": []}})",
+                             R"({"singleAlgo": 3})"}) {
+        std::ofstream(path) << text;
+        gDocs.clear();
+        gWatchDocs = true;
+        {
+            J parser;
+            parser.readAndParseJson(path.c_str());
+        }
+        gWatchDocs = false;
+        ASSERT_EQ(gDocs.size(), 1u) << text;
+        EXPECT_EQ(gDocs[0].second, 1) << text;
     }
 }
 

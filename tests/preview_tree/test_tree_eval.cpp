@@ -148,6 +148,36 @@ TEST_F(TreeEval, ClearAllEmptiesEveryTable) {
     EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<float>("f", f));
 }
 
+// Clearing a life cycle drops that cycle's entries from all six variable tables and keeps the rest.
+TEST_F(TreeEval, ClearingALifeCycleDropsItInEveryTable) {
+    for (int32_t cycle : {0, 1}) {
+        const std::string key = cycle == 0 ? "frameVar" : "initVar";
+        T::mInt32Var.set(key, 1, cycle);
+        T::mInt64Var.set(key, 2, cycle);
+        T::mFloatVar.set(key, 3.0f, cycle);
+        T::mDoubleVar.set(key, 4.0, cycle);
+        T::mBoolVar.set(key, true, cycle);
+        T::mStringVar.set(key, "5", cycle);
+    }
+    T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle(0));
+    const auto held = [](const std::string& key) {
+        int32_t i = 0;
+        int64_t l = 0;
+        float f = 0.0f;
+        double d = 0.0;
+        bool b = false;
+        std::string s;
+        return std::vector<bool>{T::findValueByKeyInKeyValuePairTable<int32_t>(key, i),
+                                 T::findValueByKeyInKeyValuePairTable<int64_t>(key, l),
+                                 T::findValueByKeyInKeyValuePairTable<float>(key, f),
+                                 T::findValueByKeyInKeyValuePairTable<double>(key, d),
+                                 T::findValueByKeyInKeyValuePairTable<bool>(key, b),
+                                 T::findValueByKeyInKeyValuePairTable<std::string>(key, s)};
+    };
+    EXPECT_EQ(held("frameVar"), std::vector<bool>(6, false));
+    EXPECT_EQ(held("initVar"), std::vector<bool>(6, true));
+}
+
 TEST_F(TreeEval, AndStopsAtTheFirstFalseChild) {
     std::string text;
     EXPECT_FALSE(eval(R"({"and": {"eq": ["i", 4], "eq1": ["paramsHolder->never_read->1->int32", 1]}})", &text));

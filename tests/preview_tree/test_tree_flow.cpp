@@ -1396,6 +1396,24 @@ TEST_F(TreeFlow, DebugScalarsUnsetTakeTheirUnsetValues) {
     EXPECT_FALSE(r.mRequestMixedFormat);
 }
 
+// requestMixedFormat is set by any nonzero number in its property.
+TEST_F(TreeFlow, DebugRequestMixedFormatIsNonzero) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    DebugParamsOn debug;
+    const struct {
+        const char* value;
+        bool mixed;
+    } rows[] = {{"1", true}, {"2", true}, {"0", false}};
+    for (const auto& row : rows) {
+        dizandroid::setProperty("persist.vendor.camera.debugParam.requestMixedFormat", row.value);
+        decisionResult_info_t r;
+        r.mRequestMixedFormat = !row.mixed;
+        rig.decision->debugParams(rig.input, r, nullptr);
+        EXPECT_EQ(r.mRequestMixedFormat, row.mixed) << row.value;
+    }
+}
+
 TEST_F(TreeFlow, HdrNodeWithPlanAndDynamicEvs) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
