@@ -13,6 +13,7 @@
 #include "DizAlgoNames.h"
 #include "DizPreviewDecision.h"
 #include "DizPreviewLog.h"
+#include "DizPreviewText.h"
 
 namespace {
 
@@ -298,16 +299,6 @@ std::string DizPreviewDecision::getStringValue(std::string text, std::string key
 
 namespace {
 
-// Base-10 integer of a text that need not end in a NUL (leading blanks and a sign allowed).
-// The whole text is parsed: a value past the buffer (leading zeros or blanks) is copied whole.
-int parseInt(std::string_view v) {
-    char buf[32];
-    if (v.size() >= sizeof buf) return static_cast<int>(std::strtol(std::string(v).c_str(), nullptr, 10));
-    std::memcpy(buf, v.data(), v.size());
-    buf[v.size()] = '\0';
-    return static_cast<int>(std::strtol(buf, nullptr, 10));
-}
-
 // The text parse's lines name the step, not its string-view worker.
 constexpr const char* kParseFunc = "dizResultDataParse";
 
@@ -321,7 +312,7 @@ void DizPreviewDecision::dizResultDataParseView(std::string_view text) {
     auto read = [&](const char* key, int holderDefault, int& out, std::string_view& value) {
         value = getStringValueView(text, key);
         if (!value.empty()) {
-            out = parseInt(value);
+            out = dizpdtext::decimalInt(value);
             return true;
         }
         if (h != nullptr && h->hasValue(key)) {

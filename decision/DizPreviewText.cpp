@@ -5,9 +5,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace dizpdtext {
+
+int decimalInt(std::string_view text) {
+    // strtol needs a terminated text: a short one is copied on the stack, a longer one to the heap.
+    char digits[32];
+    if (text.size() >= sizeof digits) return static_cast<int>(std::strtol(std::string(text).c_str(), nullptr, 10));
+    std::memcpy(digits, text.data(), text.size());
+    digits[text.size()] = '\0';
+    return static_cast<int>(std::strtol(digits, nullptr, 10));
+}
 
 size_t setParam(std::vector<params_key_value_t>& list, const char* key, const char* value, size_t hint) {
     const size_t n = list.size();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dizcommon/DIZKeyValue.h"
@@ -15,6 +16,10 @@ namespace dizpdtext {
 // written in the same order every frame); returns the hint for the next key.
 size_t setParam(std::vector<params_key_value_t>& list, const char* key, const char* value, size_t hint = 0);
 size_t setParamInt(std::vector<params_key_value_t>& list, const char* key, int value, size_t hint = 0);
+
+// The base-10 integer of a text that need not end in a NUL (leading blanks and a sign allowed),
+// read whole as strtol reads it.
+int decimalInt(std::string_view text);
 
 // "[a, b, c]" into out (cut to size).
 void formatIntArray(char* out, size_t size, const int* values, int count);

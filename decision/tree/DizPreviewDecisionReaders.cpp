@@ -7,6 +7,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "DizPreviewDecisionTree.h"
+#include "DizPreviewText.h"
 
 namespace {
 
@@ -261,10 +262,5 @@ int DizPreviewDecisionTree::getStringValue(std::string_view text, std::string_vi
         DIZ_LOGI(ALGO_PREVIEWDECISION, "%.*s: %.*s", static_cast<int>(key.size()), key.data(),
                  static_cast<int>(field.size()), field.data());
     if (text.empty() || field.empty()) return 0;
-    // strtol needs a terminated text: a short field is copied on the stack, a longer one to the heap.
-    char digits[32];
-    if (field.size() >= sizeof digits) return static_cast<int>(std::strtol(std::string(field).c_str(), nullptr, 10));
-    std::memcpy(digits, field.data(), field.size());
-    digits[field.size()] = '\0';
-    return static_cast<int>(std::strtol(digits, nullptr, 10));
+    return dizpdtext::decimalInt(field);
 }
