@@ -238,7 +238,8 @@ class Run:
             if self.args.all_tests:
                 keys = self.map.keys
             else:
-                keys, _ = self.map.reaching(e.path, e.line + 1, self.deps.includers, self.snap.read(e.path))
+                keys, _ = self.map.reaching(e.path, e.line + 1, self.deps.includers, self.snap.read(e.path),
+                                            self.deps.test_programs)
             near = self.map.affinity([e.path] + self._direct_includers(e.path))
             # the tests that exercise the file most for their time first
             rank = lambda k: (-near.get(k, 0) / (self.times.get(k, 10.0) + 0.2), k)

@@ -4,7 +4,7 @@ import subprocess
 import tempfile
 import unittest
 
-from mutantlib import coverage, edits, population, report
+from mutantlib import coverage, edits, population, report, trees
 
 
 def afters(line, kind, path="a.cpp", context=""):
@@ -128,7 +128,7 @@ class Reach(unittest.TestCase):
         m._starts = {f: [r[0] for r in v] for f, v in m.spans.items()}
         m._longest = {f: max(r[1] - r[0] for r in v) for f, v in m.spans.items()}
         for key, fns in (("s/F", ["f"]), ("s/G", ["g"]), ("s/Step", ["step"]), ("s/Rows", ["rowsAsCode"]),
-                         ("s/Data", ["h"])):
+                         ("s/Data", ["h"]), ("load/AtLoad", [])):
             m._enter(key, fns)
         m.spans["b.cpp"] = [(1, 5, "h")]
         m._starts["b.cpp"], m._longest["b.cpp"] = [1], 4
@@ -136,16 +136,25 @@ class Reach(unittest.TestCase):
 
     def test_code_reaches_its_function_and_the_rest_reaches_the_file(self):
         m = self.map()
-        includers = lambda path: ["b.cpp"] if path == "t.def" else []
+        includers = lambda path: ["b.cpp"] if path in ("t.def", "c.h") else []
+        programs = lambda path: ["load"] if path == "c.h" else []
         text = "\n" * 10 + "constexpr int step(int v) {\n  return v; }\n"
         cases = [("a.cpp", 5, ({"s/F"}, "code")),
                  ("a.cpp", 15, ({"s/F", "s/G", "s/Step"}, "file")),  # between functions: data
                  ("a.cpp", 12, ({"s/F", "s/G", "s/Step"}, "file")),  # constexpr: also constants
-                 ("t.def", 3, ({"s/Rows", "s/Data"}, "file"))]  # a row also expands elsewhere
+                 ("t.def", 3, ({"s/Rows", "s/Data"}, "file")),  # a row also expands elsewhere
+                 ("c.h", 2, ({"s/Data", "load/AtLoad"}, "file"))]  # a test's own source reads it
         for path, line, want in cases:
             with self.subTest(path=path, line=line):
-                got = m.reaching(path, line, includers, text)
+                got = m.reaching(path, line, includers, text, programs)
                 self.assertEqual((set(got[0]), got[1]), want)
+
+    def test_a_header_reaches_the_test_programs_whose_sources_include_it(self):
+        deps = trees.Deps.__new__(trees.Deps)
+        deps.objects = {"c.h": ["tests/p/CMakeFiles/load.dir/t.cpp.o", "algos/CMakeFiles/lib.dir/b.cpp.o",
+                                "tests/q/CMakeFiles/util.dir/__/p/rig.cpp.o"]}
+        self.assertEqual(deps.test_programs("c.h"), ["load", "util"])
+        self.assertEqual(deps.test_programs("d.h"), [])
 
     def test_function_records_are_read_one_at_a_time(self):
         text = ('{"data":[{"files":[],"functions":[{"name":"f","regions":[[1,2,3,4,0,0,0,0]],"filenames":["a"]},'

@@ -7,6 +7,7 @@ only what changed since the last one."""
 import glob
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 
@@ -183,6 +184,16 @@ class Deps:
             self.objects.setdefault(path, []).append(obj)
             if path.endswith((".cpp", ".cc", ".c")):
                 self.sources.setdefault(obj, []).append(path)
+
+    def test_programs(self, path):
+        """The test programs with a source of their own (under tests/) that includes the file: a
+        test may read a header's constant or table in no product code that runs."""
+        out = set()
+        for o in self.objects.get(path, []):
+            m = re.match(r"tests/.*?CMakeFiles/([^/]+)\.dir/", o)
+            if m:
+                out.add(m.group(1))
+        return sorted(out)
 
     def includers(self, path):
         """The .cpp files compiled together with anything that includes the file."""
