@@ -230,6 +230,9 @@ TEST_F(AIColorMeta, AFrontPairWithoutFaces) {
     se.cameraId = 2;
     se.isoSensitivity = 3200;
     se.ifeAppliedCrop = {0, 0, 128, 96};  // twice the 64-wide preview
+    me.exposureTime = 40000000;  // nanoseconds
+    se.exposureTime = 25000000;
+    se.afState = 4;
     const int32_t count = 1, face[4] = {10, 6, 20, 14};
     std::memcpy(se.reserved200 + (408 - 200), &count, sizeof(count));
     std::memcpy(se.reserved200 + (11868 - 200), face, sizeof(face));
@@ -249,6 +252,10 @@ TEST_F(AIColorMeta, AFrontPairWithoutFaces) {
     EXPECT_EQ(std::vector<int32_t>(p.slave.faceROI[0], p.slave.faceROI[0] + 4), (std::vector<int32_t>{20, 12, 40, 28}));
     EXPECT_FLOAT_EQ(p.slave.freal_gain, 3200.0f);
     EXPECT_EQ(p.slave.object_distance, 66);
+    // Exposure times in seconds, each from its own entry.
+    EXPECT_FLOAT_EQ(p.master.fexp_time, 0.04f);
+    EXPECT_FLOAT_EQ(p.slave.fexp_time, 0.025f);
+    EXPECT_EQ(p.slave.af_state, 4);
     // The platform's AF tag gives the region from its values 2 to 5.
     RtbFrame mtk(2);
     mtk.setTag(0, "com.mediatek.3afeature.afroi", std::vector<int32_t>{7, 9, 10, 20, 30, 60});

@@ -574,6 +574,14 @@ TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(gesture(*h), "(none)");
     EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "detect "), detects);
+    // The input's own lock fails: the same, and the input is left unlocked.
+    auto k = frame(12, discs({{30, 24}}), DIZ_FMT_P010);
+    DizHostBuffers::failNthLock(1);
+    EXPECT_EQ(driver->runFrame(&k->data).status, 0);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(gesture(*k), "(none)");
+    EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "detect "), detects);
+    EXPECT_EQ(DizHostBuffers::lockCount(k->data.inputImages[0].imageBuffer), 0);
 }
 
 // Both buffers are unlocked by the time the conversion's line is written. A test of its own: the

@@ -308,16 +308,16 @@ TEST_F(NightVisionTest, DehazeTuningBuiltInOrFromTheFile) {
         const char* line;
     } const cases[] = {
         {false, nullptr,
-         "config weight 0.5 mean 64 gamma 1.75 scale 30 lists 0.35 0.4 0.05, 473 349 203, 700 600 400 unnamed 2 48 0.001 0.5",
+         "config weight 0.5 mean 64 sdv 32 gscale 800 gamma 1.75 scale 30 lists 0.35 0.4 0.05, 473 349 203, 700 600 400 unnamed 2 48 0.001 0.5",
          nullptr},
-        {true, nullptr, "config weight 0 mean 0 gamma 0 scale 0 lists 0 0 0, 0 0 0, 0 0 0 unnamed 0 0 0 0",
+        {true, nullptr, "config weight 0 mean 0 sdv 0 gscale 0 gamma 0 scale 0 lists 0 0 0, 0 0 0, 0 0 0 unnamed 0 0 0 0",
          "[TZ_NV] dehaze tuning open fail, errno = 2, reason = No such file or directory"},
         {true, full.c_str(),
-         "config weight 0.25 mean 60 gamma 2.5 scale 20 lists 0.1 0.2 0.3, 400 300 200, 9 8 7 unnamed 0 0 0 0", nullptr},
+         "config weight 0.25 mean 60 sdv 30 gscale 700 gamma 2.5 scale 20 lists 0.1 0.2 0.3, 400 300 200, 9 8 7 unnamed 0 0 0 0", nullptr},
         // A short file: the entries read change, the others keep the last full read.
         {true, "a = 0.75\nb = 61\nc = 31\nd = 701\ne = 0.5\nf = 0.6\n",
-         "config weight 0.75 mean 61 gamma 2.5 scale 20 lists 0.5 0.6 0.3, 400 300 200, 9 8 7 unnamed 0 0 0 0", "Reading error in fscanf"},
-        {true, nullptr, "config weight 0.75 mean 61 gamma 2.5 scale 20 lists 0.5 0.6 0.3, 400 300 200, 9 8 7 unnamed 0 0 0 0",
+         "config weight 0.75 mean 61 sdv 31 gscale 701 gamma 2.5 scale 20 lists 0.5 0.6 0.3, 400 300 200, 9 8 7 unnamed 0 0 0 0", "Reading error in fscanf"},
+        {true, nullptr, "config weight 0.75 mean 61 sdv 31 gscale 701 gamma 2.5 scale 20 lists 0.5 0.6 0.3, 400 300 200, 9 8 7 unnamed 0 0 0 0",
          "dehaze tuning open fail"},
     };
     dizandroid::setProperty("persist.camera.dehaze.tunning", "1");
@@ -381,7 +381,7 @@ TEST_F(NightVisionTest, ASecondStreamOnTheSameNodeStartsFromZero) {
     EXPECT_EQ(node->frameRecord().exposureUs, 0);
     EXPECT_FLOAT_EQ(node->frameRecord().drcGain, 0.0f);
     EXPECT_EQ(
-        NodeTestRoot::countCalls(kDhLib, "config weight 0 mean 0 gamma 0 scale 0 lists 0 0 0, 0 0 0, 0 0 0 unnamed 0 0 0 0"),
+        NodeTestRoot::countCalls(kDhLib, "config weight 0 mean 0 sdv 0 gscale 0 gamma 0 scale 0 lists 0 0 0, 0 0 0, 0 0 0 unnamed 0 0 0 0"),
         1u);
 }
 

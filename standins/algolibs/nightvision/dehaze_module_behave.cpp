@@ -27,9 +27,10 @@ int behave_dhProcessFrame(void* src, void* dst, void* config) {
     android::DehazeLibConfig c;
     std::memcpy(&c, config, sizeof(c));
     standin_journal(standin_self(),
-                    "config weight %g mean %g gamma %g scale %g lists %g %g %g, %g %g %g, %g %g %g unnamed %d %d %g %g "
+                    "config weight %g mean %g sdv %g gscale %g gamma %g scale %g lists %g %g %g, %g %g %g, %g %g %g unnamed %d %d %g %g "
                     "exposure %lld iso %d lux %g",
-                    c.inputDeHazeWeight, c.inputGaussianMean, c.darkenhancement_gamma, c.darkenhancement_scale,
+                    c.inputDeHazeWeight, c.inputGaussianMean, c.inputGaussianSdv, c.inputGaussianScale,
+                    c.darkenhancement_gamma, c.darkenhancement_scale,
                     double(c.dehazeList[0]), double(c.dehazeList[1]), double(c.dehazeList[2]), double(c.luxIdxList[0]),
                     double(c.luxIdxList[1]), double(c.luxIdxList[2]), double(c.gaussianscaleList[0]),
                     double(c.gaussianscaleList[1]), double(c.gaussianscaleList[2]), c.value16,
