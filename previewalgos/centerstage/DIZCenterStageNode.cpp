@@ -82,6 +82,7 @@ int DIZCenterStageNode::initialize(DIZNodeCreateInfo* info) {
 
 bool DIZCenterStageNode::loadLibrary() {
     DIZ_LOGI(ALGO_CENTER_STAGE, "centerStageLoadLib E");
+    // Kept as the load step's guard; doInit, its only caller, has already made the record.
     if (m_pCenterStageOps == nullptr) {
         DIZ_LOGE(ALGO_CENTER_STAGE, "m_pCenterStageOps is null!");
         return false;

@@ -220,10 +220,12 @@ void ptFillCapture(AlgoPreviewProcessData* frame, const std::string& sensor, PtI
     if (state->isPureRaw != 0) {
         state->isDynamicOb = false;
         const void* v = ptTag(meta, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, &count);
-        if (v != nullptr && count == 4) {
-            float levels[4];
+        // One count for the check and the copy: the copy never reads past the values the tag holds.
+        constexpr size_t kLevels = 4;
+        if (v != nullptr && count == kLevels) {
+            float levels[kLevels];
             std::memcpy(levels, v, sizeof(levels));
-            for (int i = 0; i < 4; ++i) {
+            for (size_t i = 0; i < kLevels; ++i) {
                 in->blackLevel[i] = int32_t(levels[i] * float(ob));
                 if (in->blackLevel[i] != 0) state->isDynamicOb = true;
             }

@@ -915,6 +915,8 @@ TEST_F(AiCompositionNode, SmallPersonsAreRemovedBesideAnUpperHalfLeader) {
     } const cases[] = {
         {"width 45 beside an upper half", {upper, object(2, 4, 450, 300, 45, 45)}, false, true},
         {"width 46 beside an upper half", {upper, object(2, 4, 450, 300, 46, 46)}, false, false},
+        // no width: an empty crop, so an unbounded zoom
+        {"width 0 beside an upper half", {upper, object(2, 4, 450, 300, 0, 45)}, false, true},
         {"width 45 beside a head", {head, object(2, 4, 450, 300, 45, 45)}, false, false},
         // 560 / 200 and 420 / 150: a zoom of exactly 2.8 is not small
         {"width 40 at 560 x 420", {upper, object(2, 4, 400, 300, 40, 40)}, false, false, 560, 420},

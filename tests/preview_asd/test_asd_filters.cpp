@@ -668,6 +668,26 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         EXPECT_EQ(int(out.moire), orientation == 0 ? 0 : 1) << orientation;
         EXPECT_EQ(out.pureColor, orientation == 0 ? 0 : 7) << orientation;
     }
+    // Beyond the table's focus threshold the near classes are cleared; other classes, and any class
+    // within the threshold, stay.
+    p.table()->asd_focus_distance_threshold = 2.0f;
+    const struct {
+        float focus;
+        int cls, want;
+    } focusCases[] = {{1.5f, 11, 11}, {2.0f, 2, 2}, {2.5f, 11, 0}, {2.5f, 15, 0}, {2.5f, 4, 4}, {2.5f, 3, 3}};
+    for (const auto& c : focusCases) {
+        p.param().face_num = 0;
+        p.param().iso_value = 400;
+        p.param().luxIndex = 300;
+        p.focusDistance() = c.focus;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {c.cls, 0.7f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneData(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, c.want) << "focus " << c.focus << " class " << c.cls;
+    }
+    p.focusDistance() = 0.0f;
 }
 
 // The library's version picks the filter: only the first filter moves a lone second class up, so

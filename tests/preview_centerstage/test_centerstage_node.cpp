@@ -607,8 +607,10 @@ TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
         bool reset;
         int32_t word0;  // word 0 of the record afterwards
         bool readReset = false;  // the reset flag as the region rule leaves it, before any bypass
+        std::vector<int32_t> before = {};  // the follow record of a frame run first (empty: none)
     } const cases[] = {
         {"no record", {}, nullptr, {0, 0, 0, 0}, true, 0},
+        {"no record after a followed frame", {}, nullptr, {0, 0, 0, 0}, true, 0, false, {0, 16, 12, 48, 36}},
         {"record a word short", {0, 16, 12, 48}, nullptr, {0, 0, 0, 0}, true, 0},
         {"past the right and bottom edges", {0, 40, 30, 80, 60}, nullptr, {40, 30, 24, 18}, false, 0},
         {"negative corner", {0, -8, -4, 20, 20}, nullptr, {0, 0, 28, 24}, false, 0},
@@ -629,9 +631,16 @@ TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
         standin_journal_clear(kStageLib);
         DIZCenterStageNode* node = start();
         ASSERT_NE(node, nullptr);
+        if (!c.before.empty()) {
+            StageFrameSpec b;
+            b.follow = c.before;
+            auto first = frame(1, b);
+            EXPECT_EQ(run(*first).status, 0);
+            ASSERT_FALSE(node->resetFlag());
+        }
         StageFrameSpec s;
         s.follow = c.follow;
-        auto f = frame(1, s);
+        auto f = frame(c.before.empty() ? 1 : 2, s);
         log.take();
         EXPECT_EQ(run(*f).status, 0);
         const auto logged = log.take();

@@ -1302,6 +1302,11 @@ TEST_F(FadNode, EngineSetUpAndItsSwitches) {
                              "cv_face_track_set_detect_face_cnt_limit(ptr, 4, ptr)"}));
         auto setUp = log.take();
         EXPECT_EQ(NodeLogSwitch::count(setUp, "Succeed to create the face_attr_thread_loop thread"), c.thread ? 1u : 0u);
+        // The set-up holds one 64-byte attribute result array (four results of 16 bytes).
+        size_t resultArrays = 0;
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+            if (a.file == "APSFADNode.cpp" && a.size == 64) ++resultArrays;
+        EXPECT_EQ(resultArrays, 1u);
         // The set-up's timings (milliseconds) and its end.
         std::vector<std::string> texts;
         for (const LogLine& l : setUp) texts.push_back(NodeLogSwitch::message(l.text));
