@@ -73,7 +73,6 @@ public:
     bool isVideoMode() const { return mIsVideoMode; }
     const CenterStageMappingState& mappingState() const { return mMap; }
     bool resetFlag() const { return mResetFlag; }
-    int32_t currentOrientation() const { return mCurrentOrientation; }
     void* backupBuffer() const { return mBackupBuffer; }
 
 private:

@@ -243,6 +243,28 @@ TEST_F(CenterStagePieces, CopyIntoTheOutputConvertsTheChroma) {
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "invalid input param!"), 1u);
 }
 
+// A touch box is drawn only when both of its coordinates are non-zero.
+TEST_F(CenterStagePieces, ATouchBoxNeedsBothCoordinates) {
+    g_PropEnableFlag = true;
+    struct Case {
+        const char* x;
+        const char* y;
+        int boxes;
+    } const cases[] = {{"1", "30", 1}, {"0", "30", 0}, {"20", "0", 0}, {"1", "1", 1}};
+    for (const Case& c : cases) {
+        android::releaseAlgoNode(node);
+        dizandroid::setProperty("vendor.diz.centerstage.touchpointx", c.x);
+        dizandroid::setProperty("vendor.diz.centerstage.touchpointy", c.y);
+        ASSERT_NE(make(), nullptr);
+        constexpr int kW = 160, kH = 120;
+        std::vector<uint8_t> luma(size_t(kW) * kH, 90);
+        log.take();
+        node->drawRoi(luma.data(), kW, kW, kH, true);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "drawCount " + std::to_string(c.boxes)), 1u) << c.x << " " << c.y;
+        EXPECT_EQ(luma[size_t(40) * kW + 2] == 255, c.boxes == 1) << c.x << " " << c.y;
+    }
+}
+
 TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("vendor.diz.centerstage.touchpointx", "20");

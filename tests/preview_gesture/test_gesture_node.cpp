@@ -607,6 +607,9 @@ TEST_F(GestureNode, TenBitConversionUnlocksBothBuffersBeforeItsLine) {
     EXPECT_EQ(driver->runFrame(&k->data).status, 0);
     __android_log_set_logger(__android_log_stderr_logger);
     EXPECT_EQ(heldAtLine, 0);
+    // Each unlock passes no fence.
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(held[0]), 0);
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(held[1]), 0);
 }
 
 TEST_F(GestureNode, AnUnsupportedFormatIsRefused) {
