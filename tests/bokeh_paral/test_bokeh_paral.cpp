@@ -915,6 +915,28 @@ TEST(BokehParal, SetupRefreshesTheRequestState) {
     });
 }
 
+// The setup stage gives 0 on every road: no request, no context, a registered request.
+TEST(BokehParal, SetupAlwaysGivesZero) {
+    gluetest::runRows({
+        {"no request", paraltest::fixture(), [](Session& s) { s.note("rc " + std::to_string(initBokehProcessParam(nullptr))); },
+         {"rc 0"}},
+        {"no registration", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             s.note("rc " + std::to_string(initBokehProcessParam(cap.get())));
+         },
+         {"rc 0"}},
+        {"registered", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             s.note("rc " + std::to_string(initBokehProcessParam(cap.get())));
+             dvAridoUinit(nullptr);
+         },
+         {"rc 0"}},
+    });
+}
+
 // The dump files take the picture title with turbo HDR, MFLL or MFNR on, else the time.
 TEST(BokehParal, DumpNameOfTheSetup) {
     gluetest::runRows({

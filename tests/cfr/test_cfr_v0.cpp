@@ -276,10 +276,16 @@ TEST_F(CfrTest, FacesHandedToTheEngine) {
         std::vector<std::string> journal;  // empty: no face call
         const char* control = nullptr;
         const char* line = nullptr;  // the line of the face call
+        int fdW = 32, fdH = 24;      // face-detection frame of the platform faces
     };
     const Case cases[] = {
         {"twelve platform faces, scaled by 2", true, false, {"faces 10", "face 0 8,20,30,40", "face 9 26,20,30,40"},
          nullptr, "run Altek set faceinfo Successfully"},
+        // Both directions take the larger of the two scales.
+        {"width scale 2 over height scale 1", true, false, {"faces 10", "face 0 8,20,30,40", "face 9 26,20,30,40"},
+         nullptr, "run Altek set faceinfo Successfully", 32, 48},
+        {"height scale 4 over width scale 1", true, false, {"faces 10", "face 0 16,40,60,80", "face 9 52,40,60,80"},
+         nullptr, "run Altek set faceinfo Successfully", 64, 12},
         {"capture faces replace them unscaled", true, true, {"faces 10", "face 0 104,10,15,20", "face 9 113,10,15,20"},
          nullptr, "run Altek set faceinfo Successfully"},
         {"no face tags", false, false, {}},
@@ -289,7 +295,7 @@ TEST_F(CfrTest, FacesHandedToTheEngine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         burst({50}, 64, 48);
-        if (c.platform) faces("com.tavro.PlatformFaceROIInfoDIZ", 12, 4, 10, 15, 20, 32, 24);
+        if (c.platform) faces("com.tavro.PlatformFaceROIInfoDIZ", 12, 4, 10, 15, 20, c.fdW, c.fdH);
         if (c.capture) faces("com.tavro.diz.capture.HalInputFaceROI", 12, 4, 10, 15, 20, 32, 24);
         attach();
         ASSERT_EQ(android::doCfrRegister(request.get()), 0);

@@ -736,3 +736,43 @@ TEST(DualPortraitMeta, DebugPropertiesOverrideTheRefocusValues) {
 }
 
 }  // namespace
+
+#include "bokeh/dualportrait/TavrvAridoBlur.h"
+
+namespace {
+
+// Both row copiers: whole rows of 28 ints only, each level logged with its scene; rows past the
+// copied ones keep their values.
+TEST(DualPortraitMeta, BlurRowCopiers) {
+    using Copier = void (*)(const void*, BokehBlurParam&, unsigned long);
+    const std::pair<const char*, Copier> copiers[] = {{"parseBlurParams", parseBlurParams},
+                                                      {"parseJsonParamForBlurParamParalV2",
+                                                       parseJsonParamForBlurParamParalV2}};
+    std::vector<int32_t> values(60);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int32_t>(500 + i);
+    for (const auto& [name, copy] : copiers) {
+        BokehBlurParam block;
+        for (auto& r : block) {
+            r.sceneType = static_cast<BokehSceneType>(-7);
+            for (auto& p : r.param) p = {-1, -2, -3};
+        }
+        LogMasksOn masks;
+        LogCapture log;
+        copy(values.data(), block, values.size());
+        std::vector<std::string> expected;
+        for (int row = 0; row < 2; ++row)
+            for (int k = 0; k < 9; ++k) {
+                const int at = 500 + 28 * row + 1 + 3 * k;
+                expected.push_back("scene_type:" + std::to_string(500 + 28 * row) + ", face:" + std::to_string(at) +
+                                   ", objectdistance:" + std::to_string(at + 1) +
+                                   ", blur intensity:" + std::to_string(at + 2));
+            }
+        EXPECT_EQ(bodiesAt(log.take(), "DEBUG", "scene_type:"), expected) << name;
+        EXPECT_EQ(block[1].sceneType, 528) << name;
+        EXPECT_EQ(block[1].param[8].blurIntensity, 555) << name;
+        EXPECT_EQ(block[2].sceneType, -7) << name;
+        EXPECT_EQ(block[2].param[0].objectDistance, -2) << name;
+    }
+}
+
+}  // namespace

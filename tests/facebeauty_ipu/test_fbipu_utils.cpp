@@ -414,11 +414,17 @@ TEST(FbIpuTextures, SaversByFramebufferAndPendingErrors) {
         }
         if (r.line != nullptr) EXPECT_EQ(logged(log, r.line), 1);
     }
-    // downloadTexture hands the pending error back.
+    // downloadTexture hands the pending error back, and an error of the read itself.
     std::vector<uint8_t> junk(rgba.size());
     glEnable(0xFFFF);
     EXPECT_EQ(android::downloadTexture(tex, w, h, junk.data()), GL_INVALID_ENUM);
     while (glGetError() != GL_NO_ERROR) {
+    }
+    {
+        LogCapture read;
+        EXPECT_EQ(android::downloadTexture(tex, -1, h, junk.data()), GL_INVALID_VALUE);
+        EXPECT_EQ(logged(read, "Error: glReadPixels failed 1281"), 1);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 
     const uint8_t raw[5] = {1, 0, 2, 0, 3};
