@@ -398,6 +398,44 @@ TEST_F(RectifyNode, FramesWithoutTheirSizesAreNotHandedBack) {
     }
 }
 
+// Slot 0's buffer format: NV21, YUV420 and the two P010 forms are corrected and handed back;
+// any other is refused before the lock, with its line and -1, and not handed back.
+TEST_F(RectifyNode, SlotZeroFormatDecidesTheFrame) {
+    struct Case {
+        uint32_t format;
+        uint32_t rowBytes;  // padded
+        const char* image;  // the engine image line, or the refusal
+    } const cases[] = {
+        {DIZ_FMT_NV21, kWidth + 16, "arc, bufferFormat: 0x11, stImage.format: 0x802"},
+        {DIZ_FMT_YCBCR_420_888, kWidth + 16, "arc, bufferFormat: 0x23, stImage.format: 0x801"},
+        {DIZ_FMT_P010, 2 * kWidth + 32, "arc, bufferFormat: 0x36, stImage.format: 0xf02"},
+        {DIZ_FMT_P010_QC, 2 * kWidth + 32, "arc, bufferFormat: 0x7fa30c0a, stImage.format: 0xf02"},
+        {DIZ_FMT_RAW16, 2 * kWidth + 32, "format:32 not support"},
+        {DIZ_FMT_Y8, kWidth + 16, "format:538982489 not support"},
+    };
+    useEngine(1);
+    auto first = rectifyFrame(0, straightGrid(), 2, {});
+    ASSERT_TRUE(start(*first));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        auto f = rectifyFrame(1, straightGrid(), 2, {});
+        f->data.inputImages[0].imageBuffer = f->makeBuffer(c.format, kWidth, kHeight, c.rowBytes);
+        ASSERT_NE(f->data.inputImages[0].imageBuffer, nullptr);
+        const bool refused = std::strstr(c.image, "not support") != nullptr;
+        log.clear();
+        const auto r = driver->runFrame(&f->data);
+        EXPECT_EQ(log.exact(c.image), 1u);
+        EXPECT_EQ(log.count("not support"), refused ? 1u : 0u);
+        EXPECT_EQ(r.fate, refused ? DIZFrameFate::Forwarded : DIZFrameFate::Delivered);
+        EXPECT_EQ(log.count("rectifyProcess X"), refused ? 0u : 1u);
+        EXPECT_EQ(log.count("role: "), refused ? 0u : 1u) << "the lock of the entry";
+        if (refused) {
+            EXPECT_EQ(node->rectifyProcess(&f->data), -1);
+            EXPECT_EQ(log.count("rectifyProcess X"), 0u);
+        }
+    }
+}
+
 // The ArcSoft engine moves the faces with the image; they are written back in sensor
 // coordinates, and a repeated frame index writes nothing.
 TEST_F(RectifyNode, FacesFollowTheCorrection) {

@@ -746,10 +746,10 @@ TEST_F(RtbFrameStep, CopyImageStaysInsideTheDestination) {
     struct Case {
         int dStride, dScan, sStride, sScan;
     } const cases[] = {{64, 48, 64, 48}, {64, 48, 64, 96}, {64, 48, 128, 48}, {128, 48, 64, 48}, {64, 48, 128, 1},
-                       {64, 48, 128, 2}};
+                       {64, 48, 128, 2}, {64, 48, 128, 0}, {64, 48, 64, 0}};
     for (const Case& c : cases) {
-        // Luma 7, chroma (behind stride x scanline) 9.
-        std::vector<uint8_t> src(size_t(c.sStride) * c.sScan * 3 / 2 + 1, 9);
+        // Luma 7, chroma (behind stride x scanline) 9, then a row of 9 past the image.
+        std::vector<uint8_t> src(size_t(c.sStride) * c.sScan * 3 / 2 + size_t(c.sStride), 9);
         std::fill_n(src.begin(), size_t(c.sStride) * c.sScan, 7);
         std::vector<uint8_t> dst(size_t(c.dStride) * c.dScan * 3 / 2 + 16, 0);
         image_data_t d{}, s{};
@@ -767,7 +767,8 @@ TEST_F(RtbFrameStep, CopyImageStaysInsideTheDestination) {
                                         std::to_string(c.sStride) + " x " + std::to_string(c.sScan)));
         // The guard bytes past stride x scanline x 3/2 stay untouched.
         for (size_t i = size_t(c.dStride) * c.dScan * 3 / 2; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0) << c.sScan;
-        EXPECT_EQ(dst[0], 7);
+        // A source of no rows gives no luma row.
+        EXPECT_EQ(dst[0], c.sScan >= 1 ? 7 : 0) << c.sScan;
         // Different strides copy chroma rows only from a source of two or more rows.
         EXPECT_EQ(dst[size_t(c.dStride) * c.dScan], c.sScan >= 2 ? 9 : 0) << c.sScan;
         if (c.dStride == c.sStride) {

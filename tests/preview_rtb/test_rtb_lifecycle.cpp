@@ -684,14 +684,16 @@ TEST_F(RtbLifecycle, EnableFollowsRtbEnableAndResetsAfterAiColour) {
         const char* aiColor;  // of the frame after the colour frame; nullptr: absent
         const char* rtb;
         uint8_t reset;
+        bool colour = true;  // a colour frame comes before
     } const cases[] = {
         {true, "0", "1", 1},
         {false, "0", "1", 0},
         {true, nullptr, "1", 1},  // an absent "aicolor_enable" reads 0
         {true, "0", nullptr, 0},  // an absent "rtb_enable" reads 0 for the reset
+        {true, "0", "1", 0, false},  // a new node starts without the colour effect
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.aiColor ? c.aiColor : "-") + (c.rtb ? c.rtb : "-"));
+        SCOPED_TRACE(std::string(c.aiColor ? c.aiColor : "-") + (c.rtb ? c.rtb : "-") + (c.colour ? "" : " no colour"));
         APSRTBNode* node = make();
         RtbFrame init(0);
         if (c.bound) ASSERT_EQ(node->doInit(&init.data), 0);
@@ -700,7 +702,7 @@ TEST_F(RtbLifecycle, EnableFollowsRtbEnableAndResetsAfterAiColour) {
         RtbFrame colour(2);
         colour.setParam("aicolor_enable", "1");
         colour.setParam("rtb_enable", "0");
-        EXPECT_FALSE(node->getEnable(&colour.data));
+        if (c.colour) EXPECT_FALSE(node->getEnable(&colour.data));
         RtbFrame blur(3);
         if (c.aiColor != nullptr) blur.setParam("aicolor_enable", c.aiColor);
         if (c.rtb != nullptr) blur.setParam("rtb_enable", c.rtb);

@@ -1,6 +1,7 @@
 // The generation-1 node's metadata reader and camera information: the focus square of a type-3
 // frame, the AF rectangle without offsets (doubled in izoom), the roles of inputs 0 and 1, the
 // blur level, bare ISO gains, and the camera sizes handed to the library.
+#include <algorithm>
 #include <cstdio>
 
 #include "RtbV1Fixture.h"
@@ -262,17 +263,28 @@ TEST_F(RtbV1Meta, AY8SlaveGetsNothingMore) {
     frame.meta.cameraMetadata[1].isoSensitivity = 3200;
     frame.meta.cameraMetadata[1].exposureTime = 20000000;
     frame.writeMeta();
+    messages();
     read(node, frame);
     EXPECT_EQ(node->m_slaveIsY8, 1);
     EXPECT_FLOAT_EQ(node->m_paramsV1.slaveGain, 0.0f);
     EXPECT_FLOAT_EQ(node->m_paramsV1.slaveExpTime, 0.0f);
-    // An NV21 slave is read.
+    std::vector<std::string> lines = messages();
+    // The master's exposure of the fixture: 10 ms, ISO 100, distance 55.5 cm truncated.
+    EXPECT_TRUE(has(lines, "master fexp_time:0.010000, freal_gain:100.000000, af_state:0,object_distance:55"));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("slave fexp_time:", 0) == 0; }),
+              0);
+    // An NV21 slave is read, and its exposure logged.
     RtbFrame nv21(2);
     nv21.meta.cameraMetadata[1].isoSensitivity = 3200;
+    nv21.meta.cameraMetadata[1].exposureTime = 20000000;
+    nv21.meta.cameraMetadata[1].afState = 4;
     nv21.writeMeta();
     read(node, nv21);
     EXPECT_EQ(node->m_slaveIsY8, 0);
     EXPECT_FLOAT_EQ(node->m_paramsV1.slaveGain, 3200.0f);
+    lines = messages();
+    EXPECT_TRUE(has(lines, "slave fexp_time:0.020000, fread_gain:3200.000000, af_state:4, object_distance:66"));
 }
 
 // The bracket mode is the tag's first value; an empty tag is an error and keeps the last one.
