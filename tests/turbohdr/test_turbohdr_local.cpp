@@ -116,6 +116,7 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
         Request r(3, 8, 8, sceneMeta(), {});
         r.get()->pLocalHDRMeta = new LocalHDRData();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r.get()->pLocalHDRMeta, sizeof(LocalHDRData)));
+        r.get()->pLocalHDRMeta->maxRatio = r.get()->pLocalHDRMeta->imForceScale = 9.0f;  // left by an earlier run
         r.get()->cropRect.left = 10;
         r.get()->cropRect.bottom = 40;
         r.get()->cropList.push_back({"crop", "1"});
@@ -164,6 +165,8 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
         EXPECT_FLOAT_EQ(h.luxindex, 321.0f);
         EXPECT_EQ(h.CCT, 4800);
         EXPECT_EQ(h.AIID, 12);
+        EXPECT_EQ(h.maxRatio, 0.0f);
+        EXPECT_EQ(h.imForceScale, 0.0f);
         // Raw-to-raw output keeps the crop; mode 2 of the rear self switch does not mirror.
         turbohdr1::state().settings.raw2raw = true;
         r.get()->pLocalHDRMeta->maskcrop.left = 0;

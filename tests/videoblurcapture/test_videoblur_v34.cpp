@@ -319,17 +319,18 @@ TEST_F(VideoBlurV34Test, DumpsMemoryScopesAndCacheLinesPerGeneration) {
         bool mono;
         const char* scope;
         const char* cacheLine;
+        const char* timer;  // the process step's timing scope
     };
     const Generation generations[] = {
         {"second", android::videoBlurCaptureRegisterV2, android::videoBlurCaptureProcessV2,
          android::videoBlurCaptureUnregisterV2, 48, false, "mem: videoBlurV2 ",
-         "videoBlurCaptureAlgoInit cache fold already exist"},
+         "videoBlurCaptureAlgoInit cache fold already exist", "time: videoBlurCaptureProcessV2 "},
         {"third", android::videoBlurCaptureRegisterV3, android::videoBlurCaptureProcessV3,
          android::videoBlurCaptureUnregisterV3, 0, true, "mem: videoBlurV3 ",
-         "videoBlurCaptureAlgoInitV3 cache fold already exist"},
+         "videoBlurCaptureAlgoInitV3 cache fold already exist", "time: videoBlurCaptureProcessV3 "},
         {"fourth", android::videoBlurCaptureRegisterV4, android::videoBlurCaptureProcessV4,
          android::videoBlurCaptureUnregisterV4, 0, false, "mem: videoBlurV4 ",
-         "videoBlurCaptureAlgoInitV4 cache fold already exist"},
+         "videoBlurCaptureAlgoInitV4 cache fold already exist", "time: videoBlurCaptureProcessV4 "},
     };
     const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath());
     const std::string cache = root->root() + "/sdcard/Android/data/com.tavro.camera/ixo/cache77";
@@ -362,6 +363,7 @@ TEST_F(VideoBlurV34Test, DumpsMemoryScopesAndCacheLinesPerGeneration) {
             property_set("vendor.tavro.videoblur.dump", "");
             g_PropEnableFlag = false;
             EXPECT_TRUE(log.has(g.scope));
+            EXPECT_TRUE(log.has(g.timer, " ms (20, 0)"));
             EXPECT_EQ(log.at("INFO", g.cacheLine), 1u);
             const bool on = value[0] == '1';
             EXPECT_EQ(testutil::dirFiles(folder).size(), on ? (g.mono ? 3u : 2u) : 0u);

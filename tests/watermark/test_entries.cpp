@@ -33,6 +33,7 @@ TEST_F(Entries, RegisterBindsOneAdapterPerCallerAndUnregisterFreesIt) {
     void* first = gWaterMarkAlgoWrapper[0];
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(1, standin_handle_count(wmtest::kWmLib));
+    EXPECT_EQ(journal(wmtest::kWmLib, "setLogStatus"), std::vector<std::string>{"setLogStatus(1)"});
     EXPECT_EQ(0, watermarkRegister(request.get()));
     EXPECT_EQ(first, gWaterMarkAlgoWrapper[0]) << "a held slot is kept";
     EXPECT_TRUE(has(lines(), "pVimoWaterMark is not null"));

@@ -34,18 +34,19 @@ struct SideCase {
     const char* mallocFail;
     const char* notRegistered;
     int (*load)();
+    int (*unload)();
 };
 
 const SideCase kSides[] = {
     {"rear", android::rearYuvNightRegister, android::rearYuvNightUnregister, android::rearYuvNightGetInfo,
      android::g_rear_diz_yuv_night_lib, android::g_rearYNTimeEstimate, android::g_rearYNLastTime,
      "libarcsoft_supernight.so", "yuvsn", "RearYuvNightLoadlib fail", "g_rear_diz_yuv_night_lib DIZ_MEM_MALLOC fail!",
-     "g_rear_diz_yuv_night_lib yuvnight not register.", android::rearYuvNightLoadlib},
+     "g_rear_diz_yuv_night_lib yuvnight not register.", android::rearYuvNightLoadlib, android::rearYuvNightUnloadlib},
     {"front", android::frontYuvNightRegister, android::frontYuvNightUnregister, android::frontYuvNightGetInfo,
      android::g_portrait_diz_yuv_night_lib, android::g_frontYNTimeEstimate, android::g_frontYNLastTime,
      "libarcsoft_portraitsupernight.so", "portraitsn", "frontYuvNightLoadlib fail",
      "g_portrait_diz_yuv_night_lib DIZ_MEM_MALLOC fail!", "g_portrait_diz_yuv_night_lib frontYuvNight not register.",
-     android::frontYuvNightLoadlib},
+     android::frontYuvNightLoadlib, android::frontYuvNightUnloadlib},
 };
 
 class YuvNightLibTest : public ::testing::Test {
@@ -99,6 +100,13 @@ TEST_F(YuvNightLibTest, RegisterBindsOnceAndUnregisterFreesTheRecord) {
         EXPECT_EQ(s.unreg(nullptr), 0);
         EXPECT_EQ(s.record, nullptr);
         EXPECT_EQ(algobase_test::productCloses(), closes + 1) << "unregister closes the library";
+        // Unloading does the same, and nothing without a record.
+        ASSERT_EQ(s.reg(nullptr), 0);
+        EXPECT_EQ(s.unload(), 0);
+        EXPECT_EQ(s.record, nullptr);
+        EXPECT_EQ(algobase_test::productCloses(), closes + 2) << "unloading closes the library";
+        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore) << "unloading frees the record";
+        EXPECT_EQ(s.unload(), 0);
     }
     // Without a record the load refuses; a record that cannot be allocated fails the register.
     for (const SideCase& s : kSides) {
