@@ -48,22 +48,23 @@ TEST_F(FrontNight51327Test, Scenes) {
         int frames;
         bool burst;
         const char* line;
+        int scene;  // the scene table's size
         int count;
         int status;
         int failures;
         bool fusion;
     } cases[] = {
-        {"mfnr before turbo hdr", {TH, MF}, 4, false, "offline mfnr scene", 20, -1, 1, true},
-        {"mfnr before hybrid raw", {HR, MF}, 4, false, "offline mfnr scene", 20, -1, 1, true},
-        {"turbo hdr", {TH, HR}, 4, false, "turboHDR scene", 20, 0, 1, false},
-        {"hybrid raw", {HR}, 4, false, "hybrid raw pipeline", 37, 0, 0, true},
-        {"hybrid raw burst keeps face beauty, conversion and mask", {HR}, 4, true, "hybrid raw pipeline", 42, 0, 0, true},
-        {"single frame", {}, 1, false, "1 frame", 15, -1, 2, true},
-        {"single frame with face beauty", {FB}, 1, false, "1 frame", 21, -1, 1, true},
-        {"single frame with face beauty and mask", {FB, MR}, 1, false, "1 frame", 21, 0, 0, true},
-        {"mfnr with face restore keeps face info", {MF, FRS, MR}, 4, false, "offline mfnr scene", 23, 0, 0, true},
-        {"serial, no frame", {FB}, 0, false, "default serial path", 3, 0, 0, false},
-        {"serial, two frames, burst", {}, 2, true, "default serial path", 3, 0, 0, false},
+        {"mfnr before turbo hdr", {TH, MF}, 4, false, "offline mfnr scene", 26, 20, -1, 1, true},
+        {"mfnr before hybrid raw", {HR, MF}, 4, false, "offline mfnr scene", 26, 20, -1, 1, true},
+        {"turbo hdr", {TH, HR}, 4, false, "turboHDR scene", 27, 20, 0, 1, false},
+        {"hybrid raw", {HR}, 4, false, "hybrid raw pipeline", 44, 37, 0, 0, true},
+        {"hybrid raw burst keeps face beauty, conversion and mask", {HR}, 4, true, "hybrid raw pipeline", 44, 42, 0, 0, true},
+        {"single frame", {}, 1, false, "1 frame", 20, 15, -1, 2, true},
+        {"single frame with face beauty", {FB}, 1, false, "1 frame", 20, 21, -1, 1, true},
+        {"single frame with face beauty and mask", {FB, MR}, 1, false, "1 frame", 20, 21, 0, 0, true},
+        {"mfnr with face restore keeps face info", {MF, FRS, MR}, 4, false, "offline mfnr scene", 26, 23, 0, 0, true},
+        {"serial, no frame", {FB}, 0, false, "default serial path", 3, 3, 0, 0, false},
+        {"serial, two frames, burst", {}, 2, true, "default serial path", 3, 3, 0, 0, false},
     };
     for (const Case& k : cases) {
         auto r = run(k.algos, k.frames, false, k.burst);
@@ -72,7 +73,14 @@ TEST_F(FrontNight51327Test, Scenes) {
         EXPECT_EQ(r->errors(), k.failures) << k.label;
         EXPECT_EQ(r->logged("update pipeline error !"), k.status != 0) << k.label;
         EXPECT_EQ(fusion(*r), k.fusion) << k.label;
-        EXPECT_TRUE(r->logged("total pipelineNum: " + std::to_string(k.count))) << k.label;
+        // The scene's table is logged once with its size; the closing stages follow it.
+        EXPECT_EQ(bodiesAt(r->lines, "INFO", "algo pipelineNum: "),
+                  std::vector<std::string>{"algo pipelineNum: " + std::to_string(k.scene)})
+            << k.label;
+        EXPECT_EQ(linesAt(r->lines, "INFO", "before remove and add common pipelineNum: " + std::to_string(k.scene)),
+                  k.count != 3 ? 1u : 0u)
+            << k.label;
+        EXPECT_EQ(linesAt(r->lines, "INFO", "total pipelineNum: " + std::to_string(k.count)), 1u) << k.label;
         // The serial path skips the removals; the conversion goes without face beauty and base retouch.
         const auto listed = [&](AlgoType t) { return std::count(k.algos.begin(), k.algos.end(), t) > 0; };
         const bool faceAlgo = listed(FB) || listed(DIZ_ALGO_FACEBASE_RETOUCH);

@@ -284,6 +284,7 @@ TEST_F(Project51327Test, FrontNormalScenes) {
         EXPECT_TRUE(r->logged("before remove and add common pipelineNum: " + std::to_string(k.scene))) << k.label;
         EXPECT_EQ(linesAt(r->lines, "INFO", "add common pipelines"), 1u) << k.label;
         EXPECT_EQ(r->count, k.total) << k.label;
+        EXPECT_EQ(linesAt(r->lines, "INFO", "total pipelineNum: " + std::to_string(k.total)), 1u) << k.label;
         EXPECT_EQ(errors(*r), k.errorLines) << k.label;
         EXPECT_EQ(fdcFusion(*r), k.fusion) << k.label;
         EXPECT_EQ(r->logged("update pipeline error !"), k.status != 0) << k.label;
@@ -309,6 +310,7 @@ TEST_F(Project51327Test, FrontNormalScenes) {
         ASSERT_EQ(s->count, 3) << frames;
         EXPECT_TRUE(s->logged("default serial path")) << frames;
         EXPECT_EQ(linesAt(s->lines, "INFO", "algo pipelineNum: 3"), 1u) << frames;
+        EXPECT_EQ(linesAt(s->lines, "INFO", "total pipelineNum: 3"), 1u) << frames;
         EXPECT_EQ(s->stages.records[1].dataDependency.data[0].count, frames);
         EXPECT_FALSE(s->logged("update pipeline error !")) << frames;
     }
