@@ -398,6 +398,32 @@ TEST_F(RectifyNode, FramesWithoutTheirSizesAreNotHandedBack) {
     }
 }
 
+// A buffer in any format other than 17, 35, 54 and the platform's P010 is refused with its format
+// code and -1, before any correction.
+TEST_F(RectifyNode, OtherBufferFormatsAreRefused) {
+    useRoot();
+    useEngine(1);
+    auto first = rectifyFrame(0, straightGrid(), 2, {});
+    ASSERT_TRUE(start(*first));
+    auto ready = rectifyFrame(1, straightGrid(), 2, {});
+    driver->runFrame(&ready->data);  // waits for the registration
+    ASSERT_EQ(node->registrationResult(), 0);
+    for (uint32_t format : {uint32_t(DIZ_FMT_RGBA_8888), uint32_t(DIZ_FMT_Y8)}) {
+        SCOPED_TRACE(format);
+        PreviewTestFrame other(1);
+        other.addInput(format, kWidth, kHeight);
+        auto f = rectifyFrame(2, straightGrid(), 2, {});
+        void* const own = f->data.inputImages[0].imageBuffer;
+        f->data.inputImages[0].imageBuffer = other.data.inputImages[0].imageBuffer;
+        log.clear();
+        EXPECT_EQ(node->rectifyProcess(&f->data), -1);
+        EXPECT_EQ(log.exact("format:" + std::to_string(int32_t(format)) + " not support"), 1u);
+        EXPECT_EQ(log.count("rectifyProcess X"), 0u);
+        f->data.inputImages[0].imageBuffer = own;
+    }
+    stop();
+}
+
 // The ArcSoft engine moves the faces with the image; they are written back in sensor
 // coordinates, and a repeated frame index writes nothing.
 TEST_F(RectifyNode, FacesFollowTheCorrection) {
