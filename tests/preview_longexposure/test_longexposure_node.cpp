@@ -617,8 +617,13 @@ TEST_F(LongExposureTest, WrapperLoadsEitherLibraryAndAnswersWithoutOne) {
     for (bool capture : {false, true}) {
         SCOPED_TRACE(capture);
         const char* lib = capture ? kLeCapture : kLePreview;
+        const size_t opens = NodeTestRoot::countCalls(lib, "dlopen(mode=");
+        const size_t lazyKept = NodeTestRoot::countCalls(lib, "dlopen(mode=4097)");
         EXPECT_EQ(engine.loadLib(capture), 0);
         EXPECT_TRUE(engine.loaded());
+        // Lazily bound and never unloaded (4097).
+        EXPECT_EQ(NodeTestRoot::countCalls(lib, "dlopen(mode=") - opens, 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls(lib, "dlopen(mode=4097)") - lazyKept, 1u);
         const size_t closes = NodeTestRoot::countCalls(lib, "dlclose");
         EXPECT_EQ(engine.unloadLib(), 0);
         EXPECT_EQ(NodeTestRoot::countCalls(lib, "dlclose") - closes, 1u);

@@ -336,4 +336,19 @@ TEST(LongExposureRecords, PreviewIsoAndFormat) {
     }
 }
 
+// The sensor of the per-sensor JSON values: the text of the frame's sensor-name tag, "imx586" without it.
+TEST(LongExposureRecords, SensorNameFromItsTagElseTheDefault) {
+    struct Case {
+        const char* tag;  // nullptr: absent
+        const char* name;
+    } const cases[] = {{"imx766", "imx766"}, {nullptr, "imx586"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreviewTestFrame f(1);
+        f.addInput(DIZ_FMT_NV21, 16, 8);
+        if (c.tag != nullptr) ASSERT_TRUE(f.setText(0, "com.tavro.SensorName", c.tag));
+        EXPECT_EQ(android::ptSensorName(&f.data), c.name);
+    }
+}
+
 }  // namespace

@@ -160,6 +160,29 @@ std::vector<uint8_t> gyroBlob(int32_t count, int samples) {
     return b;
 }
 
+// The reader takes the blob's own bytes and no more than 2896 of them: a blob cut after two samples
+// leaves the rest zero even where the buffer goes on; a longer blob gives its first 120 samples.
+TEST(NightVisionGyroReader, TakesTheBlobsBytesUpTo2896) {
+    const std::vector<uint8_t> b = gyroBlob(130, 130);
+    struct Case {
+        size_t bytes;
+        int filled;
+    } const cases[] = {{16 + 24 * 2, 2}, {b.size(), 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        android::NightVisionGyro g;
+        EXPECT_EQ(android::readNightVisionGyro(b.data(), c.bytes, &g), 120);
+        EXPECT_EQ(g.count, 120);
+        for (int i = 0; i < 120; ++i) {
+            const bool in = i < c.filled;
+            EXPECT_FLOAT_EQ(g.x[i], in ? 0.25f + float(i) : 0.0f) << i;
+            EXPECT_FLOAT_EQ(g.y[i], in ? -1.0f : 0.0f) << i;
+            EXPECT_FLOAT_EQ(g.z[i], in ? 2.0f : 0.0f) << i;
+            EXPECT_EQ(g.timestamps[i], in ? 1000 + i : 0) << i;
+        }
+    }
+}
+
 TEST_F(NightVisionTest, FrameRecordCarriesExposureLensAndGyro) {
     ASSERT_NE(start(), nullptr);
     auto* node = stream.node;

@@ -3,6 +3,7 @@
 // its own (ctest runs each alone); a case run after another was loaded is skipped.
 #include <dlfcn.h>
 
+#include <cstring>
 #include <string>
 
 #include "DIZFileSystem.h"
@@ -16,13 +17,14 @@ struct LoadCase {
     const char* name;
     const char* variant;  // nullptr: the library is missing
     const char* line;
+    const char* cause;  // what the loader's error text after the line names
 };
 
 const LoadCase kLoadCases[] = {
-    {"Missing", nullptr, "tonemapLoadLib dlopen failed "},
-    {"NoInit", "pfpreview-noinit", "tonemapLoadLib dlsym PF_Preview_Init failed "},
-    {"NoProcess", "pfpreview-noprocess", "tonemapLoadLib dlsym PF_Preview_Process failed "},
-    {"NoRelease", "pfpreview-norelease", "tonemapLoadLib dlsym PF_Preview_Release failed "},
+    {"Missing", nullptr, "tonemapLoadLib dlopen failed ", "libCRuvLceTonemapAPI.so"},
+    {"NoInit", "pfpreview-noinit", "tonemapLoadLib dlsym PF_Preview_Init failed ", "PF_Preview_Init"},
+    {"NoProcess", "pfpreview-noprocess", "tonemapLoadLib dlsym PF_Preview_Process failed ", "PF_Preview_Process"},
+    {"NoRelease", "pfpreview-norelease", "tonemapLoadLib dlsym PF_Preview_Release failed ", "PF_Preview_Release"},
 };
 
 class PfLoad : public PfNodeTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -47,6 +49,11 @@ TEST_P(PfLoad, FailureIsLoggedAndFramesPass) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "tonemapLoadlib failed!"), 1u);
+    // The line ends with the loader's own error text.
+    size_t withCause = 0;
+    for (const std::string& m : NodeLogSwitch::messages(lines, "ERROR", "ALGO_PF"))
+        withCause += m.rfind(c.line, 0) == 0 && m.find(c.cause, std::strlen(c.line)) != std::string::npos;
+    EXPECT_EQ(withCause, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, PfLoad, ::testing::ValuesIn(kLoadCases),

@@ -319,4 +319,40 @@ TEST(RtbCalibChecksum, OnlyTheLowByteOfTheComplementCounts) {
     EXPECT_EQ(probe.caliDataHeaderCheckSum(&h), 0x01);
 }
 
+// The wide master's override needs its own flag (entry 8); the name is the table's entry 9.
+TEST_F(RtbCalib, TheWideOverrideFollowsItsFlag) {
+    std::vector<std::string> names(32, "unused");
+    names[0] = "com.tavro.multi.calibration";
+    names[3] = "com.tavro.tele.calibration";
+    std::string text = "[";
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ",\"" : "\"") + names[i] + "\"";
+    struct Case {
+        int32_t flag, index;
+        const char* tag;
+    } const cases[] = {
+        {0, 3, "com.tavro.bokeh.dual.calibration"},
+        {1, 0, "com.tavro.multi.calibration"},
+        {1, 3, "com.tavro.tele.calibration"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flag) + " " + std::to_string(c.index));
+        DIZJsonParser::clearJsonValues();
+        std::vector<int32_t> multi(16, 0);
+        multi[8] = c.flag;
+        multi[9] = c.index;
+        DIZJsonParser::setJsonInts("com.tavro.diz.bokeh.multicalibration.param", multi);
+        DIZJsonParser::setJsonValue("com.tavro.diz.bokeh.calibration.vendortag", text + "]");
+        android::g_rtbParams[20] = 0;
+        RtbFrame frame(0);
+        for (const char* tag : {"com.tavro.bokeh.dual.calibration", "com.tavro.multi.calibration", "com.tavro.tele.calibration"})
+            frame.setTag(-1, tag, std::vector<uint8_t>(4000, 1));
+        messages();
+        calibData_t calib{};
+        EXPECT_EQ(node->getCalibData(&frame.data, &calib, 0), 0);
+        EXPECT_TRUE(has(messages(), std::string("get CalibData from tag ") + c.tag));
+        node->freeCalibdata(&calib);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
 }  // namespace

@@ -597,6 +597,21 @@ TEST_F(RtbFrameStep, MotionSamplesDecideTheMovingFlag) {
     }
 }
 
+// The fallback-change flag is 0 at load: the first frame step of the process, before any init,
+// finds it clear. Run in a process of its own (ctest runs each test alone).
+TEST_F(RtbFrameStep, TheFallbackFlagIsClearAtLoad) {
+    APSRTBNode* node = make();
+    RtbFrame frame(5);
+    pipeline.forget(&frame.data);
+    frame.setParam("portrait_3x_fallback", "1");
+    messages();
+    node->doProcess(&frame.data);
+    size_t entries = 0;
+    for (const std::string& m : messages()) entries += framedBy(m, "E frame number:5, identity: ", "fallbackStatus[1,0]") ? 1 : 0;
+    EXPECT_EQ(entries, 1u);
+    android::g_rtbFallbackChanged = 0;
+}
+
 // A change of the 3x fallback re-creates the instance once, and only in operation mode 32784.
 TEST_F(RtbFrameStep, AFallbackChangeReinitsInTwoTimesModeOnly) {
     loadRtbTuning();

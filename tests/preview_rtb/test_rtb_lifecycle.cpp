@@ -11,6 +11,7 @@
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "DIZTimer.h"
+#include "StandinJournal.h"
 #include "RtbFixture.h"
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
@@ -778,6 +779,39 @@ TEST_F(RtbLifecycle, InitJsonValuesOfTheirCount) {
         release();
         DIZJsonParser::clearJsonValues();
     }
+}
+
+// An izoom switch without values is off, whatever bytes lie at its address.
+TEST_F(RtbLifecycle, AnIzoomSwitchWithoutValuesIsOff) {
+    DIZJsonParser::setJsonNoElements("com.tavro.diz.params.bokeh.izoom", "", 0x01010101u);
+    APSRTBNode* node = make();
+    RtbFrame frame(0);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_izoomSupport, 0);
+    release();
+    DIZJsonParser::clearJsonValues();
+}
+
+// After the calibration the library gets the camera image information of the mode's tuning row
+// (no calibration header, no override): calibration, crop and sensor output of each camera, the
+// shared ISP output, then each camera's two tail values.
+TEST_F(RtbLifecycle, InitHandsTheCameraImageInfoOfTheTuning) {
+    std::vector<int32_t> tuning(326, 0);
+    const int32_t row[10] = {1920, 1080, 8, 9, 10, 11, 4000, 3000, 2000, 1500};
+    std::copy(std::begin(row), std::end(row), tuning.begin() + 10);
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
+    APSRTBNode* node = make();
+    RtbFrame frame(0);
+    standin_journal_clear(kRtbLib);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    const std::vector<uint8_t> bytes = standintest::journalRecord(kRtbLib, "camera_image_info");
+    ASSERT_EQ(bytes.size(), 80u);
+    std::vector<int32_t> got(20);
+    std::memcpy(got.data(), bytes.data(), 80);
+    EXPECT_EQ(got, (std::vector<int32_t>{4000, 3000, 4000, 3000, 4000, 3000, 1920, 1080, 8, 9,  //
+                                         2000, 1500, 2000, 1500, 2000, 1500, 1920, 1080, 10, 11}));
+    release();
+    DIZJsonParser::clearJsonValues();
 }
 
 // Library log level 2 when either of the logger's two info words has every tag on.

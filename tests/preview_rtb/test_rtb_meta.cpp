@@ -663,4 +663,21 @@ TEST_F(RtbMeta, StreamInformationAnswersZero) {
     EXPECT_EQ(node->getCameraStreamInfo(&frame.data, nullptr, nullptr, nullptr), 0);
 }
 
+// A switch key without values is not configured, whatever word lies at its address.
+TEST_F(RtbMeta, AnIspGainSwitchWithoutValuesIsNotConfigured) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonNoElements("RTB_ISP_GAIN_ENABLE", "", 1);
+    RtbFrame frame(1);
+    const char sensor[] = "imx800";
+    frame.setTagBytes(0, "com.tavro.SensorName", sensor, sizeof(sensor));
+    frame.setAndroidTag(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, std::vector<int32_t>{250});
+    frame.writeMeta();
+    messages();
+    read(frame);
+    EXPECT_EQ(node->m_ispGainEnable, 0);
+    EXPECT_FLOAT_EQ(node->m_params.master.freal_gain, 100.0f);
+    EXPECT_TRUE(has(messages(), "sensor imx800 : ispGainEnable not config !!!"));
+    DIZJsonParser::clearJsonValues();
+}
+
 }  // namespace

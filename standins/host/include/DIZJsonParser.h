@@ -90,7 +90,8 @@ int setJsonRawWords(const std::string& key, const std::vector<int32_t>& words,
                     const std::string& sensorName = "");
 // Stores a key that is configured with no elements: a lookup finds it (non-null value, result
 // 0) with count 0, as a host may answer for an empty list; no parameter file makes one here.
-int setJsonNoElements(const std::string& key, const std::string& sensorName = "");
+// placeholder is the word at that address (not part of the value).
+int setJsonNoElements(const std::string& key, const std::string& sensorName = "", uint32_t placeholder = 0);
 // With keep set, getJsonMetadata leaves its value and count outputs as they were on a miss
 // (some hosts do); off by default (a miss clears them).
 void setKeepOutputsOnMiss(bool keep);

@@ -473,9 +473,9 @@ int setJsonFloats(const std::string& key, const std::vector<float>& values, cons
     return putWords(key, values, sensorName);
 }
 
-int setJsonNoElements(const std::string& key, const std::string& sensorName) {
+int setJsonNoElements(const std::string& key, const std::string& sensorName, uint32_t placeholder) {
     Block b;
-    b.words.assign(1, 0u);  // a valid address to hand out; count 0 says nothing is there
+    b.words.assign(1, placeholder);  // a valid address to hand out; count 0 says nothing is there
     b.count = 0;
     return putBlock(key, sensorName, std::move(b));
 }
