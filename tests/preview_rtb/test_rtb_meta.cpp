@@ -560,6 +560,20 @@ TEST_F(RtbMeta, TypeThreeFramesFocusACentredSquare) {
     EXPECT_EQ(meta->focusRoi.region.ymax, 30);
 }
 
+// A blur-level tag without a value reads as absent: no level, the default routine.
+TEST_F(RtbMeta, AnEmptyBlurLevelTagIsAbsent) {
+    RtbFrame frame(1);
+    frame.writeMeta();
+    frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{});
+    messages();
+    read(frame);
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "get meta data [com.tavro.bokeh.level] fail"));
+    EXPECT_TRUE(has(lines, "get pBlurlevel NULL"));
+    for (const std::string& m : lines)
+        EXPECT_EQ(m.rfind("get meta data [com.tavro.bokeh.level], bokehLevel:", 0), std::string::npos) << m;
+}
+
 // A frame without its tags: each missing one is named, and the lux index is the tag's when there.
 TEST_F(RtbMeta, MissingTagsAreNamedAndTheLuxIndexRead) {
     RtbFrame bare(1);

@@ -282,10 +282,11 @@ TEST_F(StarburstNode, WithoutLibraryOrHandleFramesStopAtTheNode) {
         int initStatus;
         const char* initError;  // doInit's error line, nullptr: none
         const char* line;
+        size_t initCloses;  // dlclose calls of the failed init: a failed doInit leaves no library
     } const cases[] = {
-        {"missing library", true, nullptr, nullptr, -1, "dlopen fail", "no doinit,can not doprocess!"},
-        {"no table", false, "starburstpre-noapi", nullptr, -1, "Fail to load get_algo_api", "no doinit,can not doprocess!"},
-        {"create fails", false, nullptr, "{\"fail_init\": -4}", 0, nullptr, "Fail to create handle"},
+        {"missing library", true, nullptr, nullptr, -1, "dlopen fail", "no doinit,can not doprocess!", 0},
+        {"no table", false, "starburstpre-noapi", nullptr, -1, "Fail to load get_algo_api", "no doinit,can not doprocess!", 1},
+        {"create fails", false, nullptr, "{\"fail_init\": -4}", 0, nullptr, "Fail to create handle", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,7 +296,9 @@ TEST_F(StarburstNode, WithoutLibraryOrHandleFramesStopAtTheNode) {
         if (c.variant != nullptr) root->useVariant(c.variant, kSbFile);
         if (c.control != nullptr) root->writeControl(kSb, c.control);
         log.take();
+        const size_t closes = NodeTestRoot::countCalls(kSb, "dlclose");
         EXPECT_EQ(start(), c.initStatus);
+        EXPECT_EQ(NodeTestRoot::countCalls(kSb, "dlclose") - closes, c.initCloses);
         const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_STARBURST");
         EXPECT_EQ(errors, c.initError != nullptr ? std::vector<std::string>{c.initError} : std::vector<std::string>{});
         auto f = frame(1, true);
@@ -448,6 +451,17 @@ TEST_F(StarburstNode, ASecondInitClosesTheOpenLibrary) {
     void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     EXPECT_EQ(loaded, nullptr);
     if (loaded != nullptr) dlclose(loaded);
+}
+
+// The free create makes the same node as the class's create.
+TEST_F(StarburstNode, TheFreeCreateMakesTheNode) {
+    android::DIZNodeCreateInfo info;
+    info.pipeline = &pipeline;
+    info.streamKind = 1;
+    android::DIZAlgoNode* node = android::DIZStarburstNodeCreate(&info);
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(dynamic_cast<DIZStarburstNode*>(node), nullptr);
+    android::releaseAlgoNode(node);
 }
 
 TEST_F(StarburstNode, NullRecords) {

@@ -214,6 +214,10 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
         {"preview_video_supereis", "3", true, false, false, 1,
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
+        // A delay of 0 holds no frame.
+        {"preview_video_supereis", nullptr, true, false, false, 1,
+         "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=0 layout=new lag0=0)",
+         {{"foto.frame_count", "0"}}},
         // A negative delay takes the default rather than wrapping to billions of frames.
         {"preview_video_supereis", nullptr, true, false, false, 1,
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)",
@@ -1210,6 +1214,16 @@ TEST_F(SuperEis, MotionSamplesAreBoundedConvertedAndCorrected) {
     run(g);
     EXPECT_EQ(lineStarting(journal(kEis), "dualOis("), "dualOis(type=0 count=1 X=20 Y=10 ts0=888 exposure=100)");
     EXPECT_EQ(count(kEis, "ois("), 1u);
+
+    // Three samples reach the engine packed, five values each: X, Y, A, B, R of the last one.
+    PreviewTestFrame& h = frame(3, 9);
+    dual.activeNum = 3;
+    dual.samples[1] = {{1, 2, 3, 4, 5}, 0, 889};
+    dual.samples[2] = {{6, 7, 8, 9, 11}, 0, 890};
+    h.setTagBytes(0, "com.tavro.camera.dualois.value.oistoeis", &dual, sizeof(dual));
+    standin_journal_clear(kEis);
+    run(h);
+    EXPECT_EQ(lineStarting(journal(kEis), "dualOisLast("), "dualOisLast(X=7 Y=6 A=8 B=9 R=11 ts=890)");
 }
 
 TEST_F(SuperEis, ShortBlobsAreReadOnlyAsFarAsTheyReach) {

@@ -4,7 +4,9 @@
 // undrawn but handed over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +280,8 @@ TEST_F(WaterMarkNode, CpuPathDrawsInPlaceAtTheBordersAndExchanges) {
         EXPECT_EQ(init.bitmapWord, 77u);
         EXPECT_EQ(init.word24, 3u);
         EXPECT_EQ(init.word28, 2u);
+        EXPECT_EQ(init.word32, 0u);
+        EXPECT_EQ(std::count(std::begin(init.reserved40), std::end(init.reserved40), 0), 64);
         const auto& cfg = node->config();
         EXPECT_EQ(cfg.width, 32u);
         EXPECT_EQ(cfg.height, 16u);

@@ -83,6 +83,12 @@ int eisDualOis(android::EisEngine*, uint32_t type, uint32_t count, const float* 
     standin_journal(eisSelf(), "dualOis(type=%u count=%u X=%g Y=%g ts0=%llu exposure=%u)", type, count,
                     count > 0 && v != nullptr ? double(v[0]) : 0.0, count > 0 && v != nullptr ? double(v[1]) : 0.0,
                     count > 0 && ts != nullptr ? (unsigned long long)ts[0] : 0ULL, exposure);
+    // The last sample too: five values a sample, packed.
+    if (count > 1 && v != nullptr && ts != nullptr) {
+        const float* last = v + 5 * size_t(count - 1);
+        standin_journal(eisSelf(), "dualOisLast(X=%g Y=%g A=%g B=%g R=%g ts=%llu)", double(last[0]), double(last[1]),
+                        double(last[2]), double(last[3]), double(last[4]), (unsigned long long)ts[count - 1]);
+    }
     return 0;
 }
 int eisSelected(android::EisEngine*, const uint32_t* ids, uint32_t count) {
