@@ -82,7 +82,9 @@ protected:
     // Runs a frame and, when it started a load, waits for the library's callback.
     std::unique_ptr<PreviewTestFrame> run(DIZAvatoonNode* node, int index, const char* avatar) {
         auto f = frame(index, avatar);
-        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        const android::DIZNodeFrameRecord r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(r.deliveryFlag, 0);
         EXPECT_TRUE(waitFor([node] { return node->loadStatus() == 2; }));
         return f;
     }

@@ -37,6 +37,8 @@ public:
 
     // ---- Host side ----
     int deliveries(const AlgoPreviewProcessData* frame) const;
+    // The flag of the frame's last deliverBuffer call (0 when none).
+    int deliveryFlag(const AlgoPreviewProcessData* frame) const;
     bool wasDropped(const AlgoPreviewProcessData* frame) const;
     int totalDeliveries() const;
     // Forgets what was recorded for the frame (before the record is reused).
@@ -64,8 +66,10 @@ private:
     int record(const char* call, AlgoPreviewProcessData* frame, std::string nodeName, int flag);
     struct FrameMarks {
         int deliveries = 0;
+        int flag = 0;
         bool dropped = false;
     };
+    FrameMarks marksOf(const AlgoPreviewProcessData* frame) const;
     std::string mName;
     mutable std::mutex mLock;
     std::map<const AlgoPreviewProcessData*, FrameMarks> mMarks;

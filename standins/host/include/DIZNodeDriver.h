@@ -30,6 +30,7 @@ struct DIZNodeFrameRecord {
     bool processed = false;
     int status = 0;      // doProcess's answer (0 when it did not run)
     int deliveries = 0;  // deliverBuffer calls for the frame
+    int deliveryFlag = 0;  // the last call's flag
     bool dropped = false;
     bool exchanged = false;
     DIZFrameFate fate = DIZFrameFate::Skipped;

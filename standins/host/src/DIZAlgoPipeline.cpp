@@ -18,6 +18,7 @@ int DIZAlgoPipeline::deliverBuffer(DIZAlgoNode* node, AlgoPreviewProcessData* fr
     }
     std::lock_guard<std::mutex> lock(mLock);
     ++mMarks[frame].deliveries;
+    mMarks[frame].flag = flag;
     ++mTotalDeliveries;
     HOST_LOGD("deliverBuffer: frame %d node %p flag %d", frame->frameNumber, static_cast<void*>(node), flag);
     return 0;
@@ -36,17 +37,17 @@ int DIZAlgoPipeline::dropParams(AlgoPreviewProcessData* frame) {
 
 std::string DIZAlgoPipeline::getName() { return mName; }
 
-int DIZAlgoPipeline::deliveries(const AlgoPreviewProcessData* frame) const {
+DIZAlgoPipeline::FrameMarks DIZAlgoPipeline::marksOf(const AlgoPreviewProcessData* frame) const {
     std::lock_guard<std::mutex> lock(mLock);
     auto it = mMarks.find(frame);
-    return it == mMarks.end() ? 0 : it->second.deliveries;
+    return it == mMarks.end() ? FrameMarks{} : it->second;
 }
 
-bool DIZAlgoPipeline::wasDropped(const AlgoPreviewProcessData* frame) const {
-    std::lock_guard<std::mutex> lock(mLock);
-    auto it = mMarks.find(frame);
-    return it != mMarks.end() && it->second.dropped;
-}
+int DIZAlgoPipeline::deliveries(const AlgoPreviewProcessData* frame) const { return marksOf(frame).deliveries; }
+
+int DIZAlgoPipeline::deliveryFlag(const AlgoPreviewProcessData* frame) const { return marksOf(frame).flag; }
+
+bool DIZAlgoPipeline::wasDropped(const AlgoPreviewProcessData* frame) const { return marksOf(frame).dropped; }
 
 int DIZAlgoPipeline::totalDeliveries() const {
     std::lock_guard<std::mutex> lock(mLock);

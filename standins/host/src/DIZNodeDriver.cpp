@@ -62,6 +62,7 @@ DIZNodeFrameRecord DIZNodeDriver::runFrame(AlgoPreviewProcessData* frame) {
     mNode->setQueueState(0, false);
     if (mPipeline != nullptr) {
         r.deliveries = mPipeline->deliveries(frame);
+        r.deliveryFlag = mPipeline->deliveryFlag(frame);
         r.dropped = mPipeline->wasDropped(frame);
     }
     if (!r.enabled) {
