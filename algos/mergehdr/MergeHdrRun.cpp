@@ -185,6 +185,7 @@ int HybridHDR::mHdrprocess(AlgoProcessData* pd) {
             const int64_t ms = elapsedMs(start);
             cancelInnerSchedQMV(&run.hint, 0);
             DIZ_LOGI(ALGO_HDR, "process_time = %d", static_cast<int>(ms));
+            // The input pair shown is frame 0's planes: the line names no frame for it.
             DIZ_LOGI(ALGO_LAO,
                      "handle %p, input %p %p, output %p %p, input size %d %d, output size %d %d, i32OutputFd %d",
                      mMergeHdrEngine->handle, static_cast<void*>(run.frames.inputYBuffers[0]),

@@ -235,6 +235,37 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     EXPECT_EQ(linesAt(lines, "ERROR", "faceInfo_process fail"), 1u);
 }
 
+// The analysed slot: the copied or base frame only in parallel mode without serial processing.
+TEST_F(FaceProcess, FrameChoiceByPipelineMode) {
+    struct Case {
+        const char* parallel;
+        const char* serial;
+        const char* copied;  // nullptr: key absent
+        int slot;
+    } const cases[] = {
+        {"true", "false", "1", 1},
+        {"true", "false", nullptr, 2},
+        {"true", "true", "1", 0},
+        {"false", "false", "1", 0},
+        {"false", "true", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parallel) + "/" + c.serial + "/" + (c.copied ? c.copied : "-"));
+        FaceRequest r(3);
+        twoFaces(r);
+        r.get()->baseFrameIndex = 2;
+        r.set("is_diz_parallel_mode", c.parallel);
+        r.set("faceinfo_serial_process", c.serial);
+        if (c.copied != nullptr) r.set("copied_base_frame_index", c.copied);
+        ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+        LogCapture log;
+        EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
+        const std::string slot = pointerText(r.get()->dizInputBuff[c.slot].imageBuffer);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "copyImageBuffer: " + slot), 1u);
+        android::faceInfoUnregisterV0(r.get());
+    }
+}
+
 // The two preview arrays are the run's first native allocations; either failing ends it with -3.
 TEST_F(FaceProcess, PreviewArrayAllocationFailures) {
     struct Case {

@@ -123,6 +123,14 @@ TEST_F(FaceEngineV1, EveryStrategyLogsItsObjectsAndStages) {
         // The hybrid-raw mask flag starts clear: skin detection runs.
         run(*f, frame, false, false);
         ASSERT_EQ(f->getFaceNum(), 2);
+        // Each face's scale: the frame's size over the face's width and height.
+        std::vector<std::string> scales;
+        for (int i = 0; i < 2; ++i) {
+            const FfdFace& r = f->getFfdResult()[i];
+            scales.push_back("Face[" + std::to_string(i) + "]/[2] scale = [" +
+                             std::to_string(frame.width / (r.right - r.left)) + " " +
+                             std::to_string(frame.height / (r.bottom - r.top)) + "]");
+        }
         f.reset();
         for (Said& l : objectLines(log)) lines.push_back(std::move(l));
         const size_t skin = mask != 3 ? 1 : 0;
@@ -135,6 +143,7 @@ TEST_F(FaceEngineV1, EveryStrategyLogsItsObjectsAndStages) {
             {{ANDROID_LOG_DEBUG, "skin detect process time = 0 ms"}, skin},
         };
         for (const auto& e : expected) EXPECT_EQ(countSaid(lines, e.first), e.second) << e.first.text;
+        for (const std::string& t : scales) EXPECT_EQ(countSaid(lines, {ANDROID_LOG_DEBUG, t}), 1u) << t;
     }
     // No library: the detector is not made, and the detection says so.
     android::faceInfoUnLoadlibV1();

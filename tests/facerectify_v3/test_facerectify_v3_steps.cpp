@@ -578,6 +578,7 @@ TEST_F(FaceRectifyV3Steps, SegmentationMasksThePersonAndFollowsResourceSaving) {
         EXPECT_EQ(log.at("INFO", mode), saving ? 0u : 1u);
         EXPECT_EQ(log.at("INFO", "segment version: IxoSegmentSdk stand-in 1.3.89"), saving ? 0u : 1u);
         EXPECT_EQ(log.at("INFO", "status: 0, mSegHandle: ", false), saving ? 0u : 1u);
+        EXPECT_EQ(log.at("INFO", "X, ret: 0"), saving ? 0u : 1u);
         ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
         log.clear();
         for (int run = 0; run < 2; ++run) ASSERT_EQ(android::faceRectifySegmentProcessV3(r), 0);

@@ -319,6 +319,15 @@ TEST_F(HdrV2Test, MoreThanFourFramesMergeTheFirstFourAndUnlockAll) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
 }
 
+// Four frames are all merged: nothing is left out, so no warning.
+TEST_F(HdrV2Test, FourFramesAreMergedWithoutAWarning) {
+    Capture c = capture();
+    LogCapture log;
+    EXPECT_EQ(run(c), 0);
+    EXPECT_FALSE(logged(log, "input frames, the first"));
+    EXPECT_TRUE(journalHas("frames=4 ", kV4Lib));
+}
+
 TEST_F(HdrV2Test, EngineLivesFromRegisterToUnregisterAndAFailedInitIsRetriedByTheRun) {
     Capture c = capture();
     EXPECT_EQ(hdrRegister_v2(&c.pd()), 0);

@@ -312,6 +312,23 @@ TEST(HybridRawWriteback, StagedHoldsOffsetsToTheImageBeforeScaling) {
                             "[DIZ_REFOCUS_DBG] focusRect(xMin,yMin,xMax,yMax): (50, 67, 250, 150) updated"});
 }
 
+// Staged on MediaTek: the face lists of slot 0's metadata, the crop defaulting to the rect's size.
+TEST(HybridRawWriteback, StagedMediaTekListsTakeTheCropFromTheRect) {
+    Fixture f(400, 300, 2);
+    const std::vector<uint8_t> block = faceBlock({{100, 60, 40, 30}, {100, 240, 40, 60}}, 2);
+    f.set(kFaceTag, block);
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(android::hybridRawUpdateMutliObject(f.r.get(), APSRECT{10, 5, 300, 250}), 0);  // offset 50, 25
+    EXPECT_EQ(f.ints("com.tavro.face.left"), (std::vector<int32_t>{50, 50}));
+    EXPECT_EQ(f.ints("com.tavro.face.top"), (std::vector<int32_t>{35, 215}));
+    EXPECT_EQ(f.ints("com.tavro.face.width"), (std::vector<int32_t>{40, 40}));
+    EXPECT_EQ(f.ints("com.tavro.face.height"), (std::vector<int32_t>{30, 35}));  // bottom held to 250
+    EXPECT_EQ(f.tagBytes(kFaceTag), block);
+    EXPECT_EQ(f.r.params().getValue("hybridraw_adjuct_crop"), "1");
+    expectInfo(log.take(), {"crop width: 300, height: 250", "realFace[1] Rect_LTRB:[50, 215, 90, 250]"});
+}
+
 TEST(HybridRawWriteback, ShortBlocksEmptyRectsAndMissingMetadata) {
     // A block that holds two faces whole is moved that far and written back at its own size.
     {

@@ -15,6 +15,7 @@
 #include "DirFiles.h"
 #include "LogCapture.h"
 #include "PfFixture.h"
+#include "PointerText.h"
 #include "TraceCounters.h"
 #include "perfectlyclear/VimoPerfectlyClearInterface.h"
 
@@ -84,6 +85,7 @@ TEST_F(PfV1Test, SceneTableFixedValuesAndSpreadStrengths) {
                                                  "load libPerfectlyClearCruxOpt end!"};
         EXPECT_EQ(bodiesAt(lines, "ERROR", "load libPerfectlyClearCruxOpt "), first ? opened : std::vector<std::string>());
         first = false;
+        EXPECT_EQ(linesAt(lines, "INFO", "pfRegister E param:" + pointerText(&pd)), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "  pfRegister end!"), 1u);
         const std::string preset = std::string(c.correct).substr(std::string(c.correct).find(" preset ") + 8, 1);
         EXPECT_EQ(linesAt(lines, "INFO", "paramslocal paramslocal->scenetype=" + preset), 1u);

@@ -490,6 +490,7 @@ TEST_F(PfV2Test, PortraitFailuresAreLogged) {
         {"face beauty process", 17, kFb, R"({"fail_process": -5})", 0, "VimoFaceBeautyV2 process failed! rc: -5"},
         {"PerfectColor init", 17, kPc, R"({"fail_init": -3})", 0, "VimoPerfectColorV2 initAlgo failed! rc: 1"},
         {"PerfectColor process", 17, kPc, R"({"fail_process": -5})", 0, "VimoPerfectColorV2 process failed! rc: -5"},
+        {"segmentation", 17, kSeg, R"({"fail_process": -8})", 0, "ixo segment image failed! rc: -8"},
         {"NV21 copy of a P010 capture", 54, nullptr, nullptr, 2, "tempBuffer is NULL!"},
         {"byte mask", 17, nullptr, nullptr, 2, "maskBuffer is NULL!"},
         {"float mask", 17, nullptr, nullptr, 3, "pfPortraitMaskPointer is NULL!"},
