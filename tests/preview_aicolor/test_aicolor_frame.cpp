@@ -229,15 +229,19 @@ TEST_F(AIColorNode, ImageRecordsByFormat) {
         uint32_t format;
         uint32_t code;
         const char* line;
+        uint32_t planeCount;  // planes past the count keep stale entries in the view
     } cases[] = {
-        {DIZ_FMT_NV21, 2050, "[ARC_TCF]: format is ASVL_PAF_NV21"},
-        {DIZ_FMT_YCBCR_420_888, 2049, "[ARC_TCF]: format is ASVL_PAF_NV12"},
-        {DIZ_FMT_Y8, 1793, "[ARC_TCF]: format is ASVL_PAF_GRAY"},
+        {DIZ_FMT_NV21, 2050, "[ARC_TCF]: format is ASVL_PAF_NV21", 4},
+        {DIZ_FMT_YCBCR_420_888, 2049, "[ARC_TCF]: format is ASVL_PAF_NV12", 4},
+        {DIZ_FMT_Y8, 1793, "[ARC_TCF]: format is ASVL_PAF_GRAY", 4},
+        {DIZ_FMT_NV21, 2050, "[ARC_TCF]: format is ASVL_PAF_NV21", 2},
+        {DIZ_FMT_Y8, 1793, "[ARC_TCF]: format is ASVL_PAF_GRAY", 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(std::string(c.line) + ", planes " + std::to_string(c.planeCount));
         DizBufferPlanes planes;
         fourplane::fill(planes, c.format);
+        planes.planeCount = c.planeCount;
         android::aicolor::Offscreen image{};
         messages();
         ASSERT_TRUE(APSAIColorNode::prepareAlgoImage(planes, &image));
@@ -245,11 +249,12 @@ TEST_F(AIColorNode, ImageRecordsByFormat) {
         EXPECT_EQ(image.width, int32_t(fourplane::kWidth));
         EXPECT_EQ(image.height, int32_t(fourplane::kHeight));
         for (int p = 0; p < 4; ++p) {
-            EXPECT_EQ(image.planes[p], fourplane::pixels(p)) << p;
-            EXPECT_EQ(image.pitches[p], int32_t(fourplane::stride(p))) << p;
+            const bool held = uint32_t(p) < c.planeCount;
+            EXPECT_EQ(image.planes[p], held ? fourplane::pixels(p) : nullptr) << p;
+            EXPECT_EQ(image.pitches[p], held ? int32_t(fourplane::stride(p)) : 0) << p;
         }
         std::vector<std::string> want = {"[ARC_TCF] (IN)", c.line};
-        for (int p = 0; p < 4; ++p)
+        for (int p = 0; p < int(c.planeCount); ++p)
             want.push_back("[ARC_TCF]: (stImage.ppu8Plane[" + std::to_string(p) + "] : " + pointer(fourplane::pixels(p)) +
                            " )");
         want.push_back("[ARC_TCF] (OUT)");

@@ -741,6 +741,9 @@ TEST_F(AiCompositionRules, OverlapAndLikenessOfSubjects) {
     EXPECT_FALSE(APSAICompositionNode::sameSubject(&a, &far));
     EXPECT_FALSE(APSAICompositionNode::sameSubject(&a, &other));
     EXPECT_TRUE(APSAICompositionNode::sameSubject(&a, &headLed)) << "a's face found among the head-led objects";
+    // Other first type, same corner, but no object of a's leading type: not the same.
+    SingleSubject faceless = subjectOf("1", 3, {object(1, 3, 100, 100, 50, 50), object(1, 2, 100, 100, 50, 50)});
+    EXPECT_FALSE(APSAICompositionNode::sameSubject(&a, &faceless));
     // A subject without objects is never the same, whichever side it is and whatever its first type.
     for (const int firstType : {4, 3}) {
         SingleSubject none = subjectOf("1", firstType, {});

@@ -1580,7 +1580,8 @@ TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {
     }
 }
 
-// The perception model is the .bin file on the first platform and the .dla file elsewhere.
+// The perception model is the .bin file on the first platform and the .dla file elsewhere; the
+// version line follows the init.
 TEST_F(AsdFixture, PerceptionModelByPlatform) {
     struct Case {
         int platform;
@@ -1594,8 +1595,12 @@ TEST_F(AsdFixture, PerceptionModelByPlatform) {
         android::setPlatform(c.platform);
         standin_journal_clear("libai_perception_scene_detect");
         auto f0 = frame(0, grey);
+        log.take();
         start(*f0);
         run(*f0);
+        // The library's version text and the init answer (both model files are on the device).
+        const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_ASD");
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), "AI_PERCEPTION_VERSION: AIPerception 1.2.0, init resule: 1"), 1);
         stop();
         android::setPlatform(1);
         EXPECT_EQ(NodeTestRoot::countCalls("libai_perception_scene_detect", c.init), 1u);

@@ -252,6 +252,24 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
     }
 }
 
+// The library's descriptor carries the luma plane's pitch, also when the chroma rows are wider.
+TEST_F(CenterStageNode, LibraryReadsTheLumaAtItsOwnPitch) {
+    ASSERT_NE(start(), nullptr);
+    auto f = std::make_unique<PreviewTestFrame>(2);
+    f->data.identity = 7002;
+    DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(DIZ_FMT_NV21, 64, 48, 80, 50);
+    spec.chromaRowStride = 112;
+    f->addInput(spec, 0, stageLuma);
+    f->addOutput(DIZ_FMT_NV21, 64, 48);
+    f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 4000, 3000});
+    f->setTag<int32_t>(0, kFollow, {0, 16, 12, 48, 36});
+    ASSERT_EQ(run(*f).status, 0);
+    void* out = f->data.outputImages[0].imageBuffer;
+    for (uint32_t y = 0; y < 48; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            ASSERT_EQ(px(out, 0, x, y), stageLuma(16 + int(x) * 32 / 64, 12 + int(y) * 24 / 48)) << x << "," << y;
+}
+
 // The draw switches: the touch box (centre (20, 30), from the left and top edges) goes into the
 // input before the library reads it, the mapped boxes into the output after it wrote it.
 TEST_F(CenterStageNode, DrawSwitchesMarkTheInputAndTheOutput) {

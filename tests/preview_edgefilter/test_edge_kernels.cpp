@@ -1,6 +1,8 @@
 // The four Sobel kernels against the plain formula, over sizes and strides (NEON blocks and their
-// scalar tails), extreme samples, and the samples no kernel may write.
+// scalar tails), extreme samples, and the samples no kernel may write; the kernel object gives its
+// gradient buffer back.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <random>
@@ -85,6 +87,33 @@ TEST(EdgeKernels, SixteenBitKernelsMatchTheFormula) {
             edgeExpectMatches(image, neon, c, c.height, c.width, "sobel_Neon_16");
         }
     }
+}
+
+// A kernel takes a stride x scanline gradient buffer for each new frame geometry, frees the old
+// one when the geometry changes and the last with itself: after eight kernels of three geometries
+// each the process's heap in use is back where it was.
+TEST(EdgeKernels, GradientBufferGoesWithTheKernel) {
+    constexpr int32_t kScanline = 1000;
+    constexpr int32_t kStrides[] = {1024, 1152, 1024};
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const size_t before = inUse();
+    for (int i = 0; i < 8; ++i) {
+        auto* kernel = new android::feature_Edge();
+        for (const int32_t stride : kStrides) {
+            android::tz_camera_frame_yvu420_t frame{};
+            frame.luma.stride = stride;
+            frame.luma.scanline = kScanline;
+            android::preview_edge_module_param_t param{&frame, 0};
+            EXPECT_EQ(kernel->process_EDGE(&param), 0);
+            ASSERT_TRUE(kernel->hasGradient());
+        }
+        delete kernel;
+    }
+    const size_t after = inUse();
+    EXPECT_LT(after, before + size_t(kStrides[0]) * kScanline) << "before " << before << ", after " << after;
 }
 
 }  // namespace

@@ -477,7 +477,9 @@ TEST_F(PfV2Node, UnsupportedFormatIsRefusedWithoutHandBack) {
     EXPECT_EQ(f->data.inputImages[0].imageBuffer, in);
     EXPECT_EQ(f->data.outputImages[0].imageBuffer, out);
     EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
-    EXPECT_EQ(NodeLogSwitch::count(log.take(), "format not support"), 1u);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "format is 0x20203859"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "format not support"), 1u);
 }
 
 }  // namespace
