@@ -3009,4 +3009,20 @@ TEST_F(SuperEis, DumpSetUpFailsWhenOnlyTheFrameFileCannotBeOpened) {
     }
 }
 
+// The engine's V2 selection comes back to the node: the ids it picked are the ones handed to
+// the selected-frames operation, with their count.
+TEST_F(SuperEisVideo, HyperlapseV2HandsTheEnginesSelectedIdsOn) {
+    DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
+    ASSERT_NE(openVideo("preview_video_supereis", "2"), nullptr);
+    ASSERT_TRUE(stream.node->supportsHyperlapseV2());
+    for (int i = 1; i <= 3; ++i) {
+        PreviewTestFrame& f = frame(i, 10);
+        f.setParam("fast_video_speed", "1");
+        run(f);
+    }
+    for (const char* line : {"selected(count=1 first=1)", "selected(count=1 first=2)", "selected(count=1 first=3)"})
+        EXPECT_EQ(count(kEis, line), 1u) << line;
+    stop();
+}
+
 }  // namespace
