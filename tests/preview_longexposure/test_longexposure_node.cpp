@@ -487,6 +487,7 @@ TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
         {6, 500, false, 0, "[1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9]", "param sub mode 1 crop 0 hdr plus 1.5"},
         {3, 500, false, 0, "[0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9]", "param sub mode 1 crop 0 hdr plus 1.5"},
         {3, 500, false, 0, "[1, 2, 3]", "param sub mode 1 crop 0 hdr plus 1.5"},
+        {3, 500, false, 0, "[1]", "param sub mode 1 crop 0 hdr plus 1.5"},  // present, though short
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));

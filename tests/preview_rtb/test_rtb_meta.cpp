@@ -694,4 +694,26 @@ TEST_F(RtbMeta, AnIspGainSwitchWithoutValuesIsNotConfigured) {
     DIZJsonParser::clearJsonValues();
 }
 
+// The master's exposure and focus close the reading: both debug lines with the values set.
+TEST_F(RtbMeta, MasterExposureAndFocusLines) {
+    struct Case {
+        android::BokehRegion fov;
+        const char* focus;
+    } const cases[] = {
+        {{0, 0, 64, 48}, "master FocusROI = [16, 12, 32, 24]"},
+        {{100, 50, 800, 600}, "master FocusROI = [1, 0, 2, 1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        RtbFrame frame(1);
+        frame.meta.cameraMetadata[0].fovRectIFE = c.fov;
+        frame.writeMeta();
+        messages();
+        read(frame);
+        const auto lines = messages();
+        EXPECT_TRUE(has(lines, "master fexp_time:0.010000, freal_gain:100.000000, af_state:0,object_distance:55"));
+        EXPECT_TRUE(has(lines, c.focus));
+    }
+}
+
 }  // namespace

@@ -723,4 +723,39 @@ TEST_F(RtbV2Frame, ImageRecordFromThePlanes) {
     }
 }
 
+// Every road of the message filter answers 0, with the message and counter it leaves.
+TEST_F(RtbV2Frame, FilterAnswersZeroOnEveryRoad) {
+    struct Case {
+        const char* name;
+        int32_t last;
+        uint32_t held;
+        int32_t maxFrames;
+        int rc;
+        int32_t message;
+        int32_t messageAfter, lastAfter;
+        uint32_t heldAfter;
+    } const cases[] = {
+        {"unchanged", 3, 2, 0, 0, 3, 3, 3, 0},
+        {"a 1 past the frame cap", 3, 1, 0, 0, 1, 1, 1, 0},
+        {"a change held long enough", 3, 4, 10, -1, 2, 2, 2, 0},
+        {"a change held back", 3, 1, 10, 0, 2, 3, 3, 2},
+    };
+    const int32_t keptCap = android::g_maxframenumber;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APSRTBNodeV2 node;
+        node.m_lastBokehMsg = c.last;
+        node.m_filterMeteDataFrameNumber = c.held;
+        android::g_maxframenumber = c.maxFrames;
+        int32_t msg = c.message;
+        EXPECT_EQ(node.filterMsg(c.rc, &msg), 0);
+        EXPECT_EQ(msg, c.messageAfter);
+        EXPECT_EQ(node.m_lastBokehMsg, c.lastAfter);
+        EXPECT_EQ(node.m_filterMeteDataFrameNumber, c.heldAfter);
+    }
+    android::g_maxframenumber = keptCap;
+    APSRTBNodeV2 node;
+    EXPECT_EQ(node.filterMsg(0, nullptr), 0);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <system/camera_metadata.h>
 
@@ -3009,4 +3010,61 @@ TEST_F(SuperEis, DumpSetUpFailsWhenOnlyTheFrameFileCannotBeOpened) {
     }
 }
 
+// The engine's V2 selection comes back to the node: the ids it picked are the ones handed to
+// the selected-frames operation, with their count.
+TEST_F(SuperEisVideo, HyperlapseV2HandsTheEnginesSelectedIdsOn) {
+    DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
+    ASSERT_NE(openVideo("preview_video_supereis", "2"), nullptr);
+    ASSERT_TRUE(stream.node->supportsHyperlapseV2());
+    for (int i = 1; i <= 3; ++i) {
+        PreviewTestFrame& f = frame(i, 10);
+        f.setParam("fast_video_speed", "1");
+        run(f);
+    }
+    for (const char* line : {"selected(count=1 first=1)", "selected(count=1 first=2)", "selected(count=1 first=3)"})
+        EXPECT_EQ(count(kEis, line), 1u) << line;
+    stop();
+}
+
+// While set, the wall clock moves a whole second at each reading and has no microseconds.
+std::atomic<bool> gSecondsClock{false};
+std::atomic<long> gSecondsClockNow{1000};
+
+// The engine's time and the step's total are microseconds: read on a clock of whole seconds,
+// each is a whole number of millions, the engine's at least one.
+TEST_F(SuperEis, StepTimesAreMicrosecondsOfTheWallClock) {
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    EXPECT_EQ(run(frame(1, 9)), -1024);
+    PreviewTestFrame& f2 = frame(2, 9);
+    LogCapture log;
+    gSecondsClock = true;
+    EXPECT_EQ(run(f2), 0);
+    gSecondsClock = false;
+    int engineUs = -1, totalUs = -1;
+    const std::string timing =
+        lineStarting(NodeLogSwitch::messages(log.take(), "INFO", "ALGO_SUPEREIS"), "previewEIS Deque,index:2 ");
+    ASSERT_EQ(std::sscanf(timing.c_str(), "previewEIS Deque,index:2    algoProcessTime:   %d    totalTime:    %d",
+                          &engineUs, &totalUs),
+              2)
+        << timing;
+    EXPECT_GE(engineUs, 1000000);
+    EXPECT_EQ(engineUs % 1000000, 0) << engineUs;
+    EXPECT_GT(totalUs, engineUs);
+    EXPECT_EQ(totalUs % 1000000, 0) << totalUs;
+}
+
 }  // namespace
+
+// The process's wall clock, held to whole seconds while a test asks for it.
+extern "C" int gettimeofday(struct timeval* __restrict tv, void* __restrict) noexcept {
+    if (gSecondsClock.load()) {
+        tv->tv_sec = gSecondsClockNow.fetch_add(1);
+        tv->tv_usec = 0;
+        return 0;
+    }
+    struct timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tv->tv_sec = ts.tv_sec;
+    tv->tv_usec = suseconds_t(ts.tv_nsec / 1000);
+    return 0;
+}
