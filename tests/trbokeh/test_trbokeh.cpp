@@ -1038,19 +1038,28 @@ TEST(TRBokeh, DcirSceneModeByIso) {
     gluetest::runRows(rows);
 }
 
+// A row body reading the capture metadata of a two-frame capture with the tags; note gets the
+// result and the record.
+using MetaNote = std::function<void(Session&, int, const paral::BokehMetaData&)>;
+std::function<void(Session&)> readCaptureMetadata(std::vector<bokehtest::Tag> tags, MetaNote note) {
+    return [tags, note](Session& s) {
+        Capture cap(2, tags);
+        cap.set("copied_base_frame_index", "0");
+        auto meta = std::make_unique<paral::BokehMetaData>();
+        std::memset(static_cast<void*>(meta.get()), 0, sizeof(*meta));
+        const int rc = trb::initTRBokehMetaData(cap.get(), meta.get());
+        note(s, rc, *meta);
+    };
+}
+
 // The capture metadata's ISO: the aec long gain x 100, rounded; 100 and an error line without it.
 TEST(TRBokeh, MetadataIsoFromTheLongGain) {
     auto run = [](std::vector<bokehtest::Tag> tags) {
-        return [tags](Session& s) {
-            Capture cap(2, tags);
-            cap.set("copied_base_frame_index", "0");
-            auto meta = std::make_unique<paral::BokehMetaData>();
-            std::memset(static_cast<void*>(meta.get()), 0, sizeof(*meta));
-            trb::initTRBokehMetaData(cap.get(), meta.get());
-            s.note("iso " + std::to_string(meta->iso) + ", lines " +
+        return readCaptureMetadata(std::move(tags), [](Session& s, int, const paral::BokehMetaData& meta) {
+            s.note("iso " + std::to_string(meta.iso) + ", lines " +
                    std::to_string(s.loggedLine("debug_bokeh_ISO get meta data [com.qti.stats_control.aec_long_gain] fail\n",
                                                ANDROID_LOG_ERROR)));
-        };
+        });
     };
     std::vector<Row> rows = {
         {"gain 2.5", fixture(), run({bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 2.5f)}), {"iso 250, lines 0"}},
@@ -1063,18 +1072,13 @@ TEST(TRBokeh, MetadataIsoFromTheLongGain) {
 // type 0 and its info line; neither tag fails the metadata.
 TEST(TRBokeh, MetadataAfRegionFromEitherTag) {
     auto run = [](std::vector<bokehtest::Tag> tags) {
-        return [tags](Session& s) {
-            Capture cap(2, tags);
-            cap.set("copied_base_frame_index", "0");
-            auto meta = std::make_unique<paral::BokehMetaData>();
-            std::memset(static_cast<void*>(meta.get()), 0, sizeof(*meta));
-            const int rc = trb::initTRBokehMetaData(cap.get(), meta.get());
-            const QFocusRoiInfo& f = meta->focusRoi;
+        return readCaptureMetadata(std::move(tags), [](Session& s, int rc, const paral::BokehMetaData& meta) {
+            const QFocusRoiInfo& f = meta.focusRoi;
             s.note("rc " + std::to_string(rc) + ", roi " + std::to_string(f.roiType) + " " + std::to_string(f.region.xmin) +
                    " " + std::to_string(f.region.ymin) + " " + std::to_string(f.region.xmax) + " " +
                    std::to_string(f.region.ymax) + " " + std::to_string(f.region.weight));
             s.note("mtk lines " + std::to_string(s.loggedLine("MTK replace af roi info: (10, 20, 30, 40)", ANDROID_LOG_INFO)));
-        };
+        });
     };
     const bokehtest::Tag shortFocus = bokehtest::focusTag({1, 2, 3});
     const bokehtest::Tag mtk = bokehtest::intsTag("com.mediatek.3afeature.afroi", {7, 8, 10, 20, 30, 40});
