@@ -209,6 +209,21 @@ TEST_F(BasicToneV1Test, RegisterPassesUpAFailedInit) {
     EXPECT_EQ(android::basicToneUnregisterV1(request.get()), 0);
 }
 
+// A frame without a registered object, or without a request, fails to the host and keeps the slot.
+TEST_F(BasicToneV1Test, FailuresReachTheCaptureCaller) {
+    void* const before = slot0();
+    standintest::KeptLog log;
+    EXPECT_EQ(android::basicToneProcessV1(request.get()), 22);
+    EXPECT_EQ(log.at("ERROR", "basicTonePtr is nullptr, please check!"), 1u);
+    EXPECT_EQ(log.at("ERROR", "do 3dlut process failed"), 1u);
+    EXPECT_EQ(slot0(), before);
+    ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+    EXPECT_EQ(android::basicToneProcessV1(nullptr), 22);
+    EXPECT_EQ(log.at("ERROR", "param is nullptr, please check!"), 1u);
+    EXPECT_EQ(log.at("ERROR", "do 3dlut process failed"), 2u);
+    EXPECT_EQ(android::basicToneUnregisterV1(request.get()), 0);
+}
+
 TEST_F(BasicToneV1Test, CaptureTablesAndTheVignetteHandOff) {
     request->capMode = static_cast<android::DIZCapMode>(33);
     ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);

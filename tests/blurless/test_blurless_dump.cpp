@@ -214,8 +214,10 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
     }
     VDBlurlessProcessParameters_v4_s v4{};
     v4.picBestProcFlag = 2;
+    v4.dithering = 3;
+    v4.ispPreProcessingUsed = 1;
     const std::string l4 = blurlessParameterListing_v4(v4, 3, -1, p);
-    EXPECT_NE(l4.find("\nprocessMode:0,\npicBestProcFlag:2,\nisMDHdr:1,\nbracketMode:2,\nadrc_gain:1.5,\n"), std::string::npos) << l4;
+    EXPECT_NE(l4.find("\nregistrationAreaRatio:0,\ndithering:3,\nispPreProcessingUsed:1,\nprocessMode:0,\npicBestProcFlag:2,\nisMDHdr:1,\nbracketMode:2,\nadrc_gain:1.5,\n"), std::string::npos) << l4;
     VDBlurlessProcessParameters_v6_s v6{};
     v6.saveFilteringWeightMask = 1;
     v6.localContrastEnhance = 3;

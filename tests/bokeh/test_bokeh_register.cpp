@@ -210,6 +210,8 @@ TEST(BokehRegister, LoadAndUnloadResults) {
             const int rc = bokehLoadLibrary(ctx.get(), path);
             s.note("load " + std::to_string(rc) + ", loaded " + std::to_string(isBokehLibraryLoaded(ctx.get())) +
                    ", qnn " + (ctx->qnnHandle ? "yes" : "no") + ", qnn closed " + qnnCloses());
+            s.note("parse ok " + std::to_string(s.loggedLine(std::string("parse lib:") + path + " OK!", ANDROID_LOG_INFO)) +
+                   ", failed " + std::to_string(s.loggedLine(std::string("parse lib:") + path + " failed!!", ANDROID_LOG_ERROR)));
             const int un = bokehUnloadLibrary(ctx.get());
             s.note("unload " + std::to_string(un) + ", loaded " + std::to_string(isBokehLibraryLoaded(ctx.get())) +
                    ", qnn " + (ctx->qnnHandle ? "yes" : "no") + ", no context " +
@@ -224,13 +226,17 @@ TEST(BokehRegister, LoadAndUnloadResults) {
     };
     std::vector<Row> rows = {
         {"library alone", {}, cycle(path),
-         {"load 0, loaded 1, qnn no, qnn closed 0", "unload 0, loaded 0, qnn no, no context 0, qnn closed 0"}},
+         {"load 0, loaded 1, qnn no, qnn closed 0", "parse ok 1, failed 0",
+          "unload 0, loaded 0, qnn no, no context 0, qnn closed 0"}},
         {"with a QNN runtime", qnn("libQnnTurboStub.so"), cycle(path),
-         {"load 0, loaded 1, qnn yes, qnn closed 0", "unload 0, loaded 0, qnn no, no context 0, qnn closed 1"}},
+         {"load 0, loaded 1, qnn yes, qnn closed 0", "parse ok 1, failed 0",
+          "unload 0, loaded 0, qnn no, no context 0, qnn closed 1"}},
         {"QNN runtime missing", qnn("libQnnHtp.so"), cycle(path),
-         {"load -1, loaded 0, qnn no, qnn closed 0", "unload 0, loaded 0, qnn no, no context 0, qnn closed 0"}},
+         {"load -1, loaded 0, qnn no, qnn closed 0", "parse ok 0, failed 0",
+          "unload 0, loaded 0, qnn no, no context 0, qnn closed 0"}},
         {"QNN runtime, bokeh library missing", qnn("libQnnTurboStub.so"), cycle("/odm/lib64/libnot_staged.so"),
-         {"load -1, loaded 0, qnn no, qnn closed 1", "unload 0, loaded 0, qnn no, no context 0, qnn closed 1"}},
+         {"load -1, loaded 0, qnn no, qnn closed 1", "parse ok 0, failed 1",
+          "unload 0, loaded 0, qnn no, no context 0, qnn closed 1"}},
     };
     gluetest::runRows(rows);
 }

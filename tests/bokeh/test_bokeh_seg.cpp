@@ -380,6 +380,10 @@ TEST(BokehSegmentation, CaptureHandsTheMaskToTheDepth) {
                std::to_string(nativeBlocks() - before));
         s.note("fallback lines " + std::to_string(s.loggedLine("failed to calc multisegmask, rc=-1", ANDROID_LOG_ERROR)) +
                ", plain lines " + std::to_string(s.loggedLine("no need multisegmask", ANDROID_LOG_INFO)));
+        std::string loadErrors;
+        for (const std::string& m : s.messagesMatching("bokehDepthIxoSegLoadLibraryAndInit failed.*", ANDROID_LOG_ERROR))
+            loadErrors += " [" + m + "]";
+        s.note("engine load errors:" + loadErrors);
     };
     auto on = [](Fixture f) {
         f.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[0, 0, 1]"}};
@@ -388,13 +392,20 @@ TEST(BokehSegmentation, CaptureHandsTheMaskToTheDepth) {
     };
     Fixture failing = on(models());
     failing.controls = {{kSdk, R"({"status": {"ixo_seg_segment": 4}})"}};
+    Fixture noSdk = on(models());
+    noSdk.absent.push_back(std::string(kSdk) + ".so");
     const std::string plain = "bokehCalcDepthMap(ptr, ptr, ptr, ptr); blocks left 0";
     std::vector<Row> rows = {
         {"switch on, models present", on(models()), capture,
          {"process 0: bokehCalcDepthMapEx(ptr, ptr, ptr, ptr, ptr); mask 640x480 stride 640 format 3; blocks left 0",
-          "fallback lines 0, plain lines 0"}},
-        {"no model: plain depth", on(Fixture{}), capture, {"process 0: " + plain, "fallback lines 0, plain lines 1"}},
-        {"segment failing: plain depth", failing, capture, {"process 0: " + plain, "fallback lines 1, plain lines 0"}},
+          "fallback lines 0, plain lines 0", "engine load errors:"}},
+        {"no model: plain depth", on(Fixture{}), capture,
+         {"process 0: " + plain, "fallback lines 0, plain lines 1", "engine load errors:"}},
+        {"no SDK: the load's error, plain depth", noSdk, capture,
+         {"process 0: " + plain, "fallback lines 0, plain lines 1",
+          "engine load errors: [bokehDepthIxoSegLoadLibraryAndInit failed!!, ret: -1]"}},
+        {"segment failing: plain depth", failing, capture,
+         {"process 0: " + plain, "fallback lines 1, plain lines 0", "engine load errors:"}},
     };
     gluetest::runRows(rows);
 }

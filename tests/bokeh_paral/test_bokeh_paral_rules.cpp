@@ -915,7 +915,15 @@ TEST(BokehParalRules, JsonBlurRecordKeepsItsOwnPath) {
     DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.path", "[\"/odm/lib64/other.so\"]", "imx999");
     EXPECT_EQ(std::string(ctx->bokehLibRow->libPath), longPath.substr(0, 127));
     EXPECT_EQ(ctx->bokehParam.refocusParam.focus.refocus_mode, 1);
+    // Rebuilt per call: without the keys the record is cleared and not chosen.
     DIZJsonParser::clearJsonValues();
+    auto next = context();
+    std::snprintf(next->bokehParam.sensorName, sizeof(next->bokehParam.sensorName), "%s", "imx999");
+    paral::bokehEffectTuningParal(next.get(), false);
+    EXPECT_EQ(next->bokehLibRow, nullptr);
+    EXPECT_EQ(next->bokehParam.refocusParam.focus.refocus_mode, 0);
+    EXPECT_EQ(ctx->bokehLibRow->id, 0);
+    EXPECT_EQ(ctx->bokehLibRow->libPath, nullptr);
 }
 
 // The exported face converter: faces of the detection frame scaled to the frame, down-sized to

@@ -247,6 +247,28 @@ TEST_F(CfrTest, ProcessFailures) {
         android::doCfrUnregister(nullptr);
         request.reset();
     }
+    // An instance without tuning data: closed, nothing runs, the step fails.
+    tuning("imx586", 64);
+    lines.clear();
+    burst({50}, 64, 48, "imx586");
+    attach();
+    ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+    ASSERT_EQ(android::doCfrProcess(request.get()), 0);
+    android::VcfrEngine* e = android::cfr0::statics().engine;
+    void* tuningData = e->pCFRTuningData;
+    e->pCFRTuningData = nullptr;
+    const int runs = journalCount("run format"), closes = journalCount("alCFR_Instance_Close(");
+    EXPECT_EQ(android::doCfrProcess(request.get()), -1);
+    e->pCFRTuningData = tuningData;
+    EXPECT_EQ(e->hInstance, nullptr);
+    EXPECT_EQ(journalCount("alCFR_Instance_Close("), closes + 1);
+    EXPECT_EQ(journalCount("run format"), runs);
+    EXPECT_EQ(loggedAt("ERROR", "Error: BuildFrame or alCFR_Run pointer:" + pointerText(reinterpret_cast<void*>(e->alCFR_Instance_Run)) +
+                                    " or pCFRTuningData:" + pointerText(nullptr) + " is failed/NULL"),
+              1u);
+    EXPECT_TRUE(logged(" err:-1"));
+    android::doCfrUnregister(nullptr);
+    request.reset();
     // A frame that does not lock: nothing runs, the step fails and still logs its end.
     lines.clear();
     burst({50}, 64, 48, "imx586");

@@ -68,6 +68,13 @@ TEST(FbRefSteps, InitRecordTypesAndFeatureFlag) {
     fbref::fillInitRecord(&rec, &set, {144, 108, 12, 0, 2, 0, 1, true, "m", "s"});
     EXPECT_EQ(rec.netWidth, 0);
     EXPECT_EQ(rec.netHeight, 0);
+    // Without a parameter set (its allocation failed) no pair overrides the defaults.
+    fbref::fillInitRecord(&rec, nullptr, {144, 108, 12, 0, 2, 0, 1, true, "m", "s"});
+    EXPECT_EQ(rec.skinSoftenType, 2);
+    EXPECT_EQ(rec.skinWhitenType, 1);
+    EXPECT_EQ(rec.featureFlag, 0x8 | 0x20 | 0x1B80);
+    EXPECT_EQ(rec.faceMorphType, 0);
+    EXPECT_EQ(rec.netWidth, 0);
 }
 
 // Without faces only the front camera takes face 0's soften and whiten levels, truncated; the

@@ -23,6 +23,9 @@ TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
     std::string padded(112 * 66 * 3 / 2, '\x80');
     for (int y = 0; y < 66; ++y)
         for (int x = 0; x < 112; ++x) padded[static_cast<size_t>(y) * 112 + x] = static_cast<char>(x < 96 ? (x + 3 * y) % 251 : 0xEE);
+    // The chroma rows after the 66 luma rows.
+    for (int y = 0; y < 33; ++y)
+        for (int x = 0; x < 96; ++x) padded[static_cast<size_t>(66 + y) * 112 + x] = static_cast<char>((2 * x + y) % 253 + 1);
     std::vector<uint8_t> luma(32 * 16, 7), chroma(32 * 8, 128);
     struct Row {
         const char* name;
@@ -59,6 +62,8 @@ TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
             if (r.padded) {
                 EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 3 * 63) % 251);
                 EXPECT_EQ(image.planes[0][40 * image.stride + 10], (10 + 3 * 40) % 251);
+                EXPECT_EQ(image.planes[1][32 * image.pitches[1] + 95], (2 * 95 + 32) % 253 + 1);
+                EXPECT_EQ(image.planes[1][10 * image.pitches[1] + 4], (2 * 4 + 10) % 253 + 1);
             } else {
                 EXPECT_EQ(image.planes[0][63 * image.stride + 95], (95 + 63) * 2 % 256);
             }

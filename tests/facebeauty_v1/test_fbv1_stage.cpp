@@ -509,6 +509,14 @@ TEST_F(V1Stage, BlurEditPassRearOverFrontAndNoneAfterAFailedRun) {
     EXPECT_NE(images[1].find("planes 2, format 5; "), std::string::npos) << images[1];  // an NV21 source
     EXPECT_EQ(journalCount("bokeh width=24"), 1);  // the rear pass (the main run has a source image)
     EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
+    // A rear block without data: the pass still runs, without a depth map.
+    rear.buffer = nullptr;
+    mark();
+    stage_->process(&record_);
+    rear.buffer = depth.data();
+    EXPECT_EQ(journalCount("processImage"), 2);
+    EXPECT_EQ(journalCount("bokeh width="), 0);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "Slender3D_process rear depth success"), 1u);
     root_.writeControl(fbv1test::kLib, "{\"fail_process\": 7}");
     mark();
     log_.take();

@@ -1038,23 +1038,55 @@ TEST(TRBokeh, DcirSceneModeByIso) {
     gluetest::runRows(rows);
 }
 
+// A row body reading the capture metadata of a two-frame capture with the tags; note gets the
+// result and the record.
+using MetaNote = std::function<void(Session&, int, const paral::BokehMetaData&)>;
+std::function<void(Session&)> readCaptureMetadata(std::vector<bokehtest::Tag> tags, MetaNote note) {
+    return [tags, note](Session& s) {
+        Capture cap(2, tags);
+        cap.set("copied_base_frame_index", "0");
+        auto meta = std::make_unique<paral::BokehMetaData>();
+        std::memset(static_cast<void*>(meta.get()), 0, sizeof(*meta));
+        const int rc = trb::initTRBokehMetaData(cap.get(), meta.get());
+        note(s, rc, *meta);
+    };
+}
+
 // The capture metadata's ISO: the aec long gain x 100, rounded; 100 and an error line without it.
 TEST(TRBokeh, MetadataIsoFromTheLongGain) {
     auto run = [](std::vector<bokehtest::Tag> tags) {
-        return [tags](Session& s) {
-            Capture cap(2, tags);
-            cap.set("copied_base_frame_index", "0");
-            auto meta = std::make_unique<paral::BokehMetaData>();
-            std::memset(static_cast<void*>(meta.get()), 0, sizeof(*meta));
-            trb::initTRBokehMetaData(cap.get(), meta.get());
-            s.note("iso " + std::to_string(meta->iso) + ", lines " +
+        return readCaptureMetadata(std::move(tags), [](Session& s, int, const paral::BokehMetaData& meta) {
+            s.note("iso " + std::to_string(meta.iso) + ", lines " +
                    std::to_string(s.loggedLine("debug_bokeh_ISO get meta data [com.qti.stats_control.aec_long_gain] fail\n",
                                                ANDROID_LOG_ERROR)));
-        };
+        });
     };
     std::vector<Row> rows = {
         {"gain 2.5", fixture(), run({bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 2.5f)}), {"iso 250, lines 0"}},
         {"no gain", fixture(), run({}), {"iso 100, lines 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The AF region: the six-value focus tag as it is; otherwise the MTK region's values 2 to 5 with
+// type 0 and its info line; neither tag fails the metadata.
+TEST(TRBokeh, MetadataAfRegionFromEitherTag) {
+    auto run = [](std::vector<bokehtest::Tag> tags) {
+        return readCaptureMetadata(std::move(tags), [](Session& s, int rc, const paral::BokehMetaData& meta) {
+            const QFocusRoiInfo& f = meta.focusRoi;
+            s.note("rc " + std::to_string(rc) + ", roi " + std::to_string(f.roiType) + " " + std::to_string(f.region.xmin) +
+                   " " + std::to_string(f.region.ymin) + " " + std::to_string(f.region.xmax) + " " +
+                   std::to_string(f.region.ymax) + " " + std::to_string(f.region.weight));
+            s.note("mtk lines " + std::to_string(s.loggedLine("MTK replace af roi info: (10, 20, 30, 40)", ANDROID_LOG_INFO)));
+        });
+    };
+    const bokehtest::Tag shortFocus = bokehtest::focusTag({1, 2, 3});
+    const bokehtest::Tag mtk = bokehtest::intsTag("com.mediatek.3afeature.afroi", {7, 8, 10, 20, 30, 40});
+    std::vector<Row> rows = {
+        {"focus tag", fixture(), run({bokehtest::focusTag({2, 11, 21, 31, 41, 3}), mtk}),
+         {"rc 0, roi 2 11 21 31 41 3", "mtk lines 0"}},
+        {"MTK region", fixture(), run({shortFocus, mtk}), {"rc 0, roi 0 10 20 30 40 0", "mtk lines 1"}},
+        {"neither", fixture(), run({shortFocus}), {"rc -1, roi 0 0 0 0 0 0", "mtk lines 0"}},
     };
     gluetest::runRows(rows);
 }
@@ -1359,12 +1391,20 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
          with({{"diz.params.bokeh.lightspotstrength", "[100, 200, 300]"}}),
          [](Session& s) {
              Ctx x;
+             x.p().shrink_size = 9;
+             x.p().refocus_mode = 9;
              trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
              s.note("strength " + std::to_string(x.p().light_spot_strength) + " trigger " +
                     std::to_string(x.p().trigger_light_spot_bright) + " saturation " +
                     std::to_string(x.p().lightSpotSaturation));
+             // The fixed words of the light-spot group and the refocus mode.
+             const auto& q = x.p();
+             s.note("fixed " + std::to_string(q.shrink_size) + " " + std::to_string(q.setDepthLowTh1) + " " +
+                    std::to_string(q.depthLowTh1BlurStrength) + " " + std::to_string(q.setDepthLowTh2) + " " +
+                    std::to_string(q.depthLowTh2BlurStrength) + " " + std::to_string(q.spotSharpenAmount) + " " +
+                    std::to_string(q.spotSharpenRadius) + ", refocus " + std::to_string(q.refocus_mode));
          },
-         {"strength 64 trigger 1 saturation 2.000000"}},
+         {"strength 64 trigger 1 saturation 2.000000", "fixed 0 1 0 4 10 150 1, refocus 1"}},
         {"blur tables: the full and the half portrait keys fill their own tables; rear self has its own half key",
          [] {
              auto row = [](int scene, int face, int distance, int blur) {
