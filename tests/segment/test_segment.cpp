@@ -860,6 +860,10 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
                       d.allocSize);
         EXPECT_EQ(d.width, uint32_t(kW));
         EXPECT_EQ(linesAt(now, "INFO", desc), 1u) << desc;
+        EXPECT_EQ(linesAt(now, "INFO",
+                          "get meta data 'com.tavro.InputMetadataBokehDIZ' entryCount:111192, "
+                          "sizeof(InputMetadataBokehDIZ) / sizeof(int8): 111192 "),
+                  1u);
         EXPECT_EQ(linesAt(now, "INFO", "use tag com.tavro.PlatformFaceROIInfoDIZ"), 1u);
         EXPECT_EQ(linesAt(now, "INFO", "preview faceNum: 12, orientation: 90"), 1u);
         EXPECT_EQ(linesAt(now, "INFO",

@@ -605,6 +605,22 @@ TEST_F(SinglePortraitV1Test, SetupChoosesFlagsFromFeatureSceneAndSensorSwitches)
                                    char('0' + p.mdEnable), char('0' + p.mdCHdrEnable)};
         EXPECT_EQ(flags, row.flags);
     }
+    // Without a sensor name the per-sensor switches are not read: closeChdr stays 0.
+    {
+        sptest::Scene bare = s;
+        bare.sensorName = false;
+        auto b = sptest::capture(bare);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonInts("FOR_CLOSE_CHDR", {1}, hdrtest::kSensor);
+        b->param("capture_feature_type", "4");
+        log_.take();
+        lines_.clear();
+        EXPECT_EQ(singlePortraitSetupParameters_V1(&b->pd(), ctx), 0);
+        EXPECT_EQ(ctx->algoParam.chdrEnable, 1);
+        EXPECT_EQ(at("INFO", "SensorName is null"), 2u);  // at the neon and at the close switch
+        EXPECT_FALSE(logged("CLOSE_CHDR is null"));
+        DIZJsonParser::clearJsonValues();
+    }
     // Colour retention only: effect value 1 with a face gives mode 1.
     DIZJsonParser::setJsonInts("com.tavro.diz.params.aicolor.onlyRetention", {1});
     c->param("single_portrait_effect_mode", "1");

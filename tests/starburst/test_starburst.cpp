@@ -201,6 +201,21 @@ TEST_F(StarburstTest, RefusedFramesAndLibraryFailuresKeepTheFrame) {
     }
 }
 
+// initialize answers whether the library opened and gave its entry table.
+TEST_F(StarburstTest, InitializeAnswersWhetherTheLibraryBound) {
+    const struct {
+        const char* variant;  // null: the library is missing; "": staged
+        int result;
+    } rows[] = {{nullptr, -1}, {"starburst-noapi", -1}, {"", 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.variant != nullptr ? row.variant : "missing");
+        reroot("lib_tavro_starburst_capture.so", row.variant);
+        android::StarburstAlgo algo;
+        EXPECT_EQ(algo.initialize(), row.result);
+        EXPECT_EQ(algo.loaded(), row.result == 0);
+    }
+}
+
 // Unregister destroys the object: no instance is left between runs, and the library closes; a
 // library that never opened is not closed.
 TEST_F(StarburstTest, UnregisterDestroysTheObjectAndClosesTheLibrary) {

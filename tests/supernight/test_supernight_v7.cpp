@@ -868,6 +868,7 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         }));
         EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 884"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "i32LSChannelLength: [221 221 221 221]"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "the length of each row is not integral multiple of column!"), 0u);
     }
     EXPECT_EQ(snv7::state().rawInfo.i32LSChannelLength[0], 221);
     EXPECT_EQ(snv7::state().lscRows, 13);
@@ -878,8 +879,19 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         hdrtest::Meta physical;
         physical.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, std::vector<float>(4 * 17 * 2, 1.25f)});
         p.pd().physicMeta[1] = hdrtest::buildMetadata(physical);
+        // 20 values per channel: one whole row of 17 and a remainder.
+        hdrtest::Meta ragged;
+        ragged.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, std::vector<float>(4 * 20, 1.0f)});
+        p.pd().physicMeta[3] = hdrtest::buildMetadata(ragged);
         LogMasksOn masks;
         LogCapture log;
+        snv7::getSuperNightShadingTable(&p.pd(), 3);
+        {
+            const std::vector<LogLine> first = log.take();
+            EXPECT_EQ(linesAt(first, "INFO", "i32LSChannelLength: [20 20 20 20]"), 1u);
+            EXPECT_EQ(linesAt(first, "ERROR", "the length of each row is not integral multiple of column!"), 1u);
+            EXPECT_EQ(snv7::state().lscRows, 1);
+        }
         snv7::getSuperNightShadingTable(&p.pd(), 1);
         snv7::getSuperNightShadingTable(&p.pd(), 2);
         const std::vector<LogLine> lines = log.take();
@@ -993,19 +1005,24 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         }
     }
     // EV0 values: a dynamic black level of 64.0 is 1024 on code 3337 and 64 on 3345; exposure
-    // index 100, DRC gain 1.0.
-    for (const auto& [code, black] : std::vector<std::pair<int32_t, int32_t>>{{3337, 1024}, {3345, 64}}) {
-        SCOPED_TRACE(code);
+    // index 100, DRC gain 1.0; the gains of the last frame of the run's count (one frame: frame 0).
+    const struct {
+        int32_t code, black;
+        int frames;
+    } ev0s[] = {{3337, 1024, 8}, {3345, 64, 8}, {3337, 1024, 1}};
+    for (const auto& [code, black, frames] : ev0s) {
+        SCOPED_TRACE(std::to_string(code) + "/" + std::to_string(frames));
         Burst c(eight());
         const float lastGains[4] = {2.5f, 1.0f, 1.25f, 1.75f};
-        ASSERT_EQ(DIZMetadata::setMetadata(c.pd().logicMeta[7], ANDROID_COLOR_CORRECTION_GAINS, lastGains, 4), 0);
+        ASSERT_EQ(DIZMetadata::setMetadata(c.pd().logicMeta[frames - 1], ANDROID_COLOR_CORRECTION_GAINS, lastGains, 4), 0);
         snv7::State& st = snv7::state();
-        st.global.frameNum = 8;
+        st.global.frameNum = frames;
         st.global.rawFormat = code;
         st.dynamicObEnable = 1;
         for (float& v : st.dynamicBlack) v = 64.0f;
         st.rawInfo.i32ExpIndex = 0;
         st.rawInfo.fADRCGain = 0.0f;
+        for (float& g : st.rawInfo.fWBGain) g = 0.0f;
         LogMasksOn masks;
         LogCapture log;
         snv7::getEv0RawInfoMetaData(&c.pd());

@@ -210,6 +210,73 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 0u);
 }
 
+// What the SDK run is handed: the engine's records and values in their places, the face curve
+// only while its enable word is 1, and no call without an instance.
+struct SdkArgs {
+    int calls = 0;
+    void *handle, *faces, *colour, *output, *a4, *user, *curve, *a15;
+    int scene, state, input, zoom, composition, orientation, ref;
+    float luma, a9;
+    int32_t* crop;
+    android::TRProgressCallback callback;
+};
+SdkArgs gSdkArgs;
+
+int recordSdkArgs(void* handle, void* faces, void* colour, void* output, void* a4, int scene, int state, int input,
+                  float luma, float a9, int zoom, int32_t* crop, android::TRProgressCallback callback, void* user, void* curve,
+                  void* a15, int composition, int orientation, int ref) {
+    gSdkArgs = {gSdkArgs.calls + 1, handle, faces, colour, output, a4, user, curve, a15, scene, state, input, zoom,
+                composition, orientation, ref, luma, a9, crop, callback};
+    return 7;
+}
+
+TEST(TurboRawEngineOutput, SdkRunTakesTheFaceCurveOnlyWhenEnabled) {
+    TurboRaw* e = engine();
+    void* const kept = e->mTRHandle;
+    const android::TRProcessArea area = e->mArea;
+    const int32_t keptState = e->cameraState, keptInput = e->inputMode, keptComposition = e->exposureComposition;
+    int handle = 0;
+    e->mArea.scene_mode = 3;
+    e->cameraState = 2;
+    e->inputMode = 5;
+    e->mArea.faceLumaRatio = 0.75f;
+    e->mArea.zoomModeData = 4;
+    e->exposureComposition = 6;
+    e->mArea.deviceOrientation = 90;
+    e->mArea.i32RefIndex = 1;
+    int faces = 0;
+    gSdkArgs = {};
+    e->mTRHandle = nullptr;
+    EXPECT_EQ(e->runSdk(nullptr, recordSdkArgs, &faces), -1);
+    EXPECT_EQ(gSdkArgs.calls, 0);
+    e->mTRHandle = &handle;
+    for (const int64_t enable : {int64_t(1), int64_t(0), int64_t(2)}) {
+        SCOPED_TRACE(enable);
+        e->mArea.faceCurve.enable = enable;
+        const int calls = gSdkArgs.calls;
+        EXPECT_EQ(e->runSdk(nullptr, recordSdkArgs, &faces), 7);
+        const SdkArgs& a = gSdkArgs;
+        EXPECT_EQ(a.calls, calls + 1);
+        EXPECT_EQ(a.curve, enable == 1 ? static_cast<void*>(&e->mArea.faceCurve) : nullptr);
+        EXPECT_EQ(a.handle, &handle);
+        EXPECT_EQ(a.faces, &faces);
+        EXPECT_EQ(a.colour, &e->mArea.colour);
+        EXPECT_EQ(a.output, &e->mArea.output);
+        EXPECT_EQ(a.crop, e->mArea.pOutImgRect);
+        EXPECT_EQ(a.callback, &android::turbohdr2::processCallback);
+        EXPECT_TRUE(a.a4 == nullptr && a.user == nullptr && a.a15 == nullptr);
+        EXPECT_EQ(std::vector<int>({a.scene, a.state, a.input, a.zoom, a.composition, a.orientation, a.ref}),
+                  (std::vector<int>{3, 2, 5, 4, 6, 90, 1}));
+        EXPECT_FLOAT_EQ(a.luma, 0.75f);
+        EXPECT_FLOAT_EQ(a.a9, 0.0f);
+    }
+    e->mTRHandle = kept;
+    e->mArea = area;
+    e->cameraState = keptState;
+    e->inputMode = keptInput;
+    e->exposureComposition = keptComposition;
+}
+
 TEST(TurboRawEngineOutput, CropTypeAndStage) {
     using namespace android;
     struct Case {

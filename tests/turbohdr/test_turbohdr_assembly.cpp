@@ -17,6 +17,7 @@
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "OwnProcess.h"
 #include "TurboRequest.h"
 #include "TurboTest.h"
 #include "turbohdr/TurboHdrAssembly.h"
@@ -639,6 +640,21 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
     EXPECT_EQ(e->flickerModeArcSupport, 0);
     EXPECT_FLOAT_EQ(e->ccm[8], 1.0f);  // the matrix of the last tuning stays
     releaseTurboHdrFaces();
+}
+
+// The engine's first capture follows no face set-up: the plain IPE y table and no background
+// selection, though the capture is a rear bokeh one.
+TEST(TurboHdrAssembly, AFreshEngineHasSeenNoFaces) {
+    expectInOwnProcess([] {
+        using namespace android;
+        fullTuning();
+        Request r(4, 64, 48, fullMeta(), statics());
+        r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+        requestParams(r, 65);
+        TurboRaw* e = TurboRaw::getInstance();
+        return e->parseTurboHdrInfo(r.get()) == 0 && e->ipeGammaY[0] == 11 && e->ipeGammaY[1] == 12 &&
+               e->arcBackGroundParam.index == 0;
+    });
 }
 
 TEST(TurboHdrAssembly, ShortEntriesCountAsAbsent) {

@@ -836,6 +836,7 @@ TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
                 }
             }
             s.note(out);
+            for (const std::string& m : s.messagesMatching("spotlightImgEnable: .*", ANDROID_LOG_INFO)) s.note(m);
             // The run logs the count it hands over (the expectation's number before its colon).
             const std::string count(k.expected, std::strchr(k.expected, ':'));
             s.note("count lines " + std::to_string(s.logged("turbohdr, i32ImgNum: " + count, ANDROID_LOG_INFO)));
@@ -862,7 +863,16 @@ TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
             turboHdrUnregisterV1(&s.request());
             if (outstandingBuffers() != 0) s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
         }, [&c] {
-            std::vector<std::string> e = {"process 0", c.expected, "count lines 1", "size line " + c.sizeLine};
+            // Rear spotlight: capture mode 2 with its switch; front: capture mode 3 with its own.
+            const auto on = [&c](int mode, const char* key) {
+                return c.capMode == mode && std::any_of(c.json.begin(), c.json.end(), [key](const auto& kv) {
+                           return kv.first == key && kv.second == "[1]";
+                       });
+            };
+            const std::string switches =
+                std::string("spotlightImgEnable: ") + (on(2, "com.tavro.diz.spotlight.enable") ? "1" : "0") +
+                ", frontSpotLightImageEnable: " + (on(3, "com.tavro.diz.singleportrait.spotlight.enable") ? "1" : "0");
+            std::vector<std::string> e = {"process 0", c.expected, switches, "count lines 1", "size line " + c.sizeLine};
             if (c.failNth != 0) {
                 e.push_back("error lines 1");
                 return e;

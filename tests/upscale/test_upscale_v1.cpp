@@ -282,7 +282,9 @@ TEST_F(UpscaleV1, GetInfoRegisterAndAMissingLibrary) {
     EXPECT_EQ(info.processTimeEstimate, 125);
     upScaleGetInfoFuncV1(&info);
     EXPECT_EQ(info.processTimeEstimate, 63);
-    upScaleUnregisterV1(nullptr);
+    log.take();
+    EXPECT_EQ(upScaleUnregisterV1(nullptr), 0);
+    EXPECT_EQ(bodiesAt(log.take(), "INFO"), (std::vector<std::string>{"E", "X"}));  // around the unload
     EXPECT_EQ(g_diz_upscale_lib, nullptr);
     log.take();
     EXPECT_EQ(upScaleLoadlibV1(), 0);
