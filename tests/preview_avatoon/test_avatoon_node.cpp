@@ -161,6 +161,11 @@ TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
         // Byte 4 of the pre-process record marks the copy.
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperInput orientation -1, 1, "), index == 4 ? 1u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperPreprocess("), s.preprocess);
+        // The pre-process record: copy byte, render size (render path only), lens, update, first load.
+        const std::string input = std::string("FuWrapperInput orientation -1, ") + (index == 4 ? "1" : "0") +
+                                  ", 32 x 16, " + (render ? "32 x 16" : "0 x 0") + ", lens 1, " +
+                                  std::to_string(update) + " " + (s.status == 2 ? "1" : "0") + ", ";
+        EXPECT_EQ(NodeTestRoot::countCalls(kNama, input), s.preprocess);
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperDoprocess("), s.doprocess);
         // The render record: NV21 code 4, the padded frame's size, row stride and scanline.
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperFrame format 4, 32 x 16, stride 48, scanline 16, "),
