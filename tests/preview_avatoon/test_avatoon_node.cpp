@@ -407,6 +407,25 @@ TEST_F(AvatoonNode, InitFramesAndUninitLoop) {
     }
 }
 
+// No memory for the library table: the registration fails and frames pass unrendered.
+TEST_F(AvatoonNode, NoMemoryForTheLibraryTable) {
+    standin_journal_clear(kNama);
+    log.take();
+    auto f = frame(0, nullptr);
+    int rc = 0;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f->data, true, &rc));
+    DIZMemTrace::clearFaults();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "avatoonRegister malloc DizAvatoonLibHandle failed!"), 1u);
+    auto g = frame(1, "{\"a\":1}");
+    EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(marker(*g), 20);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
+    stream.stop();
+}
+
 struct NamaLoadCase {
     const char* name;
     const char* variant;  // nullptr: no library
