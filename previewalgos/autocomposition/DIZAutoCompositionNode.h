@@ -38,7 +38,7 @@ private:
     void initLibrary();
     bool loadLibrary();
     void processingLoop();
-    bool processPass();
+    void processPass();
     void handOver(AlgoPreviewProcessData* frame);
     void releaseImage();
 

@@ -102,7 +102,7 @@ void DIZAutoCompositionNode::processingLoop() {
 }
 
 // One pass; the data mutex is held.
-bool DIZAutoCompositionNode::processPass() {
+void DIZAutoCompositionNode::processPass() {
     DIZTraceScope trace("DIZAutoCompositionNode::doProcessing");
     DIZ_LOGI(ALGO_AUTO_COMPOSITION, "E");
     const bool dump = nodeDebugProperty("persist.camera.autozoom.dump") != 0;
@@ -118,7 +118,7 @@ bool DIZAutoCompositionNode::processPass() {
     PassPicture picture(pictureSize);
     if (mYuvData == nullptr || picture.data() == nullptr || !mReady.load(std::memory_order_acquire)) {
         DIZ_LOGE(ALGO_AUTO_COMPOSITION, " m_yuvData NULL");
-        return false;
+        return;
     }
     int pw = mYuvWidth;
     int ph = mYuvHeight;
@@ -131,7 +131,7 @@ bool DIZAutoCompositionNode::processPass() {
     DIZ_LOGI(ALGO_AUTO_COMPOSITION,
              "convert click position: appClickX %d, appClickY %d, convertClickX %d, convertClickY %d", mTapX, mTapY, x,
              y);
-    if (!mReady.load(std::memory_order_acquire)) return false;
+    if (!mReady.load(std::memory_order_acquire)) return;
     DIZ_LOGI(ALGO_AUTO_COMPOSITION, "%s start", "auto zoom process");
     mStartTime = getPresentTime();
     AutoCropRect box{};
@@ -156,13 +156,12 @@ bool DIZAutoCompositionNode::processPass() {
     if (right <= left || bottom <= top) {
         DIZ_LOGE(ALGO_AUTO_COMPOSITION, "no crop box in the %dx%d picture", pw, ph);
         mResult = {};
-        return false;
+        return;
     }
     mResult = {uint32_t(left), uint32_t(top), uint32_t(right - left), uint32_t(bottom - top)};
     mResultValid = mCompositionOpen.load(std::memory_order_relaxed) ? processCompositionRect(&mResult, pw, ph) : true;
     convertResultRect(mOrientation, pw, ph, &mResult);
     DIZ_LOGI(ALGO_AUTO_COMPOSITION, "X");
-    return true;
 }
 
 }  // namespace android

@@ -327,7 +327,13 @@ TEST_F(AIColorNode, ThePlainEntryWhenTheTimestampedOneIsMissing) {
     for (const char* level : {"INFO", "ERROR"}) {
         const auto lines = NodeLogSwitch::messages(loaded, level, "ALGO_AICOLOR");
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& m) { return m.rfind("aicolorLoadLib dlsym ARC_DCPLV_ProcessEX failed ", 0) == 0; }),
+                                [](const std::string& m) {
+                                    // The loader's error text closes the line.
+                                    const std::string tail = "undefined symbol: ARC_DCPLV_ProcessEX";
+                                    return m.rfind("aicolorLoadLib dlsym ARC_DCPLV_ProcessEX failed ", 0) == 0 &&
+                                           m.size() >= tail.size() &&
+                                           m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+                                }),
                   std::string(level) == "INFO" ? 1 : 0)
             << level;
     }

@@ -693,9 +693,14 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
 // The library's version picks the filter: only the first filter moves a lone second class up, so
 // the frame's scene type is that class for versions other than 1 and 2.
 TEST_F(AsdFixture, LibraryVersionPicksTheFilter) {
-    for (const auto& [version, type] : {std::pair{"1_AISD", 2}, {"2_AISD", 0}, {"3_AISD", 0}}) {
-        SCOPED_TRACE(version);
-        script("[{\"cls\": 0, \"cls1\": 2, \"cls_num\": 2}]", version);
+    const struct {
+        const char* version;
+        int cls;
+        int type;
+    } cases[] = {{"1_AISD", 0, 2}, {"2_AISD", 0, 0}, {"3_AISD", 0, 0}, {"2_AISD", 2, 2}};
+    for (const auto& [version, cls, type] : cases) {
+        SCOPED_TRACE(std::string(version) + " class " + std::to_string(cls));
+        script("[{\"cls\": " + std::to_string(cls) + ", \"cls1\": 2, \"cls_num\": 2}]", version);
         log.take();
         runIcons(1);
         EXPECT_EQ(linesAt(log.take(), "INFO", "aiSceneType: " + std::to_string(type) + ", currIcon: 0, ", false), 1u);

@@ -163,6 +163,11 @@ TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
         // Byte 4 of the pre-process record marks the copy.
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperInput orientation -1, 1, "), index == 4 ? 1u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperPreprocess("), s.preprocess);
+        // The pre-process record: copy byte, render size (render path only), lens, update, first load.
+        const std::string input = std::string("FuWrapperInput orientation -1, ") + (index == 4 ? "1" : "0") +
+                                  ", 32 x 16, " + (render ? "32 x 16" : "0 x 0") + ", lens 1, " +
+                                  std::to_string(update) + " " + (s.status == 2 ? "1" : "0") + ", ";
+        EXPECT_EQ(NodeTestRoot::countCalls(kNama, input), s.preprocess);
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperDoprocess("), s.doprocess);
         // The render record: NV21 code 4, the padded frame's size, row stride and scanline.
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperFrame format 4, 32 x 16, stride 48, scanline 16, "),
@@ -402,6 +407,25 @@ TEST_F(AvatoonNode, InitFramesAndUninitLoop) {
         }
         EXPECT_EQ(stream.stop(), 0);
     }
+}
+
+// No memory for the library table: the registration fails and frames pass unrendered.
+TEST_F(AvatoonNode, NoMemoryForTheLibraryTable) {
+    standin_journal_clear(kNama);
+    log.take();
+    auto f = frame(0, nullptr);
+    int rc = 0;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f->data, true, &rc));
+    DIZMemTrace::clearFaults();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "avatoonRegister malloc DizAvatoonLibHandle failed!"), 1u);
+    auto g = frame(1, "{\"a\":1}");
+    EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(marker(*g), 20);
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
+    stream.stop();
 }
 
 struct NamaLoadCase {

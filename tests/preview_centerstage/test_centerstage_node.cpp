@@ -480,10 +480,19 @@ TEST_F(CenterStageNode, RegionsFollowTheReframedPicture) {
             matix += t;
         }
         EXPECT_TRUE(has(lines, matix + ")")) << matix;
-        // The same metadata block again: the regions read before are kept.
+        // The same metadata block again: the regions read before are kept. Its face entry now holds
+        // one face: only that one is written back, the entry stored after it stays as it was.
+        f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, {1000, 600, 1400, 1100});
+        const std::vector<int32_t> after = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+        f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_LANDMARKS, after);
         EXPECT_EQ(run(*f).status, 0);
         EXPECT_EQ(NodeLogSwitch::count(log.take(), "same logical meta!"), 1u);
         EXPECT_EQ(node->mappingState().faces[0].x, 240);
+        EXPECT_EQ(faces(*f).size(), 4u);
+        void* data = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(f->metaOf(0), ANDROID_STATISTICS_FACE_LANDMARKS, &data, &count), 0);
+        EXPECT_EQ(std::vector<int32_t>(static_cast<const int32_t*>(data), static_cast<const int32_t*>(data) + count), after);
         stream.stop();
     }
 }
