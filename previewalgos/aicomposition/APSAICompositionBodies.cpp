@@ -180,6 +180,7 @@ void APSAICompositionNode::smoothBodyInfo(AlgoPreviewProcessData* data, Composit
         } else if (frameDelta > 14) {
             p.smoothCnt = 0;
         } else if (p.smoothCnt >= 7) {
+            // Kept as the rule reads: a slot stored unheld always has a count below 7.
             p.isSmoothing = 1;
             p.smoothCnt = 1;
         }

@@ -266,6 +266,7 @@ void APSAICompositionNode::multiObjectComposition(AlgoPreviewProcessData* data, 
         if (merged[i]) list.erase(list.begin() + long(i));
     weigh();
     if (m_CacheSubject.objects.empty()) {
+        // Equal weights have no set order; a stable sort keeps them in list order.
         std::stable_sort(list.begin(), list.end(),
                          [](const SingleSubject& a, const SingleSubject& b) { return a.rectArea > b.rectArea; });
     } else {

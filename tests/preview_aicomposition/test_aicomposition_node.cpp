@@ -1058,6 +1058,12 @@ TEST_F(AiCompositionNode, BodySmoothingCountersAndSwitch) {
         // Exactly 10 % is no resize: the size is held.
         {"a change of 10 %", {{1, 8, 1, 4, face, upper, "1"}, {9, 9, 1, 4, face, {100, 100, 110, 110}, "1"}},
          "100,100,100,100"},
+        // Each side's change is measured against the previous size: 11 % taller is a resize
+        // (3/7 of the way), 10 % narrower is not.
+        {"a height 11 % larger", {{1, 8, 1, 4, face, upper, "1"}, {9, 9, 1, 4, face, {100, 100, 100, 111}, "1"}},
+         "100,100,100,104"},
+        {"a width 10 % smaller", {{1, 8, 1, 4, face, upper, "1"}, {9, 9, 1, 4, face, {100, 100, 90, 100}, "1"}},
+         "100,100,100,100"},
         // A jump of exactly seven keeps the slot held: 3/7 of the way on frame 15, 4/7 on 16.
         {"a jump of seven frames",
          {{1, 8, 1, 4, face, upper, "1"}, {15, 15, 1, 4, face, grown, "1"},

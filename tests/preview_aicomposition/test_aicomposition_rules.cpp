@@ -168,6 +168,11 @@ TEST_F(AiCompositionRules, SimulatedRequestIdsFollowTheDetector) {
         seen.push_back(fresh.requestId());
     }
     EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2, 1}));
+    // A node that never read the switch is not simulating: its request id stays 0.
+    APSAICompositionNode idle;
+    auto r = aicomp::record({object(1, 4, 10, 10, 8, 8)}, 5);
+    idle.convertMultiObjInfo(&r, f.data(), 64, 48);
+    EXPECT_EQ(idle.requestId(), 0u);
 }
 
 // The windows in a 640 x 480 frame, worked out from the margin and zoom rules by hand.
@@ -1155,7 +1160,11 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     EXPECT_EQ(f.luma(120, 180), 0);
     const int magenta[3] = {255, 0, 255};
     node.drawRect(f.data(), {10, 10, 100, 100}, 8, magenta);
+    // All four samples of the corner block.
     EXPECT_EQ(f.luma(8, 8), 255);
+    EXPECT_EQ(f.luma(9, 8), 255);
+    EXPECT_EQ(f.luma(8, 9), 255);
+    EXPECT_EQ(f.luma(9, 9), 255);
     EXPECT_EQ(f.luma(107, 107), 255);
     EXPECT_EQ(f.luma(108, 108), 20);
     EXPECT_EQ(f.luma(50, 50), 20);

@@ -933,10 +933,15 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         in.clsOut[0] = {11, 0.7f};
         in.detNum = 1;
         in.detOut[0] = {0.8f, 22, {0.1f, 0.2f, 0.3f, 0.4f}, 0.04f};
+        in.moire = 1;
+        in.pureColor = 7;
         android::ai_scene_result_t out{};
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, platform == 1 ? 0 : 11) << platform;
         EXPECT_EQ(out.detOut[0].cls, platform == 1 ? 0 : 22) << platform;
+        // The moire and pure colour flags are cleared on either platform.
+        EXPECT_EQ(int(out.moire), 0) << platform;
+        EXPECT_EQ(out.pureColor, 0) << platform;
     }
     android::setPlatform(1);
     p.param().orientation = 90;

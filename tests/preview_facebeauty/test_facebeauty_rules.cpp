@@ -140,6 +140,20 @@ TEST(FaceBeautyRules, SkinTableVoteDecidesEveryTwentyOneFrames) {
         EXPECT_EQ(lut, w.type) << (&w - windows);
         before = lut;
     }
+    // A window without a winner keeps the type and its votes: 7 dark, 7 high, 7 low keep high;
+    // then 4 dark of the next window make 11 and dark face wins over 17 high.
+    const auto vote = [&lut](float ratio, int32_t temperature, int times) {
+        for (int i = 0; i < times; ++i) android::adjustSkinLutType(ratio, temperature, &lut);
+    };
+    vote(0.8f, 5000, 21);
+    ASSERT_EQ(lut, 2);
+    vote(0.3f, 4000, 7);
+    vote(0.8f, 5000, 7);
+    vote(0.8f, 3000, 7);
+    EXPECT_EQ(lut, 2) << "no winner";
+    vote(0.3f, 4000, 4);
+    vote(0.8f, 5000, 17);
+    EXPECT_EQ(lut, 1) << "votes carried over";
     // A node's construction clears the counters too: earlier votes do not count.
     android::resetPfbLutVote();
     for (int frame = 1; frame <= 21; ++frame) android::adjustSkinLutType(0.3f, 4000, &lut);
@@ -395,6 +409,8 @@ TEST(FaceBeautyRules, OutsideAppText) {
         {R"([1, 2])", true, -1, -1, -1, {"[ERROR]jsonObjectPtr is null!"}},
         // "fbParam" is read only as a text.
         {R"({"isOpen": 1, "fbParam": 7})", true, -1, -1, -1, {"isFbOpen: 1"}},
+        // A null "isOpen" holds no integer: the flag is left as it was.
+        {R"({"isOpen": null, "fbParam": "4"})", true, 4, -1, -1, {"paramStr: 4"}},
     };
     NodeLogSwitch logSwitch;
     LogCapture log;

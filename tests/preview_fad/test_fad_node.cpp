@@ -790,34 +790,42 @@ TEST_F(FadNode, TrackedFaceEntriesCarryTheirIdAndWord) {
     start(*f0);
     waitReady(*f0);
     constexpr uint32_t kStride = 144;
-    std::vector<uint8_t> luma(kStride * kH, 30);
-    for (uint32_t y = 20; y < 36; ++y)
-        for (uint32_t x = 40; x < 64; ++x) luma[y * kStride + x] = 220;
-    android::FDPerFrameSettings settings;
-    settings.frameIndex = 7;
-    settings.luma = luma.data();
-    android::FDSWEngineFrameInfo info;
-    info.fdFrameWidth = kW;
-    info.fdFrameHeight = kH;
-    info.stride = kStride;
-    info.scanline = kH;
-    info.current = info.reference = {kW, kH};
-    info.crop = {0, 0, kW, kH};
-    auto roi = std::make_unique<android::CVFaceROIInformation>();
-    auto* fad = static_cast<android::APSFADNode*>(node);
-    ASSERT_EQ(fad->runFAD(&settings, roi.get(), &info), 0);
-    EXPECT_EQ(roi->faceCount, 1u);
-    EXPECT_EQ(roi->frameIndex, 7u);
-    const android::FaceROIEntry& cur = roi->faceROICur[0];
-    EXPECT_EQ(cur.id, 1u);
-    EXPECT_EQ(cur.word, 540u);
-    EXPECT_EQ(cur.rect.left, 40u);
-    EXPECT_EQ(cur.rect.top, 20u);
-    EXPECT_EQ(cur.rect.width, 23u);
-    EXPECT_EQ(cur.rect.height, 23u);
-    for (const android::FaceROIEntry* ref : {&roi->faceROIRef[0], &roi->faceROIRefCopy[0]}) {
-        EXPECT_EQ(ref->id, 1u);
-        EXPECT_EQ(ref->word, 540u);
+    // A bright 24 x 16 patch, inside the image and against its top and left edges: the square
+    // takes the longer side, 23.
+    const struct {
+        uint32_t left, top;
+    } cases[] = {{40, 20}, {40, 0}, {0, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+        std::vector<uint8_t> luma(kStride * kH, 30);
+        for (uint32_t y = c.top; y < c.top + 16; ++y)
+            for (uint32_t x = c.left; x < c.left + 24; ++x) luma[y * kStride + x] = 220;
+        android::FDPerFrameSettings settings;
+        settings.frameIndex = 7;
+        settings.luma = luma.data();
+        android::FDSWEngineFrameInfo info;
+        info.fdFrameWidth = kW;
+        info.fdFrameHeight = kH;
+        info.stride = kStride;
+        info.scanline = kH;
+        info.current = info.reference = {kW, kH};
+        info.crop = {0, 0, kW, kH};
+        auto roi = std::make_unique<android::CVFaceROIInformation>();
+        auto* fad = static_cast<android::APSFADNode*>(node);
+        ASSERT_EQ(fad->runFAD(&settings, roi.get(), &info), 0);
+        EXPECT_EQ(roi->faceCount, 1u);
+        EXPECT_EQ(roi->frameIndex, 7u);
+        const android::FaceROIEntry& cur = roi->faceROICur[0];
+        EXPECT_EQ(cur.id, 1u);
+        EXPECT_EQ(cur.word, 540u);
+        EXPECT_EQ(cur.rect.left, c.left);
+        EXPECT_EQ(cur.rect.top, c.top);
+        EXPECT_EQ(cur.rect.width, 23u);
+        EXPECT_EQ(cur.rect.height, 23u);
+        for (const android::FaceROIEntry* ref : {&roi->faceROIRef[0], &roi->faceROIRefCopy[0]}) {
+            EXPECT_EQ(ref->id, 1u);
+            EXPECT_EQ(ref->word, 540u);
+        }
     }
     stop();
     g_PropEnableFlag = false;
@@ -1127,6 +1135,10 @@ TEST_F(FadNode, NativeBlocksOfTheSetUpThatCannotBeMade) {
             EXPECT_EQ(driver->runFrame(&f->data).status, 0);
         } else {
             EXPECT_FALSE(node->getEnable(&f0->data));
+            // The set-up itself reports the missing block.
+            DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+            EXPECT_EQ(static_cast<android::APSFADNode*>(node)->doFADInit(), -1);
+            DIZMemTrace::failNthAllocation(0);
         }
         stop();
     }

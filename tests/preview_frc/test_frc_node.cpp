@@ -91,6 +91,9 @@ protected:
     }
     void TearDown() override {
         stop();
+        // The hint client goes with its node.
+        for (const auto& call : android::DIZTunelo::calls())
+            EXPECT_EQ(android::DIZTunelo::fromAddress(reinterpret_cast<intptr_t>(call.client)), nullptr);
         frames.clear();
         for (void* b : buffers) DIZMemTrace::HardwareBuff::release(b);
         buffers.clear();
