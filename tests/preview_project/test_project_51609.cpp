@@ -646,6 +646,30 @@ TEST_F(Project51609, ProcessingTriggerByTotalMemory) {
         r.rig.decision->afterProcess(&request);
         request.pParamsHolder = nullptr;
     }
+    // Without the table's memory variables both count as 0: any free memory is enough.
+    ProjectRig r("51609", triggers);
+    r.init(0, {{"total_memory", std::to_string(13999 * MiB)}});
+    DizPreviewDecisionTree::mInt32Var.clear();
+    android::DIZTunelo client("request");
+    android::DIZParamsHolder holder;
+    holder.setValue("vrms_ptr", addressOf51609(&client));
+    holder.setValue("super_night_scene", "15");
+    holder.setValue("avai_memory", "1000");
+    holder.setValue("decision_ptr", "1");
+    android::AlgoProcessData request;
+    request.pParamsHolder = &holder;
+    android::DIZTunelo::clearCalls();
+    LogMasksOn masks;
+    LogCapture cap;
+    r.rig.decision->beforeProcess(&request);
+    EXPECT_EQ(linesAt(cap.take(), "INFO", "isUseTHDRAction:1, availMem 1000, totalMem:" +
+                                              std::to_string(gDizPd.settings.sTotalMemory) + ", availMemSizeTrigger:0"),
+              1u);
+    const auto calls = android::DIZTunelo::calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].action, 7);
+    r.rig.decision->afterProcess(&request);
+    request.pParamsHolder = nullptr;
 }
 
 TEST_F(Project51609, AddFrameAndProcessingHints) {
