@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,17 @@ TEST_F(CaptureDecisionTest, AutomaticRoadBuildsOneHostStagePerUnit) {
     EXPECT_EQ(mode.updatePipelines(req.get(), built, builtCount), n);
     EXPECT_EQ(builtCount, n);
     EXPECT_EQ(built.size(), out.size());
+    // Units built without the ones they name (single portrait without its pre-stage and face
+    // beauty) wait only for stages of the list.
+    auto portrait = request({DIZ_ALGO_SINGLE_PORTRAIT}, 1, 3);
+    built.clear();
+    ASSERT_GT(mode.updatePipelines(portrait.get(), built, builtCount), 0);
+    std::set<std::string> stages{"endCaptureParallelProc", " "};
+    for (const ProcPipeline& p : built) stages.insert(p.pipelineName);
+    EXPECT_TRUE(stages.count("dvAridoSegmentProcess"));
+    for (const ProcPipeline& p : built) {
+        for (const std::string& dep : p.dependency) EXPECT_TRUE(stages.count(dep)) << p.pipelineName << " waits for " << dep;
+    }
 
     // With the trace switch on, the call is one trace section, also when no builder is found;
     // a missing request opens none, and with the switch off nothing is traced.

@@ -299,6 +299,9 @@ TEST_F(StageOpsTest, PreSendFramesFormAChainThatTheTargetWaitsFor) {
     a.clear();
     ProcPipelineC& target = a.add("T");
     for (int d = 0; d < 99; ++d) snprintf(target.dependency[d], sizeof(target.dependency[d]), "d%d", d);
+    a.add("stale", {"s0", "s1", "s2", "s3"}, {1001, 1002, 1003});  // a left-over record past the count
+    a.records[1].state = 5;
+    a.count = 1;
     mode.addPreSendFramePipeline(a.data(), req.get(), a.count, 0, "T", "T", static_cast<SubAlgoType>(1064), false);
     EXPECT_EQ(a.count, 1);
     mode.addPreSendFramePipeline(a.data(), req.get(), a.count, 1, "T", "T", static_cast<SubAlgoType>(1064), false);
@@ -308,6 +311,11 @@ TEST_F(StageOpsTest, PreSendFramesFormAChainThatTheTargetWaitsFor) {
     EXPECT_EQ(step[0].funcType, ALGO_FUNC_PREPROCESS);
     EXPECT_EQ(step[0].processType, 1);
     EXPECT_EQ(step[1].subAlgo, 0);
+    // The new stage is built on a zeroed record: nothing of the left-over one remains.
+    EXPECT_EQ(step[1].funcType, 0);
+    EXPECT_EQ(step[2].subAlgo, 0);
+    EXPECT_EQ(a.records[1].state, 0);
+    EXPECT_EQ(deps(a.records[1]), (Names{"receivePreSendFrameNo0", "T"}));
     EXPECT_STREQ(a.records[0].dependency[99], "preUnpackAndSendFrame0");
 }
 

@@ -159,6 +159,7 @@ TEST_F(TraversalCases, CaptureModeSearch) {
         {"not_eq skips its value", {relation("captureMode", "not_eq", 0)}, {}, {1}, true, 1, 0},
         {"not_eq list skips the list", {relation("captureMode", "not_eq", 0)}, {0, 1, 2}, {1}, true, 3, 0},
         {"a fixed camera must fit the mode", {relation("cameraId", "eq", 1)}, {}, {1}, true, 5, 1},
+        {"only the front camera supports it", {relation("captureMode", "not_eq", 0)}, {0, 1, 2, 3}, {1}, true, 4, 1},
         {"the last algorithm decides", {}, {}, {2, 1}, true, 0, 0},
         {"the last algorithm unlisted", {}, {}, {1, 2}, false, 0, 0},
         {"empty list is never supported", {}, {}, {}, false, 0, 0},

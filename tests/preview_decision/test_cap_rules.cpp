@@ -1162,13 +1162,42 @@ TEST_F(CapRules, SatNightZoomDecisionClearsBothOutputs) {
 }
 
 TEST_F(CapRules, BokehSatAndFront) {
-    for (const auto& [lux, type] : std::vector<std::pair<int, int>>{{130, 1}, {131, 2}}) {
+    // Multi-frame bokeh above lux 130, from DRC 151 on, or in operation mode 32784.
+    struct SwmfRow {
+        int lux, drc, operationMode;
+        int type, bokeh, bracket;  // bracket 7 is the value before the call
+    } const swmf[] = {{130, 150, 32785, 1, 0, 7}, {131, 150, 32785, 2, 1, 0}, {130, 151, 32785, 2, 1, 0},
+                      {130, 150, 32784, 2, 1, 0}};
+    for (const SwmfRow& r : swmf) {
+        SCOPED_TRACE("lux " + std::to_string(r.lux) + " drc " + std::to_string(r.drc) + " mode " +
+                     std::to_string(r.operationMode));
         SetUp();
-        gDizPd.parse.sFwkDrc = 150;
-        md.inputParam.operationMode = 32785;
+        gDizPd.parse.sFwkDrc = r.drc;
+        md.inputParam.operationMode = r.operationMode;
+        tr().bracketMode = 7;
         DizCapModeRearBokeh rule;
-        rule.swmfModeDecision(lux, md);
-        EXPECT_EQ(md.finalResult.decisionFeatureType, type) << lux;
+        rule.swmfModeDecision(r.lux, md);
+        EXPECT_EQ(md.finalResult.decisionFeatureType, r.type);
+        EXPECT_EQ(tr().bokehDecision, r.bokeh);
+        EXPECT_EQ(tr().bracketMode, r.bracket);
+        EXPECT_EQ(tr().decisionSceneMode, 4);
+    }
+    // SAT zoom threshold: 1.2 times the base (1 from zoom 1 on, else the minimum ratio or 0.66).
+    struct ZoomRow {
+        float minZoom, zoom;
+        int zoomType;
+    } const zooms[] = {{0.0f, 0.7f, 0}, {0.0f, 0.8f, 3}, {0.5f, 0.59f, 0}, {0.5f, 0.61f, 3},
+                       {0.0f, 1.1f, 0}, {0.0f, 1.2f, 3}};
+    for (const ZoomRow& r : zooms) {
+        SCOPED_TRACE("min " + std::to_string(r.minZoom) + " zoom " + std::to_string(r.zoom));
+        SetUp();
+        resetDizPreviewStatics();
+        pm().minZoomRatio = r.minZoom;
+        md.inputParam.zoomRatio = r.zoom;
+        DizCapModeSatNormal rule;
+        EXPECT_EQ(rule.zoomCaptureFeatureDecision(md), 0);
+        EXPECT_EQ(tr().captureZoomType, r.zoomType);
+        EXPECT_EQ(tr().zoomFeature, r.zoomType);  // without HDR: 3 at or past the threshold, else 0
     }
     SetUp();
     md.inputParam.zoomRatio = 0.8f;

@@ -124,6 +124,7 @@ TEST_F(MtkDecision, InsertAndRemoveOnTheSixteenEntryList) {
     const std::vector<int> tail = flagList({8, 0, 45});
     EXPECT_TRUE(M::listContainFlag(45, tail.data()));
     EXPECT_FALSE(M::listContainFlag(37, tail.data()));
+    EXPECT_FALSE(M::listContainFlag(45, nullptr));  // no list holds no flag
 }
 
 TEST_F(MtkDecision, SceneEditsOfTheAlgorithmList) {

@@ -614,18 +614,28 @@ TEST(Project51609AtLoad, NoCaptureIsPending) { EXPECT_EQ(kPendingAtLoad, 0); }
 
 // The processing hint's memory trigger: the low one below 14000 MiB of total memory, the high
 // one from it. 3000 MiB free is enough for the 2048 MiB trigger, not for the 4096 MiB one.
+// Without the table's memory variables both count as 0: any free memory is enough.
 TEST_F(Project51609, ProcessingTriggerByTotalMemory) {
     const char* triggers = R"({"com.tavro.diz.params.availmemory.trigger": [4096, 2048]})";
     const long long MiB = 1048576;
-    const std::string avail = std::to_string(3000 * MiB);
-    for (const long long total : {13999LL, 14000LL}) {
+    struct Row {
+        long long total;  // MiB
+        bool dropVariables;
+        long long avail, trigger;
+        bool enough;
+    } const rows[] = {{13999, false, 3000 * MiB, 2048 * MiB, true},
+                      {14000, false, 3000 * MiB, 4096 * MiB, false},
+                      {13999, true, 1000, 0, true}};
+    for (const Row& row : rows) {
+        const std::string at = std::to_string(row.total) + (row.dropVariables ? " without variables" : "");
         ProjectRig r("51609", triggers);
-        r.init(0, {{"total_memory", std::to_string(total * MiB)}});
+        r.init(0, {{"total_memory", std::to_string(row.total * MiB)}});
+        if (row.dropVariables) DizPreviewDecisionTree::mInt32Var.clear();
         android::DIZTunelo client("request");
         android::DIZParamsHolder holder;
         holder.setValue("vrms_ptr", addressOf51609(&client));
         holder.setValue("super_night_scene", "15");
-        holder.setValue("avai_memory", avail);
+        holder.setValue("avai_memory", std::to_string(row.avail));
         holder.setValue("decision_ptr", "1");
         android::AlgoProcessData request;
         request.pParamsHolder = &holder;
@@ -633,16 +643,16 @@ TEST_F(Project51609, ProcessingTriggerByTotalMemory) {
         LogMasksOn masks;
         LogCapture cap;
         r.rig.decision->beforeProcess(&request);
-        const bool low = total < 14000;
-        EXPECT_EQ(linesAt(cap.take(), "INFO", std::string("isUseTHDRAction:") + (low ? "1" : "0") + ", availMem " + avail +
-                                                  ", totalMem:" + std::to_string(gDizPd.settings.sTotalMemory) +
-                                                  ", availMemSizeTrigger:" + std::to_string((low ? 2048 : 4096) * MiB)),
+        EXPECT_EQ(linesAt(cap.take(), "INFO", std::string("isUseTHDRAction:") + (row.enough ? "1" : "0") + ", availMem " +
+                                                  std::to_string(row.avail) + ", totalMem:" +
+                                                  std::to_string(gDizPd.settings.sTotalMemory) +
+                                                  ", availMemSizeTrigger:" + std::to_string(row.trigger)),
                   1u)
-            << total;
+            << at;
         // Enough memory takes the super-night action 7; otherwise the base's hint, action 0.
         const auto calls = android::DIZTunelo::calls();
-        ASSERT_EQ(calls.size(), 1u) << total;
-        EXPECT_EQ(calls[0].action, low ? 7 : 0) << total;
+        ASSERT_EQ(calls.size(), 1u) << at;
+        EXPECT_EQ(calls[0].action, row.enough ? 7 : 0) << at;
         r.rig.decision->afterProcess(&request);
         request.pParamsHolder = nullptr;
     }

@@ -496,6 +496,8 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
          {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}, "2", "1", 0, 0},
         {"both in flight again", Refs, {{"capture_algo_list", "[diz_algo_turbo_hdr, diz_algo_mfnr]"}}, {}, "2", "1", 1, 1},
         {"nothing cached any more: every count cleared", After, {{"decision_ptr", "1"}}, {}, "2", "1", 0, 0},
+        {"MFNR again", Before, {{"capture_feature_type", "3"}}, {}, "2", "2", 0, 0},
+        {"turbo raw ends the MFNR run", Before, {{"capture_feature_type", "73"}}, {}, "3", "0", 0, 0},
     };
     for (const Step& s : steps) {
         android::DIZParamsHolder p;

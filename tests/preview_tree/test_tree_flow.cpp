@@ -1093,6 +1093,17 @@ TEST_F(TreeFlow, TimedDebugModesCountFramesAndTimeConditionNodes) {
             EXPECT_TRUE(walked.empty());
         }
     }
+    // A new init restarts the statistics and reads their switch again.
+    ASSERT_GT(rig.decision->mTimeCost->mProcCnt, 0u);
+    LogMasksOn masks;
+    LogCapture cap;
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    const TimeCostStatistics& stats = *rig.decision->mTimeCost;
+    EXPECT_EQ(stats.mProcCnt, 0u);
+    EXPECT_EQ(stats.mTotalCost, 0u);
+    EXPECT_EQ(stats.mMaxCost, 0u);
+    EXPECT_EQ(stats.mAverageCost, 0u);
+    EXPECT_EQ(linesAt(cap.take(), "INFO", "PreviewDecision cost statistics enable: ", false), 1u);
 }
 
 // The base decision's HDR icon hold (up to 5 in front normal capture) and the fusion sensor mask

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "DIZMemTrace.h"
@@ -125,6 +126,31 @@ TEST_F(TriggerPolicyTest, TheQuestionCarriesTheTriggerFlags) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].request[1].value, "specified");
     EXPECT_EQ(q[0].request[2].value, "1");
+    cap.remove();
+}
+
+// The reported wait is whole milliseconds of the pause itself: never negative and never longer
+// than the step that held it.
+TEST_F(TriggerPolicyTest, ReportedPauseWaitIsWithinTheStepsOwnDuration) {
+    Capture cap(30, {DIZ_ALGO_TURBO_HDR});
+    cap.add();
+    logs.clear();
+    const auto start = std::chrono::steady_clock::now();
+    cap.run("turboHDRProc");
+    const long long stepMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const std::string head = "job=30, wait pause time=";
+    int reported = -1;
+    size_t lines = 0;
+    for (const LogLine& l : logs.all()) {
+        const size_t at = l.text.find(head);
+        if (at == std::string::npos) continue;
+        ++lines;
+        reported = std::atoi(l.text.c_str() + at + head.size());
+    }
+    ASSERT_EQ(lines, 1u);
+    EXPECT_GE(reported, 0);
+    EXPECT_LE(reported, stepMs);
     cap.remove();
 }
 
