@@ -407,18 +407,28 @@ TEST(BlurlessMeta, MultiExposureModesAndKeepFov) {
         EXPECT_EQ(p5.isMDHdr, mode != 5 ? 1 : 0) << mode;
         EXPECT_EQ(p5.keepFovEnable, mode != 5 ? 1 : 0) << mode;
     }
-    // Capture mode 3 keeps the field of view with one face or more.
-    for (int32_t count : {1, 0}) {
-        SCOPED_TRACE(count);
+    // With one face or more, capture mode 3 keeps the field of view; version 6 also mode 2.
+    struct Row {
+        int mode;
+        int32_t count;
+        int32_t v45, v6;
+    };
+    for (const Row& c : {Row{3, 1, 1, 1}, Row{3, 0, 0, 0}, Row{2, 1, 0, 1}, Row{2, 0, 0, 0}, Row{4, 1, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.mode << " " << c.count);
         auto b = burst({vendorInt("com.tavro.BracketMode", 5),
-                        vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord({{16, 16, 32, 32}}, 640, 480, 90, count))},
-                       1, 3);
-        vd_blurless_param_t p4 = sized(4000, 3000), p5 = sized(4000, 3000);
+                        vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord({{16, 16, 32, 32}}, 640, 480, 90, c.count))},
+                       1, c.mode);
+        vd_blurless_param_t p4 = sized(4000, 3000), p5 = sized(4000, 3000), p6 = sized(4000, 3000);
         BlurlessFaces faces{};
+        BlurlessFrameFaces blocks[kBlurlessFaceFrames] = {};
         getAlgoMetaData_v4(&p4, &b->pd(), faces);
         getAlgoMetaData_v5(&p5, &b->pd(), 1, faces, 0);
-        EXPECT_EQ(p4.keepFovEnable, count);
-        EXPECT_EQ(p5.keepFovEnable, count);
+        getAlgoMetaData_v6(&p6, &b->pd(), 1, blocks);
+        EXPECT_EQ(p4.keepFovEnable, c.v45);
+        EXPECT_EQ(p5.keepFovEnable, c.v45);
+        EXPECT_EQ(p6.keepFovEnable, c.v6);
+        EXPECT_EQ(p6.frameInfo.hasFace, c.count);
+        EXPECT_EQ(p6.frameInfo.mask, c.count >= 1 ? 1 : 2);
     }
     DIZJsonParser::removeJsonValue("IS_NEWBLURLESSLIB_SUPPORTKEEPFOV", kSensor);
 }

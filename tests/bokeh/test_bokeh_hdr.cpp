@@ -184,7 +184,9 @@ TEST_F(BokehHdrEngine, IncompleteSetUpIsNotStarted) {
     EXPECT_FALSE(run(a.data(), b.data()));
     EXPECT_EQ(1u, logged("memalloc failed"));
     EXPECT_EQ(1u, logged("parameters incomplete, not started"));
+    // Neither generation's wait reports a run that never started as done.
     EXPECT_FALSE(bokeh_hdr_wait_for_routine_done(&engine_));
+    EXPECT_FALSE(bokeh_hdr_wait_for_routine_done_V1(&engine_));
     EXPECT_EQ(b, bIn);
     EXPECT_EQ(standin_journal_count(kLib), 0u);  // no library call
     bokeh_hdr_destory_engine(&engine_);

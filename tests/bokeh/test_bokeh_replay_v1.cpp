@@ -444,10 +444,12 @@ TEST(BokehReplayV1, HdrGroupsOfBothGenerations) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freshFolder(c.extra);
-        const std::string frame(16 * 2 * 3 / 2, 'y');
-        for (const std::string& name : group) {
-            if (std::find(c.skip.begin(), c.skip.end(), name) != c.skip.end() || name == "12_params.bin") continue;
-            std::ofstream(dumpDir() + name, std::ios::binary) << frame;
+        // Each frame file of its own byte: master bright, master dark, slave bright, slave dark.
+        const char fill[] = "BdSs";
+        for (size_t k = 0; k < 4; ++k) {
+            const std::string& name = group[k];
+            if (std::find(c.skip.begin(), c.skip.end(), name) != c.skip.end()) continue;
+            std::ofstream(dumpDir() + name, std::ios::binary) << std::string(16 * 2 * 3 / 2, fill[k]);
         }
         const bool params = std::find(c.skip.begin(), c.skip.end(), "12_params.bin") == c.skip.end();
         if (params) {
@@ -511,9 +513,14 @@ TEST(BokehReplayV1, HdrGroupsOfBothGenerations) {
         if (!c.failure.empty()) EXPECT_EQ(linesAt(log.take(), "ERROR", c.failure), 1u);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
         if (rc != 0) continue;
-        EXPECT_EQ(slots[0][47], 'y');
+        const bool darkRead = std::find(c.skip.begin(), c.skip.end(), "12HdrMasterdark.yuv") == c.skip.end();
+        EXPECT_EQ(slots[0][47], 'B');
         EXPECT_EQ(slots[0][48], 0xEE);
-        EXPECT_EQ(slots[3][9], 'y');
+        EXPECT_EQ(slots[1][47], darkRead ? 'd' : 0xEE);  // a created empty file reads nothing
+        EXPECT_EQ(slots[2][0], 'S');
+        EXPECT_EQ(slots[2][47], 'S');
+        EXPECT_EQ(slots[2][48], 0xEE);
+        EXPECT_EQ(slots[3][9], 's');
         EXPECT_EQ(slots[3][10], 0xEE);  // bounded by the slot
         // The host's byte positions: 2 at 40, the block from 100 cleared, the count at 11428, the
         // left, top, width and height tables at 140, 180, 220 and 260, the per-face values at 380.

@@ -12,6 +12,7 @@
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "faceinfo/FaceShared.h"
 #include "facebeauty/v1/AiFaceBeauty/FbDefaultSetsV1.h"
 #include "facebeauty/v1/AiFaceBeauty/ParamAdjustV1.h"
@@ -248,12 +249,15 @@ TEST_F(FactoryBench, OtherApplicationSetReadOnceOverItsDefault) {
     std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/no/such/folder/");
     info.camera_type = 3;
     info.stream_type = 1;
-    // The reader's lines go to the module logger, not to the tag it is given.
+    // The reader's lines go to the module logger, not to the tag it is given; the set read is
+    // logged at debug level, the built-in other-app platform id 1 last.
+    LogMasksOn masks;
     log.take();
     EXPECT_EQ(factory->getParamFromFile3rd(&param, &info), 0);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(fbtest::moduleLines(lines, "ERROR", "access path '/no/such/folder/' failed!!!"), 1);
     EXPECT_EQ(fbtest::countLogged(lines, "access path"), 1);
+    EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", "wechatPlatformId:1\n"), 1);
     EXPECT_FALSE(param.set3rdToRead);
     fbv1::FaceBeautyParam_t values{};
     values.skinSoften = 30;
@@ -265,6 +269,7 @@ TEST_F(FactoryBench, OtherApplicationSetReadOnceOverItsDefault) {
     param.mSet3rd->inputFbParamScale[1] = 0.5f;
     EXPECT_EQ(factory->getParamFromFile3rd(&param, &info), 0);  // not read again
     EXPECT_EQ(param.mSet3rd->inputFbParamScale[1], 0.5f);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "wechatPlatformId"), 0);
     EXPECT_EQ(factory->getParamFromFile3rd(nullptr, &info), -1);
 }
 

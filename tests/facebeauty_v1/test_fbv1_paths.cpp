@@ -627,6 +627,22 @@ TEST_F(V1Paths, OtherApplicationInputAndResultDumps) {
     }
 }
 
+// The other-app set comes from the request sensor's own parameter file.
+TEST_F(V1Paths, OtherApplicationSetOfTheSensorFile) {
+    writeParams(paramFile(12));
+    root_.writeCamera("fb_imx", R"({"wechat": {"wechat_platform": 7, "snapshot": {}}})");
+    fbtest::DriverRequest req(false, 0, DIZ_FMT_NV21, 120, 72);
+    twoFaces(req);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    fbv1::face_beauty_meta_t meta{};
+    std::snprintf(meta.sensorName, sizeof(meta.sensorName), "%s", "imx");
+    fbv1::faceBeauty_processParam_t p{};
+    fbv1::fillProcessParam(req.get(), meta, &p);
+    log_.take();
+    EXPECT_EQ(fbv1::faceBeauty_process3rd_V1(req.get(), &p), 0);
+    EXPECT_EQ(fbtest::moduleLines(log_.take(), "DEBUG", "wechatPlatformId:7\n"), 1);
+}
+
 }  // namespace
 
 namespace {

@@ -293,6 +293,10 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
         EXPECT_EQ(crop.isCrop, row.expected.isCrop);
         EXPECT_EQ((std::array<int32_t, 4>{crop.left, crop.top, crop.right, crop.bottom}),
                   (std::array<int32_t, 4>{row.expected.left, row.expected.top, row.expected.right, row.expected.bottom}));
+        // The copy goes to the library as the third input image.
+        const auto third = arcimagetest::lastRecord<Image>(kFrLib, "FrImage2");
+        EXPECT_EQ((std::array<int32_t, 2>{third.imageWidth, third.imageHeight}),
+                  (std::array<int32_t, 2>{static_cast<int32_t>(row.p010W), static_cast<int32_t>(row.p010H)}));
         EXPECT_EQ(r->imageBufferP010, nullptr) << "the copy is released by the call";
         if (row.rectRecord) EXPECT_EQ(r->pParamsHolder->getValue("face_restore_crop_rect"), "0");
     }

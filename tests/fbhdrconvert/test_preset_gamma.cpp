@@ -394,6 +394,8 @@ TEST(GammaConfigSingleton, MadeOnFirstCallAndDestroyedByRelease) {
 
 TEST(PresetGammaBlend, WeightedAndBetweenBounds) {
     GetPresetGammaFP32 g;
+    EXPECT_EQ(g.init(), 0);
+    EXPECT_EQ(g.destroy(), 0);
     int a[2] = {0, 100}, b[2] = {100, 301};
     int out[2] = {7, 7};
     EXPECT_EQ(g.calWeightedGam(a, b, out, 2, 0.75f), 0);

@@ -190,6 +190,7 @@ int faceBeautyRefRegister(AlgoProcessData* request) {
     const bool front = request->cameraId == 1;
     char paramFile[256];
     std::snprintf(paramFile, sizeof paramFile, "%s%s", "/odm", "/etc/camera/fb_default");
+    // A file without the keys leaves both 0; the ids are not given for that case.
     int versionId = 0, platformId = 0;
     getFbVersionIDRef(paramFile, &versionId, LOG_LEVEL_INFO);
     getFbPlatformRef(paramFile, &platformId, LOG_LEVEL_INFO);

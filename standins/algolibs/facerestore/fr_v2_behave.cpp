@@ -107,6 +107,12 @@ int behave_frProcessImage(void* h, InputImage* in, Image* out, void* extra1, voi
     journalInput(param);
     if (in == nullptr) return 0;  // pre-process: nothing to restore
     if (in->image != nullptr && in->imageNum >= 1) standin_journal_image(standin_self(), "process", in->image);
+    // The third input (the 10-bit copy) as described to the library.
+    if (in->image != nullptr && in->imageNum >= 3) {
+        Image third = in->image[2];
+        for (Image::Plane& p : third.planes) p.data = nullptr;
+        standin_journal_record(standin_self(), "FrImage2", &third, sizeof(third));
+    }
     restore(*in, param, static_cast<sFaceRestoreOutputParam*>(extra2));
     return 0;
 }
