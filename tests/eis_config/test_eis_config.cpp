@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,28 @@
 
 // The loader's tables come from the process allocator; the link wraps calloc so a test can fail
 // the n-th call from now (0: none).
+// free is wrapped too, so a test can count the loader's blocks still held.
 namespace {
 int gCallocCountdown = 0;
+std::set<void*>& liveBlocks() {
+    static auto* blocks = new std::set<void*>;
+    return *blocks;
+}
 }  // namespace
+extern "C" void __real_free(void* block);
 extern "C" void* __wrap_calloc(size_t count, size_t size) {
     if (gCallocCountdown > 0 && --gCallocCountdown == 0) return nullptr;
     if (size != 0 && count > SIZE_MAX / size) return nullptr;
     void* block = std::malloc(count * size);
-    if (block != nullptr) std::memset(block, 0, count * size);
+    if (block != nullptr) {
+        std::memset(block, 0, count * size);
+        liveBlocks().insert(block);
+    }
     return block;
+}
+extern "C" void __wrap_free(void* block) {
+    liveBlocks().erase(block);
+    __real_free(block);
 }
 
 namespace {
@@ -200,6 +214,8 @@ TEST_F(EisConfig, TheModeAndCameraPickTheElements) {
          android::EIS_OUTPUT_OTHER, 0, "Hyperlapse_Defer", 3, false, 0, 0, {}, {}},
         {"hyperlapse: no capacity", section({tagged(0, "Hyperlapse_Defer", 0)}), android::EIS_MODE_SAT_HYPERLAPSE,
          android::EIS_OUTPUT_OTHER, 0, "Hyperlapse_Defer", 0, false, 0, 0, {}, {}},
+        {"sat group starting past the section", section(std::vector<std::string>(six.begin(), six.begin() + 3)),
+         android::EIS_MODE_SAT, android::EIS_OUTPUT_OTHER, 0, "Realt", 3, false, 0, 0, {}, {}},
         {"sat group above the third", section(six), android::EIS_MODE_SAT, android::EISOutput(3), 0, "Realt", 1,
          false, 0, 0, {}, {}},
     };
@@ -273,6 +289,7 @@ TEST_F(EisConfig, EachKeyTakesOnlyItsKind) {
         {"frameSize low 32 bits", {{"frameSize", "[4294967297, 7]"}}, false, true,
          [](auto& g, auto*, auto&) { EXPECT_EQ(g.frameSize[0], 1u); EXPECT_EQ(g.frameSize[1], 7u); }},
         {"gyroInterval negative", {{"gyroInterval", "-1"}}, false, false, nullptr},
+        {"oisInterval given", {{"oisInterval", "6"}}, false, true, [](auto& g, auto*, auto&) { EXPECT_EQ(g.oisInterval, 6u); }},
         {"optional defaults", {{"oisInterval", ""}, {"strengthDeferMin", ""}, {"strengthDeferMax", "\"x\""}}, false, true,
          [](auto& g, auto*, auto&) {
              EXPECT_EQ(g.oisInterval, 0u);
@@ -534,6 +551,20 @@ TEST_F(EisConfig, AFailedLoadStillReleasesItsTables) {
     EXPECT_EQ(cfg.camCfgCount, 2u);
     JsonUtils::freeConfiguration(&cfg);
     EXPECT_EQ(cfg.camNewCfg, nullptr);
+    // Every table the load allocated goes with the release.
+    const std::string tables = element({{"cameraModel", R"({"forwardProjLength": 2, "forwardProjLUT": [0.5, 1.5],
+                                                            "backwardProjLength": 1, "backwardProjLUT": [2.5]})"},
+                                        {"GyroOrientation", "[1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0]"}});
+    write("{\"SuperEIS\": " + section({tables}) + "}");
+    for (const bool newLayout : {false, true}) {
+        SCOPED_TRACE(newLayout ? "new layout" : "old layout");
+        records(1, newLayout);
+        const size_t held = liveBlocks().size();
+        ASSERT_TRUE(load(android::EIS_MODE_SUPER, android::EIS_OUTPUT_OTHER, 0, "Normal"));
+        EXPECT_EQ(liveBlocks().size(), held + 3);
+        JsonUtils::freeConfiguration(&cfg);
+        EXPECT_EQ(liveBlocks().size(), held);
+    }
     // A record array without capacity is never written.
     write("{\"SuperEIS\": " + section({good}) + "}");
     records(1, false);

@@ -109,6 +109,20 @@ TEST_F(PfV2Node, EnableAndFrameRules) {
     }
 }
 
+// A face record too short to hold its count (the third word) counts as none.
+TEST_F(PfV2Node, AFaceRecordWithoutItsCountMeansNoFaces) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.force.colormap", {0, 0});
+    tuning(0, 0);
+    start();
+    auto f = v2Frame(1, 6);
+    const int32_t shortRecord[2] = {0, 0};
+    const int32_t after[2] = {2, 2};  // the next value in the metadata
+    ASSERT_TRUE(f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", shortRecord, sizeof(shortRecord)));
+    ASSERT_TRUE(f->setTagBytes(0, "com.tavro.faceInfoSupplement", after, sizeof(after)));
+    EXPECT_TRUE(stream.node->tryProcess(&f->data));
+    stop();
+}
+
 TEST_F(PfV2Node, SkipsTheFirstFrames) {
     tuning(2, 0);
     start();

@@ -1054,3 +1054,34 @@ TEST(RectifyNodeRules, InitKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every frame goes back through deliverBuffer with the flag 0: corrected by either engine, or
+// passed unchanged when the registration failed.
+TEST_F(RectifyNode, FramesAreHandedBackWithFlagZero) {
+    const Pixels& bent = bentGrid();
+    struct Case {
+        const char* what;
+        int arc;
+        bool removeOwnLibrary;
+    } const cases[] = {{"ArcSoft engine", 1, false}, {"own engine", 0, false}, {"no library", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot();
+        useEngine(c.arc);
+        if (c.removeOwnLibrary) ::remove(root->lib64("lib_rectify.so").c_str());
+        auto first = rectifyFrame(0, bent, 2, {});
+        ASSERT_TRUE(start(*first));
+        for (int i = 1; i <= 2; ++i) {
+            auto f = rectifyFrame(i, bent, 2, {});
+            const auto r = driver->runFrame(&f->data);
+            EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+            EXPECT_EQ(r.deliveries, 1);
+            EXPECT_EQ(r.deliveryFlag, 0);
+        }
+        stop();
+    }
+}
+
+}  // namespace

@@ -574,6 +574,17 @@ TEST_F(RtbMeta, AnEmptyBlurLevelTagIsAbsent) {
         EXPECT_EQ(m.rfind("get meta data [com.tavro.bokeh.level], bokehLevel:", 0), std::string::npos) << m;
 }
 
+// A focus region of six values is logged field by field after it is read.
+TEST_F(RtbMeta, TheFocusRegionReadIsLogged) {
+    RtbFrame frame(1);
+    frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{2, 16, 12, 48, 36, 1});
+    messages();
+    read(frame);
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "roiType            :2"));
+    EXPECT_TRUE(has(lines, "weightedRegion     :[16, 12, 48, 36], weight=1"));
+}
+
 // A frame without its tags: each missing one is named, and the lux index is the tag's when there.
 TEST_F(RtbMeta, MissingTagsAreNamedAndTheLuxIndexRead) {
     RtbFrame bare(1);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 
 #include "DIZDump.h"
 #include "DIZMemTrace.h"
@@ -270,6 +271,21 @@ TEST_F(RtbMotion, ARefusedOisEntryIsLogged) {
         root->clearControls();
         root->restore(kRtbFile);
     }
+}
+
+// The seven sample files are named with the host's time text of the moment they are set up.
+TEST_F(RtbMotion, TheSampleFilesCarryTheTimeText) {
+    removeRtbDumps("VID");
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.rtb.eis.dump", "1");
+    started();
+    const std::regex stamped("VID[0-9]{8}_[0-9]{6}_[0-9]{3}_(gyro_all|frame|ois_all|ois_slave_all|gyro|ois|ois_slave)\\.txt");
+    const std::vector<std::string> names = rtbDumpFiles("VID");
+    EXPECT_EQ(names.size(), 7u);
+    for (const std::string& n : names) EXPECT_TRUE(std::regex_match(n, stamped)) << n;
+    release();
+    removeRtbDumps("VID");
+    dizandroid::clearProperties();
 }
 
 TEST_F(RtbMotion, ARecordingIsWrittenWhenTheNodeIsReleased) {

@@ -639,6 +639,26 @@ TEST_F(SkinUniformityNode, ARepeatedInitReleasesTheEarlierInstanceAfterTheLoad) 
     EXPECT_EQ(stream.stop(), 0);
 }
 
+// A repeated init whose new table cannot be made releases the first init's instance, table and library.
+TEST_F(SkinUniformityNode, ARepeatedInitWithoutItsTableReleasesTheEarlierOne) {
+    DIZSkinUniformityNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1);
+    standin_journal_clear(kSu);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    log.take();
+    EXPECT_EQ(node->doInit(&f->data), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(has(at(log.take(), "ERROR"), "DIZ_NEW m_pSkinUniformityOps failed!"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSu, "tz_psu_uninit("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSu, "dlclose"), 1u);
+    EXPECT_EQ(standin_handle_count(kSu), 0);
+    EXPECT_FALSE(node->hasInstance());
+    EXPECT_EQ(stream.stop(), 0);
+    f.reset();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
 TEST_F(SkinUniformityNode, ARepeatedInitThatFailsDropsWhatTheFirstOneMade) {
     DIZSkinUniformityNode* node = start();
     ASSERT_NE(node, nullptr);

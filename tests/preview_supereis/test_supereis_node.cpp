@@ -3068,3 +3068,16 @@ extern "C" int gettimeofday(struct timeval* __restrict tv, void* __restrict) noe
     tv->tv_usec = suseconds_t(ts.tv_nsec / 1000);
     return 0;
 }
+
+namespace {
+
+// A preview node destroyed without its uninit, while it holds its copy of a frame, leaves nothing behind.
+TEST_F(SuperEis, ADestroyedPreviewNodeReleasesItsHeldCopy) {
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    EXPECT_EQ(run(frame(1, 9)), -1024) << "the first preview frame is held";
+    stream.abandon();
+    frames.clear();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
+}  // namespace
