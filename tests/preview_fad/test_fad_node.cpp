@@ -129,6 +129,16 @@ protected:
         driver->runFrame(&f.data);  // the first accepted frame after doInit is refused
     }
     void stop() { stream.stop(); }
+    // Waits until the attribute thread holds its own result block, at most ten seconds.
+    static void waitForAttributeResults() {
+        const auto resultsHeld = [] {
+            for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+                if (a.file == "APSFADNode.cpp" && a.size == 4 * sizeof(android::FADAttrResult)) return true;
+            return false;
+        };
+        for (int i = 0; i < 2000 && !resultsHeld(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(resultsHeld());
+    }
     // The lines logged from now until one holds text, waiting at most a second.
     std::vector<LogLine> linesUntil(const std::string& text) {
         std::vector<LogLine> lines;
@@ -699,13 +709,7 @@ TEST_F(FadNode, AttributeBufferThatCannotBeAllocatedIsTriedOnTheNextFrame) {
     start(*f0);
     waitReady(*f0);
     // The attribute thread's own result block comes first: the injected failure is not its.
-    const auto resultsHeld = [] {
-        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
-            if (a.file == "APSFADNode.cpp" && a.size == 4 * sizeof(android::FADAttrResult)) return true;
-        return false;
-    };
-    for (int i = 0; i < 2000 && !resultsHeld(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(resultsHeld());
+    waitForAttributeResults();
     for (int i = 1; i <= 2; ++i) {
         auto f = frame(i, {{16, 16, 24}});
         log.take();
@@ -1373,13 +1377,7 @@ TEST_F(FadNode, NoAttributesBeforeTheFirstHandOff) {
     auto f0 = frame(0, {{16, 16, 24}});
     start(*f0);
     waitReady(*f0);
-    const auto resultsHeld = [] {
-        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
-            if (a.file == "APSFADNode.cpp" && a.size == 4 * sizeof(android::FADAttrResult)) return true;
-        return false;
-    };
-    for (int i = 0; i < 2000 && !resultsHeld(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(resultsHeld());
+    waitForAttributeResults();
     auto f = frame(1, {{16, 16, 24}});
     log.take();
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
