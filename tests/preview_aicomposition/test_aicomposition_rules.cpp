@@ -1091,6 +1091,28 @@ TEST_F(AiCompositionRules, MotionBetweenTwoSubjects) {
     EXPECT_FALSE(APSAICompositionNode::detectMotion(nullptr, nullptr));
 }
 
+// The previous subject's still count: a change with a steady course adds one, a change that
+// leaves its course clears it, no change keeps it.
+TEST_F(AiCompositionRules, StillCountOfTheTwoSubjectTest) {
+    struct Case {
+        uint32_t left, top, height;
+        bool moving;
+        int32_t stillCount;  // from 3
+    } const cases[] = {
+        {130, 100, 50, true, 0},   // 30 pixels in 33 ms: moved
+        {102, 100, 50, false, 3},  // below the speed and size thresholds
+        {100, 97, 56, false, 4},   // six rows taller about the same centre
+    };
+    for (const Case& c : cases) {
+        SingleSubject previous = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
+        previous.createTime = {};
+        previous.stillCount = 3;
+        SingleSubject current = subjectOf("1", 4, {object(1, 4, c.left, c.top, 50, c.height)});
+        EXPECT_EQ(APSAICompositionNode::detectMotion(&current, &previous), c.moving) << c.left;
+        EXPECT_EQ(previous.stillCount, c.stillCount) << c.left;
+    }
+}
+
 // A change of size beyond a tenth is motion while the shift keeps its course, even below the
 // speed threshold: the rectangle drifts 6 pixels sideways in 33 ms (smoothed 0.9, 27 per second).
 TEST_F(AiCompositionRules, SizeChangeOfADriftingRectangle) {

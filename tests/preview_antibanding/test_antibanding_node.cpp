@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DIZAlgoPipeline.h"
+#include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -162,6 +163,29 @@ TEST_F(AntibandingNode, StreamAndParameterLines) {
         EXPECT_EQ(stream, (std::vector<std::string>{"antibanding doInit E", "antibanding doInit X",
                                                     "antibanding doUninit E", "dounloadlibrary E", "dounloadlibrary X",
                                                     "antibanding doUninit X"}));
+    }
+}
+
+// The CPU mask of the parameters binds the initialising thread, unless it is absent or 255.
+TEST_F(AntibandingNode, CpuMaskBindsTheInitThread) {
+    const int original = android::DIZCmdThread::getCpuCores();
+    ASSERT_NE(original, 0);
+    const int lowest = original & -original;
+    for (const int mask : {-1, 255, lowest}) {
+        SCOPED_TRACE(mask);
+        DIZJsonParser::clearJsonValues();
+        if (mask >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.antibanding.bindCpuCores", {mask});
+        android::DIZCmdThread::clearJournal();
+        ASSERT_NE(start(), nullptr);
+        stream.stop();
+        char bound[32];
+        std::snprintf(bound, sizeof(bound), "bindCpuCores(0x%x) ", lowest);
+        std::vector<std::string> binds;
+        for (const std::string& line : android::DIZCmdThread::journal())
+            if (line.rfind("bindCpuCores(", 0) == 0) binds.push_back(line);
+        ASSERT_EQ(binds.size(), mask == lowest ? 1u : 0u);
+        if (!binds.empty()) EXPECT_EQ(binds[0].rfind(bound, 0), 0u) << binds[0];
+        android::DIZCmdThread::bindCpuCores(original);
     }
 }
 

@@ -494,6 +494,18 @@ TEST_F(AsdFixture, LowMemoryDevicesSkipTheFirstFrames) {
     start(*f);
     f->data.frameNumber = -1;
     EXPECT_TRUE(node->tryProcess(&f->data));
+    // Absent total memory counts as 10000000000: one below a limit of 10000000001, so frame 0
+    // of a device short of available memory is skipped.
+    stop();
+    DIZJsonParser::clearJsonValues();
+    android::resetAsdFileStatics();
+    DIZJsonParser::setJsonValue("com.tavro.asd.limit.total.memory.value", "[\"10000000001\"]");
+    DIZJsonParser::setJsonValue("com.tavro.asd.low.memory.params", "[\"5\", \"1\"]");
+    f->data.pParamsHolder->removeValue("total_memory");
+    f->setParam("avai_memory", "0");
+    start(*f);
+    f->data.frameNumber = 0;
+    EXPECT_FALSE(node->tryProcess(&f->data));
 }
 
 TEST_F(AsdFixture, PiControlDecidesTheInitialisation) {

@@ -525,6 +525,45 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     stop();
 }
 
+// Ten faces, the most the record holds, each scaled to the preview once: a half-height face of
+// the 256-row face space on a 500-row preview is 250 rows for every face.
+TEST_F(AsdFixture, SunsetScalesEachOfTenFaces) {
+    auto f = frame(0, grey);
+    f->setParam("ai_enhancement_preset_asd_enable", "true");
+    f->setParam("preview_width", "600");
+    f->setParam("preview_height", "500");
+    f->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{3});
+    android::CommonMultiObjects objects{};
+    objects.objectNum = 10;
+    for (int i = 0; i < 10; ++i) objects.objects[i].confidence = 90;
+    f->setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
+    android::PlatformFaceROIInfo record;
+    record.ROICount = 10;
+    record.fdDimensionW = 320;
+    record.fdDimensionH = 256;
+    for (int i = 0; i < 10; ++i) {
+        record.faces[i].left = uint32_t(20 + 25 * i);
+        record.faces[i].width = 20;
+        record.faces[i].top = 60;
+        record.faces[i].height = 128;
+        record.yaw[i] = 0.0f;
+    }
+    f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    start(*f);
+    android::ai_scene_result_t in{};
+    in.clsOut[0] = {15, 0.9f};
+    android::ai_scene_result_t out{};
+    log.take();
+    node->filterAISceneData(&in, &out, 1.0f, &f->data);
+    EXPECT_EQ(out.clsOut[0].cls, 15);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "isSegAiHumanBody :10, faceCount: 10"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "confidence:90, yaw:0, face height:250, (previewWidth / 3):200, (previewHeight / 5):100"),
+              1u);
+    stop();
+}
+
 // The sunset rule's per-face test: low confidence answers the body case; a yaw above 70 compares
 // the face height with a third of the width, exactly 70 answers false, below 70 a fifth of the
 // height (preview 600 x 500).

@@ -100,6 +100,25 @@ protected:
     LogCapture log;
 };
 
+// A drawn frame logs the render record: format code, size, pitch and rows of the padded frame.
+TEST_F(AvatoonNode, RenderLineDescribesTheFrame) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    for (int index = 1; index <= 2; ++index) {
+        log.take();
+        auto f = run(node, index, "{\"a\":1}");
+        size_t renders = 0;
+        for (const LogLine& l : log.take()) {
+            const std::string m = NodeLogSwitch::message(l.text);
+            if (m.rfind("in-format=", 0) != 0) continue;
+            ++renders;
+            EXPECT_EQ(m.rfind("in-format=4, w=32, h=16, size=", 0), 0u) << m;
+            EXPECT_NE(m.find(", stride=48, scanline=16, Y_addr="), std::string::npos) << m;
+        }
+        EXPECT_EQ(renders, index == 2 ? 1u : 0u) << index;  // the first frame loads the avatar
+    }
+}
+
 TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
     auto* node = start();
     ASSERT_NE(node, nullptr);

@@ -270,6 +270,22 @@ TEST_F(CenterStageNode, LibraryReadsTheLumaAtItsOwnPitch) {
             ASSERT_EQ(px(out, 0, x, y), stageLuma(16 + int(x) * 32 / 64, 12 + int(y) * 24 / 48)) << x << "," << y;
 }
 
+// A one-plane input is still described by its luma plane: size, pitch and rows (the format is
+// not one of the library's and counts as code 0).
+TEST_F(CenterStageNode, OnePlaneInputIsDescribedByItsLuma) {
+    ASSERT_NE(start(), nullptr);
+    auto f = std::make_unique<PreviewTestFrame>(2);
+    f->data.identity = 7002;
+    f->addInput(PreviewTestFrame::bufferSpec(DIZ_FMT_Y8, 64, 48, 80, 50), 0, stageLuma);
+    f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 4000, 3000});
+    f->setTag<int32_t>(0, kFollow, {0, 16, 12, 48, 36});
+    log.take();
+    EXPECT_EQ(run(*f).status, 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "input wxh 64x48, stride 80, scanline 50, format " +
+                                                   std::to_string(uint32_t(DIZ_FMT_Y8)) + ", 0"),
+              1u);
+}
+
 // The draw switches: the touch box (centre (20, 30), from the left and top edges) goes into the
 // input before the library reads it, the mapped boxes into the output after it wrote it.
 TEST_F(CenterStageNode, DrawSwitchesMarkTheInputAndTheOutput) {

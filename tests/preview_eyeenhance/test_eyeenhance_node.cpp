@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
 #include "LogCapture.h"
+#include "MallocFault.h"
 #include "NodeLogSwitch.h"
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
@@ -31,28 +31,6 @@
 #include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "eyeenhance/DIZEyeEnhanceNode.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define EE_RUNTIME_OWNS_CALLOC 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define EE_RUNTIME_OWNS_CALLOC 1
-#endif
-
-// The next calloc of exactly this many bytes gives null (0: none). Not under a sanitizer, whose
-// runtime owns the allocation functions.
-std::atomic<size_t> gRefuseCallocOf{0};
-
-#ifndef EE_RUNTIME_OWNS_CALLOC
-extern "C" void* __libc_calloc(size_t count, size_t size);
-extern "C" void* calloc(size_t count, size_t size) {
-    size_t refused = gRefuseCallocOf.load();
-    if (refused != 0 && count * size == refused && gRefuseCallocOf.compare_exchange_strong(refused, 0)) return nullptr;
-    return __libc_calloc(count, size);
-}
-#endif
 
 namespace {
 
@@ -157,7 +135,11 @@ TEST_F(EyeEnhanceNode, FacesOfTheRecordsAreEnhancedInPlaceAtMostFour) {
         SCOPED_TRACE(std::to_string(&c - cases));
         standin_journal_clear(kEe);
         auto f = frame(1, c.faceNum, c.ffdFaces, c.stride);
+        // The landmark list handed to the library (296 points of three words a face) is freed.
+        mallocfault::watchSize(size_t(c.processed) * 296 * 3 * sizeof(int32_t));
         const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(mallocfault::liveWatched(), 0u);
+        mallocfault::watchSize(0);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(r.deliveries, 1);
@@ -259,15 +241,13 @@ TEST_F(EyeEnhanceNode, AFrameThatCannotBeLockedIsDeliveredUntouched) {
 // No memory for the landmark array (one face: 296 points of three int32): the frame fails
 // delivered and untouched.
 TEST_F(EyeEnhanceNode, NoMemoryForTheLandmarksFailsTheFrame) {
-#ifdef EE_RUNTIME_OWNS_CALLOC
-    GTEST_SKIP() << "the runtime owns calloc here";
-#endif
+    if (!mallocfault::available()) GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
     ASSERT_NE(start(), nullptr);
     auto f = frame(1, 1, 1);
     log.take();
-    gRefuseCallocOf = 296 * 3 * sizeof(int32_t);
+    mallocfault::failNextOfSize(296 * 3 * sizeof(int32_t));
     const auto r = stream.driver->runFrame(&f->data);
-    gRefuseCallocOf = 0;
+    mallocfault::failNextOfSize(0);
     EXPECT_EQ(r.status, -1);
     EXPECT_EQ(r.deliveries, 1);
     const auto lines = log.take();

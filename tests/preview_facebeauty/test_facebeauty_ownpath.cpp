@@ -509,6 +509,24 @@ TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
 
 // The lip colour is measured for the front camera with a beauty level only; otherwise the
 // republished record's lip block stays 0.
+// Before any face record the node goes by the 137-point model: the first front-camera frame
+// with a level runs the lip colour step (its debug line "E"), a rear frame does not.
+TEST_F(FaceBeautyNode, FirstFrameGoesByTheOneHundredThirtySevenPointModel) {
+    for (const int cameraId : {1, 0}) {
+        SCOPED_TRACE(cameraId);
+        DIZFaceBeautyNode* node = start(cameraId);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->pointCount(), 137);
+        auto f = frame(1, cameraId, 50, 1);
+        log.take();
+        EXPECT_EQ(node->doProcess(&f->data), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(node->pointCount(), 137);
+        EXPECT_EQ(pfblog::logged(lines, "DEBUG", "E"), cameraId == 1 ? 1u : 0u);
+        stream.stop();
+    }
+}
+
 TEST_F(FaceBeautyNode, LipColourNeedsTheFrontCameraAndALevel) {
     struct Case {
         int cameraId, level, value;

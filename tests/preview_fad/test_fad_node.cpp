@@ -129,6 +129,16 @@ protected:
         driver->runFrame(&f.data);  // the first accepted frame after doInit is refused
     }
     void stop() { stream.stop(); }
+    // Waits until the attribute thread holds its own result block, at most ten seconds.
+    static void waitForAttributeResults() {
+        const auto resultsHeld = [] {
+            for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+                if (a.file == "APSFADNode.cpp" && a.size == 4 * sizeof(android::FADAttrResult)) return true;
+            return false;
+        };
+        for (int i = 0; i < 2000 && !resultsHeld(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(resultsHeld());
+    }
     // The lines logged from now until one holds text, waiting at most a second.
     std::vector<LogLine> linesUntil(const std::string& text) {
         std::vector<LogLine> lines;
@@ -699,13 +709,7 @@ TEST_F(FadNode, AttributeBufferThatCannotBeAllocatedIsTriedOnTheNextFrame) {
     start(*f0);
     waitReady(*f0);
     // The attribute thread's own result block comes first: the injected failure is not its.
-    const auto resultsHeld = [] {
-        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
-            if (a.file == "APSFADNode.cpp" && a.size == 4 * sizeof(android::FADAttrResult)) return true;
-        return false;
-    };
-    for (int i = 0; i < 2000 && !resultsHeld(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(resultsHeld());
+    waitForAttributeResults();
     for (int i = 1; i <= 2; ++i) {
         auto f = frame(i, {{16, 16, 24}});
         log.take();
@@ -1355,6 +1359,33 @@ TEST_F(FadNode, ARefusedFaceLimitIsOnlyLogged) {
     auto f = frame(1, {{16, 16, 24}});
     EXPECT_EQ(driver->runFrame(&f->data).status, 0);
     EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), 1u);
+}
+
+// The end of a stream closes with its info line "X".
+TEST_F(FadNode, UninitEndsWithItsLine) {
+    auto f0 = frame(0, {{16, 16, 24}});
+    start(*f0);
+    waitReady(*f0);
+    log.take();
+    EXPECT_EQ(driver->stopStream(&f0->data), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "X"), 1u);
+}
+
+// Before any frame went to the attribute thread its face count is 0: a face frame whose hand-off
+// fails copies no attributes and logs none.
+TEST_F(FadNode, NoAttributesBeforeTheFirstHandOff) {
+    auto f0 = frame(0, {{16, 16, 24}});
+    start(*f0);
+    waitReady(*f0);
+    waitForAttributeResults();
+    auto f = frame(1, {{16, 16, 24}});
+    log.take();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    driver->runFrame(&f->data);
+    DIZMemTrace::failNthAllocation(0);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "Unable to malloc attr_Buff"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "face[0]: smile: ", false), 0u);
 }
 
 }  // namespace

@@ -193,4 +193,14 @@ TEST_F(FisheyeNode, NullRecords) {
     EXPECT_EQ(NodeLogSwitch::count(lines, "input pParams in NULL"), 1u);
 }
 
+// A stream that never reaches doUninit: the node's destructor releases the algorithm object and
+// its library (the fixture's teardown asks the memory trace and the loader).
+TEST_F(FisheyeNode, AbandonedStreamReleasesTheAlgorithm) {
+    ASSERT_EQ(start(), 0);
+    ASSERT_GT(DIZMemTrace::outstanding().count, before);
+    log.take();
+    stream.abandon();
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "fisheye doUninit E"), 0u);
+}
+
 }  // namespace
