@@ -478,6 +478,50 @@ TEST(HybridRawCaptureV2, ThreadPriorityRestoredAfterThePass) {
 }
 
 
+// The process-wide output rectangle: cleared when the library pass starts, the library's motion
+// crop after a successful pass; a run stopped before the pass leaves it as it was.
+TEST(HybridRawCaptureV2, OutputRectangleCopyAroundThePass) {
+    struct Row {
+        const char* what;
+        const char* control;
+        std::function<void()> before;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"fusion", "{\"motion_crop\": [2, 4, 30, 22]}", nullptr, "ret 0: 2 4 30 22"},
+        {"library fails", "{\"fail_status\": -5}", nullptr, "ret -1: 0 0 0 0"},
+        // Locks: mask, P010, face mask, then the inputs; the third input's lock fails.
+        {"stopped before the pass", "{}", [] { DizHostBuffers::failNthLock(6); }, "ret -1: 7 8 9 10"},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.what);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            android::hybridraw::setPassTimeoutMs(2000);
+            android::hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(4, 64, 48);
+                r.trackMetadata();
+                r.params().set<int>("crop_width", 32);
+                r.params().set<int>("crop_height", 24);
+                r.params().set<int>("ref_frame_index", 1);
+                android::Quorvel host;
+                r->pAlgoInterface = &host;
+                const int32_t earlier[4] = {7, 8, 9, 10};
+                std::memcpy(android::hybridraw2::gOutputCropRegion, earlier, sizeof(earlier));
+                if (c.before) c.before();
+                std::string text = "ret " + std::to_string(android::hybridRawProcessItf(r.get())) + ":";
+                for (int32_t v : android::hybridraw2::gOutputCropRegion) text += " " + std::to_string(v);
+                s.note(text);
+            }
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+    }
+}
+
 // After a fused pass slot 0 carries the metadata of the frame after the base slot (the base slot
 // itself when it is the last frame); the IPE pass gets crop type 5 and stage 256; the linear mask
 // is made with usage 0x33 on platform 2, else 0x333 (the professional run: always 0x333).
