@@ -760,6 +760,8 @@ TEST_F(FusionV1, MultiFrameDenoiseModeAnswersZero) {
     // No in-sensor zoom asked for: the super photo keeps base frame 0.
     EXPECT_EQ(log_.count("fusionProcessV1 E "), 1u);
     EXPECT_EQ(log_.count("baseFrame 0 isInsensorZoom 0"), 1u);
+    // The zooms logged before the engine runs, wide, tele, ultra-wide, as the record gives them.
+    EXPECT_EQ(log_.count("zooms 1.000000 0.000000 1.000000, focus"), 1u);
     EXPECT_EQ(log_.count("[ARC_TCF]:baseFrame: 0,frameNum:6,enableFusion:1,fusionResult:0 "), 1u);
     EXPECT_EQ(log_.count("fusionProcessV1 X"), 1u);
     android::fusionUnregisterV1(&pd);

@@ -338,6 +338,19 @@ TEST_F(HdrTransformTest, SummaryDescribesTheFrameAsked) {
     EXPECT_FLOAT_EQ(m.Shutter, 33.333333f);
     EXPECT_EQ(m.EV, -2);
     EXPECT_FLOAT_EQ(m.ZoomFactor, 2.5f);
+    // A fractional EV from the host's adjustment goes to the nearest integer, halves away from zero.
+    struct Row {
+        float offset;
+        int32_t ev;
+    } rows[] = {{-0.5f, -3}, {-0.6f, -3}, {-0.4f, -2}, {0.5f, -2}, {0.7f, -1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.offset);
+        android::setEvAdjustmentOffset(r.offset);
+        HdrTransformMetadataHDR adjusted{};
+        ASSERT_EQ(getHDRMetadata(&c.pd(), 1, &adjusted), 0);
+        EXPECT_EQ(adjusted.EV, r.ev);
+    }
+    android::setEvAdjustmentOffset(0.0f);
 }
 
 TEST_F(HdrTransformTest, SummaryNeedsARequestARecordAndFrameMetadata) {

@@ -433,24 +433,25 @@ TEST(HybridRawCaptureV2, ProfessionalRunWritesItsOwnLines) {
 // The run's raised priority ends with the library pass: the host's IPE pass, the hand-offs and the
 // second pass (which raises and restores it again) run after the restore; the fallback of a failed
 // pass runs before it.
-TEST(HybridRawCaptureV2, ThreadPriorityRestoredAfterThePass) {
-    struct Row {
-        const char* what;
-        const char* control;
-        std::function<void()> before;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {"fusion, then the second pass", "{}", nullptr, "ret 0: -2 0 -2 0"},
-        {"library fails: fallback, then the restore", "{\"fail_status\": -5}", nullptr, "ret -1: -2 0"},
-        // Locks: mask, P010, face mask, then the inputs; the third input's lock fails.
-        {"stopped before the pass, then the second pass", "{}", [] { DizHostBuffers::failNthLock(6); },
-         "ret -1: -2 0 -2 0"},
-    };
-    for (const Row& c : rows) {
+namespace {
+
+// A row of one capture: four 64 x 48 frames, crop 32 x 24, base frame 1, through the second
+// version with the library control given; `before` runs just ahead of the step, and `note`
+// gives the row's line from the step's result.
+struct PassRow {
+    const char* what;
+    const char* control;
+    std::function<void()> before;
+    const char* expected;
+};
+
+void runPassRows(const std::vector<std::pair<std::string, std::string>>& json, const std::vector<PassRow>& rows,
+                 const std::function<std::string(int)>& note) {
+    for (const PassRow& c : rows) {
         SCOPED_TRACE(c.what);
         gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}, {"com.tavro.diz.hybridraw.thread.priority", "[-2]"}};
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
+        f.json.insert(f.json.end(), json.begin(), json.end());
         f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             android::hybridraw::setPassTimeoutMs(2000);
@@ -464,12 +465,7 @@ TEST(HybridRawCaptureV2, ThreadPriorityRestoredAfterThePass) {
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
                 if (c.before) c.before();
-                android::DIZCmdThread::clearJournal();
-                const int ret = android::hybridRawProcessItf(r.get());
-                std::string calls;
-                for (const std::string& l : android::DIZCmdThread::journal())
-                    if (l.rfind("setPriority(", 0) == 0) calls += " " + l.substr(12, l.find(')') - 12);
-                s.note("ret " + std::to_string(ret) + ":" + calls);
+                s.note(note(android::hybridRawProcessItf(r.get())));
             }
             android::hybridRawUnregisterItf(&s.request());
         });
@@ -477,6 +473,57 @@ TEST(HybridRawCaptureV2, ThreadPriorityRestoredAfterThePass) {
     }
 }
 
+}  // namespace
+
+TEST(HybridRawCaptureV2, ThreadPriorityRestoredAfterThePass) {
+    auto clear = [](std::function<void()> then) {
+        return [then] {
+            if (then) then();
+            android::DIZCmdThread::clearJournal();
+        };
+    };
+    runPassRows({{"com.tavro.diz.hybridraw.thread.priority", "[-2]"}},
+                {
+                    {"fusion, then the second pass", "{}", clear(nullptr), "ret 0: -2 0 -2 0"},
+                    {"library fails: fallback, then the restore", "{\"fail_status\": -5}", clear(nullptr),
+                     "ret -1: -2 0"},
+                    // Locks: mask, P010, face mask, then the inputs; the third input's lock fails.
+                    {"stopped before the pass, then the second pass", "{}",
+                     clear([] { DizHostBuffers::failNthLock(6); }), "ret -1: -2 0 -2 0"},
+                },
+                [](int ret) {
+                    std::string calls;
+                    for (const std::string& l : android::DIZCmdThread::journal())
+                        if (l.rfind("setPriority(", 0) == 0) calls += " " + l.substr(12, l.find(')') - 12);
+                    return "ret " + std::to_string(ret) + ":" + calls;
+                });
+}
+
+
+// The process-wide output rectangle: cleared when the library pass starts, the library's motion
+// crop after a successful pass; a run stopped before the pass leaves it as it was.
+TEST(HybridRawCaptureV2, OutputRectangleCopyAroundThePass) {
+    auto earlier = [](std::function<void()> then) {
+        return [then] {
+            const int32_t rect[4] = {7, 8, 9, 10};
+            std::memcpy(android::hybridraw2::gOutputCropRegion, rect, sizeof(rect));
+            if (then) then();
+        };
+    };
+    runPassRows({},
+                {
+                    {"fusion", "{\"motion_crop\": [2, 4, 30, 22]}", earlier(nullptr), "ret 0: 2 4 30 22"},
+                    {"library fails", "{\"fail_status\": -5}", earlier(nullptr), "ret -1: 0 0 0 0"},
+                    // Locks: mask, P010, face mask, then the inputs; the third input's lock fails.
+                    {"stopped before the pass", "{}", earlier([] { DizHostBuffers::failNthLock(6); }),
+                     "ret -1: 7 8 9 10"},
+                },
+                [](int ret) {
+                    std::string text = "ret " + std::to_string(ret) + ":";
+                    for (int32_t v : android::hybridraw2::gOutputCropRegion) text += " " + std::to_string(v);
+                    return text;
+                });
+}
 
 // After a fused pass slot 0 carries the metadata of the frame after the base slot (the base slot
 // itself when it is the last frame); the IPE pass gets crop type 5 and stage 256; the linear mask

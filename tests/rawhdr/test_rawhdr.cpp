@@ -213,7 +213,11 @@ TEST_F(RawHdrTest, FrameCountsAddTheFirstTwoFramesAndLockEveryFrame) {
         for (const std::string& l : journal(kLib)) added += l.rfind("frame ", 0) == 0;
         EXPECT_EQ(added, k.added);
         EXPECT_TRUE(journalHas("totalFrames=" + std::to_string(k.frames) + " ", kLib));
-        for (int i = 0; i < k.frames; ++i) EXPECT_EQ(DizHostBuffers::totalLocks(c.pd().dizInputBuff[i].imageBuffer), 1) << i;
+        for (int i = 0; i < k.frames; ++i) {
+            EXPECT_EQ(DizHostBuffers::totalLocks(c.pd().dizInputBuff[i].imageBuffer), 1) << i;
+            // Slot 0 now holds the output, locked the same way as the inputs.
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(c.pd().dizInputBuff[i].imageBuffer), 51u) << i;
+        }
         expectUnlocked(c);
         // The per-frame values stay within the record's five frames.
         const int last = std::min(k.frames, 5) - 1;

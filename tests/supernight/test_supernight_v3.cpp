@@ -419,7 +419,9 @@ TEST_F(SuperNightV3Test, RefusedRequestsChangeOnlyTheBoostEntry) {
         const char* name;
         int frames;
         bool bypass;
-    } cases[] = {{"bypass", 6, true}, {"three frames", 3, false}};
+        const char* error;  // the refusal's error line
+    } cases[] = {{"bypass", 6, true, nullptr},
+                 {"three frames", 3, false, "inputNum: 3, format: 32 input params error! just Ignore it."}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         g_PropEnableFlag = k.bypass;
@@ -434,6 +436,7 @@ TEST_F(SuperNightV3Test, RefusedRequestsChangeOnlyTheBoostEntry) {
         llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
         EXPECT_EQ(log.has("bypass supernihgt return"), k.bypass);
+        EXPECT_EQ(log.at(ANDROID_LOG_ERROR, k.error != nullptr ? k.error : "input params error"), k.error != nullptr ? 1u : 0u);
         for (int i = 0; i < k.frames; ++i) EXPECT_EQ(b.samples(i), before[static_cast<size_t>(i)]) << i;
         EXPECT_EQ(boostOf(b, 1), 150);
         EXPECT_EQ(boostOf(b, 0), -1);

@@ -90,6 +90,7 @@ struct Joined {
     DIZJpegRecord origin, result;
     int status = 0;
     uint64_t fencedUnlocks = 0;  // unlocks of the call that passed a fence
+    uint64_t outUsage = 0;       // usage of the output's last lock
 };
 
 // Joins result and origin bytes into an output of outBytes (0: exactly the combined size).
@@ -102,6 +103,7 @@ Joined join(const std::vector<uint8_t>& r, const std::vector<uint8_t>& o, int va
     const uint64_t fenced = DizHostBuffers::fencedUnlocks();
     j.status = joinJpeg(&j.origin, &j.result, kCorners, value, out);
     j.fencedUnlocks = DizHostBuffers::fencedUnlocks() - fenced;
+    j.outUsage = DizHostBuffers::lastLockUsage(out);
     if (j.status == 0) {
         j.file = contents(out, total);
     }
@@ -148,6 +150,7 @@ TEST_F(JoinJpegTest, LayoutOfTheCombinedFile) {
         EXPECT_EQ(j.result.jpegLength, int32_t(c.r));
         EXPECT_EQ(j.origin.jpegLength, int32_t(c.r + c.o + 94));
         EXPECT_EQ(j.fencedUnlocks, 0u) << "the three buffers are unlocked with no fence";
+        EXPECT_EQ(j.outUsage, 48u);
         const std::vector<uint8_t>& f = j.file;
         ASSERT_EQ(f.size(), c.r + c.o + 94);
         EXPECT_TRUE(std::equal(r.begin(), r.end(), f.begin()));
@@ -264,6 +267,11 @@ TEST_F(JoinJpegTest, RefusedCallsReleaseNothing) {
         EXPECT_EQ(origin.imageBuffer, o0.imageBuffer);
         EXPECT_EQ(origin.jpegLength, o0.jpegLength);
         EXPECT_EQ(result.imageBuffer, r0.imageBuffer);
+        if (c.failLock == 3) {
+            // Origin and result were locked for their bases (usage 48) before the output's lock failed.
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(origin.imageBuffer), 48u);
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(result.imageBuffer), 48u);
+        }
         // Still live and unlocked: each locks again.
         for (void* b : {origin.imageBuffer, result.imageBuffer, out}) {
             EXPECT_EQ(DizHostBuffers::lockCount(b), 0);

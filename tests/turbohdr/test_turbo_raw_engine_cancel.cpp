@@ -101,6 +101,30 @@ TEST(TurboRawEngineCancel, CancelBeforeTheRunIsDroppedOneDuringItStops) {
     });
 }
 
+// The engine check before a run clears a cancel that came before it, and the progress
+// callback's cancel-seen flag.
+TEST(TurboRawEngineCancel, EngineCheckClearsAnEarlierCancel) {
+    using namespace android;
+    Fixture f;
+    f.json = {{"com.tavro.diz.turboCancel.supportCancel", "[1, 1, 1, 1, 1]"}};
+    gluetest::runRows({Row{"cancel, then the engine check", f, [](Session& s) {
+        setPlatform(2);
+        trburst::tuning();
+        auto r = trburst::burst({0, 0, -6, -12, 6, 0});
+        AlgoProcessData* d = r->get();
+        turboHdrRegisterV2(d);
+        r->params().setValue("algo_cancel_status", "true");
+        turboHdrCancelV2(d);
+        turbohdr2::state().cancelSeen.store(true);
+        s.note(std::string("cancel ") + (engine()->mOwner.cancelled(d) ? "set" : "clear"));
+        engine()->checkAndInitBeforeProcess(d);
+        s.note(std::string("after the check: cancel ") + (engine()->mOwner.cancelled(d) ? "set" : "clear") +
+               ", seen " + (turbohdr2::state().cancelSeen.load() ? "set" : "clear"));
+        r.reset();
+        turboHdrUnregisterV2(&s.request());
+    }, {"cancel set", "after the check: cancel clear, seen clear"}}});
+}
+
 // No output buffer: the run is skipped and reported as such, not as a failed run; there is nothing
 // to correct into, the input frames stay, the step answers 0 and leaves no buffer behind. Without
 // the backup as well, the exit marks the deferred job failed and says the backup is missing.

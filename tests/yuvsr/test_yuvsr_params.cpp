@@ -136,6 +136,8 @@ TEST_F(YuvsrMeta, DrcGainBoostedByTheEvRatioWithFaces) {
         std::memcpy(record.data() + 8, &c.faces, 4);
         const int32_t rect[4] = {20, 10, 12, 16};
         std::memcpy(record.data() + 260, rect, 16);
+        const int32_t rest[2] = {77, 88};  // the rest of face 0's entry, not part of its rectangle
+        std::memcpy(record.data() + 276, rest, 8);
         std::vector<Entry> meta = {blurlesstest::vendorBytes("com.tavro.diz.capture.HalInputFaceROI", record),
                                    blurlesstest::vendorFloat("com.qti.stats_control.hdr_EV_Zero", 6.0f)};
         if (c.gain != 0.0f) meta.push_back(blurlesstest::vendorFloat("com.qti.stats_control.drc_gain", c.gain));
@@ -144,6 +146,10 @@ TEST_F(YuvsrMeta, DrcGainBoostedByTheEvRatioWithFaces) {
         log_.clear();
         android::fillProcessParams(&pd);
         EXPECT_FLOAT_EQ(ys::state().params.blocks.fAdrcGain, c.adrc);
+        const ys::State& s = ys::state();
+        EXPECT_EQ(std::vector<int32_t>(s.faceRect[0], s.faceRect[0] + 4),
+                  c.faces != 0 ? std::vector<int32_t>({20, 10, 12, 16}) : std::vector<int32_t>(4, 0));
+        EXPECT_EQ(std::vector<int32_t>(s.faceRect[1], s.faceRect[1] + 4), std::vector<int32_t>(4, 0));
         EXPECT_EQ(log_.exact("get HDR EV_Zero: 6.000000, zslEvZeroAdjRatio: 2.000000"), 1u);
         EXPECT_EQ(log_.count("get aDrcGain: "), c.gain != 0.0f ? 1u : 0u);
     }

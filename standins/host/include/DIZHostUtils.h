@@ -76,6 +76,9 @@ std::string buildParamKey(const std::string& component, const std::string& phase
 // Normalises an EV value given in 1/6 EV steps: a value within 0.05 of a whole step is
 // snapped to it, the result is limited to +-24 steps (+-4 EV), NaN gives 0.
 float adjustEvValue(float ev);
+// Test switch: added to every adjusted EV (0 at load), so that a caller's rounding of a
+// fractional result shows.
+void setEvAdjustmentOffset(float offset);
 
 // The quad-Bayer (QCFA) factor of a frame: the stand-in answers entry frameIndex of the request
 // parameter kQcfaFactorKey ("[f0, f1, ...]"); 1 when the entry is absent or outside 1..64, or the

@@ -160,12 +160,18 @@ void getDateTime(DateTime* out) {
     *out = DateTime{t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
 
+namespace {
+std::atomic<float> gEvAdjustmentOffset{0.0f};
+}  // namespace
+
 float adjustEvValue(float ev) {
     if (std::isnan(ev)) return 0.0f;
     float nearest = std::round(ev);
     if (std::fabs(ev - nearest) <= 0.05f) ev = nearest;
-    return std::min(24.0f, std::max(-24.0f, ev));
+    return std::min(24.0f, std::max(-24.0f, ev)) + gEvAdjustmentOffset.load();
 }
+
+void setEvAdjustmentOffset(float offset) { gEvAdjustmentOffset.store(offset); }
 
 }  // namespace android
 
