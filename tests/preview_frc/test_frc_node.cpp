@@ -1213,6 +1213,23 @@ TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     stop();
 }
 
+// A record that gets no encoder buffer is not stamped as written, and nothing more is handed back.
+TEST_F(FrcNode, ARecordWithoutAnEncoderBufferIsNotStamped) {
+    ASSERT_EQ(start(), 0);
+    const auto kept = feed(1, 66, FrcSetting(), -1024);
+    encoderBuffers(29);  // the window's first record (30) finds none
+    const int64_t identity = kept[29]->data.identity;
+    const int64_t stamp = kept[29]->data.outputTimeStamp;
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "get video encodec buffer failed"), 1u);
+    EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), 29u);
+    EXPECT_EQ(kept[29]->data.identity, identity);
+    EXPECT_EQ(kept[29]->data.outputTimeStamp, stamp);
+    stop();
+}
+
 // An interpolation frame whose buffer cannot be allocated: none is made, the copy is freed.
 TEST_F(FrcNode, AnInterpolationFrameWithoutItsBuffer) {
     ASSERT_EQ(start(), 0);
