@@ -27,6 +27,21 @@ int firstWith(const std::vector<int>& icons, int icon) {
     return -1;
 }
 
+// A sunset-enhancement frame of the given preview size (no height: null): the big-backlight case,
+// `persons` person objects of confidence 90 and the face record `faces`.
+void sunsetScene(PreviewTestFrame& f, const char* width, const char* height, int persons,
+                 const android::PlatformFaceROIInfo& faces) {
+    f.setParam("ai_enhancement_preset_asd_enable", "true");
+    f.setParam("preview_width", width);
+    if (height != nullptr) f.setParam("preview_height", height);
+    f.setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{3});
+    android::CommonMultiObjects objects{};
+    objects.objectNum = uint8_t(persons);
+    for (int i = 0; i < persons; ++i) objects.objects[i].confidence = 90;
+    f.setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
+    f.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &faces, sizeof(faces));
+}
+
 TEST_F(AsdFixture, IconSwitchesAtItsThresholdAndIsRepublishedEveryThirtyFrames) {
     // 8 frames of Portrait, then Bluesky: 7 frames from icon 0, 15 from icon 16.
     script("[" + repeat(entry(16), 8) + ", " + repeat(entry(2), 60) + "]");
@@ -451,14 +466,6 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     }
     // A face scaled past the int range and a yaw past it: both saturate, the face is too tall.
     auto f = frame(0, grey);
-    f->setParam("ai_enhancement_preset_asd_enable", "true");
-    f->setParam("preview_width", "2147483647");
-    f->setParam("preview_height", "2147483647");
-    f->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{3});
-    android::CommonMultiObjects objects{};
-    objects.objectNum = 1;
-    objects.objects[0].confidence = 90;
-    f->setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
     android::PlatformFaceROIInfo record;
     record.ROICount = 1;
     record.fdDimensionW = 1;
@@ -468,7 +475,7 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     record.faces[0].top = 1000;
     record.faces[0].height = 1000;
     record.yaw[0] = 1e30f;
-    f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    sunsetScene(*f, "2147483647", "2147483647", 1, record);
     start(*f);
     android::ai_scene_result_t in{};
     in.clsOut[0] = {15, 0.9f};
@@ -482,10 +489,6 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     // Without a preview height the faces' tops and heights scale to 0 (a face as tall as the
     // face-detection space, looked at straight on).
     auto tall = frame(0, grey);
-    tall->setParam("ai_enhancement_preset_asd_enable", "true");
-    tall->setParam("preview_width", "600");
-    tall->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{3});
-    tall->setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
     record.fdDimensionW = 320;
     record.fdDimensionH = 256;
     record.faces[0].left = 120;
@@ -493,7 +496,7 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     record.faces[0].top = 0;
     record.faces[0].height = 256;
     record.yaw[0] = 0.0f;
-    tall->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    sunsetScene(*tall, "600", nullptr, 1, record);
     start(*tall);
     in = {};
     in.clsOut[0] = {15, 0.9f};
@@ -506,13 +509,8 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     stop();
     // A half-height face of the 256-row face space on a 500-row preview: 250 rows.
     auto half = frame(0, grey);
-    half->setParam("ai_enhancement_preset_asd_enable", "true");
-    half->setParam("preview_width", "600");
-    half->setParam("preview_height", "500");
-    half->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{3});
-    half->setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
     record.faces[0].height = 128;
-    half->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    sunsetScene(*half, "600", "500", 1, record);
     start(*half);
     in = {};
     in.clsOut[0] = {15, 0.9f};
@@ -529,14 +527,6 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
 // the 256-row face space on a 500-row preview is 250 rows for every face.
 TEST_F(AsdFixture, SunsetScalesEachOfTenFaces) {
     auto f = frame(0, grey);
-    f->setParam("ai_enhancement_preset_asd_enable", "true");
-    f->setParam("preview_width", "600");
-    f->setParam("preview_height", "500");
-    f->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{3});
-    android::CommonMultiObjects objects{};
-    objects.objectNum = 10;
-    for (int i = 0; i < 10; ++i) objects.objects[i].confidence = 90;
-    f->setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
     android::PlatformFaceROIInfo record;
     record.ROICount = 10;
     record.fdDimensionW = 320;
@@ -548,7 +538,7 @@ TEST_F(AsdFixture, SunsetScalesEachOfTenFaces) {
         record.faces[i].height = 128;
         record.yaw[i] = 0.0f;
     }
-    f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    sunsetScene(*f, "600", "500", 10, record);
     start(*f);
     android::ai_scene_result_t in{};
     in.clsOut[0] = {15, 0.9f};
