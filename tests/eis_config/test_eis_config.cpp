@@ -1,6 +1,7 @@
 // The EIS configuration loader: the section and elements a mode picks, the kinds each key
 // accepts, parse failures, the version, and the release of what it allocated.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -492,6 +493,28 @@ TEST_F(EisConfig, UnreadableFilesAndTheVersion) {
             EXPECT_EQ(linesAt(lines, "ERROR", "can not open the file: " + path), 2u);
             EXPECT_EQ(linesAt(lines, "ERROR", "Failed to load configuration"), 2u);
         }
+        ::remove(path.c_str());
+    }
+}
+
+// The parse closes the file it opened, whether the text parses or not.
+TEST_F(EisConfig, TheParseClosesItsFile) {
+    const auto descriptors = [] {
+        size_t n = 0;
+        if (DIR* d = ::opendir("/proc/self/fd")) {
+            while (readdir(d) != nullptr) ++n;
+            closedir(d);
+        }
+        return n;
+    };
+    const std::pair<const char*, bool> cases[] = {{"{\"Ver\": \"1.0.1\"}", true}, {"{} {}", false}, {"", false}};
+    for (const auto& [text, parses] : cases) {
+        SCOPED_TRACE(text);
+        write(text);
+        const size_t before = descriptors();
+        rapidjson::Document document;
+        EXPECT_EQ(android::json_parse_file(path, document), parses);
+        EXPECT_EQ(descriptors(), before);
         ::remove(path.c_str());
     }
 }

@@ -450,6 +450,17 @@ TEST_F(RtbMeta, InSensorZoomDoublesTheAfRectangle) {
     DIZJsonParser::removeJsonValue("com.tavro.diz.support.bokeh2x.binning");
 }
 
+// A node not yet through its init has neither zoom flag: a 2x zoom leaves the rectangle as it is.
+TEST_F(RtbMeta, AFreshNodeDoesNotDoubleTheAfRectangle) {
+    RtbFrame frame(1);
+    frame.setParam("zoom_ratio", "2.0");
+    messages();
+    read(frame);
+    const auto& rt = node->m_params.rtFocus;
+    EXPECT_EQ(std::vector<int32_t>(rt, rt + 4), (std::vector<int32_t>{16, 12, 32, 24}));
+    EXPECT_FALSE(has(messages(), "IZoom case, modify afWidth and afHeight"));
+}
+
 TEST_F(RtbMeta, SlaveFacesScaledByTheCropAndDynamicBlur) {
     RtbFrame frame(1);
     auto& se = frame.meta.cameraMetadata[1];

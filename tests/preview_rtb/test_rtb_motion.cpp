@@ -422,6 +422,7 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
         const float xyz[3] = {1, 2, 3};
         const uint64_t stamp[1] = {7};
         EXPECT_EQ(files.dumpGyroSamplesAll(1, xyz, stamp), 0);
+        EXPECT_EQ(files.dumpGyroSamples(android::rtb::NCSDataGyro{1, 2, 3, 0, 7}), 0);
         messages();
         EXPECT_EQ(files.dumpOISSamples(nullptr, 5, false), -1);
         EXPECT_EQ(messages(), std::vector<std::string>{"Error writing to ois file, isSlave: 0"});

@@ -220,6 +220,7 @@ TEST_F(RtbV1Frame, OcclusionIsCheckedEveryNinthFrameAndItsResultStands) {
         EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(") - effects, n < 9 ? 1u : 0u) << n;
         const auto lines = messages();
         EXPECT_TRUE(has(lines, std::string("m_lastBokehMsg:") + closing[n - 8])) << n;
+        EXPECT_EQ(has(lines, "rtbOcclusionDetect process"), n == 9) << n;
         // Covered is taken over once, on the frame its hold runs out.
         EXPECT_EQ(has(lines, "CAM_RTB_MSG_LOW_LIGHT||CAM_RTB_MSG_CAMERA_COVERED,7, 7"), n == 9) << n;
     }

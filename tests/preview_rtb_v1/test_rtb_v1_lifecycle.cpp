@@ -65,6 +65,19 @@ TEST_F(RtbV1Lifecycle, InitBindsTheNodesOwnInstanceAndUninitReleasesIt) {
     EXPECT_EQ(APSRTBNodeV1::rtbQuickProcess(nullptr, nullptr, 0, nullptr), -1);
 }
 
+// The release step gives 0 whether the library takes its instance back or refuses it.
+TEST_F(RtbV1Lifecycle, ReleaseStepGivesZeroEvenWhenRefused) {
+    for (const bool refused : {false, true}) {
+        APSRTBNodeV1* node = started();
+        if (refused) root->writeControl(kRtbLib, R"({"status": {"rtbdeInitialize": 9}})");
+        EXPECT_EQ(node->doRTBDeInit(), 0) << refused;
+        EXPECT_EQ(node->m_algoHandle, nullptr) << refused;
+        EXPECT_EQ(standin_handles_release(kRtbLib), refused ? 1 : 0) << refused;
+        root->clearControls();
+        release();
+    }
+}
+
 TEST_F(RtbV1Lifecycle, RefusedReleaseIsLoggedAndTheLibraryStillCloses) {
     APSRTBNodeV1* node = started();
     root->writeControl(kRtbLib, R"({"status": {"rtbdeInitialize": 9}})");

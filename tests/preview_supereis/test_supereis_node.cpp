@@ -2258,6 +2258,39 @@ TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
     }
 }
 
+// A video input whose chroma rows are narrower than its luma pitch: the chroma is read at the
+// luma pitch from pitch x rows, and only the rows that lie inside the input buffer are copied.
+TEST_F(SuperEis, VideoFrameDumpCopiesOnlyTheChromaRowsInsideTheInput) {
+    android::DIZSuperEISDump dump;
+    PreviewTestFrame f(1);
+    DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(DIZ_FMT_NV21, 24, 10, 40, 10);
+    spec.chromaRowStride = 24;
+    spec.planeGap = 0;
+    image_info_t in;
+    in.imageBuffer = f.makeBuffer(spec);  // 400 luma bytes, then 5 chroma rows of 24: 520 bytes
+    f.data.inputImages.push_back(in);
+    DizHostBufferSpec outSpec = PreviewTestFrame::bufferSpec(DIZ_FMT_NV21, 24, 10, 40, 10);
+    outSpec.planeGap = 0;
+    image_info_t out;
+    out.imageBuffer = f.makeBuffer(outSpec);
+    f.data.outputImages.push_back(out);
+    uint8_t* base = DizHostBuffers::planeRow(in.imageBuffer, 0, 0);
+    for (int plane : {0, 1})
+        for (uint32_t y = 0; uint8_t* row = DizHostBuffers::planeRow(in.imageBuffer, plane, y); ++y)
+            for (int x = 0; x < (plane == 0 ? 40 : 24); ++x) row[x] = uint8_t(3 + 7 * ((row - base) + x));
+    for (int plane : {0, 1})
+        for (uint32_t y = 0; uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, plane, y); ++y)
+            std::memset(row, 0x11, 40);
+    EXPECT_EQ(dump.processFrameDump(&f.data), 0);
+    // Chroma row y starts at 400 + 40 y: rows 0 to 2 end inside the 520 bytes, rows 3 and 4 do not.
+    for (uint32_t y = 0; y < 5; ++y) {
+        const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 1, y);
+        ASSERT_NE(row, nullptr) << y;
+        for (int x = 0; x < 40; ++x)
+            EXPECT_EQ(row[x], x < 24 && y < 3 ? uint8_t(3 + 7 * (400 + 40 * y + x)) : 0x11) << y << " " << x;
+    }
+}
+
 // The output's frame id is drawn with its arguments as the dumps give them: a 1000 x 700 output
 // (pitch 1024, 704 rows), the video form on 1024 x 1024 (both rounded up to 512) at
 // (950, 620), the preview form on the output's pitch and rows at (900, 620).

@@ -302,6 +302,11 @@ TEST_F(VideoAIColor, ANodeReleasedWithoutUninitReleasesItsInstance) {
     EXPECT_EQ(standin_handle_count(kVacName), 0);
 }
 
+// The class's destroy does nothing and gives back what it is handed.
+TEST(VideoAIColorStatics, DestroyReturnsItsArgument) {
+    for (int value : {0, 1, -22, 7}) EXPECT_EQ(DIZVideoAIColorNode::destroy(value), value);
+}
+
 TEST_F(VideoAIColor, FailuresLeaveNoLibraryAndFramesRefused) {
     struct Case {
         const char* name;
