@@ -985,9 +985,11 @@ TEST_F(FrcNode, ABatchOfZeroOnlyDropsTheWindowsRecords) {
     EXPECT_EQ(run(undescribed), 0) << "no queue takes a record at limits of 0";
     // Before the window, one front record in 8 is written: front sizes 32, 24, 16, 8 and 0 remain.
     encoderBuffers(5);
+    LogCapture log;
     EXPECT_EQ(node->doCancel(nullptr), 0);
     frc()->waitConversion();
     EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), 5u);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "get video encodec buffer failed"), 0u) << "no back record is written";
     EXPECT_EQ(calls("notifyNodeFinish").size(), 1u) << "the last frame";
     for (PreviewTestFrame* f : kept) {
         EXPECT_TRUE(pipeline.wasDropped(&f->data)) << f->data.frameNumber;
