@@ -610,7 +610,7 @@ TEST_F(AsdFixture, DroppedAndPassedFrames) {
              g_PropEnableFlag = true;
              dizandroid::setProperty("vendor.camera.asd.bypass", "1");
          },
-         0, DIZFrameFate::Forwarded, false},
+         0, DIZFrameFate::Forwarded, false, "INFO", "Debug process bypass !"},
         {"no input image", [](PreviewTestFrame& f) { f.data.inputImages.clear(); }, 0, DIZFrameFate::Skipped, false},
         {"failed lock", [](PreviewTestFrame&) { DizHostBuffers::failNthLock(1); }, 0, DIZFrameFate::Forwarded, false},
         {"plain", [](PreviewTestFrame&) {}, 0, DIZFrameFate::Forwarded, true, "INFO",

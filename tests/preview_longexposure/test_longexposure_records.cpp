@@ -53,6 +53,12 @@ TEST(LongExposureRecords, FaceBlockFromThePlatformRecord) {
         {{{10, 20, 30, 40, 316.0f}, {1, 1, 2, 2, 200.0f}}, 0, 0, {10, 20, 40, 60, 0, 0, 0, 0}, {0, 2}},
         // A 1 x 1 coordinate space scales to the image; 225 degrees is still orientation 2.
         {{{1, 1, 1, 1, 225.0f}}, 1, 1, {100, 80, 200, 160}, {2}, {"faceInfo.resultROI[0], orientation: 2, faceRect: [100 80 200 160]"}},
+        // Fractions just past each lower bound fall in the next range.
+        {{{10, 20, 30, 40, 135.5f}, {10, 20, 30, 40, 45.5f}, {10, 20, 30, 40, 225.5f}},
+         0,
+         0,
+         {10, 20, 40, 60, 10, 20, 40, 60, 10, 20, 40, 60},
+         {2, 1, 3}},
         // The largest face is the first whose width or height is greater; 9900 / 3 = 3300: an area of
         // 3300 or 3960 stays, 1000 is cleared.
         {{{0, 0, 100, 99, 0.0f}, {0, 0, 100, 33, 0.0f}, {0, 0, 40, 99, 0.0f}, {5, 5, 100, 10, 0.0f}},
