@@ -141,6 +141,29 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
     EXPECT_EQ(countLogged(log.take(), "arcFbEnable is 0, return!"), 1);
 }
 
+// Each face of the loop takes its own record's levels.
+TEST_F(FbStages, ArcSofteningTakesEachFacesOwnLevels) {
+    addFace(8, 8, 40, 40);
+    addFace(60, 20, 100, 70);
+    params[0].value[kFbSkinSoften] = 50;
+    params[0].value[kFbSkinWhiten] = 10;
+    params[1].value[kFbSkinSoften] = 33.9f;
+    params[1].value[kFbSkinWhiten] = 20;
+    struct Case {
+        bool whiten;
+        const char* face1Line;
+    } cases[] = {{false, "face\\[1\\], soften:33"}, {true, "face\\[1\\], soften:33, whiten:20"}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        const auto j = c.whiten ? runOnce<ArcSoftenWhitenProcess>(kArcLib) : runOnce<ArcSoftenProcess>(kArcLib);
+        EXPECT_EQ(countContaining(j, "soften words=50,20,"), 1);
+        EXPECT_EQ(countContaining(j, "soften words=33,20,"), 1);
+        EXPECT_EQ(countContaining(j, "bright words=10,"), c.whiten ? 1 : 0);
+        EXPECT_EQ(countContaining(j, "bright words=20,"), c.whiten ? 1 : 0);
+        EXPECT_EQ(fbtest::stageLines(log.take(), c.face1Line), 1);
+    }
+}
+
 TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
     const struct {
         float soften;

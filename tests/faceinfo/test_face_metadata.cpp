@@ -356,6 +356,12 @@ TEST(FaceMetadata, FaceDataLengthDecides) {
     EXPECT_EQ(faceinfo::previewGenderAvailable(0), 1);
     EXPECT_EQ(at.param.preFaceNum, 1);
     EXPECT_EQ(at.gender[0], 70);
+    // At most four faces are taken from the face data, whatever its count says.
+    Meta five;
+    five.faceData(5, 1000, 750, {{{100, 100, 50, 50}}, {{200, 100, 50, 50}}, {{300, 100, 50, 50}}, {{400, 100, 50, 50}}});
+    ASSERT_EQ(five.run(), 0);
+    EXPECT_EQ(faceinfo::previewGenderAvailable(0), 1);
+    EXPECT_EQ(five.param.preFaceNum, 4);
 }
 
 TEST(FaceMetadata, RearSelfieMirrorAndFrontZoom) {

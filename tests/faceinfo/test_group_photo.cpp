@@ -227,6 +227,7 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
         bool mirror = false;
         const char* outW = nullptr;
         const char* outH = nullptr;
+        std::vector<int32_t> focus = {0, 2400, 1800, 3200, 2600};
     };
     const Row rows[] = {
         {"front zoom 2 with focus tags", 4000, 3000, 0, 1, "2", true, {1100, 800, 1500, 1200},
@@ -260,6 +261,12 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
                    "1.000000, exp 0.020000"},
           {"INFO", "after focus rect:[2400, 3400, 800, 800]"}},
          "fillGroupPhotoInfo rect: [1100, 1800, 1500, 2200], cropRect: [0, 0, 0, 0]", false, true, "8000", "6000"},
+        // A wider than tall focus rectangle turns tall at 90.
+        {"rear at 90, focus wider than tall", 4000, 3000, 90, 0, "1", true, {1100, 800, 1500, 1200},
+         {{"INFO", "origin focus rect:[1200, 900, 600, 400],sensorCropRatio:[2.000000,2.000000]"},
+          {"INFO", "after focus rect:[1700, 1200, 400, 600]"}},
+         "fillGroupPhotoInfo rect: [1800, 1100, 2200, 1500], cropRect: [0, 0, 0, 0]", false, false, nullptr, nullptr,
+         {0, 2400, 1800, 3600, 2600}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -271,7 +278,7 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
         if (row.outH != nullptr) r.set("output_height", row.outH);
         if (row.tags) {
             r.addVendor<int32_t>("com.tavro.af.rect.roi", {8000, 6000});
-            r.addVendor<int32_t>("com.tavro.af.focus.roi", {0, 2400, 1800, 3200, 2600});
+            r.addVendor<int32_t>("com.tavro.af.focus.roi", row.focus);
             r.add<int64_t>(ANDROID_SENSOR_EXPOSURE_TIME, {20000000});
         }
         std::vector<FfdFace> faces(1);

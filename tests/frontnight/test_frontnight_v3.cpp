@@ -306,6 +306,17 @@ TEST_F(FrontNightV3Test, FailuresFallBackToTheBackupFrame) {
         expectUnlocked(b);
         frontNightUnregisterV3(nullptr);
     }
+    // No output buffer: its line, and the capture still succeeds.
+    Burst b(spec(8, "[-2, -2, 0, 0, 0, 0, 0, 0]"));
+    root.writeControl(kPsn, R"({"raw_bytes": 16568})");
+    ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+    llhdrtest::Logged log;
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.lines(), "ERROR", "outputBuffer error, camDizBufferAllocate failed"), 1u);
+    expectUnlocked(b);
+    frontNightUnregisterV3(nullptr);
 }
 
 // The configured skeleton name reaches the pre-process; without one (the marker "null") no name does.

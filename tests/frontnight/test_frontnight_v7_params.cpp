@@ -454,10 +454,12 @@ TEST_F(FrontNightV7Test, GammaLengthFromTheXAndYTables) {
         size_t yValues;  // "com.tavro.gamma.info" of frame 0, 0 for none
         int32_t length;
         const char* warning;  // null for none
+        bool emptyY = false;  // the tag is there without a value
     } cases[] = {{"X of 257, Y of 256", 257, 256, 256, "The size of gamma table is different, X: 257, Y: 256"},
                  {"no X table, Y of 256", 0, 256, 0, nullptr},
                  {"X of 3, Y of 1", 3, 1, 1, "The size of gamma table is different, X: 3, Y: 1"},
-                 {"X of 3, no Y", 3, 0, 3, nullptr}};
+                 {"X of 3, no Y", 3, 0, 3, nullptr},
+                 {"X of 3, an empty Y tag counts as none", 3, 0, 3, nullptr, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::clearJsonValues();
@@ -473,6 +475,7 @@ TEST_F(FrontNightV7Test, GammaLengthFromTheXAndYTables) {
             y[0] = 0.25f;
             s.extra.floats.push_back({"com.tavro.gamma.info", y});
         }
+        if (c.emptyY) s.extra.floats.push_back({"com.tavro.gamma.info", {}});
         Burst b(s);
         llhdrtest::Logged log;
         fnv7::prepareFrontParaInfo(&b.pd());

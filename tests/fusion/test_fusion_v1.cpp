@@ -510,6 +510,23 @@ TEST_F(FusionV1, ThreeFramesFuseFrameZeroWithFrameOne) {
     for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(back.cameraMetadata[k].currentZoom, k == 0 ? 0.0f : 1.0f) << k;
 }
 
+// The fused frame's slot holds the new output buffer, of the first frame's size and usage 0x20003.
+TEST_F(FusionV1, TheFusedSlotHoldsANewOutputBuffer) {
+    AlgoProcessData& pd = request(3);
+    void* first = pd.dizInputBuff[0].imageBuffer;
+    DizHostBufferLayout in;
+    ASSERT_TRUE(DizHostBuffers::layout(first, &in));
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    EXPECT_EQ(android::fusionProcessV1(&pd), 0);
+    ASSERT_NE(pd.dizInputBuff[0].imageBuffer, first);
+    DizHostBufferLayout out;
+    ASSERT_TRUE(DizHostBuffers::layout(pd.dizInputBuff[0].imageBuffer, &out));
+    EXPECT_EQ(out.usage, 0x20003u);
+    EXPECT_EQ(out.width, in.width);
+    EXPECT_EQ(out.height, in.height);
+    EXPECT_EQ(out.format, in.format);
+}
+
 TEST_F(FusionV1, SixFramesFuseTheSharpestMasterFrameAndMoveItToSlotZero) {
     AlgoProcessData& pd = request(6, {}, 2);
     void* first = pd.dizInputBuff[0].imageBuffer;
