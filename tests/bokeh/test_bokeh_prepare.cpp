@@ -338,7 +338,12 @@ TEST_F(BokehPrepare, FocusRegionMappedIntoTheImage) {
     cam.ifeAppliedCrop = {0, 0, 4000, 3000};
     const WeightedRegion region{100, 100, 300, 200, 1};
     rect_t out{};
-    bokehFillAfInfo(&cam, &region, &out, 0);  // no faces: halved about its centre
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        bokehFillAfInfo(&cam, &region, &out, 0);  // no faces: halved about its centre
+        EXPECT_EQ(linesAt(log.take(), "INFO", "widthRatio:4.000000, heightRatio:4.000000"), 1u);
+    }
     EXPECT_EQ((std::vector<int>{out.left, out.top, out.width, out.height}), (std::vector<int>{600, 500, 400, 200}));
     bokehFillAfInfo(&cam, &region, &out, 2);
     EXPECT_EQ((std::vector<int>{out.left, out.top, out.width, out.height}), (std::vector<int>{400, 400, 800, 400}));
