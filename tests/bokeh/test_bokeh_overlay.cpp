@@ -224,6 +224,7 @@ TEST(BokehOverlay, OutlinesAndFocusCross) {
         }
         EXPECT_TRUE(s.guardsIntact());
         EXPECT_EQ(s.at(0, 15), 9);  // the left rectangle's bottom edge, inside the plane
+        EXPECT_EQ(s.at(15, 0), 9);  // its right edge, clipped to start at the top row
         g.drawAf(&e, nullptr, 9);
         DebugImage none{};
         g.drawAf(&none, &small, 9);

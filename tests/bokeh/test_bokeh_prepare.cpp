@@ -298,6 +298,17 @@ TEST_F(BokehPrepare, CaptureSwitchesFromTheFeatureType) {
         // A capture with the denoise engine gets its tuning row (every built-in row reduces noise).
         EXPECT_EQ(ctx.param.denoiseParam.lnr != 0, k.multi != 0 || k.mdHdr != 0) << k.feature;
     }
+    {
+        // Debug mode 6 takes the denoise row from its properties, defaults where unset.
+        StereoCapture c(2);
+        c.meta().set("capture_feature_type", "9");
+        BokehMetaData meta{};
+        ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+        std::memset(static_cast<void*>(&ctx.param), 0, sizeof(ctx.param));
+        ctx.param.debugMode = 6;
+        bokehSetupParameters(&ctx, c.get(), &meta);
+        EXPECT_EQ(ctx.param.denoiseParam.lnr, static_cast<int>(bokehPropRow(BokehProp::VdLum).def));
+    }
     StereoCapture c(2);
     c.meta().set("input_ev_list:", "[-2, 0, 0, 0, 4, 0]");
     c.meta().set("blur_value", "40");
@@ -338,7 +349,12 @@ TEST_F(BokehPrepare, FocusRegionMappedIntoTheImage) {
     cam.ifeAppliedCrop = {0, 0, 4000, 3000};
     const WeightedRegion region{100, 100, 300, 200, 1};
     rect_t out{};
-    bokehFillAfInfo(&cam, &region, &out, 0);  // no faces: halved about its centre
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        bokehFillAfInfo(&cam, &region, &out, 0);  // no faces: halved about its centre
+        EXPECT_EQ(linesAt(log.take(), "INFO", "widthRatio:4.000000, heightRatio:4.000000"), 1u);
+    }
     EXPECT_EQ((std::vector<int>{out.left, out.top, out.width, out.height}), (std::vector<int>{600, 500, 400, 200}));
     bokehFillAfInfo(&cam, &region, &out, 2);
     EXPECT_EQ((std::vector<int>{out.left, out.top, out.width, out.height}), (std::vector<int>{400, 400, 800, 400}));

@@ -441,6 +441,26 @@ TEST(BokehProcess, BypassesLeaveTheMasterFrame) {
     gluetest::runRows(rows);
 }
 
+// With the request's state -1, a one-value state tag decides: 1 runs the algorithm, 0 bypasses.
+TEST(BokehProcess, StateTagOfOneValueDecides) {
+    auto run = [](int32_t state) {
+        return [state](Session& s) {
+            StereoCapture c(2, {}, {bokehtest::intsTag("com.tavro.portrait.bokeh.state", {state})});
+            c.get()->processDataResult.previewResult.result = -1;
+            const std::string original = c.frameBytes();
+            dvAridoRegister(c.get());
+            dvAridoProcess(c.get());
+            dvAridoUnregister(nullptr);
+            s.note(std::string("frame 0 ") + (c.frameBytes() == original ? "unchanged" : "changed") + ", tag lines " +
+                   std::to_string(s.loggedLine("get RTBOutputMSG from meta data: " + std::to_string(state))));
+        };
+    };
+    gluetest::runRows({
+        {"state tag 1", withCalib(), run(1), {"frame 0 changed, tag lines 1"}},
+        {"state tag 0", withCalib(), run(0), {"frame 0 unchanged, tag lines 1"}},
+    });
+}
+
 // Without calibration the bypass hands back the started engine's result in slot 0 (frame 1 is
 // brighter, so every merge differs from the master frame), and the engine is finished first.
 TEST(BokehProcess, BypassesHandBackTheEnginesResult) {

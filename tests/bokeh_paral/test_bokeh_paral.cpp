@@ -605,8 +605,9 @@ TEST(BokehParal, SegmentationMask) {
                    std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMap")) + ", mask lines " +
                    std::to_string(s.logged("multisegmask width x height:[640, 480]")) + ", depth " +
                    std::to_string(cap.rear.rearDepth.size));
-            for (const char* line : {"segment_image start", "segment_image end", "ixo seg process failed, return. rc: 4",
-                                     "failed to calc multisegmask, rc=-1", "no need multisegmask"})
+            for (const char* line : {"need multisegmask", "segment_image start", "segment_image end",
+                                     "ixo seg process failed, return. rc: 4", "failed to calc multisegmask, rc=-1",
+                                     "no need multisegmask"})
                 s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_ERROR) +
                                                                  s.loggedLine(line, ANDROID_LOG_INFO)));
             dvAridoUinit(nullptr);
@@ -615,11 +616,13 @@ TEST(BokehParal, SegmentationMask) {
     };
     std::vector<Row> rows = {
         {"mask to the depth call", withSeg(nullptr), run,
-         {"units 0 0 0 0", "ex 1, plain 0, mask lines 1, depth 1080000", "segment_image start: 1", "segment_image end: 1",
+         {"units 0 0 0 0", "ex 1, plain 0, mask lines 1, depth 1080000", "need multisegmask: 1",
+          "segment_image start: 1", "segment_image end: 1",
           "ixo seg process failed, return. rc: 4: 0", "failed to calc multisegmask, rc=-1: 0", "no need multisegmask: 0",
           "blocks left 0"}},
         {"failing SDK: the plain call", withSeg(R"({"status": {"ixo_seg_segment": 4}})"), run,
-         {"units 0 0 0 0", "ex 0, plain 1, mask lines 0, depth 1080000", "segment_image start: 1", "segment_image end: 1",
+         {"units 0 0 0 0", "ex 0, plain 1, mask lines 0, depth 1080000", "need multisegmask: 1",
+          "segment_image start: 1", "segment_image end: 1",
           "ixo seg process failed, return. rc: 4: 1", "failed to calc multisegmask, rc=-1: 1", "no need multisegmask: 0",
           "blocks left 0"}},
     };

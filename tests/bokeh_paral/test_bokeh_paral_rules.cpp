@@ -419,6 +419,16 @@ TEST(BokehParalRules, IsoAndLuxFromTheirTags) {
         EXPECT_EQ(linesAt(lines, "INFO", "com.qti.chi.statsaec.AecLux is 12.500000"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "not need to update caminfo"), 1u);
     }
+    // Without the gain tag the ISO is 100, with its error line.
+    const InputMetadataBokehDIZ m = bokehtest::inputMeta();
+    bokehtest::MetaRequest req({bokehtest::inputTag(m), bokehtest::focusTag()});
+    auto ctx = context();
+    LogMasksOn masks;
+    LogCapture log;
+    ASSERT_EQ(paral::bokehInitMetaDataParal(req.get(), &ctx->bokehMetaData), 0);
+    EXPECT_EQ(ctx->bokehMetaData.iso, 100);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "debug_bokeh_ISO get meta data [com.qti.stats_control.aec_long_gain] fail\n"),
+              1u);
 }
 
 // With the zoom crop switch the crop record's sizes go to the camera geometry, logged whole.

@@ -367,7 +367,7 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
           "1 x bokehCalcDepthmap enter", "0 x isCalcDepthmapSucceed:0", "context line, portrait line, no preview line",
           "depth records iso=321 lux=2.5 shutter=12.5 lens=0.25 master=128x96 slave=64x48 roll=90 objects=3 regions=1 "
           "zoom=1,1 mask format=0 stride=0 scanline=0 pixels=0",
-          "stale fields cleared yes"}},
+          "stale fields cleared yes", "1 x depth timer"}},
         {"the engine's mask goes as the input image", 1, true, {}, {},
          {"stage 0",
           "process command=0 depth=900x1200 gravity=0.5,-9.5,1.25 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 "
@@ -494,6 +494,7 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
                 s.note("logged get meta data [com.tavro.nscdata.gravity] fail");
             for (const char* rc : {"process_fail, rc:0", "process_fail, rc:7"})
                 if (s.logged(rc) > 0) s.note(std::string("logged ") + rc);
+            s.note(std::to_string(s.loggedMatching("time: bokehCalcDepthmap [0-9]+ ms \\(20, 0\\)")) + " x depth timer");
             r->previewDepthBuffer = nullptr;  // the test's buffer
         });
         for (const std::string& e : c.expect) {

@@ -569,7 +569,12 @@ TEST_F(GalleryVendorTest, DumpFilesNameTheirSizes) {
                                             "gallery_depthmap_40x30_\\d{8}_\\d{6}_\\d{3}\\.gray size:1200, "
                                             "depthMap\\.bufferLen:1200"),
               1u);
+    // With stdin closed the first dump is opened on descriptor 0, still a valid one.
+    const int savedIn = ::dup(0);
+    ::close(0);
     ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    ::dup2(savedIn, 0);
+    ::close(savedIn);
     const Planes in = planesOf(input), out = planesOf(output);
     std::map<std::string, long> sizes;
     const std::map<std::string, Dumped> files = dumped();
