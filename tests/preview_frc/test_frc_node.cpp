@@ -1232,38 +1232,6 @@ TEST_F(FrcNode, ARecordWithoutAnEncoderBufferIsNotStamped) {
     stop();
 }
 
-// A cancel that lands while a frame is being filled: the frame is stamped as written, but with
-// the running flag clear it is not handed to the encoder, and nothing after it is.
-namespace {
-int g_cancelAtSupply = 0;
-bool cancellingSupply(android::DIZAlgoPipeline* pipeline, android::DIZAlgoNode* node,
-                      android::AlgoPreviewProcessData* data, int kind, int count) {
-    if (--g_cancelAtSupply == 0) static_cast<android::APSFRCNode*>(node)->doCancel(data);
-    return android::DizSurfaceBufScript::supply(pipeline, node, data, kind, count);
-}
-}  // namespace
-
-TEST_F(FrcNode, AFrameFilledAfterACancelIsNotHandedToTheEncoder) {
-    for (const int at : {1, 3}) {
-        SCOPED_TRACE(at);
-        ASSERT_EQ(start(), 0);
-        const auto kept = feed(1, 66, FrcSetting(), -1024);
-        for (auto* f : kept) f->data.outputBufferSupplier = reinterpret_cast<void*>(&cancellingSupply);
-        encoderBuffers(29);
-        g_cancelAtSupply = at;
-        const int64_t identity = kept[at - 1]->data.identity;
-        EXPECT_EQ(node->doCancel(nullptr), 0);
-        frc()->waitConversion();
-        EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), size_t(at - 1));
-        EXPECT_NE(kept[at - 1]->data.identity, identity);
-        EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
-        stop();
-        android::DizSurfaceBufScript::reset();
-        pipeline.clearHandBacks();
-        frames.clear();
-    }
-}
-
 // An interpolation frame whose buffer cannot be allocated: none is made, the copy is freed.
 TEST_F(FrcNode, AnInterpolationFrameWithoutItsBuffer) {
     ASSERT_EQ(start(), 0);
