@@ -2,6 +2,7 @@
 // as far as its stored form reaches, and the same value set under keys of every known type.
 #include <json.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +25,11 @@ void readBack(const std::string& key, json_object* value, const std::string& sen
         return;
     }
     if (data == nullptr || count == 0) std::abort();
+    // The block's own size: a key of the library's table stores a text converted to its type.
+    size_t bytes = 0;
+    if (DIZJsonParser::getJsonMetadata(key.c_str(), &data, &count, &bytes, sensor.c_str()) != 0) std::abort();
     std::vector<uint8_t> copy;
-    if (json_object_is_type(value, json_type_string)) {
+    if (json_object_is_type(value, json_type_string) && bytes >= DIZJsonParser::kTextBlockSize) {
         uint32_t length;
         std::memcpy(&length, data, 4);
         if (length + 1 != count) std::abort();
@@ -36,7 +40,7 @@ void readBack(const std::string& key, json_object* value, const std::string& sen
         if (count > DIZJsonParser::kTextSlots) std::abort();
         copy.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + DIZJsonParser::kTextBlockSize);
     } else {
-        copy.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count * 4);
+        copy.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + std::min(bytes, count * 4));
     }
     (void)DIZJsonParser::getJsonValue<int>(key, 0, sensor);
     (void)DIZJsonParser::getJsonValue<float>(key, 0.0f, sensor);
