@@ -1,7 +1,6 @@
 // The traversal configuration: rule lists in file order, typed members, thresholds.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <json.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -16,29 +15,10 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DizAlgoTraversal.h"
+#include "JsonFileDocs.h"
 #include "traversal_fixture.h"
 
 using namespace traversal_test;
-
-namespace {
-
-// Documents parsed from a file descriptor, and those of them released again.
-int gFdDocuments = 0;
-int gFdDocumentsReleased = 0;
-
-}  // namespace
-
-// Wraps the library's reader so that each document it hands out reports its release.
-extern "C" json_object* json_object_from_fd(int fd) {
-    using Reader = json_object* (*)(int);
-    static const Reader real = reinterpret_cast<Reader>(dlsym(RTLD_NEXT, "json_object_from_fd"));
-    json_object* doc = real(fd);
-    if (doc != nullptr) {
-        ++gFdDocuments;
-        json_object_set_userdata(doc, nullptr, [](json_object*, void*) { ++gFdDocumentsReleased; });
-    }
-    return doc;
-}
 
 namespace {
 
@@ -115,12 +95,13 @@ TEST_F(TraversalConfig, RuleListsInFileOrder) {
     EXPECT_FLOAT_EQ(0.0f, t().mFallBackThresholdTele);  // an integer is not a double
 
     // Read again: the lists are replaced, the old ones released (the fixture checks the trace).
-    const int parsed = gFdDocuments, released = gFdDocumentsReleased;
+    const jsonfiledocs::Counts before = jsonfiledocs::counts();
     ASSERT_TRUE(t().readAndParseAlgoTraversalJson());
     EXPECT_EQ(2, count(t().mRelyHead));
     // The parsed document itself is released once the lists are built.
-    EXPECT_EQ(gFdDocuments - parsed, 1);
-    EXPECT_EQ(gFdDocumentsReleased - released, 1);
+    const jsonfiledocs::Counts after = jsonfiledocs::counts();
+    EXPECT_EQ(after.parsed - before.parsed, 1);
+    EXPECT_EQ(after.released - before.released, 1);
 }
 
 TEST_F(TraversalConfig, MissingOrBrokenFiles) {

@@ -1,6 +1,5 @@
 // The configuration's parsed form: the sample as a reviewed text, level records laid from
 // definitions, result values taken or refused, dynamic EV texts, and plan lists.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <json.h>
 
@@ -13,34 +12,12 @@
 
 #include "DIZMemTrace.h"
 #include "DizPreviewDecisionJson.h"
+#include "JsonFileDocs.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "PointerText.h"
 #include "ProcessTempDir.h"
 #include "TreeRig.h"
-
-namespace {
-// While watching: the documents read from files, and how often each was given back.
-bool gWatchDocs = false;
-std::vector<std::pair<json_object*, int>> gDocs;
-}  // namespace
-
-extern "C" json_object* json_object_from_fd(int fd) {
-    using Read = json_object* (*)(int);
-    static const auto real = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "json_object_from_fd"));
-    json_object* o = real(fd);
-    if (gWatchDocs && o != nullptr) gDocs.emplace_back(o, 0);
-    return o;
-}
-
-extern "C" int json_object_put(json_object* o) {
-    using Put = int (*)(json_object*);
-    static const auto real = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "json_object_put"));
-    if (gWatchDocs)
-        for (auto& d : gDocs)
-            if (d.first == o) ++d.second;
-    return real(o);
-}
 
 namespace {
 
@@ -555,15 +532,14 @@ TEST_F(TreeConfig, FileDocumentGivenBack) {
     for (const char* text : {R"({"multiAlgo": {"prerequisites": [], "algo": [], "algoParam": []}, "singleAlgo": {"algo": []}})",
                              R"({"singleAlgo": 3})"}) {
         std::ofstream(path) << text;
-        gDocs.clear();
-        gWatchDocs = true;
+        const jsonfiledocs::Counts before = jsonfiledocs::counts();
         {
             J parser;
             parser.readAndParseJson(path.c_str());
         }
-        gWatchDocs = false;
-        ASSERT_EQ(gDocs.size(), 1u) << text;
-        EXPECT_EQ(gDocs[0].second, 1) << text;
+        const jsonfiledocs::Counts after = jsonfiledocs::counts();
+        ASSERT_EQ(after.parsed - before.parsed, 1) << text;
+        EXPECT_EQ(after.released - before.released, 1) << text;
     }
 }
 
