@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DIZJsonParser.h"
@@ -47,8 +49,24 @@ void readBack(const std::string& key, json_object* value, const std::string& sen
     (void)DIZJsonParser::getJsonValue<bool>(key, false, sensor);
 }
 
-void readObject(json_object* object, const std::string& sensor) {
-    json_object_object_foreach(object, key, value) { readBack(key, value, sensor); }
+// A key named again in the same section ("global", the top level, or a sensor) keeps whichever
+// of its values the store took last; only keys named once are read back against their value.
+using Names = std::map<std::pair<std::string, std::string>, int>;
+
+template <typename Visit>
+void eachEntry(json_object* root, Visit&& visit) {
+    json_object_object_foreach(root, key, value) {
+        if (std::strcmp(key, "global") == 0 && json_object_is_type(value, json_type_object)) {
+            json_object_object_foreach(value, gkey, gvalue) { visit(std::string(), gkey, gvalue); }
+        } else if (std::strcmp(key, "sensors") == 0 && json_object_is_type(value, json_type_object)) {
+            json_object_object_foreach(value, sensor, section) {
+                if (!json_object_is_type(section, json_type_object)) continue;
+                json_object_object_foreach(section, skey, svalue) { visit(std::string(sensor), skey, svalue); }
+            }
+        } else {
+            visit(std::string(), key, value);
+        }
+    }
 }
 
 }  // namespace
@@ -59,17 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (DIZJsonParser::loadJsonString(text) == 0) {
         json_object* root = json_tokener_parse(text.c_str());
         if (root != nullptr && json_object_is_type(root, json_type_object)) {
-            json_object_object_foreach(root, key, value) {
-                if (std::strcmp(key, "global") == 0 && json_object_is_type(value, json_type_object)) {
-                    readObject(value, "");
-                } else if (std::strcmp(key, "sensors") == 0 && json_object_is_type(value, json_type_object)) {
-                    json_object_object_foreach(value, sensor, section) {
-                        if (json_object_is_type(section, json_type_object)) readObject(section, sensor);
-                    }
-                } else {
-                    readBack(key, value, "");
-                }
-            }
+            Names names;
+            eachEntry(root, [&](const std::string& sensor, const char* key, json_object*) { ++names[{sensor, key}]; });
+            eachEntry(root, [&](const std::string& sensor, const char* key, json_object* value) {
+                if (names[{sensor, key}] == 1) readBack(key, value, sensor);
+            });
         }
         json_object_put(root);
     }
