@@ -1048,6 +1048,42 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
         EXPECT_EQ(bodiesAt(lines, "ERROR"),
                   std::vector<std::string>{"cropRegion_baseIdx:0: left: 16, top: 8, width: 4003, height: 2999 "});
     }
+    // Only a bokeh capture's (mode 2) base frame with the reference library's crop gets the
+    // adjusted region: the crop (40, 30) 3000 x 2000 fitted inside the border (100, 60)-(3900, 2940)
+    // to the 4000 x 3000 crop's aspect; the crop rectangle itself is only aligned.
+    struct Adjusted {
+        const char* name;
+        int capMode;
+        int frame;
+        bool ref;
+        const char* adjusted;  // left, top, width, height
+    };
+    const Adjusted adjustedCases[] = {
+        {"bokeh base frame", 2, 0, true, "100,60,2626,1970"},
+        {"bokeh other frame", 2, 1, true, "0,0,0,0"},
+        {"bokeh without the reference crop", 2, 0, false, "0,0,0,0"},
+        {"mode 1", 1, 0, true, "0,0,0,0"},
+    };
+    for (const Adjusted& c : adjustedCases) {
+        SCOPED_TRACE(c.name);
+        Staged s(2, 4008, 3000);
+        s.r->capMode = static_cast<DIZCapMode>(c.capMode);
+        s.r.params().set<int>("crop_width", 4000);
+        s.r.params().set<int>("crop_height", 3000);
+        if (c.ref) s.r.params().setValue("ref_frame_crop_info", "[100, 60, 3900, 2940]");
+        const int32_t rect[4] = {40, 30, 3000, 2000};
+        std::copy(rect, rect + 4, hybridraw3::staged().sensor.cropRect);
+        ASSERT_EQ(hybridrawUpdateCropRegion(s.r.get(), c.frame, 0), 0);
+        auto text4 = [](const int32_t* v) {
+            return std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) + "," +
+                   std::to_string(v[3]);
+        };
+        EXPECT_EQ(text4(hybridraw3::staged().adjustedCropRegion), c.adjusted);
+        EXPECT_EQ(text4(hybridraw3::stateOf(hybridraw3::recordOf(s.r.get())).adjustedCropRegion), c.adjusted);
+        EXPECT_EQ(text4(hybridraw3::staged().baseCropRegion), c.frame == 0 ? "40,32,3000,2000" : "0,0,0,0");
+        EXPECT_EQ(text4(hybridraw3::staged().sensor.cropRect), "40,32,3000,2000");
+        EXPECT_EQ(text4(s.params->metaDatas[c.frame]->cropRegion), "40,32,3040,2032");
+    }
     // A size mode and a capture mode of neither 1 nor 2 take both steps; size mode 8 counts as 0.
     for (const auto& [sizeMode, line] : {std::pair<int, const char*>{3, "isUpdateStartPointBySizeMode 1 isUpdateByCropBoder:1"},
                                          {8, "isUpdateStartPointBySizeMode 0 isUpdateByCropBoder:1"}}) {
