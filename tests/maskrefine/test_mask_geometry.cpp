@@ -798,6 +798,45 @@ TEST(MaskCropTest, QpanCropSizesTheOutput) {
     }
 }
 
+// A crop size with either side 0 (or absent) is the mask's size; the front camera's output mask
+// falls back to it when the output sides overflow the mask plane (no crop source on platform 0).
+TEST(MaskCropTest, CropSizeWithASideMissingIsTheMasks) {
+    struct Case {
+        int cropW, cropH;  // -1: not set
+        int32_t outW, outH;
+    } cases[] = {
+        {600, 300, 600, 300},
+        {0, 300, 200, 150},
+        {600, 0, 200, 150},
+        {-1, -1, 200, 150},
+    };
+    android::setPlatform(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cropW) + "x" + std::to_string(c.cropH));
+        DIZVendorTagMap tags;
+        auto r = offlineCapture(tags, {}, 800);
+        r->cameraId = 1;
+        r->pParamsHolder->set<int>("output_width", 4000);
+        r->pParamsHolder->set<int>("output_height", 3000);
+        if (c.cropW >= 0) r->pParamsHolder->set<int>("crop_width", c.cropW);
+        if (c.cropH >= 0) r->pParamsHolder->set<int>("crop_height", c.cropH);
+        LocalHDRData* h = r->pLocalHDRMeta;
+        h->linearMaskWidth = 200, h->linearMaskHeight = 150, h->linearMaskBitDepth = 8;
+        std::vector<uint8_t> mask(256 * 150);
+        DizBufferPlanes planes;
+        planes.reset();
+        planes.planes[0].data = mask.data();
+        planes.planes[0].rowStride = 256;
+        planes.planes[0].scanline = 150;
+        planes.size = mask.size();
+        MaskInfo info;
+        EXPECT_EQ(getMaskBasicParams(r.get(), &info, &planes), 0);
+        EXPECT_EQ(info.outWidth, c.outW);
+        EXPECT_EQ(info.outHeight, c.outH);
+    }
+    android::setPlatform(1);
+}
+
 // The Qpan rectangle without its watermark band, at half scale, for each rotation: crop 400 x 300,
 // Qpan (20, 40) 200 x 160 with a 40-row watermark (band 120), on a 200 x 150 mask.
 TEST(MaskCropTest, QpanWatermarkBandByRotation) {

@@ -7,6 +7,7 @@
 #include <system/camera_metadata.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -878,6 +879,46 @@ TEST_F(MaskRefineTest, HorizonCorrectionLines) {
     EXPECT_TRUE(saw("arcRectifyUninit X!"));
     // Each re-creation released the engine before it; unregister the last.
     EXPECT_EQ(standin_handle_count("libhorizonlinecorrection"), 0);
+}
+
+// The gravity text as the library's sensor record gets it: the first and last characters
+// dropped, commas as blanks, single-precision numbers widened to double, at most ten.
+TEST_F(MaskRefineTest, HorizonGravityTextToTheSensorRecord) {
+    struct Case {
+        const char* text;
+        std::vector<double> data;  // fData[0] onwards; the rest 0
+        const char* line;
+    } cases[] = {
+        {"[0.1,9.8,0.2]", {double(0.1f), double(9.8f), double(0.2f)},
+         "sensordata fData[0]:0.100000, fData[1]:9.800000, fData[2]:0.200000, fData[3]:0.000000"},
+        {"", {}, "sensordata fData[0]:0.000000, fData[1]:0.000000, fData[2]:0.000000, fData[3]:0.000000"},
+        // The last character goes whatever it is.
+        {"[1, 2, 3, 45", {1, 2, 3, 4}, "sensordata fData[0]:1.000000, fData[1]:2.000000, fData[2]:3.000000, fData[3]:4.000000"},
+        {"[1,2,3,4,5,6,7,8,9,10,11]", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         "sensordata fData[0]:1.000000, fData[1]:2.000000, fData[2]:3.000000, fData[3]:4.000000"},
+    };
+    constexpr const char* kHlc = "libhorizonlinecorrection";
+    std::vector<uint8_t> work(8, 0x40), mask(8, 0);
+    android::MaskInfo info;
+    info.workBuffer = work.data();
+    info.maskBuffer = mask.data();
+    ASSERT_EQ(android::arcRectifyInit(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        AlgoProcessData* r = capture();
+        r->pParamsHolder->setValue("ai_gravity_value", c.text);
+        log.take();
+        EXPECT_EQ(android::arcRectifyProcess(r, &info, 4, 2), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", c.line), 1u);
+        for (size_t i = 0; i < 10; ++i) {
+            const uint64_t bits = uint64_t(uint32_t(maskcap::recordWord(kHlc, "SensorData", 28 + 8 * i))) << 32 |
+                                  uint32_t(maskcap::recordWord(kHlc, "SensorData", 24 + 8 * i));
+            double v = 0;
+            std::memcpy(&v, &bits, sizeof(v));
+            EXPECT_EQ(v, i < c.data.size() ? c.data[i] : 0.0) << i;
+        }
+    }
+    EXPECT_EQ(android::arcRectifyUninit(), 0);
 }
 
 // The engine through its own entries: init leaves no last size, so the first mask keeps the
