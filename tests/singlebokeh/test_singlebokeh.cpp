@@ -2,8 +2,10 @@
 // the result copied back (or not), the skips, the dumps and the scheduler's figures.
 #include <cutils/properties.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "CaptureBlurFixture.h"
 #include "DirFiles.h"
@@ -198,6 +200,32 @@ TEST_F(SingleBokehTest, LibraryByCameraAndRegisterFailures) {
     standintest::KeptLog log;
     EXPECT_EQ(android::singleBokehLoadLib(0), -1);
     EXPECT_EQ(log.at("ERROR", "gDIZSingleBokehLib is null!"), 1u);
+    // On a context of its own the load says 0 and keeps the camera's library with its entries.
+    root.reset();
+    root = std::make_unique<StandinRoot>();
+    dizfs::setDeviceRoot(root->root());
+    for (const auto& [camera, lib, other] :
+         {std::tuple<int, const char*, const char*>{0, kCapture, kImage}, {1, kImage, kCapture}}) {
+        SCOPED_TRACE(camera);
+        standin_journal_clear(kCapture);
+        standin_journal_clear(kImage);
+        android::DIZSingleBokehLib context;
+        std::memset(&context, 0, sizeof(context));
+        android::gDIZSingleBokehLib = &context;
+        EXPECT_EQ(android::singleBokehLoadLib(camera), 0);
+        android::gDIZSingleBokehLib = nullptr;
+        EXPECT_NE(context.libHandle, nullptr);
+        EXPECT_NE(context.ARC_SCBHI_Process, nullptr);
+        if (context.libHandle == nullptr || context.ARC_SCBHI_Init == nullptr || context.ARC_SCBHI_Uninit == nullptr)
+            continue;
+        // The entries are the camera's library's.
+        void* engine = nullptr;
+        context.ARC_SCBHI_Init(&engine, 1, 4);
+        context.ARC_SCBHI_Uninit(&engine);
+        EXPECT_TRUE(journalled(lib, "ARC_SCBHI_Init("));
+        EXPECT_FALSE(journalled(other, "ARC_SCBHI_Init("));
+        dizfs::dlclose(context.libHandle);
+    }
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(android::singleBokehRegister(request.get()), -1);
     DIZMemTrace::clearFaults();
