@@ -766,6 +766,21 @@ TEST(MaskCropTest, OfflineIpeFactorOfTheSensor) {
     EXPECT_EQ(linesAt(lines, "INFO", "Margin:10 Crop left/top - right/bottom: ", false), 1u);
 }
 
+// A locked 200 x 150 8-bit linear mask of the capture, rows of 256 bytes.
+struct MaskPlane {
+    explicit MaskPlane(AlgoProcessData* r) : mask(256 * 150) {
+        LocalHDRData* h = r->pLocalHDRMeta;
+        h->linearMaskWidth = 200, h->linearMaskHeight = 150, h->linearMaskBitDepth = 8;
+        planes.reset();
+        planes.planes[0].data = mask.data();
+        planes.planes[0].rowStride = 256;
+        planes.planes[0].scanline = 150;
+        planes.size = mask.size();
+    }
+    std::vector<uint8_t> mask;
+    DizBufferPlanes planes;
+};
+
 // Qpan captures (modes 29 and 34) size the output mask from the frame's crop, less the watermark.
 TEST(MaskCropTest, QpanCropSizesTheOutput) {
     LogMasksOn masks;
@@ -776,15 +791,8 @@ TEST(MaskCropTest, QpanCropSizesTheOutput) {
         auto r = offlineCapture(tags, {{"com.tavro.tzx.CropInfo", {10, 20, 300, 250}}}, 800);
         r->capMode = DIZCapMode(mode);
         r->pParamsHolder->set<int>("qpan_qswatermark_height", 50);
-        LocalHDRData* h = r->pLocalHDRMeta;
-        h->linearMaskWidth = 200, h->linearMaskHeight = 150, h->linearMaskBitDepth = 8;
-        std::vector<uint8_t> mask(256 * 150);
-        DizBufferPlanes planes;
-        planes.reset();
-        planes.planes[0].data = mask.data();
-        planes.planes[0].rowStride = 256;
-        planes.planes[0].scanline = 150;
-        planes.size = mask.size();
+        MaskPlane plane(r.get());
+        DizBufferPlanes& planes = plane.planes;
         MaskInfo info;
         LogCapture log;
         getMaskBasicParams(r.get(), &info, &planes);
@@ -820,15 +828,8 @@ TEST(MaskCropTest, CropSizeWithASideMissingIsTheMasks) {
         r->pParamsHolder->set<int>("output_height", 3000);
         if (c.cropW >= 0) r->pParamsHolder->set<int>("crop_width", c.cropW);
         if (c.cropH >= 0) r->pParamsHolder->set<int>("crop_height", c.cropH);
-        LocalHDRData* h = r->pLocalHDRMeta;
-        h->linearMaskWidth = 200, h->linearMaskHeight = 150, h->linearMaskBitDepth = 8;
-        std::vector<uint8_t> mask(256 * 150);
-        DizBufferPlanes planes;
-        planes.reset();
-        planes.planes[0].data = mask.data();
-        planes.planes[0].rowStride = 256;
-        planes.planes[0].scanline = 150;
-        planes.size = mask.size();
+        MaskPlane plane(r.get());
+        DizBufferPlanes& planes = plane.planes;
         MaskInfo info;
         EXPECT_EQ(getMaskBasicParams(r.get(), &info, &planes), 0);
         EXPECT_EQ(info.outWidth, c.outW);
