@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -1230,6 +1231,66 @@ TEST_F(FrcNode, ARecordWithoutAnEncoderBufferIsNotStamped) {
     EXPECT_EQ(kept[29]->data.identity, identity);
     EXPECT_EQ(kept[29]->data.outputTimeStamp, stamp);
     stop();
+}
+
+// The host cancels with a record from its own thread while the conversion waits for an encoder
+// buffer: the frame is written and stamped, but with the running flag clear it is not handed to
+// the encoder, and nothing after it is.
+namespace {
+struct HeldSupply {
+    int countdown = 0;
+    std::promise<void> reached;
+    std::promise<void> resume;
+};
+HeldSupply* g_heldSupply = nullptr;
+bool holdingSupply(android::DIZAlgoPipeline* pipeline, android::DIZAlgoNode* node,
+                   android::AlgoPreviewProcessData* data, int kind, int count) {
+    if (--g_heldSupply->countdown == 0) {
+        g_heldSupply->reached.set_value();
+        g_heldSupply->resume.get_future().wait();
+    }
+    return android::DizSurfaceBufScript::supply(pipeline, node, data, kind, count);
+}
+}  // namespace
+
+TEST_F(FrcNode, AFrameFilledAfterACancelIsNotHandedToTheEncoder) {
+    constexpr int64_t kStep = 1000000000 / 240;
+    for (const int at : {1, 3}) {
+        SCOPED_TRACE(at);
+        ASSERT_EQ(start(), 0);
+        const auto kept = feed(1, 66, FrcSetting(), -1024);
+        for (auto* f : kept) f->data.outputBufferSupplier = reinterpret_cast<void*>(&holdingSupply);
+        encoderBuffers(29);
+        HeldSupply held;
+        held.countdown = at;
+        g_heldSupply = &held;
+        std::future<void> reached = held.reached.get_future();
+        LogCapture log;
+        EXPECT_EQ(node->doCancel(nullptr), 0);
+        const bool inSupply = reached.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (inSupply) EXPECT_EQ(node->doCancel(&frames.back()->data), 0);
+        held.resume.set_value();
+        frc()->waitConversion();
+        g_heldSupply = nullptr;
+        ASSERT_TRUE(inSupply);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "do not null cancel!!"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get video encodec buffer failed"), 0u);
+        const auto handed = calls("returnSurfaceOutBuffer");
+        ASSERT_EQ(handed.size(), size_t(at - 1));
+        for (int i = 0; i < at - 1; ++i) EXPECT_EQ(handed[size_t(i)].frame, &kept[size_t(i)]->data);
+        const android::AlgoPreviewProcessData& last = kept[size_t(at - 1)]->data;
+        EXPECT_EQ(last.outputTimeStamp, last.identity);
+        if (at > 1) EXPECT_EQ(last.identity - kept[size_t(at - 2)]->data.identity, kStep);
+        else EXPECT_NE(last.identity, 1000 + at);
+        EXPECT_EQ(kept[size_t(at)]->data.identity, 1000 + at + 1);
+        EXPECT_EQ(android::DizSurfaceBufScript::calls().size(), size_t(at));
+        EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
+        stop();
+        android::DizSurfaceBufScript::reset();
+        pipeline.clearHandBacks();
+        frames.clear();
+    }
 }
 
 // An interpolation frame whose buffer cannot be allocated: none is made, the copy is freed.
