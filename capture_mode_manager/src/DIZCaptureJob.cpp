@@ -90,7 +90,7 @@ DIZCaptureJob::~DIZCaptureJob() {
 
 void DIZCaptureJob::setPreJob(DIZCaptureJob* pre) {
     std::lock_guard<std::mutex> g(sGlobalJobMutex);
-    if (pre == this) {
+    if (pre == this) {  // a self-link would make the job's steps wait for themselves
         DIZ_LOGE(LOGIC, "job=%p cannot follow itself", this);
         return;
     }

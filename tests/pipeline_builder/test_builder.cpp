@@ -486,6 +486,8 @@ TEST_F(BuilderTest, CaptureFrameNumber) {
     Request req({}, 0, 5);
     req.data->pParamsHolder = nullptr;
     EXPECT_EQ(builder.getCaptureFrameNum(req.get()), 0);
+    // No request: no holder and no algorithm either, so likewise no frames.
+    EXPECT_EQ(builder.getCaptureFrameNum(nullptr), 0);
 }
 
 TEST(FrameDataCompareTest, OrdersByDescendingKey) {

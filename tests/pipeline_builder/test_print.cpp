@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "BuilderTestUtil.h"
 #include "DIZJsonParser.h"
 
 using namespace buildertest;
+using android::pipeline::DataDependencyC;
+using android::pipeline::DataDependencyEntryC;
 
 namespace {
 
@@ -105,6 +108,14 @@ TEST_F(BuilderTest, RecordConversion) {
     fillRecord(records[4], "", {}, {}, {0});
     std::memset(records[4].pipelineName, 'n', sizeof(records[4].pipelineName));
     records[4].dataDependency.dependencyNum = 30;
+    // Every field of all 24 data entries is copied, not only those in use.
+    for (int k = 0; k < DataDependencyC::kMaxData; ++k) {
+        DataDependencyEntryC& e = records[2].dataDependency.data[k];
+        e.dataType = 100 + k;
+        e.evType = 200 + k;
+        if (k >= 2) e.count = 300 + k;
+    }
+    const DataDependencyC sentData = records[2].dataDependency;
 
     Stages out{stage("copyFrame"), stage("old")};
     out.reserve(8);  // the logged addresses stay those of the final elements
@@ -118,6 +129,12 @@ TEST_F(BuilderTest, RecordConversion) {
     EXPECT_EQ(out[4].state, 1);
     EXPECT_EQ(out[4].dependencyNum, 2);
     EXPECT_EQ(out[4].data[1].count, 2);
+    for (int k = 0; k < DataDependencyC::kMaxData; ++k) {
+        const DataDependencyEntryC& e = out[4].data[k];
+        const DataDependencyEntryC& sent = sentData.data[k];
+        EXPECT_EQ(std::make_tuple(e.dataType, e.evType, e.count),
+                  std::make_tuple(sent.dataType, sent.evType, sent.count)) << "data " << k;
+    }
     EXPECT_EQ(out[4].satisfyingNum, 0);
     EXPECT_EQ(out[4].reserved112, 0);
     EXPECT_TRUE(out[4].dependency.empty());  // B's names do not carry over
