@@ -217,6 +217,29 @@ TEST_F(SinglePortraitV1Test, RenderStagesAreTracedAndDumpedAroundTheRender) {
     }
 }
 
+// An image dump's file name stops at 255 characters; the file is written under the cut name.
+TEST_F(SinglePortraitV1Test, ImageDumpNameStopsAt255Characters) {
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/selfbokeh");
+    SinglePortraitV1 c;
+    c.timeStamp = "20270104_081940";
+    std::vector<uint8_t> pixels(size_t(80 * 56 * 3 / 2), 7);
+    DizBufferPlanes view;
+    view.planes[0].data = pixels.data();
+    view.planes[0].rowStride = 80;
+    view.planes[0].scanline = 56;
+    view.size = uint32_t(pixels.size());
+    const std::string name(240, 'n');
+    const std::string full = "/data/vendor/camera_dump/selfbokeh/IMG20270104_081940_80x56_" + name + ".yuv";
+    const std::string cut = full.substr(0, 255);
+    EXPECT_EQ(singlePortraitDumpImage_V1(&c, view, name.c_str()), 0);
+    EXPECT_EQ(at("INFO", "dump file name: " + cut), 1u);
+    std::ifstream in(dizfs::devicePath(cut), std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(in.good()) << cut;
+    EXPECT_EQ(size_t(in.tellg()), pixels.size());
+    in.close();
+    ::remove(dizfs::devicePath(cut).c_str());
+}
+
 // A five-frame portrait burst (feature 46) is put in order before the frames are taken: the
 // library gets request frames 0, 4, 2, 3, 1 and the exposure list with its entries 0 and 3
 // exchanged, then made relative to its first value.

@@ -453,6 +453,16 @@ TEST_F(SinglePortraitV2Setup, BaseIndexFromParameterSelectorOrFeature) {
     EXPECT_EQ(param.baseFrame.planes[0].data, param.baseCopy);
     EXPECT_EQ(param.baseFrame.planes[1].data,
               param.baseCopy + static_cast<size_t>(view.planes[0].rowStride) * view.planes[0].scanline);
+    // The first four extra entries repeat the four plane entries as updated.
+    for (int p = 0; p < DizBufferPlanes::kPlaneNum; ++p) {
+        const DizBufferPlane& extra = param.baseFrame.extraPlanes[p];
+        const DizBufferPlane& plane = param.baseFrame.planes[p];
+        EXPECT_EQ(extra.data, plane.data) << p;
+        EXPECT_EQ(extra.rowStride, plane.rowStride) << p;
+        EXPECT_EQ(extra.scanline, plane.scanline) << p;
+        EXPECT_EQ(extra.colStride, plane.colStride) << p;
+    }
+    EXPECT_EQ(param.baseFrame.extraPlanes[0].data, param.baseCopy);
     portrait::freeCopy(param.baseCopy, __FILE__, __LINE__);
 }
 

@@ -2,6 +2,7 @@
 // the indoor rule, the tuning, and each failure keeping frame 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -104,6 +105,17 @@ TEST_F(SkyBeautyTest, OutdoorSkyEnhancedInANewFrame) {
               (std::vector<std::string>{"skyBeautyEngineRegister E ", "skyBeautyEngineLoadLib E",
                                         "skyBeautyEngineLoadLib X", "skyBeautyEngineRegister X",
                                         "skyBeautyEngineProcess E ", "skyBeautyEngineProcess X "}));
+    // The load's lines: one after each of the first two entry points, one after the last.
+    {
+        const std::vector<std::string> all = bodiesAt(lines, "");
+        const auto from = std::find(all.begin(), all.end(), "skyBeautyEngineLoadLib E");
+        const auto to = std::find(all.begin(), all.end(), "skyBeautyEngineLoadLib X");
+        ASSERT_TRUE(from != all.end() && to != all.end() && from < to);
+        EXPECT_EQ(std::vector<std::string>(from + 1, to),
+                  (std::vector<std::string>{"find SKYSEGVideoEnhanceInit Successful!",
+                                            "find SKYSEGVideoEnhanceProcess Successful!",
+                                            "find SKYSEGVideoEnhanceDestroy Successful!"}));
+    }
     EXPECT_EQ(linesAt(lines, "ERROR", "get json data com.tavro.colorsensor.lux failed, use default param"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "awb dataIR index: 0.900000"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "preview lux index: 100"), 1u);
