@@ -166,7 +166,7 @@ TEST_F(TraversalListFile, CasesByScene) {
         ASSERT_FALSE(gMade.empty());
         EXPECT_TRUE(gMade[0].second);
         // Each case written logs its object, result and conditions as far as they are built.
-        std::vector<std::string> expected, got;
+        std::vector<std::string> expected, got, scenes;
         for (int n : {0, 1, 2, 3, 5}) {
             const bool single = n == 0 || n == 1 || n == 5;
             expected.push_back("subObj " + jsonText(("{\"caseId\": \"" + std::to_string(n) + "\"}").c_str()));
@@ -174,12 +174,15 @@ TEST_F(TraversalListFile, CasesByScene) {
             expected.push_back("condition_arrayObj " + jsonText("{}"));
         }
         for (std::string& b : bodiesAt(cap.take(), "DEBUG")) {
+            if (b.rfind("sceneName ", 0) == 0) scenes.push_back(b);
             if (b.rfind("result_object { \"bracketMode\": ", 0) == 0)
                 b = "result_object <decision result>";
             if (b.rfind("subObj ", 0) == 0 || b.rfind("result_object ", 0) == 0 || b.rfind("condition_arrayObj ", 0) == 0)
                 got.push_back(b);
         }
         EXPECT_EQ(expected, got);
+        // The first scene, then each scene as the cases reach it.
+        EXPECT_EQ((std::vector<std::string>{"sceneName X", "sceneName S", "sceneName Z"}), scenes);
     }
     EXPECT_EQ((std::vector<std::string>{"multi_algo", "single_algo", "decisionJsonCreateTime", "interfaceCreateTime",
                                         "traversalConfigCreateTime", "featureOpen"}),

@@ -194,6 +194,19 @@ TEST_F(TraversalRecords, RelyListsAndTreesAreReleased) {
     root->firstChild->nextSibling = DizAlgoTraversal::newConditionNode(__FILE__, __LINE__);
     expectDeleted([&] { DizAlgoTraversal::freeAlgoTraversalConditionTree(&root); });
     EXPECT_EQ(0u, outstandingTraversalObjects());
+
+    // A null pointer or a null head or root: nothing to release, nothing touched.
+    AlgoTraversalConditionNode* noRoot = nullptr;
+    ConditionTreeNode* noTree = nullptr;
+    AlgoTraversalRelyNode* noHead = nullptr;
+    DizAlgoTraversal::freeAlgoTraversalConditionTree(&noRoot);
+    DizAlgoTraversal::freeAlgoTraversalConditionTree(static_cast<AlgoTraversalConditionNode**>(nullptr));
+    DizAlgoTraversal::freeAlgoTraversalConditionTree(&noTree);
+    DizAlgoTraversal::freeAlgoTraversalConditionTree(static_cast<ConditionTreeNode**>(nullptr));
+    DizAlgoTraversal::freeAlgoTraversalConditionTree(&noHead);
+    DizAlgoTraversal::freeAlgoTraversalConditionTree(static_cast<AlgoTraversalRelyNode**>(nullptr));
+    EXPECT_EQ(nullptr, noRoot);
+    EXPECT_EQ(0u, outstandingTraversalObjects());
 }
 
 TEST(TraversalTables, SwitchVariablesAsConfigured) {

@@ -171,20 +171,28 @@ TEST_F(Tuning, ShortNightSwitchValues) {
     }
 }
 
-TEST_F(Tuning, MergeHdrVersionWithOneValueLogsWhatIsThere) {
-    DIZJsonParser::clearJsonValues();
-    DIZJsonParser::setJsonInts("MERGE_HDR_VERSION_SUPPORT", {5}, "IMX766");
-    makeDecision(0);
-    log->take();
-    frameOf("IMX766");
-    EXPECT_EQ(gDizPd.tuning.sHdrVersion, 5);
-    bool one = false, two = false;
-    for (const LogLine& l : log->take()) {
-        one = one || l.text.find("getHDRAlgoMetaData, hdr ver:5") != std::string::npos;
-        two = two || l.text.find("chdr ver") != std::string::npos;
+// The version is the first value; the line shows the first two, or only the first when it is alone.
+TEST_F(Tuning, MergeHdrVersionLogsTheValuesThatAreThere) {
+    const struct {
+        std::vector<int32_t> values;
+        int version;
+        const char* line;
+    } rows[] = {
+        {{5}, 5, "getHDRAlgoMetaData, hdr ver:5"},
+        {{7, 2}, 7, "getHDRAlgoMetaData, hdr ver:7, chdr ver:2"},
+        {{6, 3, 9}, 6, "getHDRAlgoMetaData, hdr ver:6, chdr ver:3"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        resetDizPreviewStatics();
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonInts("MERGE_HDR_VERSION_SUPPORT", row.values, "IMX766");
+        makeDecision(0);
+        log->take();
+        frameOf("IMX766");
+        EXPECT_EQ(gDizPd.tuning.sHdrVersion, row.version);
+        EXPECT_EQ(bodiesAt(log->take(), "INFO", "getHDRAlgoMetaData"), std::vector<std::string>{row.line});
     }
-    EXPECT_TRUE(one);
-    EXPECT_FALSE(two);
 }
 
 // The lines of a load: the stored value of a key that is there, the message of one that is not.
@@ -453,6 +461,25 @@ TEST_F(InitSettings, KeysOneByOne) {
          [](DizPreviewDecision&) {
              EXPECT_EQ(gDizPd.settings.sAvailMemSizeTrigger[0], 3000);
              EXPECT_EQ(gDizPd.settings.sAvailMemSizeTrigger[1], 2560);
+         }},
+        {"keys of an exact count refuse another count",
+         {{"com.tavro.diz.params.pf.force.colormap", {1, 0, 1}},
+          {"com.tavro.diz.params.supernight.version", {7, 7}},
+          {"com.tavro.diz.support.TurboRawTripod", {0, 0}},
+          {"com.tavro.diz.params.supernight.forceyuvnight", {1, 1}},
+          {"com.tavro.diz.params.turboraw.shutterwait", {250, 250}}},
+         all,
+         [this](DizPreviewDecision&) {
+             const DizPreviewSettings& s = gDizPd.settings;
+             EXPECT_EQ(s.sSupportedForceColorMap[0], 0);
+             EXPECT_EQ(s.sSuperNightVersion, -1);
+             EXPECT_TRUE(s.g_IsSupportTurboRawTripod);
+             EXPECT_EQ(s.sForceYuvNight, 0);
+             EXPECT_EQ(s.sTurboShutterWaitTime, 0);
+             const std::vector<LogLine> lines = log->take();
+             EXPECT_EQ(linesAt(lines, "WARN", "get 'com.tavro.diz.params.pf.force.colormap' failed"), 1u);
+             EXPECT_EQ(linesAt(lines, "WARN", "get 'com.tavro.diz.params.supernight.version' failed"), 1u);
+             EXPECT_EQ(linesAt(lines, "DEBUG", "g_IsSupportTurboRawTripod is not set, use default value: 1"), 1u);
          }},
         {"turbo raw tripod", {{"com.tavro.diz.support.TurboRawTripod", {0x100}}}, all,
          [](DizPreviewDecision&) { EXPECT_FALSE(gDizPd.settings.g_IsSupportTurboRawTripod); }},  // lowest byte

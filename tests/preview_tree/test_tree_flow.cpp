@@ -1425,6 +1425,35 @@ TEST_F(TreeFlow, DebugRequestMixedFormatIsNonzero) {
     }
 }
 
+// The test-assist line of the result's arrays, each entry in its place: the overrides give every
+// entry a value of its own.
+TEST_F(TreeFlow, TestAssistArrayLineKeepsEachEntryInPlace) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    DebugParamsOn debug;
+    const std::pair<const char*, const char*> props[] = {
+        {"masterPipeline", "3"},
+        {"sensorMask", "[1, 2, 4]"},
+        {"captureEVList", "[-12, -6, 0, 6, 12, 1, 2, 3, 4, 5]"},
+        {"captureETList", "[100, 200, 300, 400, 500, 600, 700, 800, 900, 1000]"},
+        {"requestMixedFormat", "1"},
+        {"requestFormat", "35"},
+        {"requestFormatList", "[11, 12, 13, 14, 15, 16, 17, 18, 19, 20]"},
+    };
+    for (const auto& [name, value] : props)
+        dizandroid::setProperty((std::string("persist.vendor.camera.debugParam.") + name).c_str(), value);
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    rig.frame(defaultScene());
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(bodiesAt(cap.take(), "INFO", "[CameraTestAssist array] "),
+              std::vector<std::string>{
+                  "[CameraTestAssist array] masterPipeline: 3 sensorMask: [1, 2, 4], aeEVList:[-12, -6, 0, 6, 12, 1, 2, "
+                  "3, 4, 5], captureETList: [100, 200, 300, 400, 500, 600, 700, 800, 900, 1000], requestMixedFormat: 1, "
+                  "requestFormat: 35, formatlist:[11, 12, 13, 14, 15, 16, 17, 18, 19, 20]"});
+}
+
 TEST_F(TreeFlow, HdrNodeWithPlanAndDynamicEvs) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
