@@ -134,7 +134,7 @@ void mergeHdrVersion(DizPreviewDecision&, const void* v, size_t count) {
     tuning().sHdrVersion = ints(v)[0];
     if (count >= 2) {
         DIZ_LOGI(ALGO_PREVIEWDECISION, "getHDRAlgoMetaData, hdr ver:%d, chdr ver:%d", ints(v)[0], ints(v)[1]);
-    } else {
+    } else {  // a single value: there is no second one to log, so the line gives the first only
         DIZ_LOGI(ALGO_PREVIEWDECISION, "getHDRAlgoMetaData, hdr ver:%d", ints(v)[0]);
     }
 }
