@@ -214,6 +214,40 @@ TEST_F(LongExposureTest, ACropOfOnesIsWritten) {
     }
 }
 
+// The node keeps one input record: each frame refills its own fields and the common ones, and a
+// field the frame gives no value for keeps the previous frame's (zero from doInit until then).
+TEST_F(LongExposureTest, CaptureRecordKeepsWhatAFrameDoesNotRefill) {
+    auto* node = start(capture);
+    ASSERT_NE(node, nullptr);
+    struct Step {
+        bool tags;  // white balance, exposure time and lux index
+        float wb0, wb3, shutterMs;
+        int32_t lux;
+    } const steps[] = {{true, 1.5f, 2.25f, 20.0f, 301}, {false, 1.5f, 2.25f, 20.0f, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(&s - steps));
+        const int index = int(&s - steps) + 1;
+        auto f = frame(index, 40, true, false);
+        if (s.tags) {
+            f->setAndroidTag<float>(0, ANDROID_COLOR_CORRECTION_GAINS, {1.5f, 1.0f, 1.125f, 2.25f});
+            f->setAndroidTag<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, {20000000});
+            f->setTag<float>(0, "com.tavro.rawhdr.isp.luxindex", {301.7f});
+        }
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        const android::PtInputInfo& in = node->inputInfo();
+        EXPECT_EQ(in.frameIndex, index);
+        EXPECT_FLOAT_EQ(in.wbGains[0], s.wb0);
+        EXPECT_FLOAT_EQ(in.wbGains[3], s.wb3);
+        EXPECT_FLOAT_EQ(in.shutterMs, s.shutterMs);
+        EXPECT_EQ(in.i32LuxIndex, s.lux);
+        EXPECT_FLOAT_EQ(in.ispGain, 1.0f);
+        EXPECT_FLOAT_EQ(in.iso, 0.0f);  // a preview field
+        EXPECT_EQ(in.image->width, 16);
+        EXPECT_EQ(in.image->height, 8);
+        EXPECT_EQ(in.faces, nullptr);  // released at the end of the frame
+    }
+}
+
 // The capture dump: one parameter file per frame, the crop only in the last frame's file.
 TEST_F(LongExposureTest, CaptureDumpWritesAParameterFilePerFrame) {
     g_PropEnableFlag = true;

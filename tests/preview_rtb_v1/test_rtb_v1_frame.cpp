@@ -533,6 +533,50 @@ TEST_F(RtbV1Frame, NoFaceDistanceBoundsAndTheIntensityProperty) {
     EXPECT_EQ(p.blurIntensity, -2);
 }
 
+// With master faces the face rules decide and the distance is not looked at: in portrait modes
+// 3, 6 and 8 one face narrower than 140 (after a success) or 142 is too far and more faces are
+// many faces; otherwise the face the focus rectangle touches is too far when it is narrower than
+// the falling (76) or rising (80) face threshold. The closing line gives face 0's width.
+TEST_F(RtbV1Frame, FaceRulesAndTheClosingLineWithFaceZerosWidth) {
+    APSRTBNodeV1* node = started();
+    android::rtb::rtb_process_params_t_v1& p = node->m_paramsV1;
+    struct Case {
+        int32_t mode, last, faces;
+        int32_t face[4];   // x, y, width, height of face 0; face 1 sits beside it
+        int32_t focus[4];  // x, y, width, height
+        int32_t message;
+    } const cases[] = {
+        {3, 1, 1, {20, 10, 139, 200}, {0, 0, 4, 4}, 3},
+        {3, 1, 1, {20, 10, 141, 100}, {0, 0, 4, 4}, 1},
+        {3, -1, 1, {20, 10, 141, 100}, {0, 0, 4, 4}, 3},
+        {8, 1, 2, {20, 10, 300, 150}, {0, 0, 4, 4}, 9},
+        {0, 1, 1, {20, 10, 78, 120}, {10, 5, 120, 150}, 1},
+        {0, -1, 1, {20, 10, 78, 120}, {10, 5, 120, 150}, 3},
+        {0, -1, 1, {20, 10, 60, 90}, {0, 0, 4, 4}, 1},  // no face touched
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        node->m_lastBokehMsg = c.last;
+        node->m_faceIndex = 0;
+        p.portrait_mode = c.mode;
+        p.masterGain = 100.0f;
+        p.masterDistance = 500;  // too far without a face
+        p.master.face_num = c.faces;
+        std::memcpy(p.master.faceROI[0], c.face, sizeof c.face);
+        const int32_t beside[4] = {400, 10, 50, 60};
+        std::memcpy(p.master.faceROI[1], beside, sizeof beside);
+        std::memcpy(p.rtFocus, c.focus, sizeof c.focus);
+        int32_t msg = -5;
+        messages();
+        EXPECT_EQ(node->configRTBMsg(nullptr, &p, &msg), 0);
+        EXPECT_EQ(msg, c.message);
+        EXPECT_TRUE(has(messages(), "m_lastBokehMsg:" + std::to_string(c.last) + ", object_distance_cm:500, face_widh:" +
+                                        std::to_string(c.face[2]) + ", freal_gain:100.000000, MsgType:" +
+                                        std::to_string(c.message) + ",mode_" + std::to_string(c.mode) +
+                                        ", rtbOcclusionDetect, masterOcclusionRet:0, slaveOcclusionRet:0, m_ocurationType:0"));
+    }
+}
+
 // 1 and 100 are blur intensities of their own; 0 and 101 take the substitute.
 TEST_F(RtbV1Frame, BlurIntensityRangeEnds) {
     dizandroid::setProperty("cam.diz.bokeh.blur_preview", "40");

@@ -237,18 +237,35 @@ TEST_F(StarburstNode, DumpsEachFrameTwiceWhenAsked) {
     }
 }
 
-// Loading logs each step and the library's version text (the stand-in's).
+// Loading logs each step and the library's version text, of which at most 63 characters are kept.
 TEST_F(StarburstNode, InitLogsTheLoadAndTheLibraryVersion) {
-    log.take();
-    ASSERT_EQ(start(), 0);
-    const std::vector<LogLine> lines = log.take();
-    for (const char* text : {"dlopen success", "Load get_algo_api success",
-                             "Preview library version: StandinStarburstPreview 2.1.0"})
-        EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
-    const std::vector<std::string> info = NodeLogSwitch::messages(lines, "INFO", "ALGO_STARBURST");
-    ASSERT_FALSE(info.empty());
-    EXPECT_EQ(info.front(), "E");
-    EXPECT_EQ(info.back(), "X");
+    const std::string sixtyThree(63, 'v');
+    struct Case {
+        std::string version;  // the library's text; empty: the stand-in's own
+        std::string logged;
+    } const cases[] = {
+        {"", "StandinStarburstPreview 2.1.0"},
+        {sixtyThree, sixtyThree},
+        {sixtyThree + "w", sixtyThree},
+        {sixtyThree + std::string(40, 'w'), sixtyThree},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version.size());
+        root->clearControls();
+        if (!c.version.empty()) root->writeControl(kSb, "{\"version\": \"" + c.version + "\"}");
+        log.take();
+        ASSERT_EQ(start(), 0);
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string& text : {std::string("dlopen success"), std::string("Load get_algo_api success"),
+                                        "Preview library version: " + c.logged})
+            EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+        const std::vector<std::string> info = NodeLogSwitch::messages(lines, "INFO", "ALGO_STARBURST");
+        ASSERT_FALSE(info.empty());
+        EXPECT_EQ(info.front(), "E");
+        EXPECT_EQ(info.back(), "X");
+        stream.stop();
+    }
+    root->clearControls();
 }
 
 // Dumps into a folder that does not exist: both files are named with the system's reason.

@@ -1271,6 +1271,9 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
     } const cases[] = {
         {{0, 0, 4000, 3000}, "crop=0,375,4000,2250"},
         {{1000, 0, 4000, 3000}, "crop=667,750,2666,1500"},
+        // A crop wider than its span zooms out: a side that would start before 0 starts at 0.
+        {{-500, 0, 5000, 3000}, "crop=0,94,4000,2812"},
+        {{-1000, 0, 6000, 3000}, "crop=0,0,4000,3000"},
         // No span, so no scale: the crop stays the full frame.
         {{0, 0, 0, 0}, "crop=0,0,4000,3000"},
         {{-500, 0, 1000, 3000}, "crop=0,0,4000,3000"},
@@ -1280,6 +1283,10 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
         {"m_userCrop: [0, 0, 4000, 3000], scale: 1.000000", "updated cropRegion: [0, 375, 4000, 2250], inputw: 1920, inputh: 1080"},
         {"m_userCrop: [1000, 0, 4000, 3000], scale: 0.666667",
          "updated cropRegion: [667, 750, 2666, 1500], inputw: 1920, inputh: 1080"},
+        {"m_userCrop: [-500, 0, 5000, 3000], scale: 1.250000",
+         "updated cropRegion: [0, 94, 4000, 2812], inputw: 1920, inputh: 1080"},
+        {"m_userCrop: [-1000, 0, 6000, 3000], scale: 1.500000",
+         "updated cropRegion: [0, 0, 4000, 3000], inputw: 1920, inputh: 1080"},
         {"m_userCrop: [0, 0, 0, 0], scale: 1.000000", "updated cropRegion: [0, 0, 4000, 3000], inputw: 1920, inputh: 1080"},
         {"m_userCrop: [-500, 0, 1000, 3000], scale: 1.000000",
          "updated cropRegion: [0, 0, 4000, 3000], inputw: 1920, inputh: 1080"},
