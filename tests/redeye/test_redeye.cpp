@@ -21,20 +21,10 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
+#include "ScriptedClock.h"
 #include "StandinJournal.h"
 #include "redeye/VimoRedEye.h"
 #include "standin_root.h"
-
-// The monotonic clock as the product reads it (the link wraps clock_gettime): scripted readings
-// first, then the real clock.
-std::vector<timespec> gClockReadings;
-extern "C" int __real_clock_gettime(clockid_t id, timespec* ts);
-extern "C" int __wrap_clock_gettime(clockid_t id, timespec* ts) {
-    if (gClockReadings.empty() || id != CLOCK_MONOTONIC) return __real_clock_gettime(id, ts);
-    *ts = gClockReadings.front();
-    gClockReadings.erase(gClockReadings.begin());
-    return 0;
-}
 
 namespace {
 
@@ -291,10 +281,10 @@ TEST_F(RedeyeTest, MeasuredRunTimeNamesTheOutputDumpsAndFeedsTheEstimate) {
         SCOPED_TRACE(r.micros);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        gClockReadings = {r.start, r.end};
+        scriptedclock::readings() = {r.start, r.end};
         EXPECT_EQ(android::redeyeProcess(request.get()), 0);
-        EXPECT_TRUE(gClockReadings.empty());
-        gClockReadings.clear();
+        EXPECT_TRUE(scriptedclock::readings().empty());
+        scriptedclock::readings().clear();
         EXPECT_EQ(android::redeye::lastRunMicros(), r.micros);
         // Names: a 14-digit local time stamp, then the plane-0 stride and scanline count.
         std::vector<std::pair<std::string, uintmax_t>> files;
