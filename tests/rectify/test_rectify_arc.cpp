@@ -404,6 +404,28 @@ TEST_F(RectifyArc, MapDumpIsWrittenOnce) {
     dizandroid::setProperty("persist.camera.rectify.debug", "");
 }
 
+// The exported rectangle conversion: right and bottom are exclusive (left + width, top + height).
+TEST(RectifyArcRect, ChiRectToArcRect) {
+    struct Row {
+        android::fusion::APSRECT in;
+        android::fusion::ArcRect want;
+    };
+    constexpr Row rows[] = {
+        {{10, 20, 100, 50}, {10, 20, 110, 70}},
+        {{300, 40, 1200, 900}, {300, 40, 1500, 940}},
+        {{0, 0, 4000, 3000}, {0, 0, 4000, 3000}},
+    };
+    for (const Row& r : rows) {
+        android::fusion::ArcRect out{-1, -1, -1, -1};
+        VimoRectify::RectifyChiRect2ArcRect(r.in, &out);
+        EXPECT_EQ(out.left, r.want.left) << r.in.left;
+        EXPECT_EQ(out.top, r.want.top) << r.in.left;
+        EXPECT_EQ(out.right, r.want.right) << r.in.left;
+        EXPECT_EQ(out.bottom, r.want.bottom) << r.in.left;
+    }
+    VimoRectify::RectifyChiRect2ArcRect(rows[0].in, nullptr);  // nothing to fill
+}
+
 // The scheduler's values: the configured memory, and the estimate halving towards corrections
 // measured at 0 ms (clock held), the capture's and the fusion mode's alike.
 TEST_F(RectifyArc, InfoFollowsTheConfigurationAndTheMeasuredRuns) {

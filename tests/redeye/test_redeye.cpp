@@ -1,19 +1,27 @@
 // Red-eye reduction: library binding and its failures, the faces and chroma order handed to the
-// library, the ten-bit path and the scheduler's figures.
+// library, the ten-bit path, the dumps and the scheduler's figures.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
+
+#include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
+#include "ScriptedClock.h"
 #include "StandinJournal.h"
 #include "redeye/VimoRedEye.h"
 #include "standin_root.h"
@@ -245,6 +253,67 @@ TEST_F(RedeyeTest, LandmarkBlock) {
     EXPECT_EQ(android::redeye::fillLandmarks(*face, *block), 0);
     EXPECT_EQ(block->v[3][295][2], 0.0f);
     delete face;
+}
+
+// The measured run time is (seconds difference) x 1,000,000 + end ns / 1000 - start ns / 1000,
+// each nanosecond field truncated on its own; the output dumps carry it in their names, and the
+// scheduler's estimate moves towards it.
+TEST_F(RedeyeTest, MeasuredRunTimeNamesTheOutputDumpsAndFeedsTheEstimate) {
+    struct Row {
+        timespec start, end;
+        uint64_t micros;
+        int32_t estimate;  // from 500
+    };
+    const Row rows[] = {
+        {{5, 999999000}, {7, 250000500}, 1250001, 875},
+        {{3, 100000999}, {3, 100002000}, 2, 250},
+    };
+    const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+    DizHostBuffers::setDefaultLayout({64, 16, 0});  // 40 x 26 in 64-byte rows, 32 luma rows
+    image(DIZ_FMT_NV21, 40, 26);
+    DizHostBuffers::setDefaultLayout(layout);
+    faces(1);
+    ASSERT_EQ(android::redeyeRegister(request.get()), 0);
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "redeyedump");
+    g_PropEnableFlag = true;
+    property_set("vendor.diz.algo.redeyedump", "1");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.micros);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        scriptedclock::readings() = {r.start, r.end};
+        EXPECT_EQ(android::redeyeProcess(request.get()), 0);
+        EXPECT_TRUE(scriptedclock::readings().empty());
+        scriptedclock::readings().clear();
+        EXPECT_EQ(android::redeye::lastRunMicros(), r.micros);
+        // Names: a 14-digit local time stamp, then the plane-0 stride and scanline count.
+        std::vector<std::pair<std::string, uintmax_t>> files;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            files.emplace_back(e.path().filename().string(), e.file_size());
+        std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first.substr(14) < b.first.substr(14); });
+        const std::string us = std::to_string(r.micros);
+        const std::vector<std::pair<std::string, uintmax_t>> want = {
+            {"-64x32_REDEYE_output_" + us + "us.txt", 0},
+            {"-64x32_REDEYE_output_" + us + "us.yuv", 64 * 32 * 3 / 2},
+            {"-64x32_redeye_input.yuv", 64 * 32 * 3 / 2},
+        };
+        ASSERT_EQ(files.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(files[i].first.substr(14), want[i].first);
+            EXPECT_EQ(files[i].first.substr(0, 14), files[0].first.substr(0, 14));
+            EXPECT_EQ(files[i].first.find_first_not_of("0123456789"), 14u) << files[i].first;
+            EXPECT_EQ(files[i].second, want[i].second) << files[i].first;
+        }
+        android::redeye::timeEstimate() = 500;
+        android::AlgoInfoData info;
+        EXPECT_EQ(android::redeyeGetInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, r.estimate);
+    }
+    property_set("vendor.diz.algo.redeyedump", "");
+    g_PropEnableFlag = false;
+    std::filesystem::remove_all(folder);
+    android::redeye::timeEstimate() = 500;
+    android::redeye::lastRunMicros() = 500;
 }
 
 TEST_F(RedeyeTest, GetInfoAveragesTheLastRunAndSizesTheMemory) {

@@ -76,7 +76,8 @@ protected:
         request.reset();
     }
     // A new request with the frame (NV21 and packed rows unless asked) and empty frame metadata.
-    void fresh(uint32_t format = DIZ_FMT_NV21, uint32_t rowStride = 0) {
+    void fresh(uint32_t format = DIZ_FMT_NV21, uint32_t rowStride = 0, uint32_t chromaRowStride = 0,
+               uint32_t scanline = 0) {
         dropRequest();
         request = std::make_unique<android::AlgoProcessData>();
         request->pParamsHolder = new android::DIZParamsHolder();
@@ -88,6 +89,8 @@ protected:
         spec.width = kW;
         spec.height = kH;
         spec.rowStride = rowStride;
+        spec.chromaRowStride = chromaRowStride;
+        spec.scanline = scanline;
         request->dizInputBuff[0].imageBuffer = DizHostBuffers::create(spec);
         ASSERT_NE(request->dizInputBuff[0].imageBuffer, nullptr);
         DizBufferPlanes v;

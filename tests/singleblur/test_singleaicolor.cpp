@@ -76,6 +76,29 @@ TEST_F(AiColorTest, BackgroundGreyedAroundTheFacesOrEverywhereWithoutThem) {
     EXPECT_EQ(log.at("INFO", "singleAIColor process_time ", false), 1u);
 }
 
+// The library gets format 3 and plane 0's geometry: the frame's width and height, the luma row
+// stride and scan lines (a wider chroma stride is not passed), then the angle and face count.
+TEST_F(AiColorTest, LibraryGetsTheLumaPlanesGeometry) {
+    struct Case {
+        uint32_t rowStride, chromaRowStride, scanline;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "captureFaceEffect(ptr, ptr, 3, 40, 30, 40, 30, 0, 2, "},
+        {48, 64, 32, "captureFaceEffect(ptr, ptr, 3, 40, 30, 48, 32, 0, 2, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        fresh(DIZ_FMT_NV21, c.rowStride, c.chromaRowStride, c.scanline);
+        faces(2, {{2, 2, 5, 5}, {10, 5, 4, 3}}, 20, 15);
+        ASSERT_EQ(android::singleAIColorRegister(request.get()), 0);
+        standin_journal_clear(kLib);
+        EXPECT_EQ(android::singleAIColorProcess(request.get()), 0);
+        EXPECT_TRUE(standintest::journalHas(kLib, c.line)) << testing::PrintToString(standintest::journal(kLib));
+        android::singleAIColorUnregister(request.get());
+    }
+}
+
 TEST_F(AiColorTest, LibraryNotReadyOrNoMetadataCallsNothing) {
     struct Case {
         const char* variant;  // null: missing; "": staged

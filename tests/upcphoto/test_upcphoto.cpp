@@ -26,20 +26,10 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
+#include "ScriptedClock.h"
 #include "StandinJournal.h"
 #include "standin_root.h"
 #include "upcphoto/VimoUpcPhoto.h"
-
-// The monotonic clock as the product reads it (the link wraps clock_gettime): scripted readings
-// first, then the real clock.
-std::vector<timespec> gClockReadings;
-extern "C" int __real_clock_gettime(clockid_t id, timespec* ts);
-extern "C" int __wrap_clock_gettime(clockid_t id, timespec* ts) {
-    if (gClockReadings.empty() || id != CLOCK_MONOTONIC) return __real_clock_gettime(id, ts);
-    *ts = gClockReadings.front();
-    gClockReadings.erase(gClockReadings.begin());
-    return 0;
-}
 
 namespace {
 
@@ -127,10 +117,10 @@ TEST_F(UpcTest, BurstBecomesTheEnhancedFrame) {
     void* old = request->dizInputBuff[0].imageBuffer;
     LogCapture log;
     // From 5.999 s to 7.0015 s: 1002500 microseconds.
-    gClockReadings = {{5, 999000000}, {7, 1500000}};
+    scriptedclock::readings() = {{5, 999000000}, {7, 1500000}};
     EXPECT_EQ(android::upcPhotoProcess(request.get()), 0);
-    EXPECT_TRUE(gClockReadings.empty());
-    gClockReadings.clear();
+    EXPECT_TRUE(scriptedclock::readings().empty());
+    scriptedclock::readings().clear();
     EXPECT_EQ(linesAt(log.take(), "INFO", "UPCProcessTime photo process_time = 1002500"), 1u);
     EXPECT_NE(request->dizInputBuff[0].imageBuffer, old);
     EXPECT_EQ(first(request->dizInputBuff[0].imageBuffer), 130);  // (100 + 130 + 160) / 3
