@@ -35,7 +35,14 @@ TEST_F(AIColorMeta, FacesScaledIntoTheLibrarysBlocks) {
     frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), rec.size());
     messages();
     read(node, frame);
-    const auto lines = messages();
+    const std::vector<LogLine> raw = log.take();
+    std::vector<std::string> lines;
+    for (const LogLine& l : raw) lines.push_back(NodeLogSwitch::message(l.text));
+    // The reader opens with its info "E".
+    ASSERT_FALSE(raw.empty());
+    EXPECT_EQ(NodeLogSwitch::head(raw.front().text), "[INFO][ ALGO_AICOLOR ]");
+    EXPECT_NE(raw.front().text.find("getInputMetaData()  E"), std::string::npos) << raw.front().text;
+    EXPECT_EQ(lines.front(), "E");
     // Face 0: left, right, top, bottom; the others left, top, right, bottom.
     EXPECT_TRUE(has(lines, "facerect1 getInputMetaData: faceId:0, master FaceROI = [200, 300, 400, 520], faceAngle:2"));
     EXPECT_TRUE(has(lines, "FaceROI[1] = [2, 4, 8, 12], faceangle 3, faceRatio = 2.000000"));

@@ -394,6 +394,22 @@ TEST_F(EdgeNode, LogsTheLockedPlanesAndTheFrameRecord) {
     EXPECT_NE(std::find(messages.begin(), messages.end(), "format: 0, 32x16, 48x20, 32x8, 48x10"), messages.end());
 }
 
+// The stream's stop deletes the kernel, configured by a first frame, while the
+// node itself lives on until the host destroys it.
+TEST_F(EdgeNode, TheUninitDeletesTheKernel) {
+    auto f = stepFrame(DIZ_FMT_NV21, 100);
+    start(*f, false);
+    const size_t withNode = DIZMemTrace::outstanding().count;
+    ASSERT_EQ(stream.driver->startStream(&f->data), 0);
+    ASSERT_NE(kernel(), nullptr);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+    EXPECT_GT(DIZMemTrace::outstanding().count, withNode);
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    EXPECT_EQ(kernel(), nullptr);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, withNode) << DIZMemTrace::report();
+}
+
 // A node the host destroys without its uninit deletes its kernel.
 TEST_F(EdgeNode, ADestroyedNodeDeletesItsKernel) {
     {
