@@ -1,6 +1,6 @@
 // The local-HDR record both versions fill after a fusion: scene values of the reference frame,
 // the request's crop, orientation and mirror rules, the JSON intervals, the mask size, and the
-// staged version's DRC gain after the EV-zero adjustment, and the mask's debug dump.
+// staged version's DRC gain after the EV-zero adjustment; the mask's debug dump.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
