@@ -424,6 +424,50 @@ TEST(FbV1Features, LipSaturationAndMissingFaces) {
     EXPECT_EQ(fbtest::countLogged(log.take(), "faceInfoResult is NULL!!!"), 2);
 }
 
+// AI shadow, retouch and de-shine scale the level of the indexed face by the middle-aged blend of
+// the set: a female adult of 45 between a young ratio 1.0 and an elder ratio 0.5 keeps
+// 1.0 + (0.5 - 1.0) x 5 / 10 = 0.75 of it; the face of 30 before her keeps all of it.
+TEST(FbV1Features, AiShadowRetouchAndDeShineBlendTheMiddleAgedRatios) {
+    using P = fbv1::ParamAdjustV1;
+    using Op = void (*)(P&, float*, int, FaceInfoAnalyseV1*, P::Cfg*, fbv1::FaceBeautyParamSet_t*);
+    struct Row {
+        const char* name;
+        Op op;
+    };
+    const Row rows[] = {
+        {"shadow", [](P& a, float* v, int i, FaceInfoAnalyseV1* f, P::Cfg* c, fbv1::FaceBeautyParamSet_t* s) {
+             a.adjustAiFaceShadow(nullptr, v, i, f, c, s);
+         }},
+        {"retouch", [](P& a, float* v, int i, FaceInfoAnalyseV1* f, P::Cfg* c, fbv1::FaceBeautyParamSet_t* s) {
+             a.adjustAiFaceRetouch(nullptr, v, i, f, c, s);
+         }},
+        {"de-shine", [](P& a, float* v, int i, FaceInfoAnalyseV1* f, P::Cfg* c, fbv1::FaceBeautyParamSet_t* s) {
+             a.adjustAiDeFacialShine(nullptr, v, i, f, c, s);
+         }},
+    };
+    fbv1::FaceBeautyParamSet_t set{};
+    set.ageGenderRegionAdjustRatio[2][fbv1::kAiFaceRetouchLevel] = 1.0f;  // young female
+    set.ageGenderRegionAdjustRatio[0][fbv1::kAiFaceRetouchLevel] = 0.5f;  // elder female
+    FaceInfoAnalyseV1 faces[2];
+    for (int i = 0; i < 2; ++i) {
+        Face f;
+        f.attr.age = i == 0 ? 30 : 45;
+        f.analyse(faces[i]);
+    }
+    P adjust(&gConfig);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        P::Cfg config{};
+        float young = 40, middle = 40, zero = 0;
+        r.op(adjust, &young, 0, faces, &config, &set);
+        r.op(adjust, &middle, 1, faces, &config, &set);
+        r.op(adjust, &zero, 1, faces, &config, &set);
+        EXPECT_FLOAT_EQ(young, 40);
+        EXPECT_FLOAT_EQ(middle, 30);
+        EXPECT_EQ(zero, 0);
+    }
+}
+
 TEST(FbV1Features, RulesAreTrackedAndReleased) {
     const int64_t before = DIZMemTrace::nativeMemTotal();
     {

@@ -1,14 +1,21 @@
 // The local-HDR record both versions fill after a fusion: scene values of the reference frame,
 // the request's crop, orientation and mirror rules, the JSON intervals, the mask size, and the
-// staged version's DRC gain after the EV-zero adjustment.
+// staged version's DRC gain after the EV-zero adjustment; the mask's debug dump.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <functional>
 
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "GlueScenario.h"
 #include "HybridRawRequest.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "hybridraw/HybridRawLocalHdr.h"
+#include "hybridraw/v2/VimoHybridRawV2.h"
 
 namespace {
 
@@ -168,6 +175,60 @@ TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
         }
     }
     DIZJsonParser::clearJsonValues();
+}
+
+// With the debug switch the mask's first plane is dumped under each version's dump name: a PNG
+// and the raw rows, width x 2 bytes each, without the stride's padding.
+TEST(HybridRawLocalHdr, DebugDumpOfTheMaskTakesTheRowsOfItsFirstPlane) {
+    gluetest::Fixture f;
+    f.propEnable = true;
+    f.properties = {{"tavro.diz.debug.localhdr", "1"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        const std::string dir = android::DIZDump::getDumpPath();
+        const std::string mapped = dizfs::devicePath(dir);
+        for (size_t i = 1; i <= mapped.size(); ++i)
+            if (i == mapped.size() || mapped[i] == '/') ::mkdir(mapped.substr(0, i).c_str(), 0755);
+        // 5 x 3 samples of 16 bits in rows of 16 bytes; byte k of row y is 16y + k, a second
+        // plane of another pitch after them.
+        std::vector<uint8_t> bytes(16 * 3 + 64);
+        for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<uint8_t>(k);
+        DizBufferPlanes mask;
+        mask.width = 5;
+        mask.height = 3;
+        mask.planes[0].data = bytes.data();
+        mask.planes[0].rowStride = 16;
+        mask.planes[0].scanline = 3;
+        mask.planes[1].data = bytes.data() + 48;
+        mask.planes[1].rowStride = 32;
+        mask.planes[1].scanline = 2;
+        android::hybridraw2::gDumpName = "M2";
+        android::hybridraw3::gDumpName = "M3";
+        for (bool staged : {false, true}) {
+            hrtest::Request r(1, 32, 24);
+            LocalHDRData h;
+            r->pLocalHDRMeta = &h;
+            if (staged) {
+                android::fillHrLocalHDRDataV3(r.get(), nullptr, &mask);
+            } else {
+                android::fillHrLocalHDRData(r.get(), nullptr, &mask);
+            }
+            r->pLocalHDRMeta = nullptr;
+            const std::string stem = dir + "LocalHDR_" + (staged ? "M3" : "M2") + "_linearmask_5x3";
+            std::string text = staged ? "v3" : "v2";
+            struct stat st{};
+            text += ::stat(dizfs::devicePath(stem + ".png").c_str(), &st) == 0 ? " png" : " no png";
+            if (FILE* in = std::fopen(dizfs::devicePath(stem + ".data").c_str(), "rb")) {
+                int c;
+                while ((c = std::fgetc(in)) != EOF) text += " " + std::to_string(c);
+                std::fclose(in);
+            } else {
+                text += " no data";
+            }
+            s.note(text);
+        }
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"v2 png 0 1 2 3 4 5 6 7 8 9 16 17 18 19 20 21 22 23 24 25 32 33 34 35 36 37 38 39 40 41",
+                                               "v3 png 0 1 2 3 4 5 6 7 8 9 16 17 18 19 20 21 22 23 24 25 32 33 34 35 36 37 38 39 40 41"}));
 }
 
 TEST(HybridRawLocalHdr, NoRecordIsLoggedAndLeftAlone) {

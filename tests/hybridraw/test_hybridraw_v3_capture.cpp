@@ -883,6 +883,8 @@ TEST(HybridRawV3RawAlign, RefusalsOfMissingBuffersAndAFailedInitAreTold) {
             if (c.failAt > 0) DIZMemTrace::failNthAllocation(c.failAt, DIZMemTrace::Kind::HardwareBuff);
             if (c.failLockAt > 0) DizHostBuffers::failNthLock(c.failLockAt);
             if (c.badFormatAt > 0) DizHostBuffers::misreportFormatOnNthLock(c.badFormatAt, 0x7777);
+            // Released is only what was taken: no unlock of an input the failure came before.
+            const size_t lockErrors = DizHostBuffers::errorCount();
             const int align = unit(r.get(), 85);
             DIZMemTrace::clearFaults();
             DizHostBuffers::clearLockFaults();
@@ -890,8 +892,9 @@ TEST(HybridRawV3RawAlign, RefusalsOfMissingBuffersAndAFailedInitAreTold) {
             for (const auto& [level, pattern] : c.lines)
                 if (s.loggedMatching(pattern, level) != 1) s.note("not told once: " + pattern);
             endRequest(r, c.capMode == DIZ_CAPMODE_REAR_BOKEH);
+            s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected, "lock errors 0"}));
     }
 }
 

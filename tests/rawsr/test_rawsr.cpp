@@ -296,14 +296,26 @@ TEST_F(RawSRTest, DumpsByTheSwitchAndTheOutputFormat) {
         property_set("persist.camera.rawsr.outformate", c.format);
         burst(5);
         ASSERT_EQ(android::rawSRRegister(request.get()), 0);
+        LogCapture log;
         EXPECT_EQ(android::rawSRProcess(request.get()), 0);
         size_t inputs = 0, outputs = 0;
         for (const std::string& n : names()) {
             inputs += n.find("_rawsrdump_64x48_0") != std::string::npos && n.size() > 4 && n.substr(n.size() - 4) == ".raw";
-            outputs += n.find(c.output) != std::string::npos;
+            if (n.find(c.output) == std::string::npos) continue;
+            ++outputs;
+            // Rows of 64 x 2 bytes: 48 of the first plane, then 24 of the second.
+            FILE* f = std::fopen((folder + n).c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            std::fseek(f, 0, SEEK_END);
+            EXPECT_EQ(std::ftell(f), 128 * 48 + 128 * 48 / 2);
+            std::fclose(f);
         }
         EXPECT_EQ(inputs, c.inputs);
         EXPECT_EQ(outputs, 1u);
+        // Both blocks written.
+        const std::string head = "success write dump to :" + android::DIZDump::getDumpPath() + "rawsr/";
+        const std::string tail = std::string(c.output) + ", length:2 ";
+        EXPECT_EQ(countMessages(log.take(), "INFO", [&](const std::string& m) { return framedBy(m, head, tail); }), 1u);
     }
     // No folder to write the text into, and a frame without its compensation.
     ASSERT_EQ(0, system(("rm -rf " + folder).c_str()));

@@ -53,6 +53,7 @@ void copyBlurlessIsoValues(JsonParamsBlurlessISO& json, const int32_t* values, s
         json.rowCount = values[0];
         std::memcpy(&json.rows[0][0], values + 1, (count - 1) * sizeof(int32_t));
     }
+    // A count outside 0..16 is held to the table's rows, with an error line.
     if (json.rowCount < 0 || json.rowCount > kBlurlessIsoRows) {
         DIZ_LOGE(ALGO_BLURLESS, "blurless iso row count %d held to 0..%d", json.rowCount, kBlurlessIsoRows);
         json.rowCount = std::clamp(json.rowCount, 0, kBlurlessIsoRows);
