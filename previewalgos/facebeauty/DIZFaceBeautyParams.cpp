@@ -101,6 +101,7 @@ void DIZFaceBeautyNode::parseFbParam(const char* text, bool* isOpen, int32_t* nu
 
 void updateParamByCurve(float* value, const PfbCurvePoint* curve, int n) {
     if (!curveArgsOk(value, curve, n)) return;
+    // Below three points the identity test would read past the curve: such a curve maps nothing.
     if (*value == 0.0f || n < 3 || curve[1].in == 0.0f || curve[1].out == 0.0f || identityCurve(curve)) return;
     const float v = float(int32_t(*value));
     for (int i = 1; i < n; ++i) {

@@ -80,6 +80,8 @@ TEST(FaceBeautyRules, MappingCurves) {
     log.take();
     android::updateParamByCurve(&v, rising, 0);
     android::updateParamByCurve(nullptr, rising, 3);
+    // One point passes the count check (only a count below 1 fails); no point is searched then.
+    android::updateParamByCurve(&v, rising, 1);
     EXPECT_EQ(v, 15);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(logged(lines, "ERROR", "curve need two points or more!"), 1u);
