@@ -206,7 +206,7 @@ int APSFADNode::setFADInitConfig(void* config) {
     m_faceFrameCnt = 0;
     s.detectInterval = 0;
     const char* version = info->cv_face_get_version();
-    DIZ_LOGI(ALGO_FACEINFO, "fad version: %.*s", 63, version != nullptr ? version : "");
+    DIZ_LOGI(ALGO_FACEINFO, "fad version: %s", version != nullptr ? version : "");
     info->cv_face_open_log(g_PropEnableFlag && nodeProperty("tavro.camera.pfdLog.enable") != 0);
     int64_t start = getPresentTime();
     if (info->tracker == nullptr) {

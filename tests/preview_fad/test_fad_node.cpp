@@ -1054,6 +1054,9 @@ TEST_F(FadNode, LifecycleOneNodeAtATime) {
     EXPECT_EQ(driver->stopStream(&f0->data), 0);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
     EXPECT_FALSE(node->getEnable(&f0->data));
+    // The uninit marks the next tagged frame to be refused; the one after it is taken.
+    EXPECT_FALSE(node->tryProcess(&f0->data));
+    EXPECT_TRUE(node->tryProcess(&f0->data));
     EXPECT_EQ(driver->startStream(&f0->data), 0);
     waitReady(*f0);
     stop();
@@ -1369,6 +1372,23 @@ TEST_F(FadNode, UninitEndsWithItsLine) {
     log.take();
     EXPECT_EQ(driver->stopStream(&f0->data), 0);
     EXPECT_EQ(linesAt(log.take(), "INFO", "X"), 1u);
+    // The engine is gone: clearing it again finds nothing and answers 0.
+    EXPECT_EQ(static_cast<android::APSFADNode*>(node)->clearFADLibInfo(&f0->data), 0);
+}
+
+// The face SDK's version text is logged whole, however long.
+TEST_F(FadNode, TheLibraryVersionIsLoggedWhole) {
+    for (const std::string& version : {std::string(), std::string("cvface ") + std::string(93, '7')}) {
+        SCOPED_TRACE(version.size());
+        if (!version.empty()) root->writeControl("libcvface_api", R"({"version": ")" + version + R"("})");
+        log.take();
+        auto f0 = frame(0, {});
+        start(*f0);
+        waitReady(*f0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "fad version: " + (version.empty() ? "cvface 7.3.0" : version)), 1u);
+        stop();
+        root->clearControls();
+    }
 }
 
 // Before any frame went to the attribute thread its face count is 0: a face frame whose hand-off
