@@ -316,7 +316,9 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
         info.streamKind = 1;
         android::APSFRCNode* preview = android::APSFRCNode::create(&info);
         ASSERT_NE(preview, nullptr);
+        EXPECT_FALSE(preview->isVideo());
         EXPECT_EQ(preview->doProcess(&frame(1).data), -1024) << "a preview stream's frame is taken";
+        EXPECT_EQ(preview->frontSize(), 0u) << "and not queued";
         android::releaseAlgoNode(preview);
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize preivew"), 1u);
