@@ -461,6 +461,32 @@ TEST_F(LsdNode, AFailedInitKeepsItsEngineForTheTeardown) {
     }
 }
 
+// Each answer of the init step, asked directly: 0 once the engine is ready, -22 when the library
+// refuses the engine or its limits (the run then ends: the node is no longer enabled).
+TEST_F(LsdNode, TheInitStepsAnswers) {
+    struct Case {
+        const char* control;
+        int status;
+        const char* line;
+    } const cases[] = {
+        {"{}", 0, "LSD doInit X"},
+        {R"({"init_status": 7})", -22, "ARC_LSD_Init error, rc: 7"},
+        {R"({"status": {"ARC_LSD_SetLimitationIn": 9}})", -22, "SetLimitationIn error, rc: 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        root->writeControl("libarcsoft_lensstaindetection", c.control);
+        start();
+        log.take();
+        EXPECT_EQ(static_cast<android::APSLSDNode*>(node)->lsdInit(), c.status);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
+        auto f = frame(1, flat);
+        EXPECT_EQ(node->getEnable(&f->data), c.status == 0);
+        stop();
+        root->clearControls();
+    }
+}
+
 // The library's pixel format by buffer format; any other format ends the run at once, the frame
 // already handed on and the library not asked.
 TEST_F(LsdNode, BufferFormatsGiveTheLibrarysFormat) {
