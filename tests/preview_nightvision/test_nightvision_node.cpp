@@ -58,7 +58,7 @@ TEST_F(NightVisionTest, DarkFramesRunNightVisionThenDehaze) {
         const std::regex pin(R"(\[TZ_NV\] process CPU Lock rc = -?\d+ )");
         for (const LogLine& l : lines) pins += std::regex_match(NodeLogSwitch::message(l.text), pin);
         EXPECT_EQ(pins, 1u);
-        if (c.lux >= 0) EXPECT_EQ(linesAt(lines, "DEBUG", "AecLux:" + std::to_string(c.lux)), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", c.lux >= 0 ? "AecLux:" + std::to_string(c.lux) : std::string("AecLux is null")), 1u);
         // A frame at or below the threshold (300 unless set) is handed on as it is.
         const std::string threshold = std::to_string(c.threshold != nullptr ? std::stof(c.threshold) : 300.0f);
         EXPECT_EQ(linesAt(lines, "INFO",
