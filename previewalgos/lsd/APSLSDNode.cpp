@@ -172,10 +172,13 @@ int APSLSDNode::lsdInit() {
     } else {
         DIZ_LOGW(ALGO_LSD, "get %s failed", "com.tavro.diz.params.lsd");
     }
-    DIZJsonParser::getJsonMetadata("com.tavro.diz.params.lsd.af.ignore", &data, &count, "");
-    if (data != nullptr && count > 0) {
+    // Outputs of its own: a host that keeps them on a miss would hand back the limits above.
+    const void* ignore = nullptr;
+    size_t ignoreCount = 0;
+    DIZJsonParser::getJsonMetadata("com.tavro.diz.params.lsd.af.ignore", &ignore, &ignoreCount, "");
+    if (ignore != nullptr && ignoreCount > 0) {
         int32_t v = 0;
-        std::memcpy(&v, data, sizeof(v));
+        std::memcpy(&v, ignore, sizeof(v));
         m_afIgnore = v != 0;
         DIZ_LOGI(ALGO_LSD, "lsd.af.ignore : %d", m_afIgnore);
     } else {

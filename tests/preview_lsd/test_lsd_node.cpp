@@ -487,6 +487,23 @@ TEST_F(LsdNode, TheInitStepsAnswers) {
     }
 }
 
+// A host that keeps its outputs on a miss: the limits found under their key do not stand in for
+// the absent focus switch, which stays off.
+TEST_F(LsdNode, AnAbsentFocusSwitchStaysOffWhenTheHostKeepsItsOutputs) {
+    struct Keep {
+        Keep() { DIZJsonParser::setKeepOutputsOnMiss(true); }
+        ~Keep() { DIZJsonParser::setKeepOutputsOnMiss(false); }
+    } keep;
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.lsd", "[5.0, 0.8, 10.0, 60.0]");
+    start();
+    log.take();
+    ASSERT_EQ(static_cast<android::APSLSDNode*>(node)->lsdInit(), 0);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "set frame num: 5, confidence: 0.800000, dirtyThreshold: 10, frameThreshold: 60"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "get com.tavro.diz.params.lsd.af.ignore failed"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "lsd.af.ignore : ", false), 0u);
+}
+
 // The library's pixel format by buffer format; any other format ends the run at once, the frame
 // already handed on and the library not asked.
 TEST_F(LsdNode, BufferFormatsGiveTheLibrarysFormat) {
