@@ -418,6 +418,7 @@ TEST_F(AiCompositionRules, WindowsAtTheImageEdges) {
         RectCoordinate_t in;
         int refactorWidth, refactorHeight, topMargin, leftMargin;
         const char* out;
+        int imgW = 640, imgH = 480;
     } const cases[] = {
         // 800 across is cut to the image's 640 at the left edge, the height following it.
         {"wider than the image", true, {100, 100, 50, 50}, 800, 0, 0, 20, "0,0,640,480"},
@@ -425,6 +426,10 @@ TEST_F(AiCompositionRules, WindowsAtTheImageEdges) {
         {"above the top", false, {200, 30, 50, 50}, 0, 240, 60, 0, "65,0,320,240"},
         // Taller than the image: the image's height, the width following it.
         {"taller than the image", false, {200, 30, 50, 50}, 0, 600, 60, 0, "0,0,640,480"},
+        // One row high: the window's width follows its height of 1 by the aspect 100 / 1.
+        {"one row high", true, {10, 0, 5, 1}, 200, 0, 0, 0, "0,0,100,1", 100, 1},
+        // No rows: every division by the height gives 0.
+        {"no rows", true, {10, 0, 5, 1}, 200, 0, 0, 0, "0,0,0,0", 100, 0},
     };
     const android::GPFaceInfo faces = {};
     SingleSubject s = subjectOf("1", 4, {object(1, 4, 0, 0, 50, 50)});
@@ -433,12 +438,38 @@ TEST_F(AiCompositionRules, WindowsAtTheImageEdges) {
         SCOPED_TRACE(c.what);
         RectCoordinate_t r = c.in;
         if (c.byWidth)
-            node.calculateRectByWidth(640, 480, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0, c.leftMargin, 0,
-                                      0, 0, false, false, faces, &s);
+            node.calculateRectByWidth(c.imgW, c.imgH, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0,
+                                      c.leftMargin, 0, 0, 0, false, false, faces, &s);
         else
-            node.calculateRectByHeight(640, 480, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0, c.leftMargin,
-                                       0, 0, 0, false, false, faces, &s);
+            node.calculateRectByHeight(c.imgW, c.imgH, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0,
+                                       c.leftMargin, 0, 0, 0, false, false, faces, &s);
         EXPECT_EQ(text(r), c.out);
+    }
+}
+
+// A face too tall for the portrait aspect: the spare width 404 of the window 444 is split by the
+// shares b / t + 1 and t / b + 1 (0.43 / 0.37 + 1 and 0.37 / 0.43 + 1), the two swapped at 270.
+TEST_F(AiCompositionRules, SpareWidthSplitsByTheMarginShares) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    const struct {
+        int orientation;
+        const char* offsets;
+    } cases[] = {{90, "leftMargin: 186, rightMargin: 217, "}, {270, "leftMargin: 217, rightMargin: 186, "}};
+    NodeLogSwitch logs;
+    LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        Frame f(1);
+        APSAICompositionNode node;
+        const auto o = object(1, 4, 300, 100, 40, 300);
+        SingleSubject s = subjectOf("1", 4, {o}, c.orientation);
+        RectCoordinate_t rect;
+        log.take();
+        node.compositionResultRect(f.data(), &s, o, &rect, false);
+        size_t found = 0;
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
+            found += m.rfind("rect: [", 0) == 0 && m.find(std::string(", 444, 333], ") + c.offsets) != std::string::npos;
+        EXPECT_EQ(found, 1u);
     }
 }
 
