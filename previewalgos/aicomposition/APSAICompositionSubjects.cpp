@@ -228,6 +228,8 @@ void APSAICompositionNode::multiObjectComposition(AlgoPreviewProcessData* data, 
                         0.2 * double(uint32_t(f.width * f.height)) > double(uint32_t(o0.width * o0.height));
             } else {
                 const uint32_t cropW = saturatingUnsigned(double(o0.width) / (1.0 - 0.8));
+                // No crop height is given for an image width of 0: 0 is kept (only a zero-width
+                // object in a zero-width image one or two rows high could tell it from any other).
                 const uint32_t cropH = imgW > 0 ? uint32_t(uint32_t(imgH) * cropW) / uint32_t(imgW) : 0;
                 const float zoom = std::min(float(imgH) / float(cropH), float(imgW) / float(cropW));
                 small = zoom > 2.8f;

@@ -274,6 +274,24 @@ TEST_F(AIColorMeta, AFrontPairWithoutFaces) {
               (std::vector<int32_t>{0, 10, 20, 30, 60}));
 }
 
+// The platform's AF tag is reported at INFO with its values 2 to 5.
+TEST_F(AIColorMeta, ThePlatformAfRegionIsLoggedAtInfo) {
+    APSAIColorNode* node = make();
+    RtbFrame mtk(3);
+    mtk.setTag(0, "com.mediatek.3afeature.afroi", std::vector<int32_t>{7, 9, 11, 22, 33, 44});
+    auto meta = std::make_unique<android::BokehMetaData>();
+    std::memset(meta.get(), 0, sizeof(*meta));
+    log.take();
+    node->getInputMetaData(&mtk.data, meta.get());
+    size_t info = 0;
+    for (const LogLine& l : log.take())
+        if (NodeLogSwitch::message(l.text) == "MTK replace af roi info: (11, 22, 33, 44)") {
+            EXPECT_EQ(l.priority, ANDROID_LOG_INFO);
+            ++info;
+        }
+    EXPECT_EQ(info, 1u);
+}
+
 TEST_F(AIColorMeta, OrientationCodes) {
     const struct {
         float angle;

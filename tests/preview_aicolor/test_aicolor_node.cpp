@@ -169,16 +169,17 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         bool initialised;
         bool calibration = true;  // the frame carries its calibration tag
         const char* missing = nullptr;  // the entry whose bind failure carries the loader's text
+        bool instance = true;  // the library made an instance before the failure
     };
     const Case cases[] = {
         {"no background bitmap", [](AIColorTest&) { ::remove(tablePath("duallut_background.bmp").c_str()); }, -1,
          "load duallut_background.bmp fail", false},
         {"no library", [](AIColorTest&) { NodeTestRoot::get().removeLibrary(kAicLibFile); }, -22,
-         "LoadLibrary failed, rc = -22", false},
+         "LoadLibrary failed, rc = -22", false, true, nullptr, false},
         {"no table entry", [](AIColorTest&) { NodeTestRoot::get().useVariant("aicolor-nolut", kAicLibFile); }, -1,
-         "LoadLibrary failed, rc = -1", false, true, "ARC_DCPLV_SetLookUpTable"},
+         "LoadLibrary failed, rc = -1", false, true, "ARC_DCPLV_SetLookUpTable", false},
         {"init refused", [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"fail_init": -4})"); }, -4,
-         "algo init failed, m_algoHandle: (nil), rc = -4", false},
+         "algo init failed, m_algoHandle: (nil), rc = -4", false, true, nullptr, false},
         {"no calibration", [](AIColorTest&) {}, -1, "getCalibData failed, rc = -1", false, false},
         {"camera sizes refused",
          [](AIColorTest&) {
@@ -198,9 +199,14 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         c.setup(*this);
         APSAIColorNode* node = make();
         RtbFrame frame(0, 64, 48, false, c.calibration);
+        standin_journal_clear(kAicLibName);
         EXPECT_EQ(node->doInit(&frame.data), c.rc);
         const auto initLines = messages();
         EXPECT_TRUE(has(initLines, c.line));
+        // Only an instance the library made is handed back to it.
+        EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Uninit("), !c.initialised && c.instance ? 1u : 0u);
+        EXPECT_TRUE(std::none_of(initLines.begin(), initLines.end(),
+                                 [](const std::string& m) { return m.rfind("AIColor algo init failed!!", 0) == 0; }));
         if (c.missing != nullptr) {
             const std::string head = std::string("aicolorLoadLib dlsym ") + c.missing + " failed ";
             const std::string tail = std::string("undefined symbol: ") + c.missing;

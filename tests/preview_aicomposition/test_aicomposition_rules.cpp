@@ -418,6 +418,7 @@ TEST_F(AiCompositionRules, WindowsAtTheImageEdges) {
         RectCoordinate_t in;
         int refactorWidth, refactorHeight, topMargin, leftMargin;
         const char* out;
+        int imgW = 640, imgH = 480;
     } const cases[] = {
         // 800 across is cut to the image's 640 at the left edge, the height following it.
         {"wider than the image", true, {100, 100, 50, 50}, 800, 0, 0, 20, "0,0,640,480"},
@@ -425,6 +426,10 @@ TEST_F(AiCompositionRules, WindowsAtTheImageEdges) {
         {"above the top", false, {200, 30, 50, 50}, 0, 240, 60, 0, "65,0,320,240"},
         // Taller than the image: the image's height, the width following it.
         {"taller than the image", false, {200, 30, 50, 50}, 0, 600, 60, 0, "0,0,640,480"},
+        // One row high: the window's width follows its height of 1 by the aspect 100 / 1.
+        {"one row high", true, {10, 0, 5, 1}, 200, 0, 0, 0, "0,0,100,1", 100, 1},
+        // No rows: every division by the height gives 0.
+        {"no rows", true, {10, 0, 5, 1}, 200, 0, 0, 0, "0,0,0,0", 100, 0},
     };
     const android::GPFaceInfo faces = {};
     SingleSubject s = subjectOf("1", 4, {object(1, 4, 0, 0, 50, 50)});
@@ -433,38 +438,53 @@ TEST_F(AiCompositionRules, WindowsAtTheImageEdges) {
         SCOPED_TRACE(c.what);
         RectCoordinate_t r = c.in;
         if (c.byWidth)
-            node.calculateRectByWidth(640, 480, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0, c.leftMargin, 0,
-                                      0, 0, false, false, faces, &s);
+            node.calculateRectByWidth(c.imgW, c.imgH, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0,
+                                      c.leftMargin, 0, 0, 0, false, false, faces, &s);
         else
-            node.calculateRectByHeight(640, 480, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0, c.leftMargin,
-                                       0, 0, 0, false, false, faces, &s);
+            node.calculateRectByHeight(c.imgW, c.imgH, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0,
+                                       c.leftMargin, 0, 0, 0, false, false, faces, &s);
         EXPECT_EQ(text(r), c.out);
     }
 }
 
-// A wide upper half in landscape keeps its width 232 (zoom limit); its side margins 0.33 and 0.12 of
-// it put the larger one on the side the body lies to, as seen from the head.
-TEST_F(AiCompositionRules, WideUpperHalfMarginsFollowTheHead) {
+// Side margins and offsets as logged. A wide upper half in landscape keeps its width 232 (zoom
+// limit); its side margins 0.33 and 0.12 of it put the larger one on the side the body lies to,
+// as seen from the head. A face too tall for the portrait aspect: the spare width 404 of the
+// window 444 is split by the shares b / t + 1 and t / b + 1 (0.43 / 0.37 + 1 and 0.37 / 0.43 + 1),
+// the two swapped at 270.
+TEST_F(AiCompositionRules, SideMarginsFollowTheHeadAndTheShares) {
     dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    const auto upper = object(1, 10, 250, 180, 120, 80);
+    const auto tall = object(1, 4, 300, 100, 40, 300);
     struct Case {
-        uint32_t bodyLeft;
-        const char* margins;
-    } const cases[] = {{320, "leftMargin: 76, rightMargin: 27, "}, {280, "leftMargin: 27, rightMargin: 76, "}};
+        const char* what;
+        std::vector<android::ROIData> objects;  // the first is composed on
+        int orientation;
+        const char* start;  // of the logged line
+        const char* part;   // further on in it
+    } const cases[] = {
+        {"body to the right", {upper, object(1, 3, 300, 170, 50, 40), object(1, 2, 320, 200, 60, 200)}, 0,
+         "rect: [250, 180, 120, 80], leftMargin: 76, rightMargin: 27, ",
+         "horizontalSubject: 0, horizontalSpecialSubject: 1, orientation: 0"},
+        {"body to the left", {upper, object(1, 3, 300, 170, 50, 40), object(1, 2, 280, 200, 60, 200)}, 0,
+         "rect: [250, 180, 120, 80], leftMargin: 27, rightMargin: 76, ",
+         "horizontalSubject: 0, horizontalSpecialSubject: 1, orientation: 0"},
+        {"tall face at 90", {tall}, 90, "rect: [", ", 444, 333], leftMargin: 186, rightMargin: 217, "},
+        {"tall face at 270", {tall}, 270, "rect: [", ", 444, 333], leftMargin: 217, rightMargin: 186, "},
+    };
     NodeLogSwitch logs;
     LogCapture log;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.bodyLeft);
+        SCOPED_TRACE(c.what);
         Frame f(1);
         APSAICompositionNode node;
-        const auto o = object(1, 10, 250, 180, 120, 80);
-        SingleSubject s = subjectOf("1", 10, {o, object(1, 3, 300, 170, 50, 40), object(1, 2, c.bodyLeft, 200, 60, 200)});
+        SingleSubject s = subjectOf("1", c.objects[0].type, c.objects, c.orientation);
         RectCoordinate_t rect;
         log.take();
-        node.compositionResultRect(f.data(), &s, o, &rect, false);
+        node.compositionResultRect(f.data(), &s, c.objects[0], &rect, false);
         size_t found = 0;
         for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
-            found += m.rfind(std::string("rect: [250, 180, 120, 80], ") + c.margins, 0) == 0 &&
-                     m.find("horizontalSubject: 0, horizontalSpecialSubject: 1, orientation: 0") != std::string::npos;
+            found += m.rfind(c.start, 0) == 0 && m.find(c.part) != std::string::npos;
         EXPECT_EQ(found, 1u);
     }
 }

@@ -431,6 +431,44 @@ TEST_F(AsdFixture, SceneOrientationCodes) {
     android::setPlatform(1);
 }
 
+// The scene library runs on a frame only with vendor bit 4, a table whose bit 4 says it was
+// initialised, and the application's scene switch or the continuous state.
+TEST_F(AsdFixture, SceneLibraryRunsWithBothBitsAndTheSwitch) {
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    const struct {
+        const char* what;
+        bool vendorBit, initBit;
+        int32_t appSwitch;
+        bool continuous;
+        size_t runs;
+    } cases[] = {
+        {"all set", true, true, 1, false, 1},
+        {"switch off", true, true, 0, false, 0},
+        {"switch off, continuous", true, true, 0, true, 1},
+        {"library not initialised", true, false, 1, false, 0},
+        {"vendor bit clear", false, true, 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f0 = frame(0, grey);
+        if (c.continuous) f0->setParam("asd_default_state", "1");
+        start(*f0);
+        run(*f0);
+        const android::APSASDNodeProbe p = probe();
+        ASSERT_NE(p.table(), nullptr);
+        ASSERT_NE(p.initMask() & 16, 0);
+        if (!c.vendorBit) p.config().vendorMask &= ~16;
+        if (!c.initBit) p.table()->init_mask &= ~16;
+        auto f = frame(1, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+        f->setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{c.appSwitch});
+        f->setTag(0, "com.tavro.auto.hdr.enable", std::vector<int32_t>{1});  // the frame is analysed either way
+        standin_journal_clear("libaisd");
+        ASSERT_TRUE(run(*f).processed);
+        EXPECT_EQ(NodeTestRoot::countCalls("libaisd", "AISceneExec"), c.runs);
+        stop();
+    }
+}
+
 // The debug bypass of the main library call (1) or of the sub-view (2).
 TEST_F(AsdFixture, DebugBypassOfTheSceneCalls) {
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");

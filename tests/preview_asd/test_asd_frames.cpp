@@ -1100,12 +1100,14 @@ TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
         int answer;
         size_t perceptionInits;
         size_t perceptionCloses;  // by the stream's end
+        bool perceptionMissing = false;
     } const cases[] = {
         {"all load", 0, nullptr, false, false, 0, 1, 1},
         // Not initialised, the library is closed all the same.
         {"perception init fails", 0, kPerception, false, false, 0, 1, 1},
         {"HDR init fails", 0, "libHDRDetection", false, false, 0, 1, 1},
         {"scene library missing", 0, nullptr, true, false, -1, 0, 0},
+        {"perception library missing", 0, nullptr, false, false, -1, 0, 0, true},
         {"capture mode 1 without group detection", 1, nullptr, false, false, 0, 1, 1},
         {"no AI scene step", 2, nullptr, false, false, 0, 1, 1},
         {"no AI scene step, HDR init fails", 2, "libHDRDetection", false, false, -1, 0, 0},
@@ -1126,6 +1128,7 @@ TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
             root->writeControl(c.failingInit, perception ? "{\"status\": {\"AIPerceptionSceneDetectInit\": 0}}"
                                                          : "{\"fail_init\": -3}");
         if (c.sceneMissing) root->removeLibrary("libaisd.so");
+        if (c.perceptionMissing) root->removeLibrary("libai_perception_scene_detect.so");
         g_PropEnableFlag = true;
         dizandroid::clearProperties();
         if (c.detectorsOff) dizandroid::setProperty("vendor.diz.asd.isDisableHdrAndMotion", "1");
@@ -1141,6 +1144,7 @@ TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
         stop();
         EXPECT_EQ(NodeTestRoot::countCalls(kPerception, "dlclose"), c.perceptionCloses);
         root->restore("libaisd.so");
+        root->restore("libai_perception_scene_detect.so");
         root->restore("libTAVROMotionDetection.so");
         root->restore("libHDRDetection.so");
         root->clearControls();

@@ -301,6 +301,26 @@ TEST_F(AutoCompositionNode, InitPriorityAndTraceSections) {
     }
 }
 
+// The uninit's info lines open and close it, the library's release between them.
+TEST_F(AutoCompositionNode, UninitLogsAroundTheLibrarysRelease) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.autozoom.sync", "1");
+    ASSERT_TRUE(stream.start());
+    auto f = stream.frame(0, 0);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+    log.take();
+    stream.stop();
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
+    const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_AUTO_COMPOSITION");
+    const auto at = [&](const std::string& m) { return std::find(infos.begin(), infos.end(), m) - infos.begin(); };
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(infos.front(), "doUninit E");
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "doUninit E"), 1);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "doUninit X"), 1);
+    EXPECT_LT(at("autoFocusCropLib release start"), at("doUninit X"));
+}
+
 TEST_F(AutoCompositionNode, LibraryGetsTheModelsAndTheTapInThePicture) {
     // The worker's cores (one of those the test runs on) and its UX value; on its way out the
     // worker takes its own cores back.
@@ -391,6 +411,39 @@ TEST_F(AutoCompositionNode, NoTapOrAnEmptyBoxPublishesNothing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(runs(), 1u);
+}
+
+// A result counts as pending when any one of its four values is non-zero. A 2 x 48 frame turns
+// into a 48 x 2 picture; the box (1, 0, 10, 1) recomposed in it becomes (0, 0, 13, 0), which fails
+// the border fit: the next frame carries four zeros. The host's stepping switch runs the pass in
+// the frame path.
+TEST_F(AutoCompositionNode, AResultWithOnlyAWidthIsPublished) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.autozoom.sync", "1");
+    root->writeControl(kCropLib, R"({"box": [1, 0, 10, 1]})");
+    ASSERT_TRUE(stream.start());
+    const auto narrow = [&] {
+        auto f = std::make_unique<PreviewTestFrame>(stream.next++);
+        f->addInput(DIZ_FMT_NV21, 2, 48, 0, square);
+        f->addOutput(DIZ_FMT_NV21, 2, 48);
+        f->setParam("auto_composition_open", "true");
+        f->setParam("ai_composition_open", "true");
+        f->setParam("auto_composition_click_x", "1");
+        f->setParam("auto_composition_click_y", "1");
+        return f;
+    };
+    auto tap = narrow();
+    EXPECT_EQ(stream.driver->runFrame(&tap->data).fate, DIZFrameFate::Exchanged);
+    EXPECT_EQ(runs(), 1u);
+    auto next = narrow();
+    const auto r = stream.driver->runFrame(&next->data);
+    std::string value;
+    EXPECT_TRUE(next->result("composition_app_rect", &value));
+    EXPECT_EQ(value, "0,0,0,0");
+    EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+    stream.stop();
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
 }
 
 // A tap counts when either coordinate is off the origin; before any tap none is stored.

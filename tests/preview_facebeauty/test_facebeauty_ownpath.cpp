@@ -688,3 +688,24 @@ TEST_F(FaceBeautyNode, OwnPathNeedsFeatureBitFourOrSix) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both paths lock the input frame for software reading and writing, often (usage 0x33).
+TEST_F(FaceBeautyNode, BothPathsLockTheFrameForSoftwareReadAndWrite) {
+    const std::string outside = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    for (const std::string& text : {std::string(), outside}) {
+        SCOPED_TRACE(text.empty() ? "own path" : "outside app");
+        standin_journal_clear(kPfb);
+        ASSERT_NE(start(1, text), nullptr);
+        auto f = frame(1, 1, 50, 1, true);
+        if (!text.empty()) f->setParam("diz_facebeauty_params", text);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(calls("process type ").size(), 1u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(f->data.inputImages[0].imageBuffer), 0x33u);
+        EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+        stream.stop();
+    }
+}
+
+}  // namespace
