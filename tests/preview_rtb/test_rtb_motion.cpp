@@ -250,6 +250,17 @@ TEST_F(RtbMotion, EntriesTheLibraryHasAndTheDualOisSwitch) {
     }
 }
 
+// The dual-OIS switch is on from construction: a node whose init has not yet read its property
+// hands the slave's samples over (here while another node holds the library).
+TEST_F(RtbMotion, BeforeItsInitANodeReadsTheSlaveSamples) {
+    started();
+    APSRTBNode* fresh = make();
+    standin_journal_clear(kRtbLib);
+    run(fresh, 250);
+    EXPECT_EQ(journalWith("ois slave"),
+              std::vector<std::string>{"ois slave 1 hall 5 6 coeff -0.0868961 0.0868961 1544"});
+}
+
 TEST_F(RtbMotion, ARefusedOisEntryIsLogged) {
     struct Case {
         const char* variant;  // nullptr: the staged library

@@ -63,7 +63,7 @@ protected:
 TEST_F(RtbMsg, LowLightHoldsThroughItsCountdown) {
     // Thresholds 6000 and 5600; the last accepted message low light.
     node->m_lastBokehMsg = 4;
-    // The low-light rule's line (its gain) and the countdown's line, or none.
+    // The low-light rule's line (its gain and the message so far) and the countdown's line, or none.
     const std::string high = "freal_gain > LOWLIGHT_TRIGGER_HIGH:", low = "6000 > freal_gain > 5800:",
                       between = "LOWLIGHT_STATE ~= m_preLowlightState:",
                       held = "freal_gain > LOWLIGHT_TRIGGER_LOW LOWLIGHT_STATE == m_preLowlightState :";
@@ -73,22 +73,22 @@ TEST_F(RtbMsg, LowLightHoldsThroughItsCountdown) {
         int lowLightCount;
         std::string rule, countdown;
     } frames[] = {
-        {6500, 4, 5, high + "6500.000000 ,", "m_lowLightSkipCnt ~= 0 ,5"},
-        {5000, 4, 4, low + "5000.000000 ,", "m_lowLightSkipCnt ~= 0 ,4"},
-        {5000, 4, 3, low + "5000.000000 ,", "m_lowLightSkipCnt ~= 0 ,3"},
-        {5000, 4, 2, low + "5000.000000 ,", "m_lowLightSkipCnt ~= 0 ,2"},
-        {5000, 4, 1, low + "5000.000000 ,", "m_lowLightSkipCnt ~= 0 ,1"},
-        {5000, 0, 0, low + "5000.000000 ,", "m_lowLightSkipCnt == 0 ,0"},
-        {5900, 1, 0, between + "5900.000000 ,", ""},
+        {6500, 4, 5, high + "6500.000000 ,4", "m_lowLightSkipCnt ~= 0 ,5"},
+        {5000, 4, 4, low + "5000.000000 ,1", "m_lowLightSkipCnt ~= 0 ,4"},
+        {5000, 4, 3, low + "5000.000000 ,1", "m_lowLightSkipCnt ~= 0 ,3"},
+        {5000, 4, 2, low + "5000.000000 ,1", "m_lowLightSkipCnt ~= 0 ,2"},
+        {5000, 4, 1, low + "5000.000000 ,1", "m_lowLightSkipCnt ~= 0 ,1"},
+        {5000, 0, 0, low + "5000.000000 ,1", "m_lowLightSkipCnt == 0 ,0"},
+        {5900, 1, 0, between + "5900.000000 ,1", ""},
         // Between the thresholds it is low light only right after a low-light frame.
-        {6500, 4, 5, high + "6500.000000 ,", "m_lowLightSkipCnt ~= 0 ,5"},
-        {5900, 4, 5, held + "5900.000000 ,", "m_lowLightSkipCnt ~= 0 ,5"},
+        {6500, 4, 5, high + "6500.000000 ,4", "m_lowLightSkipCnt ~= 0 ,5"},
+        {5900, 4, 5, held + "5900.000000 ,4", "m_lowLightSkipCnt ~= 0 ,5"},
     };
     // The bounds: a gain equal to a threshold is not above it.
     const std::remove_extent_t<decltype(frames)> boundFrames[] = {
-        {5600.5f, 4, 5, held + "5600.500000 ,", "m_lowLightSkipCnt ~= 0 ,5"},  // just above the low one
-        {5600, 4, 4, low + "5600.000000 ,", "m_lowLightSkipCnt ~= 0 ,4"},
-        {6000, 4, 3, between + "6000.000000 ,", "m_lowLightSkipCnt ~= 0 ,3"},
+        {5600.5f, 4, 5, held + "5600.500000 ,4", "m_lowLightSkipCnt ~= 0 ,5"},  // just above the low one
+        {5600, 4, 4, low + "5600.000000 ,1", "m_lowLightSkipCnt ~= 0 ,4"},
+        {6000, 4, 3, between + "6000.000000 ,1", "m_lowLightSkipCnt ~= 0 ,3"},
     };
     bool bounds = false;
     for (const auto& f : frames) {
@@ -98,7 +98,7 @@ TEST_F(RtbMsg, LowLightHoldsThroughItsCountdown) {
         EXPECT_EQ(node->m_lowLightSkipCnt, f.lowLightCount);
         const auto lines = linesBeginning({high.c_str(), low.c_str(), between.c_str(), held.c_str(), "m_lowLightSkipCnt "});
         ASSERT_EQ(lines.size(), f.countdown.empty() ? 1u : 2u);
-        EXPECT_EQ(lines[0].rfind(f.rule, 0), 0u) << lines[0];
+        EXPECT_EQ(lines[0], f.rule);
         if (!f.countdown.empty()) EXPECT_EQ(lines[1], f.countdown);
         if (!bounds && &f == &frames[std::size(frames) - 1]) {
             EXPECT_EQ(node->m_lowLightState, 1);
@@ -110,7 +110,7 @@ TEST_F(RtbMsg, LowLightHoldsThroughItsCountdown) {
                 EXPECT_EQ(node->m_lowLightSkipCnt, b.lowLightCount);
                 const auto bl = linesBeginning({high.c_str(), low.c_str(), between.c_str(), held.c_str(), "m_lowLightSkipCnt "});
                 ASSERT_EQ(bl.size(), 2u);
-                EXPECT_EQ(bl[0].rfind(b.rule, 0), 0u) << bl[0];
+                EXPECT_EQ(bl[0], b.rule);
                 EXPECT_EQ(bl[1], b.countdown);
             }
         }
@@ -458,6 +458,12 @@ TEST_F(RtbMsg, BlurIntensityFromTheTables) {
     EXPECT_EQ(node->getBlurIntensity(0, 50, 0), 66);
     node->m_izoomBlurTable = 0;
     EXPECT_EQ(node->getBlurIntensity(0, 50, 0), 33);
+    // Without the izoom key the plain key still stands behind it.
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::loadJsonString(R"({"diz.params.rtb.blus.param": [0, 10, 0, 44]})");
+    node->m_izoomBlurTable = 1;
+    EXPECT_EQ(node->getBlurIntensity(0, 50, 0), 44);
+    node->m_izoomBlurTable = 0;
     node->m_zoomFocalLength = 0;
     DIZJsonParser::clearJsonValues();
     // A tuned table longer than the storage is cut; once loaded it stands for table 3.

@@ -115,6 +115,21 @@ TEST_F(RtbV2Meta, NegativeFaceCountIsNoFace) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "get meta data [com.tavro.PlatformFaceROIInfoDIZ] entryCount:12071 fail"), 1u);
 }
 
+// Faces come in the face detector's space and go to the library in the master buffer's.
+TEST_F(RtbV2Meta, FacesAreScaledToTheMasterBuffer) {
+    RtbFrame frame(1, 96, 40);
+    auto faces = std::make_unique<android::PlatformFaceROIInfo>();
+    faces->ROICount = 1;
+    faces->fdDimensionW = 32;  // the 96 x 40 buffer: 3 times across, 2 times down
+    faces->fdDimensionH = 20;
+    faces->faces[0] = {0, 0, 8, 4, 10, 6};
+    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces));
+    EXPECT_EQ(read(frame), 0);
+    const int32_t* roi = node->m_paramsV2.master.faceROI[0];
+    EXPECT_EQ(node->m_paramsV2.master.face_num, 1);
+    EXPECT_EQ(std::vector<int32_t>(roi, roi + 4), (std::vector<int32_t>{24, 8, 30, 12}));
+}
+
 TEST_F(RtbV2Meta, RotationOfTheOrientation) {
     const struct {
         int32_t orientation, rotation;

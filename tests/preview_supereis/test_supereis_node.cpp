@@ -1197,7 +1197,10 @@ TEST_F(SuperEis, MotionSamplesAreBoundedConvertedAndCorrected) {
     const auto lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "  calculateTimeStamp()  before timeStamp 1000000, fabs(lagCoeffs[0]) = 0.500000"),
               120u);
-    EXPECT_EQ(NodeLogSwitch::count(lines, "  hyperlapseCalculateTimeStamp()  after timeStamp 499900, exposureTime 100,"),
+    // Below a first coefficient of 1 the logged difference is 0.
+    EXPECT_EQ(NodeLogSwitch::count(lines, "  hyperlapseCalculateTimeStamp()  after timeStamp 499900, exposureTime 100, "
+                                          "lagCoeffs[5.00000000e-01, 0.00000000e+00, 0.00000000e+00, 1.00000000e+02], "
+                                          "timeDiff 0"),
               120u);
     // lagCoeffs (0.5, 0, 0, 100), exposure 100 us: 100 + 0.5 x 100^3 earlier.
     EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=120 x0=0.5 ts0=499900 exposure=100)");
@@ -1998,10 +2001,15 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     const size_t rampUp = crops.size();
     const size_t resets = count(kEis, "reset()");
     LogCapture down_;
-    for (int i = 31; i <= 40; ++i) run(frame(i, 0));
+    for (int i = 31; i <= 40; ++i) {
+        PreviewTestFrame& f = frame(i, 0);
+        // Odd frames carry a gyro tag of two values only, which is no gyro value either.
+        if (i % 2 != 0) f.setTag(0, "com.tavro.gyro.data", std::vector<float>{0.0f, 0.0f});
+        run(f);
+    }
     {
-        // Frames 31 to 39 still take the stability test, without a gyro tag: each counts as 1.0,
-        // a moving frame, so the ring stays unstable.
+        // Frames 31 to 39 still take the stability test, without a whole gyro tag: each counts as
+        // 1.0, a moving frame, so the ring stays unstable.
         const auto lines = down_.take();
         const auto warnings = NodeLogSwitch::messages(lines, "WARN", "ALGO_SUPEREIS");
         EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "com.tavro.gyro.data is null"), 9);

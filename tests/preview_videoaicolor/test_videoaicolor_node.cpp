@@ -114,8 +114,13 @@ TEST_F(VideoAIColor, RendersWithTheFirstFaceAsFocusPoint) {
     EXPECT_TRUE(has(messages(), "aicolor docancel"));
     // The release runs the base's; a missing init frame is refused.
     const int uninits = android::DIZAlgoNode::baseUninits();
-    node->doUninit(&frame.data);
+    messages();
+    EXPECT_EQ(node->doUninit(&frame.data), 0);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
+    lines = messages();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "E");
+    EXPECT_EQ(lines.back(), "ret:0 X");
     // Back to state 0: a frame is refused and the library is not asked.
     ASSERT_EQ(node->m_state, 0u);
     messages();

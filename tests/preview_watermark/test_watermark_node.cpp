@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocFault.h"
 #include "DIZAlgoPipeline.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -320,6 +321,9 @@ TEST_F(WaterMarkNode, DolbyP010GoesThroughTheOutputOnOpenCl) {
             EXPECT_EQ(luma(out, 3, 4, 3, true), (std::vector<int>{kBack, 200, 201}));
             EXPECT_EQ(luma(in, 3, 4, 3, true), (std::vector<int>{kBack, kBack, kBack}));
             EXPECT_EQ(DizHostBuffers::lockCount(out), 0);
+            // Both buffers locked for frequent software reads and writes.
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(out), 0x33u);
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(in), 0x33u);
         } else {
             EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
             EXPECT_EQ(luma(in, 3, 4, 3, true), (std::vector<int>{kBack, 200, 201}));
@@ -511,18 +515,26 @@ TEST_F(WaterMarkNode, ImageRecordOfLockedPlanes) {
     }
 }
 
-// doUninit runs the base's, answers 0 and leaves no library behind.
+// doUninit runs the base's, answers 0 and leaves no library behind: the adapter object itself
+// is given back too.
 TEST_F(WaterMarkNode, UninitReleasesTheLibrary) {
     DIZWaterMarkNode* node = start();
     ASSERT_NE(node, nullptr);
     auto f = frame(1);
     EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
     EXPECT_TRUE(node->libraryInitialised());
+    const void* adapter = nullptr;
+    for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
+        if (a.file == "DIZWaterMarkNode.cpp" && a.size == sizeof(android::DIZAlgoBase_V2)) adapter = a.ptr;
+    ASSERT_NE(adapter, nullptr);
     const int base = android::DIZAlgoNode::baseUninits();
     android::AlgoPreviewProcessData empty;
+    allocfault::recordFrees(true);
     EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    allocfault::recordFrees(false);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), base + 1);
     EXPECT_FALSE(node->libraryInitialised());
+    if (allocfault::available()) EXPECT_TRUE(allocfault::freed(adapter));
 }
 
 // The hint is for dolby 3840 x 2160 at 60 fps on platform 2 only: one condition off, no hint.

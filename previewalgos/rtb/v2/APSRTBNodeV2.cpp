@@ -194,6 +194,7 @@ int APSRTBNodeV2::doRTBInit(AlgoPreviewProcessData* frame) {
         record.calib = &m_calib;
         record.imageInfo = &m_paramsV2.cameraImageInfo;
         record.mode = m_initMode;
+        // Cleared for each init, so no earlier init's thread ids stand in for ones the library leaves out.
         std::memset(&m_workerThreads, 0, sizeof(m_workerThreads));
         record.threads = &m_workerThreads;
         rc = gBokehPreivew->initAlgo(&record, m_logLevel);
