@@ -30,7 +30,7 @@ TEST_F(RefBench, BlurKeepsThePersonAndBlursTheRestIntoTheSpareTexture) {
     for (const char* line :
          {"singlePortraitRefRegister E", "doBlurPreviewSegInit E", "doBlurPreviewInit E", "singlePortraitRefRegister X",
           "singlePortraitRefProcess E", "setBlurPreviewParam E", "init, retentionOpen: 0", "setBlurPreviewParam X",
-          "doBlurPreviewSegmentProcess E",
+          "doBlurPreviewSegmentProcess E", "face_num: 1, orientation: 0",
           "face[0/1]: [16 8 16 20], imageSize: [48, 36], fdDimensionW: 96 fdDimensionH: 72, scaleX: 0.500000, "
           "scaleY: 0.500000, oritation: 0",
           "onSegment E", "snapshot_width:48 snapshot_hight:36 face l:16 t:8 w:16 h:20", "onSegment X",
@@ -93,7 +93,7 @@ TEST_F(RefBench, ColourRetentionGreysTheBackgroundOfADownscaledReadBack) {
     req_->set("single_portrait_effect_mode", "1");
     req_->set("blur_value", "40");
     run();
-    for (const char* line : {"init, retentionOpen: 1", "doAIColorPortraitSegmentProcess E",
+    for (const char* line : {"init, retentionOpen: 1", "doAIColorPortraitSegmentProcess E", "face_num: 1, orientation: 0",
                              "doAIColorPortraitSegmentProcess X, result: 0"})
         EXPECT_EQ(log_.at("INFO", line), 1u) << line;
     EXPECT_EQ(count("libBokehPre", "param id=6 value=1"), 1);
@@ -419,6 +419,16 @@ TEST(RefBitmap, RowsArePaddedToFourBytesBottomUp) {
     EXPECT_EQ(b[69], 0);
     EXPECT_EQ(b[70], 200);
     EXPECT_EQ(b[72], 0);
+    // One pixel wide: three bytes and one pad byte a row.
+    const std::vector<uint8_t> column = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255};
+    android::refgles::saveSinglePortraitBitmap(1, 3, column.data(), "/sdcard/column.bmp");
+    std::ifstream col(root.root() + "/sdcard/column.bmp", std::ios::binary);
+    const std::vector<uint8_t> c((std::istreambuf_iterator<char>(col)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(c.size(), 66u);
+    EXPECT_EQ(c[2], 66);
+    EXPECT_EQ(c[18], 1);
+    EXPECT_EQ(c[22], 3);
+    EXPECT_EQ(std::vector<uint8_t>(c.begin() + 54, c.end()), (std::vector<uint8_t>{9, 8, 7, 0, 6, 5, 4, 0, 3, 2, 1, 0}));
 }
 
 // Fills frame 0 (8-bit NV21 or a P010 form) with a pattern and gives the journal line of the tight

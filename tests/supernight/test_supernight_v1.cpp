@@ -370,6 +370,7 @@ TEST_F(SuperNightV1Test, BaseFrameAndCropFollowTheCameraState) {
         {"state 2, largest EV", "2", "[0, -12, 12, 12, 0, 0]", 2, true},
         {"state 2, no positive EV", "0", "[-2, -4, -6, -6, -8, -1]", 0, true},
         {"state 2, a zero EV is not positive", "0", "[-2, 0, -4, -6, 0, -1]", 0, true},
+        {"state 2, an EV of one is the largest", "0", "[0, -2, 1, 0, 1, -1]", 2, true},
         {"state 1: the last frame", "1", "[0, 0, 12, 0, 0, 0]", 5, false},
     };
     for (const Case& k : cases) {
@@ -455,6 +456,12 @@ TEST_F(SuperNightV1Test, RefusedRequestsLeaveTheFirstFrame) {
         superNightUnregisterV1(nullptr);
         g_PropEnableFlag = false;
         dizandroid::clearProperties();
+    }
+    {
+        SCOPED_TRACE("no request");
+        llhdrtest::Logged log;
+        EXPECT_EQ(superNightProcessV1(nullptr), 0);
+        EXPECT_TRUE(log.has("SN_process in"));
     }
     expectNothingOutstanding();
 }

@@ -743,12 +743,16 @@ TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
         int status, count;
         std::vector<int32_t> rect;
         std::vector<std::string> lines;  // each once, at info level
+        bool absent = false;  // the face frame has no face record
+        std::vector<std::string> errors = {};  // each once, at error level
     } cases[] = {
         {"largest EV", 0, false, 0, 1, {2, 8, 8, 24},
          {"maxEvIndex:2", "super night face_num _1",
           "super night faceInfo.resultROI[0].faceRect.left=2 top=8 right=8 bottom=24 fdDimensionW=32 fdDimensionH=12 oritation=0"}},
         {"camera state 1", 1, false, 0, 1, {4, 4, 6, 12}, {"maxEvIndex:7"}},
         {"a blob without faces", 0, true, -1, 0, {}, {"super night face_num _0", "pFaceRects is NULL"}},
+        {"no face record on the face frame", 0, false, 0, 0, {}, {"maxEvIndex:2"}, true,
+         {"com.tavro.PlatformFaceROIInfoDIZ is null"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -756,7 +760,8 @@ TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
         BurstSpec spec = eight();
         spec.evList = "[0, -6, 6, 6, 0, 0, 0, 0]";
         spec.faceBlocks.resize(8);
-        spec.faceBlocks[2] = k.emptyBlob ? hdrtest::faceBlock({}, 32, 12) : hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 32, 12);
+        if (!k.absent)
+            spec.faceBlocks[2] = k.emptyBlob ? hdrtest::faceBlock({}, 32, 12) : hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 32, 12);
         spec.faceBlocks[3] = hdrtest::faceBlock({{9, 9, 9, 9, 0}}, 32, 12);
         spec.faceBlocks[7] = hdrtest::faceBlock({{2, 1, 1, 2, 0}}, 32, 12);
         Burst b(spec);
@@ -765,6 +770,7 @@ TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
         EXPECT_EQ(snv7::prepareParaInfo(&b.pd()), k.status);
         const std::vector<LogLine> lines = log.take();
         for (const std::string& l : k.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
+        for (const std::string& l : k.errors) EXPECT_EQ(linesAt(lines, "ERROR", l), 1u) << l;
         const SNFaceInfo& f = snv7::state().faceInfo;
         EXPECT_EQ(f.i32FaceNum, k.count);
         if (k.count > 0) {

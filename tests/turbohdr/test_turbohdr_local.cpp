@@ -575,6 +575,13 @@ TEST(TurboHdrDumps, NamesSizesAndBounds) {
         setTurboHdrDumpName("Q");
         inputDump(r.get(), planes);
         s.note(size("turbohdr/Q_turbohdr_16x4_00_100.raw"));
+        // A frame of one row: that row.
+        planes[0].planes[0].scanline = 4;
+        gTurboHdrParam.src_h = 1;
+        setTurboHdrDumpName("R");
+        inputDump(r.get(), planes);
+        s.note(size("turbohdr/R_turbohdr_16x1_00_100.raw"));
+        gTurboHdrParam.src_h = 4;
         // A title naming a path falls back to the time; a name too long for the buffer skips.
         setTurboHdrDumpName("../evil");
         s.note(std::string(turboHdrDumpName()).find('/') == std::string::npos ? "time name" : "path name");
@@ -604,7 +611,7 @@ TEST(TurboHdrDumps, NamesSizesAndBounds) {
         e->dumpLevel = 0;
         e->dumpImageInfo(r.get(), b, 2);
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"128 128 none", "64", "time name", "2 skipped", "384", "16 png written"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"128 128 none", "64", "32", "time name", "2 skipped", "384", "16 png written"}));
 }
 
 // The other writers: first-generation spotlight and RAW output, the engine's inputs (named from the

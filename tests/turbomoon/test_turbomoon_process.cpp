@@ -129,6 +129,9 @@ TEST_F(TurboMoonProcess, EveryPathOfARun) {
          true, true, true, "TM::ARC_TFM_Process fail -5"},
         {"both fail", R"({"status": {"ARC_Turbo_Fusion_MoonLight_Process": -5, "ARC_Turbo_Fusion_MoonLight_CorrectImage": -4}})",
          nullptr, 8, 32, 1, false, true, false, "TM_EXIT correctImage nRet: -4"},
+        // No engine: the saved copy is not converted.
+        {"engine not created", R"({"status": {"ARC_Turbo_Fusion_MoonLight_Init": -3}})", nullptr, 8, 32, 1, false, false, false,
+         "ARC_TFM_PreProcess::error::nRet = -3"},
         {"no saved copy", R"({"status": {"ARC_Turbo_Fusion_MoonLight_Process": -5}})",
          [](Burst&) { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }, 8, 32, 1, false, false, false,
          "TM_EXIT saveBuffer is null"},

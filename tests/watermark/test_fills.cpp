@@ -1,6 +1,12 @@
 // Colour texts, solid fills, colour-card conversions, blurred-background geometry, ResizeImage.
+#include <dirent.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include <cutils/properties.h>
 
 #include "WaterMarkUtils.h"
 #include "wm_fixture.h"
@@ -110,6 +116,35 @@ TEST_F(Fills, BlurredBackgroundFillsTheCanvasAndLogsItsCrops) {
         hi = std::max(hi, canvas.at(0, x, 170));
     }
     EXPECT_LT(lo, hi);
+}
+
+// Switched on, the small images and the destination are dumped, each under its index and name.
+TEST_F(Fills, BlurredBackgroundDumpsItsImagesWhenSwitchedOn) {
+    const std::string dir = root_.root() + "/data/vendor/camera_dump";
+    StandinRoot::mkdirs(dir);
+    auto tails = [&dir] {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                // "IMG<time>_<name>_<index>_<w>x<h>.yuv": from the third '_' from the end.
+                const std::string n = e->d_name;
+                size_t cut = n.size();
+                for (int k = 0; k < 3 && cut != std::string::npos && cut > 0; ++k) cut = n.rfind('_', cut - 1);
+                if (n.rfind("IMG", 0) == 0 && cut != std::string::npos) names.push_back(n.substr(cut));
+            }
+            ::closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    Image photo(17, 400, 300, 416, 300), canvas(17, 400, 340, 416, 340);
+    photo.fillPattern();
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.debug.watermark.gauss", "1");
+    gaussianFilterProcess(photo.planes(), canvas.planes(), false);
+    g_PropEnableFlag = false;
+    EXPECT_EQ(tails(), (std::vector<std::string>{"_downscale_0_100x76.yuv", "_guassian_1_100x76.yuv",
+                                                 "_upscale_2_400x340.yuv"}));
 }
 
 TEST_F(Fills, ColourCardColoursToYuv) {

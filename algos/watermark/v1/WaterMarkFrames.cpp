@@ -213,7 +213,8 @@ void prePareColorsInfoForEdit(AlgoProcessData* data, float (*colors)[4], int cou
         !data->pParamsHolder->get<bool>("watermark_edit_enable", false))
         return;
     // At most the eight colours a card draws; the field is cleared first so no earlier text
-    // trails a shorter one, and a component is held to a byte (two digits).
+    // trails a shorter one, and a component is held to a byte (two digits). A non-finite
+    // component has no rounding given for it; it is written as 0.
     if (count > 8) count = 8;
     char* out = data->watermarkColorsInfo;
     std::memset(out, 0, sizeof(data->watermarkColorsInfo));
