@@ -1,6 +1,4 @@
 // Colour texts, solid fills, colour-card conversions, blurred-background geometry, ResizeImage.
-#include <dirent.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -8,6 +6,7 @@
 
 #include <cutils/properties.h>
 
+#include "DirFiles.h"
 #include "WaterMarkUtils.h"
 #include "wm_fixture.h"
 
@@ -124,15 +123,11 @@ TEST_F(Fills, BlurredBackgroundDumpsItsImagesWhenSwitchedOn) {
     StandinRoot::mkdirs(dir);
     auto tails = [&dir] {
         std::vector<std::string> names;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (dirent* e = ::readdir(d)) {
-                // "IMG<time>_<name>_<index>_<w>x<h>.yuv": from the third '_' from the end.
-                const std::string n = e->d_name;
-                size_t cut = n.size();
-                for (int k = 0; k < 3 && cut != std::string::npos && cut > 0; ++k) cut = n.rfind('_', cut - 1);
-                if (n.rfind("IMG", 0) == 0 && cut != std::string::npos) names.push_back(n.substr(cut));
-            }
-            ::closedir(d);
+        for (const std::string& n : testutil::dirFiles(dir)) {
+            // "IMG<time>_<name>_<index>_<w>x<h>.yuv": from the third '_' from the end.
+            size_t cut = n.size();
+            for (int k = 0; k < 3 && cut != std::string::npos && cut > 0; ++k) cut = n.rfind('_', cut - 1);
+            if (n.rfind("IMG", 0) == 0 && cut != std::string::npos) names.push_back(n.substr(cut));
         }
         std::sort(names.begin(), names.end());
         return names;
