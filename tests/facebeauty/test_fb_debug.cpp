@@ -54,6 +54,12 @@ TEST(FbDebugCommand, SwitchFileFillsTheRecordAndTheDebugLevel) {
     firstFour.mode = 2;
     firstFour.arcDumpLevel = 3;
     firstFour.aiDumpLevel = 4;
+    // A read takes at most 299 characters, the line end counted: a value line of 299 characters
+    // leaves its line end, which is taken as the next name, so the later pairs shift by one line.
+    FbCommand longValue{};
+    longValue.mode = 2;
+    static const std::string longText =
+        "FbParams:\nlevel\n1\nmode\n2" + std::string(298, ' ') + "\narc\n3\nai\n4\n";
     const Row rows[] = {
         {"no file", nullptr, -13, 2, resetRecord()},
         {"both sections", "fbparam_both.txt", 0, 3, both},
@@ -61,6 +67,7 @@ TEST(FbDebugCommand, SwitchFileFillsTheRecordAndTheDebugLevel) {
         {"20 pairs", "fbparam_20_pairs.txt", 0, 3, twenty},
         {"header only", nullptr, 0, 0, headerOnly, "FbParams:\n"},
         {"four values", nullptr, 0, 1, firstFour, "FbParams:\nlevel\n1\nmode\n2\narc\n3\nai\n4\n"},
+        {"a value line of 299 characters", nullptr, 0, 1, longValue, longText.c_str()},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -15,6 +15,7 @@
 #include "facebeauty/v0/Utils/FbDebugHelpers.h"
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
+#include "DIZTimeCalculater.h"
 #include "AllocFault.h"
 #include "TraceCounters.h"
 #include "fb_stage_fixture.h"
@@ -453,8 +454,13 @@ TEST_F(FbRetouch, ChineseBoxesDrawnOnRequest) {
 }
 
 // The init lines of a good model and library, the library's log level, and a second init or a null
-// record; the null record drops the adapter (kept here and released by the test).
+// record; the null record drops the adapter (kept here and released by the test). The clock stands
+// still, so the init times are 0 ms.
 TEST_F(FbRetouch, InitLinesLevelAndRepeat) {
+    struct StillClock {
+        StillClock() { android::setPresentTimeClock([]() -> int64_t { return 86400000; }); }
+        ~StillClock() { android::setPresentTimeClock(nullptr); }
+    } still;
     addFace(8, 8, 40, 40);
     params[0].value[kFbSkinSoften] = 20;
     const struct {
@@ -477,7 +483,7 @@ TEST_F(FbRetouch, InitLinesLevelAndRepeat) {
         EXPECT_EQ(stageLines(lines, "modelData: 0x[0-9a-f]+, modelSize: 13, libDir: null, "
                                           "cache_path: /data/data/com.tavro.camera/fb_cache/faceretouch-cn"),
                   1);
-        EXPECT_EQ(stageLines(lines, "DIZAiDeblemishProcessCn init time = [0-9]+ ms"), 1);
+        EXPECT_EQ(stageLines(lines, "DIZAiDeblemishProcessCn init time = 0 ms"), 1);
     }
     property_set("vendor.tavro.aideblemish.loglevel", "");
 
@@ -485,7 +491,7 @@ TEST_F(FbRetouch, InitLinesLevelAndRepeat) {
     snapshotInitParam_t init = initRecord();
     LogCapture log;
     stage.init(&init);
-    EXPECT_EQ(stageLines(log.take(), "DIZAiDeblemishProcessIn init time = [0-9]+ ms"), 1);
+    EXPECT_EQ(stageLines(log.take(), "DIZAiDeblemishProcessIn init time = 0 ms"), 1);
     standin_journal_clear(kDirect);
     stage.init(&init);
     EXPECT_EQ(countLogged(log.take(), "mDIZHandle not NULL"), 1);

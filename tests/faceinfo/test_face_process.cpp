@@ -19,6 +19,7 @@
 #include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZThreadManager.h"
 #include "face_request.h"
+#include "new_fault.h"
 #include "vega_fixture.h"
 #include "faceinfo/FaceInfoCommon.h"
 #include "faceinfo/FaceInfoEntries.h"
@@ -424,6 +425,52 @@ TEST_F(FaceProcess, GroupPhotoViewsRecordAndDump) {
     ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
     EXPECT_NE(stat((root.root() + "/data/vendor/camera_dump/evil.bin").c_str(), &st), 0);
     EXPECT_NE(stat((root.root() + "/data/vendor/GroupInfo_../../evil.bin").c_str(), &st), 0);
+}
+
+// A group view that cannot be made fails the run with its line, never a write through a missing
+// record; the record that was made stays with the request and the next run completes the view.
+TEST_F(FaceProcess, GroupViewAllocationFailures) {
+    root.fbDefault(2, 0, 1, 1 << 30);  // the new detector: group settings
+    struct Row {
+        const char* what;
+        int generation;
+        size_t size;  // of the record whose allocation fails
+    };
+    const Row rows[] = {
+        {"generation 0, detection view", 0, sizeof(GroupSnapFaceFfdData)},
+        {"generation 0, attribute view", 0, sizeof(GroupSnapFaceAttrData)},
+        {"generation 1, detection view", 1, sizeof(GroupSnapFaceFfdData)},
+        {"generation 1, attribute view", 1, sizeof(GroupSnapFaceAttrData)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto process = row.generation == 0 ? android::faceInfoProcessV0
+                                           : static_cast<int (*)(android::AlgoProcessData*)>(android::faceInfoProcessV1);
+        FaceRequest warm;
+        twoFaces(warm);
+        warm.set("group_photo_on_off", "1");
+        ASSERT_EQ((row.generation == 0 ? android::faceInfoRegisterV0 : android::faceInfoRegisterV1)(warm.get()), 0);
+        ASSERT_EQ(process(warm.get()), 0);  // joins the init threads, whose allocations would race the fault
+        FaceRequest r;
+        twoFaces(r);
+        r.set("group_photo_on_off", "1");
+        LogCapture log;
+        gPassBytes = 0;
+        gFailBytes = row.size;
+        EXPECT_EQ(process(r.get()), -1);
+        EXPECT_EQ(gFailBytes.load(), 0u);
+        gFailBytes = 0;
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "group records cannot be made"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "faceInfo_process fail"), 1u);
+        const bool detection = row.size == sizeof(GroupSnapFaceFfdData);
+        EXPECT_EQ(r.block().groupSnapFaceFFdData == nullptr, detection);
+        EXPECT_EQ(r.block().groupSnapFaceAttrData == nullptr, !detection);
+        EXPECT_EQ(process(r.get()), 0);
+        EXPECT_NE(r.block().groupSnapFaceFFdData, nullptr);
+        EXPECT_NE(r.block().groupSnapFaceAttrData, nullptr);
+        (row.generation == 0 ? android::faceInfoUnregisterV0 : android::faceInfoUnregisterV1)(nullptr);
+    }
 }
 
 TEST_F(FaceProcess, PreviewGendersUnderTheVersionTwoConditions) {

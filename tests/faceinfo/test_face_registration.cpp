@@ -23,32 +23,9 @@
 #include "faceinfo/v0/skindetect/SkinDetect.h"
 #include "faceinfo/v1/skindetect/SkinDetectV3.h"
 
-#include <atomic>
-#include <new>
+#include "new_fault.h"
 
 using namespace facetest;
-
-namespace {
-
-// A non-zero size: the next non-throwing allocation of exactly that many bytes (any size for
-// kAnySize) fails, after gPassBytes of them went through.
-constexpr size_t kAnySize = ~size_t{0};
-std::atomic<size_t> gFailBytes{0};
-std::atomic<int> gPassBytes{0};
-
-}  // namespace
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    size_t armed = gFailBytes.load();
-    if (armed != 0 && (size == armed || armed == kAnySize) && gPassBytes.fetch_sub(1) <= 0 &&
-        gFailBytes.compare_exchange_strong(armed, 0))
-        return nullptr;
-    try {
-        return ::operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 namespace {
 

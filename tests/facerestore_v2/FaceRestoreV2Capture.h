@@ -61,9 +61,11 @@ protected:
     }
     // Frame 0's platform face record under tag, with count faces and these entries.
     static void platformFaces(AlgoProcessData* r, const char* tag, uint32_t count,
-                              const std::vector<std::array<uint32_t, 4>>& boxes, uint32_t fdW, uint32_t fdH) {
+                              const std::vector<std::array<uint32_t, 4>>& boxes, uint32_t fdW, uint32_t fdH,
+                              uint32_t orientation = 0) {
         PlatformFaceROIInfo record;
         record.ROICount = count;
+        record.orientation = orientation;
         record.fdDimensionW = fdW;
         record.fdDimensionH = fdH;
         for (size_t j = 0; j < boxes.size() && j < 10; ++j) {

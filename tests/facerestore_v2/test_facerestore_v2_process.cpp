@@ -537,13 +537,19 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         uint32_t count = 1;  // of the record
         uint32_t fdWidth = 640;
         int32_t faceNum = 1;
+        uint32_t fdHeight = 480;
+        uint32_t orientation = 0;
     };
     const Row rows[] = {
         {"front, scaled 6.25 into the crop", 1, 0, {64, 48, 64, 48}, {340, 255, 520, 390}, 4000},
-        {"front, twelve preview faces: the first ten", 1, 0, {64, 48, 64, 48}, {340, 255, 520, 390}, 4000, 12, 640, 10},
+        {"front, twelve preview faces: the first ten", 1, 0, {64, 48, 64, 48}, {340, 255, 520, 390}, 4000, 12, 640, 10,
+         480, 270},
         {"front, no detection size: empty boxes at the origin", 1, 0, {64, 48, 64, 48}, {0, 0, 0, 0}, 4000, 1, 0},
+        {"front, no detection height: empty boxes at the origin", 1, 0, {64, 48, 64, 48}, {0, 0, 0, 0}, 4000, 1, 640,
+         1, 0},
         {"rear single frame, widened only", 0, 0, {20, 10, 20, 20}, {17, 7, 26, 26}, int32_t(kW)},
-        {"rear, hybrid raw adjusted the crop", 0, 1, {20, 10, 20, 20}, {20, 10, 20, 20}, int32_t(kW)},
+        {"rear, hybrid raw adjusted the crop", 0, 1, {20, 10, 20, 20}, {20, 10, 20, 20}, int32_t(kW), 1, 640, 1, 480,
+         90},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -552,7 +558,8 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         r->pParamsHolder->set<int>("crop_height", 3000);
         r->pParamsHolder->set<int>("hybridraw_adjuct_crop", row.adjustCrop);
         platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ",
-                      row.count, std::vector<std::array<uint32_t, 4>>(10, row.box), row.fdWidth, 480);
+                      row.count, std::vector<std::array<uint32_t, 4>>(10, row.box), row.fdWidth, row.fdHeight,
+                      row.orientation);
         LogMasksOn masks;
         standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
@@ -570,9 +577,14 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         EXPECT_EQ(log.at("INFO",
                          "fdDimensionW: 640, fdDimensionH: 480, imageWidth: 4000, imageHeight: 3000, scaleW: 6.250000, "
                          "scaleH: 6.250000"),
-                  row.cameraId != 0 && row.fdWidth != 0 ? 1u : 0u);
+                  row.cameraId != 0 && row.fdWidth != 0 && row.fdHeight != 0 ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "fdDimensionW: ", false), row.cameraId != 0 && row.fdWidth != 0 && row.fdHeight != 0 ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "PreviewFaceInfo: index: ", false), static_cast<size_t>(row.faceNum));
-        std::snprintf(line, sizeof(line), "faceNum: %d, orientation: 0, width: 4000, height: 3000", row.faceNum);
+        // The record's own count and orientation, before the count is held to ten.
+        std::snprintf(line, sizeof(line), "preview faceNum: %u, orientation: %u", row.count, row.orientation);
+        EXPECT_EQ(log.at("INFO", line), 1u);
+        std::snprintf(line, sizeof(line), "faceNum: %d, orientation: %u, width: 4000, height: 3000", row.faceNum,
+                      row.orientation);
         EXPECT_EQ(log.at("INFO", line), row.cameraId != 0 ? 1u : 0u) << "the front camera's summary";
         const quorvel_test::ImageSize size = quorvel_test::hostFrameSize(r->dizInputBuff[0].imageBuffer);
         const std::string desc = ", format 17, width 96, height 64, rowStride " + std::to_string(size.stride) + ", ";
@@ -816,6 +828,8 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         put(20 + 376, 80), put(20 + 380, 40), put(20 + 384, 192), put(20 + 388, 128);
         const size_t e = 20 + 13896;  // entry 1: tele
         put(e + 0, 3), put(e + 4, row.masterOf1);
+        put(e + 8, 21), put(e + 12, 22), put(e + 16, 23), put(e + 20, 24);      // user crop (logged only)
+        put(e + 24, 11), put(e + 28, 12), put(e + 32, 13), put(e + 36, 14);     // pipeline crop (logged only)
         put(e + 164, 192), put(e + 168, 128);                                    // active array
         put(e + 376, 40), put(e + 380, 24), put(e + 384, 96), put(e + 388, 64);  // snapshot crop
         put(e + 13896 + 4, 3), put(e + 2 * 13896 + 4, 3);                     // entries 2, 3: camera 0 on 3
@@ -840,6 +854,7 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         free_camera_metadata(plain);
         r->frameNum = 2;
         r->baseFrameIndex = row.baseFrameIndex;
+        r->dizInputBuff[0].role = 5, r->dizInputBuff[1].role = 6;  // the reference frame's role is logged
         if (row.refIndex >= 0) {
             r->pParamsHolder->set<int>("ref_frame_index", row.refIndex);
             r->dizInputBuff[1].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, 192, 128, stripes);
@@ -859,6 +874,16 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         EXPECT_EQ(log.at("INFO", "snapshot.outputshift.list 15: 30, 60"), row.shift == Shift::List ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "frameDimension (384, 256)"), row.dimension ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "ref frame index: " + std::to_string(row.refIndex >= 0 ? 1 : 0)), 1u);
+        // The master entry's lines; none without a master.
+        const bool master = row.masterOf1 == 3;
+        const std::string role = row.refIndex >= 0 ? "6" : "5";
+        EXPECT_EQ(log.at("INFO", "i:1, cameraId:3 role:" + role + ", masterCameraId:3, activeArraySize:192x128"),
+                  master ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "snapshotCropRegion: left_40, top_24, width_96, height_64."), master ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "pipelineCropRegion: left_11, top_12, width_13, height_14."), master ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "userCropRegion: left_21, top_22, width_23, height_24."), master ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "outputShiftSnapshot: horizonalShift_20, verticalShift_10."), master ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "i:", false) + log.at("INFO", "outputShiftSnapshot: ", false), master ? 2u : 0u);
         if (row.roi[0] >= 0) {
             const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
             EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);

@@ -29,6 +29,13 @@ Entry twoFaces(int fdW = 32, int fdH = 24, int32_t count = -1) {
                                      blurlesstest::faceRecord({{2, 2, 6, 5}, {20, 10, 8, 8}}, fdW, fdH, 0, count));
 }
 
+// The same record cut after its face count: no rectangles and no detection frame of its own.
+Entry countOnly() {
+    std::vector<uint8_t> bytes = blurlesstest::faceRecord({{2, 2, 6, 5}, {20, 10, 8, 8}}, 32, 24);
+    bytes.resize(12);
+    return blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", bytes);
+}
+
 class FaceWhitenTest : public facetonetest::FaceToneTest {
 protected:
     FaceWhitenTest()
@@ -86,6 +93,8 @@ TEST_F(FaceWhitenTest, RunsSkippedWithoutTouchingTheImage) {
     };
     const Case cases[] = {
         {"beauty on", {twoFaces(), blurlesstest::vendorInt("com.tavro.facebeauty.level", 3)}, "no need do process, return"},
+        // After a full record: what the short one leaves out is not the earlier capture's.
+        {"record cut after the count", {countOnly()}, "no need do process, return"},
         {"no faces", {}, "com.tavro.PlatformFaceROIInfoDIZ is null"},
         {"zero detection frame", {twoFaces(0, 24)}, "no need do process, return"},
         {"count zero", {twoFaces(32, 24, 0)}, "no need do process, return"},
