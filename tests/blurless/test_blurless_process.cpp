@@ -16,6 +16,7 @@
 #include "DIZCmdThread.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZHostFaults.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -790,6 +791,22 @@ TEST(BlurlessProcess, FrameCheckTellsShortBurstsAndStopsOnlyVersion5) {
         });
         EXPECT_EQ(lines, (std::vector<std::string>{"ret " + std::to_string(c.ret) + ", told " + std::to_string(c.told)}));
     }
+}
+
+// The fused frame's buffer still locked when it is given up (a new allocation, the end of its
+// scope) is unlocked first: the host gets back no locked buffer.
+TEST(BlurlessProcess, OutputBufferIsUnlockedBeforeItIsReleased) {
+    const size_t buffers = buffersOutstanding();
+    const uint64_t faults = dizhost_fault_count();
+    {
+        android::blurless::OutputBuffer out;
+        ASSERT_TRUE(out.allocate(kW, kH, DIZ_FMT_NV21));
+        ASSERT_TRUE(out.lock());
+        ASSERT_TRUE(out.allocate(kW, kH, DIZ_FMT_NV21));
+        ASSERT_TRUE(out.lock());
+    }
+    EXPECT_EQ(buffersOutstanding(), buffers);
+    EXPECT_EQ(dizhost_fault_count(), faults);
 }
 
 // Failures before or inside the engine keep every input frame and leave nothing behind.
