@@ -234,24 +234,25 @@ TEST_F(AisrTest, FailuresKeepFrameZero) {
         const char* control;
         int status;
         const char* line;
-        bool emptyFrameZero = false;
+        int emptySlot = -1;  // an input slot left without a buffer
         bool outputMisreported = false;  // the output's lock (the run's first) names no known format
     };
     const Case cases[] = {
         {"no sensor", 1, nullptr, nullptr, -1, "sensorName vendorTAG is null"},
         {"no input", 0, "s", nullptr, 1, "failed to prepare Input buff"},
         {"init", 1, "s", R"({"fail_init": -3})", 1, "initAlgo failed: 1"},  // the adapter's answer
-        {"frame 0 empty", 1, "s", nullptr, -1, "outputBuffer error, camDizBufferAllocate failed", true},
-        {"output not describable", 1, "s", nullptr, 1, "failed to prepare Output buff", false, true},
+        {"frame 0 empty", 1, "s", nullptr, -1, "outputBuffer error, camDizBufferAllocate failed", 0},
+        {"frame 1 without planes", 2, "s", nullptr, -1, "input buff is null_1", 1},
+        {"output not describable", 1, "s", nullptr, 1, "failed to prepare Output buff", -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         android::aisrUnregister(nullptr);
         fresh(c.frames == 0 ? 1 : c.frames, c.sensor);
         request->frameNum = c.frames;
-        if (c.emptyFrameZero) {
-            DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer);
-            request->dizInputBuff[0].imageBuffer = nullptr;
+        if (c.emptySlot >= 0) {
+            DIZMemTrace::HardwareBuff::release(request->dizInputBuff[c.emptySlot].imageBuffer);
+            request->dizInputBuff[c.emptySlot].imageBuffer = nullptr;
         }
         if (c.control != nullptr) root->writeControl(kLib, c.control);
         ASSERT_EQ(android::aisrRegister(request.get()), 0);

@@ -204,12 +204,13 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
 
     v5.deghostingStrength = 7;
     v5.keepFOV = 1;
+    v5.movingPixelsRatioRejectionThreshold = 0.45f;
     const std::string listing = blurlessParameterListing_v5(v5, 4, 0, p);
     EXPECT_EQ(listing.rfind("VDBlurless_GetVersion:\nAlgo Ret:0,\nUse Frame:4,\nluminanceNoiseReduction:1.25 0 0 0 0 0 0 0 0 0,\n", 0), 0u)
         << listing;
     for (const char* line : {"\nisoValue:400,\nkeepFOV:1,\n", "\nskinNoiseReductionStrength:0,\neffectiveFrames:8,\nfaceSharpnessWeight:0,\n",
                              "\nisMDHdr:1,\n", "\nCapExposureTime:60000000,\n",
-                             "\nbrightnessNoiseReductionAdjustments:0 0 0", " 0,\ndeghostingStrength:7,\nuseTripodMode:0,\n"}) {
+                             "\nbrightnessNoiseReductionAdjustments:0 0 0", " 0,\ndeghostingStrength:7,\nuseTripodMode:0,\nmovingPixelsRatioRejectionThreshold:0.45,\nisoValue:400,\n"}) {
         EXPECT_NE(listing.find(line), std::string::npos) << line;
     }
     VDBlurlessProcessParameters_v4_s v4{};

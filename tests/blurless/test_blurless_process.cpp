@@ -16,6 +16,7 @@
 #include "DIZCmdThread.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZHostFaults.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -792,6 +793,22 @@ TEST(BlurlessProcess, FrameCheckTellsShortBurstsAndStopsOnlyVersion5) {
     }
 }
 
+// The fused frame's buffer still locked when it is given up (a new allocation, the end of its
+// scope) is unlocked first: the host gets back no locked buffer.
+TEST(BlurlessProcess, OutputBufferIsUnlockedBeforeItIsReleased) {
+    const size_t buffers = buffersOutstanding();
+    const uint64_t faults = dizhost_fault_count();
+    {
+        android::blurless::OutputBuffer out;
+        ASSERT_TRUE(out.allocate(kW, kH, DIZ_FMT_NV21));
+        ASSERT_TRUE(out.lock());
+        ASSERT_TRUE(out.allocate(kW, kH, DIZ_FMT_NV21));
+        ASSERT_TRUE(out.lock());
+    }
+    EXPECT_EQ(buffersOutstanding(), buffers);
+    EXPECT_EQ(dizhost_fault_count(), faults);
+}
+
 // Failures before or inside the engine keep every input frame and leave nothing behind.
 TEST(BlurlessProcess, FailuresKeepTheInputs) {
     struct Case {
@@ -1001,18 +1018,20 @@ TEST(BlurlessProcess, SecondIpeFollowsTheAisStateOrItsAbsence) {
 }
 
 // "ais_state" 3 to 6: process mode 2, the base frame at the upstream one's frame number, only
-// frame 0 goes on; 3 and 6 hand the weight mask over.
+// frame 0 goes on; 3 and 6 initialise the noise reduction's library and hand the weight mask over.
 TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
     struct Case {
         int version, ais;
         bool withObject;
         std::string mask;
+        std::string library;  // the noise reduction's library after the run
     };
     const std::vector<Case> cases = {
-        {5, 4, true, "no mask"},
-        {5, 3, true, "mask 16x12 of the rule, told"},
-        {6, 3, true, "mask 16x12 of the rule, told"},
-        {6, 6, false, "no object"},
+        {5, 4, true, "no mask", "library not initialised"},
+        {5, 3, true, "mask 16x12 of the rule, told", "library initialised"},
+        {6, 3, true, "mask 16x12 of the rule, told", "library initialised"},
+        {6, 4, true, "no mask", "library not initialised"},
+        {6, 6, false, "no object", "no object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " ais " + std::to_string(c.ais));
@@ -1051,11 +1070,12 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
                 s.note("mask " + std::to_string(obj->maskWidth) + "x" + std::to_string(obj->maskHeight) +
                        (same ? " of the rule" : " differs") + (maskLines == 1 ? ", told" : ""));
             }
+            s.note(obj == nullptr ? "no object" : obj->mInited ? "library initialised" : "library not initialised");
             android::iceAinrUnregister(nullptr);
             s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
         });
         EXPECT_EQ(lines, (std::vector<std::string>{"ret 0", "mode 2", "base 3", "frames 1", "frame 0 fused", c.mask,
-                                                   "0 buffers left"}));
+                                                   c.library, "0 buffers left"}));
     }
 }
 

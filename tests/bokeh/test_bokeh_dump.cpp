@@ -336,6 +336,18 @@ TEST(BokehDump, MaskPlanes) {
     const std::vector<std::string> names = {"IMG4_8x3_multisegmask.gray", "IMG4_8x3_spotlightimg.gray16"};
     ASSERT_EQ(listing(), names);
     for (const std::string& n : names) EXPECT_EQ(contents(n), std::string(24, '\x06')) << n;
+    // No columns or no rows: stride x scanline is 0 bytes, an empty file under its name.
+    mask.stride = 0;
+    mask.scanline = 3;
+    dumpMultisegmaskToFile(6, &mask);
+    mask.stride = 8;
+    mask.scanline = 0;
+    dumpSpotlightImgToFile(7, &mask);
+    const std::vector<std::string> all = {"IMG4_8x3_multisegmask.gray", "IMG4_8x3_spotlightimg.gray16",
+                                          "IMG6_0x3_multisegmask.gray", "IMG7_8x0_spotlightimg.gray16"};
+    ASSERT_EQ(listing(), all);
+    EXPECT_EQ(contents(all[2]), "");
+    EXPECT_EQ(contents(all[3]), "");
 }
 
 // Which writers run in which debug mode, as the dump table of each generation lists them.

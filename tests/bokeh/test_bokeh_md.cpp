@@ -355,6 +355,12 @@ TEST_F(BokehMdEngine, SetUpAndStartRefusals) {
     request_.frameNum = 2;
     EXPECT_EQ(bokehMdAllocSetupParam(&bokeh_, &request_, meta_.get(), planes_), nullptr);
     EXPECT_EQ(1u, logged("input is NULL"));
+    // Without the bokeh parameters or the request the setup fails the same way, in both generations.
+    bokehv1::BokehParam v1{};
+    EXPECT_EQ(bokehMdAllocSetupParam(nullptr, &request_, meta_.get(), planes_), nullptr);
+    EXPECT_EQ(2u, logged("input is NULL"));
+    EXPECT_EQ(bokehMdAllocSetupParamV1(&v1, nullptr, meta_.get(), planes_), nullptr);
+    EXPECT_EQ(3u, logged("input is NULL"));
     EXPECT_EQ(-1, bokehMdDoDenoise(&engine_, nullptr, meta_.get(), &request_));
     EXPECT_EQ(1u, logged("input param is NULL  md_engine:"));
     EXPECT_EQ(engine_.sync.started, 0);

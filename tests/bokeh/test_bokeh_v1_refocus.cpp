@@ -278,8 +278,10 @@ TEST_F(BokehV1Refocus, CaptureParameters) {
         std::snprintf(cap.meta->sensorName, sizeof(cap.meta->sensorName), "%s", "imx689");
         cap.meta->iso = 640;
         cap.meta->lux = 123.5f;
+        cap.ctx->param.relightType = 3;  // a previous capture's
         v1::bokehSetupParametersV1(cap.ctx.get(), &request, cap.meta.get());
         const v1::BokehParam& p = cap.ctx->param;
+        EXPECT_EQ(p.relightType, 0) << c.frames;
         EXPECT_EQ(p.mdEnable, c.md) << c.frames;
         EXPECT_EQ(p.hdrEnable, c.hdr) << c.frames;
         EXPECT_EQ(p.llhdrEnable, c.llhdr) << c.frames;

@@ -94,10 +94,11 @@ struct HdrReplay : Replay {
     }
 };
 
+// The relight property set to type, or left unset for null.
 gluetest::Fixture relightFixture(const char* type) {
     gluetest::Fixture f = paraltest::fixture();
     f.propEnable = true;
-    f.properties = {{"persist.camera.relight.type", type}};
+    if (type != nullptr) f.properties = {{"persist.camera.relight.type", type}};
     return f;
 }
 
@@ -173,6 +174,8 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
         {"mode 6: luma planes, the slave in slot 4, relight type 2", relightFixture("2"),
          [](Session& s) { denoiseReplay(s); }, {"md 0, slot4 S0, slot1 -, relight 2 2"}},
         {"mode 6: relight type -1 keeps the type", relightFixture("-1"), [](Session& s) { denoiseReplay(s); },
+         {"md 0, slot4 S0, slot1 -, relight 5 0"}},
+        {"mode 6: no relight property keeps the type", relightFixture(nullptr), [](Session& s) { denoiseReplay(s); },
          {"md 0, slot4 S0, slot1 -, relight 5 0"}},
         {"a bundle without its parameter file is skipped; the next one is replayed",
          paraltest::fixture(),

@@ -236,12 +236,17 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                 },
                 {"register 0", "units 0 0 0 -1 0 0 0", "failed to get depthmap data buffer 1", "rear depth 0",
                  "depth record 900x1200 0 no data"}),
-        // The blur-editing words of the rear record, each from its own parameter.
-        unitRow("blur edit: the rear record's editing words", fixture(),
+        // The blur-editing words of the rear record, each from its own parameter; the blur values
+        // (the first, and the later ones above 0) as blur strengths of the ratio key the izoom
+        // switch names.
+        unitRow("blur edit: the rear record's editing words",
+                with({{"diz.params.bokeh.blurlevel.ratio", "[0.4]"}, {"diz.params.bokeh.blurlevel.ratio.izoom", "[0.8]"}}),
                 [](TrCapture& t) {
                     t.cap.set("blur_edit_enable", "true");
                     float apertures[3] = {1.4f, 2.0f, 2.8f};
                     t.get()->pParamsHolder->setArray<float>("blur_apertures_list", apertures, 3);
+                    float values[3] = {50.0f, 0.0f, 30.0f};
+                    t.get()->pParamsHolder->setArray<float>("blur_value_list", values, 3);
                 },
                 [](Session& s, TrCapture& t, const std::string&) {
                     AlgoProcessData* r = t.get();
@@ -287,11 +292,21 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                     std::string words = "words";
                     for (int32_t w : d.paramWords) words += " " + std::to_string(w);
                     s.note(words);
+                    auto values = [&d](const char* what) {
+                        char line[96];
+                        std::snprintf(line, sizeof(line), "%s %.1f %.1f %.1f", what, d.blurValues[0], d.blurValues[1],
+                                      d.blurValues[2]);
+                        return std::string(line);
+                    };
+                    s.note(values("blur values"));
+                    p.izoomMode = 1;
+                    s.note("37 " + std::to_string(getBokehDepthMap(r)));
+                    s.note(values("izoom blur values"));
                 },
                 {"register 0", "34 40 36 000", "37 0", "local untouched",
                  "valid 1 blur 77 orientation 90 tele 1 ev -3 -12 scene 5 refocus 2 show 0.50 distance 60 faces 1 pets 0 "
                  "rect 0 0 0 0 apertures 1.4 2.0 2.8",
-                 "words 11 12 13 14 15 16 17 18"}),
+                 "words 11 12 13 14 15 16 17 18", "blur values 20.0 0.0 12.0", "37 0", "izoom blur values 40.0 0.0 24.0"}),
         // Local HDR for every mode: the request's local-HDR record gets its switches and fresh copies
         // of the image extension (from the word before blurShow), the refocus words (from the focus
         // rectangle up to it), the master's metadata and the depth map.

@@ -172,7 +172,8 @@ void dumpAfterMultiframeDenoiseToFile(uint64_t id, image_data_t* image, int fram
 namespace {
 
 void writePlane(uint64_t id, const image_data_t* image, const char* suffix, const char* extension) {
-    if (image == nullptr || image->Y == nullptr || image->stride <= 0 || image->scanline <= 0) return;
+    // A plane of no rows or columns is an empty file; a negative size would wrap the byte count.
+    if (image == nullptr || image->Y == nullptr || image->stride < 0 || image->scanline < 0) return;
     char path[bokehdump::kNameSize];
     if (bokehdump::dumpName(path, "IMG%llu_%dx%d_%s.%s", static_cast<unsigned long long>(id), image->stride,
                             image->scanline, suffix, extension)) {
