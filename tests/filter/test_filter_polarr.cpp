@@ -333,6 +333,7 @@ TEST_F(PolarrBlurEditTest, TheLookFileIsCopiedIntoTheRequestOfABlurEditCapture) 
         int32_t size;     // of the copy; 0: none
         const char* line;
         bool unreadable = false;  // the first run's read of the look file fails
+        bool oneByte = false;     // the look file is a single byte, 0x5a
     };
     const Case cases[] = {
         {"blur edit", "invert.bin", true, true, 256, nullptr},
@@ -341,6 +342,7 @@ TEST_F(PolarrBlurEditTest, TheLookFileIsCopiedIntoTheRequestOfABlurEditCapture) 
         {"look file missing", "missing.bin", true, true, 0,
          "unable to open the filter file, path: /odm/etc/camera/filters_lut/missing.bin, errno: 2"},
         {"look file unreadable", "invert.bin", true, true, 256, "fread error!", true},
+        {"one-byte look file", "single.bin", true, true, 1, nullptr, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,6 +351,12 @@ TEST_F(PolarrBlurEditTest, TheLookFileIsCopiedIntoTheRequestOfABlurEditCapture) 
         if (c.keptSource) ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_NV21, &request->srcImage, 0x20003), 0);
         param("filter_type", c.type);
         param("blur_edit_enable", c.enable ? "1" : "0");
+        if (c.oneByte) {
+            FILE* f = std::fopen((std::string(root->root()) + "/odm/etc/camera/filters_lut/" + c.type).c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputc(0x5a, f);
+            std::fclose(f);
+        }
         ASSERT_EQ(dofilterRegister(request.get(), 0), 0);
         standintest::KeptLog log;
         if (c.unreadable) stdiofault::failNth(stdiofault::Call::Read, 1);
@@ -360,8 +368,8 @@ TEST_F(PolarrBlurEditTest, TheLookFileIsCopiedIntoTheRequestOfABlurEditCapture) 
         if (c.unreadable) EXPECT_EQ(log.at("ERROR", c.line), 1u);
         EXPECT_EQ(request->filterLutSize, c.size);
         EXPECT_EQ(request->filterLutData != nullptr, c.size > 0);
-        if (c.size > 0) {
-            const std::vector<uint8_t> want = lookFile(c.type);
+        if (c.size > 0 && request->filterLutData != nullptr) {
+            const std::vector<uint8_t> want = c.oneByte ? std::vector<uint8_t>{0x5a} : lookFile(c.type);
             EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(request->filterLutData),
                                            static_cast<uint8_t*>(request->filterLutData) + c.size),
                       want);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZBufferAccess.h"
 #include "DirFiles.h"
 #include "FusionTestSupport.h"
 #include "dizandroid/PropertyTable.h"
@@ -316,11 +317,13 @@ TEST_F(FusionBlurless, FailuresLeaveTheFramesAlone) {
         int failAllocation;   // the n-th allocation from the merge fails
         const char* line;
         size_t releases;      // engines handed back: none that the library did not make
+        bool noChroma = false;  // the output's lock gives no chroma plane
     } cases[] = {
         {"engine without handle", R"({"null_handle": 1})", 0, "blurless engine not initialised (0), frames kept", 0},
         {"initialiser fails", R"({"fail_init": -3})", 0, "blurless engine not initialised (-3), frames kept", 0},
         {"nothing merged", R"({"status": {"VDBlurless_ProcessRear_YUVPlanar": 0}})", 0, "blurless merged no frame (0), frames kept", 1},
         {"output allocation", "{}", 1, "blurless output allocation failed, frames kept", 0},
+        {"output without chroma", "{}", 0, "blurless output lock failed, frames kept", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,8 +336,10 @@ TEST_F(FusionBlurless, FailuresLeaveTheFramesAlone) {
         {
             Views v(pd);
             if (c.failAllocation > 0) DIZMemTrace::failNthAllocation(c.failAllocation, DIZMemTrace::Kind::HardwareBuff);
+            if (c.noChroma) DizHostBuffers::dropChromaOnNthLock(1);
             EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 0, 1, FUSION_RESULT_PREPARE, nullptr), -1);
             DIZMemTrace::clearFaults();
+            DizHostBuffers::clearLockFaults();
         }
         EXPECT_EQ(rectifytest::calls(kLib, "VDReleaseBlurless") - released, c.releases);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
@@ -448,6 +453,16 @@ TEST_F(FusionBlurless, InputDumpWritesTheGroupInfoAndTheFrames) {
     param.scanline = 2;
     param.iso_value = 800;
     std::strcpy(param.sensorName, "imx");
+    // Frame 0 tells more faces than its record holds: only the ten it holds are written.
+    param.faces[0].count = 11;
+    std::string faceLine = "idx:0 faceCnt:11 (faceid,top,left,width,height,angle,yaw)";
+    for (int k = 0; k < 10; ++k) {
+        const int32_t f[7] = {k, 100 + k, 200 + k, 30 + k, 40 + k, 5, 6};  // id, left, top, width, height, yaw, angle
+        std::copy(f, f + 7, param.faces[0].faces[k]);
+        faceLine += "(" + std::to_string(k) + "," + std::to_string(200 + k) + "," + std::to_string(100 + k) + "," +
+                    std::to_string(30 + k) + "," + std::to_string(40 + k) + ",6,5)";
+    }
+    faceLine += "\n";
     std::vector<uint8_t> y(8, 1), uv(4, 2);
     unsigned char* luma[2] = {y.data(), y.data()};
     unsigned char* chroma[2] = {uv.data(), uv.data()};
@@ -472,6 +487,7 @@ TEST_F(FusionBlurless, InputDumpWritesTheGroupInfoAndTheFrames) {
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text.rfind("input_frame_num:2, sensorName:imx, ", 0), 0u) << text;
         EXPECT_NE(text.find("idx:1 faceCnt:0 (faceid,top,left,width,height,angle,yaw)\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(faceLine), std::string::npos) << text;
         EXPECT_EQ(text.find("idx:2 "), std::string::npos) << "one face line per frame";
         for (int i = 0; i < 2; ++i) {
             const std::string frame = group + "group_4x2_iso800_" + std::to_string(i) + "_int.yuv";

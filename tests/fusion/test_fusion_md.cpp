@@ -209,7 +209,8 @@ TEST_F(FusionMd, EachMissingTagHasItsLine) {
     run(pd, base);
     pd.staticMetadata = staticMeta;
     free_camera_metadata(bare);
-    for (const char* line : {"openId is null ", "blurless vendorTAG is null", "aec_3hdr_ratio is null", "aec_short_gain vendorTAG is null",
+    for (const char* line : {"openId is null ", "blurless vendorTAG is null", "aec_3hdr_ratio is null", "roiAdjustRatio is null",
+                             "aec_short_gain vendorTAG is null",
                              "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null", "##ptrParam->preview_iso:100"})
         EXPECT_EQ(log_.count(line), 1u) << line;
     // No static metadata at all: no tag is read.

@@ -110,7 +110,7 @@ TEST_F(FusionSuperphoto, MergesTheCropIntoTheOutputAndFrameZero) {
                              "rparams.isoValue:-1,rparams.gain:-1.000000 input:64x48,extraPad:0x0,output:64x48",
                              "iparams.zoom:1.000000,totalFrames:2 useLegacyMode:", ",need_malloc_output:1",
                              "VDInitializeSuperPhotoWithCores (0)...version:VDSuperPhoto_v3.1.0", ": frameNum:4",
-                             " VDSuperPhoto_AddOutputBuffer ret:0 "})
+                             " VDSuperPhoto_AddOutputBuffer ret:0 ", "VDSuperPhoto_Process  0 baseFrame 1"})
         EXPECT_EQ(log_.count(line), 1u) << line;
     EXPECT_EQ(log_.count("vendorTAG is null"), 1u);  // only the in-sensor-zoom flag is missing
     // Crop (16, 12) - (48, 36) scaled 2x: output (x, y) is the mean of frames 0, 1 at (16 + x/2, 12 + y/2).

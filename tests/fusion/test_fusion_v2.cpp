@@ -437,7 +437,13 @@ TEST_F(FusionV2Test, BypassLayoutAndFrameCountLines) {
         g_PropEnableFlag = false;
         EXPECT_EQ(android::fusionRegisterV2(&pd), 0);
         EXPECT_EQ(android::fusionUnregisterV2(nullptr), 0);
+        // With the switch on, a property of zero is no bypass.
+        g_PropEnableFlag = true;
         dizandroid::setProperty("vendor.camera.fusion.bypass", "0");
+        EXPECT_EQ(android::fusionRegisterV2(&pd), 0);
+        EXPECT_EQ(android::fusionUnregisterV2(nullptr), 0);
+        EXPECT_EQ(log.count("Debug fusionRegisterV2 bypass !"), 1u);
+        g_PropEnableFlag = false;
     }
     {
         DIZJsonParser::setJsonInts("com.tavro.diz.params.fusion.sensorLayout", {1, 0});

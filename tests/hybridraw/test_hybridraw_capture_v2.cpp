@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "DIZAlgoEntries.h"
+#include "DIZBayerToYuv.h"
 #include "DIZBufferAccess.h"
 #include "DIZCmdThread.h"
 #include "DIZHostPasses.h"
@@ -258,6 +259,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto caseLogs = logs.count(c.what) != 0 ? logs.at(c.what) : std::vector<std::pair<std::string, int>>{};
+        // A failed pass gives back its own buffers before the fallback converts the base frame.
+        const bool fallbackAfterPass = std::string(c.what) == "library fails" || std::string(c.what) == "professional fails";
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
         f.json.insert(f.json.end(), c.json.begin(), c.json.end());
@@ -316,7 +319,15 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                 if (c.before) c.before(r);
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
+                android::b2y::clearJournal();
                 s.note("ret " + std::to_string(android::hybridRawProcessItf(r.get())));
+                if (fallbackAfterPass) {
+                    std::string beside;
+                    for (const std::vector<std::string>& call : android::b2y::liveBuffersAtCalls())
+                        for (const std::string& name : call)
+                            if (name.rfind("hybridRaw", 0) == 0) beside += " " + name;
+                    s.note("fallback beside:" + (beside.empty() ? std::string(" none") : beside));
+                }
                 hrtest::noteExpiry(s, c.timeoutMs);
                 if (c.lateWaitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.lateWaitMs));
                 s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
@@ -365,6 +376,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
+        if (fallbackAfterPass) expected.insert(expected.begin() + 1, "fallback beside: none");
         // Written after a successful professional pass, with six decimals.
         if (c.capMode != 0 && std::find(expected.begin(), expected.end(), "no ipe") == expected.end())
             expected.push_back(std::strstr(c.control, "dng_baseline_exposure") != nullptr ? "dng 0.125000" : "dng 0.000000");

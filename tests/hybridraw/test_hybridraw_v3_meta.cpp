@@ -926,8 +926,13 @@ TEST(HybridRawV3Crop, CompositionCropOfTheOpticalZoomRectangle) {
             s.r.params().set<float>("composition_crop_bottom_ratio", 0.75f);
         }
         APSRECT rect{};
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(hybridRawGetMetaCropRectDataV3(s.r.get(), 0, rect), 0);
         EXPECT_EQ(text(rect), ratios ? "1000,750,2000,1500" : "0,0,4000,3000");
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "", "cropRect from app", false), ratios ? 1u : 0u);
+        if (ratios) EXPECT_EQ(linesAt(all, "", "cropRect from app(1000, 750, 2000, 1500)"), 1u);
     }
 }
 

@@ -447,6 +447,14 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
     HRAlgoCallbackV3(1, nullptr);
     EXPECT_TRUE(DIZQmv::getInstance()->journal().empty());
     ASSERT_NE(r->dizInputBuff[0].imageBuffer, nullptr);
+    // A completion or an error without a current request is told as such and does nothing else.
+    for (const int type : {1, 2}) {
+        LogCapture log;
+        HRAlgoCallbackV3(type, nullptr);
+        EXPECT_EQ(bodiesAt(log.take(), ""),
+                  (std::vector<std::string>{"call back type:" + std::to_string(type), "param is nullptr!"}));
+    }
+    ASSERT_NE(r->dizInputBuff[0].imageBuffer, nullptr);
 }
 
 // The kept frame is the process record's base frame; the request's own base frame field (1 here)

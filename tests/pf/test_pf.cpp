@@ -559,6 +559,10 @@ TEST_F(PfTest, MetadataFillsTheWorkingRecord) {
     EXPECT_EQ(std::string(r->sensorName), std::string(31, 's'));
     EXPECT_EQ((std::vector<int>{int(r->faces.fdDimensionW), int(r->faces.fdDimensionH)}), (std::vector<int>{40, 30}));
     EXPECT_EQ(r->faces.faces[0].width, 6u);
+    // A shorter name, its bytes not terminated, replaces the whole of the longer one.
+    android::getAlgoMetaData(r.get(), &request({blurlesstest::vendorBytes("com.tavro.SensorName", {'i', 'm', 'x'})}, 7));
+    EXPECT_EQ(std::string(r->sensorName), "imx");
+    log.take();
 
     // No tags: the scope of the scene result stays, every other field too.
     std::vector<blurlesstest::FrameSpec> frames(1);

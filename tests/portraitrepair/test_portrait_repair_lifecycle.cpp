@@ -370,8 +370,18 @@ TEST_F(PortraitRepairTest, HintFollowsTheJobKindForTheEntryAndAlwaysForTheUnit) 
         if (c.level != nullptr) pd.pParamsHolder->setValue("job_level", c.level);
         ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
         android::DIZTunelo::clearCalls();
+        LogCapture log;
         ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
         ASSERT_EQ(android::portraitRepairProcessParallel(&pd), 0);
+        // The entry gives its hint back before it reports the run's time, the unit only at its end.
+        std::vector<std::string> order;
+        for (const LogLine& l : log.take()) {
+            if (l.text.find("tunelo: release handle") != std::string::npos) order.push_back("release");
+            if (l.text.find("stm_portrait_repair_process_with_yuv_ext process_time ") != std::string::npos)
+                order.push_back("time");
+        }
+        EXPECT_EQ(order, c.entryHint ? (std::vector<std::string>{"release", "time", "time", "release"})
+                                     : (std::vector<std::string>{"time", "time", "release"}));
         std::vector<std::string> calls;
         for (const auto& call : android::DIZTunelo::calls())
             calls.push_back(call.op == "apply" ? "apply " + std::to_string(call.action) + " " + std::to_string(call.durationMs)

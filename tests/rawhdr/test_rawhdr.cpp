@@ -575,6 +575,12 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     EXPECT_EQ(linesAt(gapLog.lines(), "ERROR", "metaAddr is null"), 1u);
     EXPECT_FLOAT_EQ(r.fSensorGain[0], 3.0f);
     EXPECT_FLOAT_EQ(r.fSensorGain[2], 7.0f);
+    // Five frames fill every per-frame slot the record has, with nothing to warn about.
+    RawCapture five({{0, 10000000, 100}, {0, 10000000, 200}, {0, 10000000, 300}, {0, 10000000, 400}, {0, 10000000, 500}});
+    Logged fiveLog;
+    getRawHDRAlgoMetaData(&r, &five.pd(), desc);
+    EXPECT_FLOAT_EQ(r.fSensorGain[4], 5.0f);
+    EXPECT_EQ(countMessages(fiveLog.lines(), "WARN", [](const std::string&) { return true; }), 0u);
     r = rawhdr_param_t();
 }
 

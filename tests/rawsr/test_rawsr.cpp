@@ -474,6 +474,9 @@ TEST_F(RawSRTest, LensShadingOverTheTableIsHeld) {
     EXPECT_EQ(android::rawsr::param().rawInfo.sensorGain, 0.0f);
     EXPECT_EQ(android::rawsr::param().rawInfo.shutter, 0.0f);
     EXPECT_EQ(android::rawsr::param().rawInfo.lscLength[0], 0);
+    // No bayer pattern configured: BGGR, for the library and the raw-information block.
+    EXPECT_EQ(android::rawsr::param().srcFormat, 4376);
+    EXPECT_EQ(android::rawsr::param().rawInfo.rawFormat, 4376);
     std::vector<float> shading(4 * 2000, 1.0f);
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
     DIZJsonParser::setJsonFloats("com.tavro.diz.params.bps.gamma", std::vector<float>(257, 3.0f));

@@ -206,7 +206,11 @@ void HRAlgoCallbackV3(int type, void* /*user*/) {
                 publishFailure(request);
             }
         });
-        if (!done) DIZ_LOGE(ALGO_HYBRIDRAW, "callback type %d without a waiting pass: ignored", type);
+        // Outside a pass there is no current request; a pass already completed takes no second one.
+        if (!done && passState().current() == nullptr)
+            DIZ_LOGE(ALGO_HYBRIDRAW, "param is nullptr!");
+        else if (!done)
+            DIZ_LOGE(ALGO_HYBRIDRAW, "callback type %d without a waiting pass: ignored", type);
         return;
     }
     if (type == 3 || type == 4) {

@@ -29,6 +29,9 @@ int convert(AlgoProcessData* request, void* raw, int width, int height, const AP
             const char* name, void** out);
 // One line per call: "b2yProcess <w>x<h> base <i> crop <l>,<t>,<w>,<h>" (crop "none").
 std::vector<std::string> journal();
+// Per call of the form above, the names of the named hardware buffers live at the call, in
+// allocation order (cleared with the journal).
+std::vector<std::vector<std::string>> liveBuffersAtCalls();
 void clearJournal();
 // While set, every conversion fails (the HDR pair form too; DIZHostPasses.h).
 void setFail(bool fail);

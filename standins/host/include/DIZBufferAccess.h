@@ -237,9 +237,10 @@ void misreportPlaneCountOnNthLock(int n, uint32_t count);
 // lock faults).
 void misreportWidthOnNthLock(int n, uint32_t width);
 // The n-th plane lock from now succeeds but its view has no pixel memory: no address in any
-// plane, or none in plane 0 only (cleared with the lock faults).
+// plane, or none in plane 0 only, or none in plane 1 only (cleared with the lock faults).
 void nullPlanesOnNthLock(int n);
 void dropLumaOnNthLock(int n);
+void dropChromaOnNthLock(int n);
 
 // What camDizBufferCheckFormatSame answers for live buffers from now on.
 void setFormatSameAnswer(int answer);

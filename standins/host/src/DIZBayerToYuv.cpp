@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "DIZBufferAccess.h"
@@ -21,6 +23,7 @@ namespace {
 
 std::mutex gJournalMutex;
 std::vector<std::string> gJournal;
+std::vector<std::vector<std::string>> gLiveNames;  // per call, the named hardware buffers then live
 std::atomic<bool> gFail{false};
 
 struct Rgb {
@@ -51,9 +54,14 @@ std::vector<std::string> journal() {
     std::lock_guard<std::mutex> lock(gJournalMutex);
     return gJournal;
 }
+std::vector<std::vector<std::string>> liveBuffersAtCalls() {
+    std::lock_guard<std::mutex> lock(gJournalMutex);
+    return gLiveNames;
+}
 void clearJournal() {
     std::lock_guard<std::mutex> lock(gJournalMutex);
     gJournal.clear();
+    gLiveNames.clear();
 }
 void setFail(bool fail) { gFail.store(fail); }
 bool failing() { return gFail.load(); }
@@ -160,8 +168,12 @@ int b2yProcess(AlgoProcessData* request, DIZBufferInfo slot, void** out, void** 
         line += crop == nullptr ? std::string("none")
                                 : std::to_string(crop->left) + "," + std::to_string(crop->top) + "," +
                                       std::to_string(crop->width) + "," + std::to_string(crop->height);
+        std::vector<std::string> live;
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::HardwareBuff))
+            if (!a.name.empty()) live.push_back(a.name);
         std::lock_guard<std::mutex> lock(gJournalMutex);
         gJournal.push_back(line);
+        gLiveNames.push_back(std::move(live));
     }
     if (out == nullptr) return -1;
     *out = nullptr;

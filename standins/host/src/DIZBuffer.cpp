@@ -72,7 +72,7 @@ struct Store {
     int planeCountNth = 0;  // the n-th plane lock from now shows planeCountValue
     uint32_t planeCountValue = 0;
     int nullPlanesNth = 0;  // the n-th plane lock from now shows no pixel memory
-    bool nullLumaOnly = false;  // ... only in plane 0
+    int nullPlaneOnly = -1;  // ... only in this plane (-1: in every plane)
 };
 
 Store& store() {
@@ -206,7 +206,7 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
     if (s.planeCountNth > 0 && --s.planeCountNth == 0) planes->planeCount = s.planeCountValue;
     if (s.nullPlanesNth > 0 && --s.nullPlanesNth == 0)
         for (DizBufferPlane& p : planes->planes)
-            if (!s.nullLumaOnly || &p == &planes->planes[0]) p.data = nullptr;
+            if (s.nullPlaneOnly < 0 || &p == &planes->planes[s.nullPlaneOnly]) p.data = nullptr;
     ++b->locks;
     ++b->totalLocks;
     b->lastUsage = usage;
@@ -762,15 +762,16 @@ void misreportPlaneCountOnNthLock(int n, uint32_t count) {
 }
 
 namespace {
-void nullPlanesAt(int n, bool lumaOnly) {
+void nullPlanesAt(int n, int onlyPlane) {
     std::lock_guard<std::mutex> g(store().mutex);
     store().nullPlanesNth = n > 0 ? n : 0;
-    store().nullLumaOnly = lumaOnly;
+    store().nullPlaneOnly = onlyPlane;
 }
 }  // namespace
 
-void nullPlanesOnNthLock(int n) { nullPlanesAt(n, false); }
-void dropLumaOnNthLock(int n) { nullPlanesAt(n, true); }
+void nullPlanesOnNthLock(int n) { nullPlanesAt(n, -1); }
+void dropLumaOnNthLock(int n) { nullPlanesAt(n, 0); }
+void dropChromaOnNthLock(int n) { nullPlanesAt(n, 1); }
 
 }  // namespace DizHostBuffers
 
