@@ -717,6 +717,29 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
     }
 }
 
+// The detection locks the planes of the record it examines with usage 0x33 and fence -1, and
+// unlocks them again.
+TEST_F(FrcNode, TheDetectionLocksItsRecordWithTheEngineUsage) {
+    android::APSFRCNode::setMotionCheckIntervalMs(1);
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.fps = 0;
+    s.opened = 1;
+    s.accelerometerUse = 1;
+    s.accelerometer = "[0, 0, 9.8]";
+    PreviewTestFrame& f = frame(1, s);
+    void* b = f.data.inputImages[0].imageBuffer;
+    const int locks = DizHostBuffers::totalLocks(b);
+    EXPECT_EQ(run(f), -1024);
+    EXPECT_TRUE(waitFor([&] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_DetectMovingObject"), 1u);
+    EXPECT_EQ(DizHostBuffers::totalLocks(b), locks + 1);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(b), 0x33u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(b), -1);
+    EXPECT_EQ(DizHostBuffers::lockCount(b), 0);
+    stop();
+}
+
 // After a pass the check waits for the next interval before it looks for a record again, unless
 // the pass ran a detection (a still device): then it looks again at once. The pass's library call
 // is slowed so the interval can be lengthened while the pass runs; the record is reserved meanwhile.

@@ -812,3 +812,41 @@ TEST_F(LongExposureTest, CaptureParameterFileListsTheRecordAndEveryShadingValue)
 }
 
 }  // namespace
+
+// The capture dump's input file is the frame's whole buffer from its first plane: luma rows first,
+// then the chroma rows.
+TEST_F(LongExposureTest, CaptureInputDumpIsTheWholeBuffer) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("com.tavro.diz.long.exposure.dump.capture", "1");
+    const std::filesystem::path dir = dizfs::devicePath("/data/vendor/camera_dump/long_exposure");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto* node = start(capture);
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, 30, true, true);
+    void* in = f->data.inputImages[0].imageBuffer;
+    DizHostBufferLayout l;
+    ASSERT_TRUE(DizHostBuffers::layout(in, &l));
+    for (uint32_t y = 0; y < l.planes[1].scanline; ++y)
+        std::memset(DizHostBuffers::planeRow(in, 1, y), 200, l.planes[1].rowStride);
+    const size_t lumaBytes = size_t(l.planes[0].rowStride) * l.planes[0].scanline;
+    const std::vector<uint8_t> before(DizHostBuffers::data(in), DizHostBuffers::data(in) + l.planes[1].offset + 1);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    stream.stop();
+    std::vector<uint8_t> dumped;
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.find("_Capture_16x8_Input1.raw") == std::string::npos) continue;
+        ++files;
+        std::ifstream file(e.path(), std::ios::binary);
+        dumped.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(files, 1u);
+    ASSERT_GT(dumped.size(), size_t(l.planes[1].offset));
+    EXPECT_GE(l.planes[1].offset, lumaBytes);
+    EXPECT_EQ(std::vector<uint8_t>(dumped.begin(), dumped.begin() + before.size()), before);
+    EXPECT_EQ(dumped[0], 30);
+    EXPECT_EQ(dumped[l.planes[1].offset], 200);
+}

@@ -739,3 +739,33 @@ TEST_F(RtbMeta, MasterExposureAndFocusLines) {
 }
 
 }  // namespace
+
+// Positions start at master 0, slave 1 on every read: a pair whose images both carry the master
+// role keeps the default slave, whatever the frame before chose. A frame without a face record
+// says so at info level with the count 0 and reads no faces.
+TEST_F(RtbMeta, DefaultPositionsAndAMissingFaceRecord) {
+    RtbFrame swapped(1);
+    std::swap(swapped.data.inputImages[0].role, swapped.data.inputImages[1].role);
+    setFaces(swapped, 1, {});
+    read(swapped);
+    ASSERT_EQ(node->m_slaveIndex, 0u);
+    RtbFrame masters(2);
+    masters.data.inputImages[1].role = masters.data.inputImages[0].role;
+    messages();
+    read(masters);
+    const std::vector<LogLine> lines = log.take();
+    std::vector<std::string> all;
+    for (const LogLine& l : lines) all.push_back(NodeLogSwitch::message(l.text));
+    EXPECT_TRUE(has(all, "inputImages masterIndex: 1, slaveIndex: 1"));
+    EXPECT_EQ(node->m_masterIndex, 1u);
+    EXPECT_EQ(node->m_slaveIndex, 1u);
+    EXPECT_TRUE(has(NodeLogSwitch::messages(lines, "INFO", "ALGO_RTB"),
+                    "get meta data [com.tavro.PlatformFaceROIInfoDIZ] entryCount:0 fail"));
+    EXPECT_EQ(node->m_params.master.face_num, 0);
+    // Without a tag map nothing is found: the count stays 0.
+    RtbFrame untagged(3);
+    untagged.data.vendorTagMap = nullptr;
+    read(untagged);
+    EXPECT_TRUE(has(NodeLogSwitch::messages(log.take(), "INFO", "ALGO_RTB"),
+                    "get meta data [com.tavro.PlatformFaceROIInfoDIZ] entryCount:0 fail"));
+}

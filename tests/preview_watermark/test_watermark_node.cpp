@@ -537,6 +537,21 @@ TEST_F(WaterMarkNode, UninitReleasesTheLibrary) {
     if (allocfault::available()) EXPECT_TRUE(allocfault::freed(adapter));
 }
 
+// Each stream opens the library once, and its uninit closes it again.
+TEST_F(WaterMarkNode, EachUninitClosesTheLibraryItOpened) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NE(start(), nullptr);
+        auto f = frame(1);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kWm, "dlclose"), size_t(round));
+        android::AlgoPreviewProcessData empty;
+        EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kWm, "dlclose"), size_t(round) + 1);
+        stream.stop();
+    }
+}
+
 // The hint is for dolby 3840 x 2160 at 60 fps on platform 2 only: one condition off, no hint.
 TEST_F(WaterMarkNode, NoHintWhenOneConditionFails) {
     struct Case {
