@@ -799,3 +799,26 @@ TEST_F(RtbFrameStep, CopyImageStaysInsideTheDestination) {
 }
 
 }  // namespace
+
+// The process time is the host clock's end minus start: a clock that moves 40 ms with the
+// library's effect call gives 40 ms.
+TEST_F(RtbFrameStep, TheProcessTimeIsEndMinusStart) {
+    struct EffectClock {
+        EffectClock() {
+            android::setPresentTimeClock([]() -> int64_t {
+                return 1000 + 40 * int64_t(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffectTimeStamp"));
+            });
+        }
+        ~EffectClock() { android::setPresentTimeClock(nullptr); }
+    } clock;
+    loadRtbTuning();
+    APSRTBNode* node = started();
+    node->m_lastBokehMsg = 1;
+    node->m_filterMeteDataFrameNumber = 11;
+    RtbFrame frame(7, kW, kH, false);
+    messages();
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffectTimeStamp"), 1u);
+    EXPECT_TRUE(has(messages(), "rtb process time: 40 ms, frame number:7"));
+    release();
+}
