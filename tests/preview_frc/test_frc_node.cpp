@@ -1409,6 +1409,38 @@ TEST_F(FrcNode, TheEncoderTakesItsRowsAtTheLumaPitch) {
         EXPECT_EQ(std::memcmp(outChroma + size_t(y) * outPitch, inChroma + size_t(y) * inPitch, kW), 0) << "chroma row " << y;
 }
 
+// Records that stand for a batch of 8 but whose input buffer holds one frame: the window's frames
+// 1 to 7 have no planes to copy, so none of them is stamped or handed to the encoder; each record
+// goes out once, with its frame 0.
+TEST_F(FrcNode, AFrameWithoutPlanesIsNotHandedToTheEncoder) {
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.fps = 120;
+    std::vector<PreviewTestFrame*> kept;
+    for (int r = 1; r <= 51; ++r) {
+        kept.push_back(&frame(r, s));
+        kept.back()->data.inputImages[0].imageBuffer = buffer(1);
+        EXPECT_EQ(run(*kept.back()), -1024) << "record " << r;
+    }
+    EXPECT_EQ(frc()->frontSize(), 18u);
+    EXPECT_EQ(frc()->backSize(), 33u);
+    encoderBuffers(400);
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    const auto lines = log.take();
+    for (int i = 1; i < 8; ++i)
+        EXPECT_GE(linesAt(lines, "ERROR", "frame " + std::to_string(i) +
+                                              " of the input has no planes the encoder buffer can take"),
+                  1u)
+            << i;
+    const auto writes = calls("returnSurfaceOutBuffer");
+    for (const PreviewTestFrame* f : kept)
+        EXPECT_EQ(std::count_if(writes.begin(), writes.end(), [f](const auto& h) { return h.frame == &f->data; }), 1)
+            << f->data.frameNumber;
+    stop();
+}
+
 TEST_F(FrcNode, EncoderBufferFaultsStopTheCopy) {
     ASSERT_EQ(start(), 0);
     const auto kept = feed(1, 66, FrcSetting(), -1024);
