@@ -81,6 +81,15 @@ struct FrcSetting {
 
 class FrcNode : public ::testing::Test {
 protected:
+    // Ring records at the default rate that hand the motion check the accelerometer's sample.
+    static FrcSetting sensorRing(const char* accelerometer) {
+        FrcSetting s;
+        s.fps = 0;
+        s.opened = 1;
+        s.accelerometerUse = 1;
+        s.accelerometer = accelerometer;
+        return s;
+    }
     void SetUp() override {
         root = &NodeTestRoot::get();
         root->clearControls();
@@ -722,12 +731,7 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
 TEST_F(FrcNode, TheDetectionLocksItsRecordWithTheEngineUsage) {
     android::APSFRCNode::setMotionCheckIntervalMs(1);
     ASSERT_EQ(start(), 0);
-    FrcSetting s;
-    s.fps = 0;
-    s.opened = 1;
-    s.accelerometerUse = 1;
-    s.accelerometer = "[0, 0, 9.8]";
-    PreviewTestFrame& f = frame(1, s);
+    PreviewTestFrame& f = frame(1, sensorRing("[0, 0, 9.8]"));
     void* b = f.data.inputImages[0].imageBuffer;
     const int locks = DizHostBuffers::totalLocks(b);
     EXPECT_EQ(run(f), -1024);
@@ -1162,11 +1166,7 @@ TEST_F(FrcNode, TheFailureEndEndsTheEngine) {
     standin_journal_clear(kFrcLib);
     android::APSFRCNode::setMotionCheckIntervalMs(1);
     ASSERT_EQ(start(), 0);
-    FrcSetting s;
-    s.fps = 0;
-    s.opened = 1;
-    s.accelerometerUse = 1;
-    s.accelerometer = "[3, 3, 9.8]";  // moving: no motion is found
+    const FrcSetting s = sensorRing("[3, 3, 9.8]");  // moving: no motion is found
     for (int r = 1; r <= 3; ++r) {
         PreviewTestFrame& f = frame(r, s);
         EXPECT_EQ(run(f), -1024);
