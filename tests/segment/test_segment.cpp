@@ -835,6 +835,13 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
             EXPECT_EQ(o->width, expected[2]);
             EXPECT_EQ(o->height, expected[3]);
         }
+        // Entries past the count stay as the zeroed record left them.
+        for (size_t j = p.objects.count; j < 10; ++j) {
+            const TavroObject& o = p.objects.objects[j];
+            EXPECT_EQ((std::vector<uint32_t>{o.id, o.type, o.confidence, o.evaluationScore, o.left, o.top, o.width, o.height}),
+                      std::vector<uint32_t>(8, 0u))
+                << j;
+        }
         // The fetch line carries the block's data pointer and its 12128 bytes.
         bool fetchLine = false;
         const std::vector<LogLine> now = logs.take();

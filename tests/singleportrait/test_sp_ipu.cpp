@@ -1,5 +1,7 @@
 // Gallery-edit single portrait on the stand-in library: the side images and input reach the
 // render, the context is published and only ours is used (local HDR: test_sp_ipu_mask.cpp).
+#include <regex>
+
 #include "IpuFixture.h"
 
 namespace {
@@ -176,6 +178,9 @@ TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_EQ(dumps[0].rfind("sp_input_40x28_", 0), 0u) << dumps[0];
     EXPECT_EQ(dumps[1].rfind("sp_output_40x28_", 0), 0u) << dumps[1];
+    // Each name carries the host's time text ahead of the suffix.
+    const std::regex stamped("sp_(input|output)_40x28_[0-9]{8}_[0-9]{6}_[0-9]{3}\\.nv21");
+    for (const std::string& n : dumps) EXPECT_TRUE(std::regex_match(n, stamped)) << n;
     // A dump path that climbs a folder dumps nothing.
     const std::string climbing = folder + "../spdump/";
     holder_->setValue("dump_path", climbing);

@@ -182,6 +182,27 @@ TEST_F(SuperNightV7DumpTest, TextDumpWritesEveryFramesArguments) {
     EXPECT_TRUE(endsWith(text, "\nBaseFrameIndex:2\n")) << text.substr(text.size() - 40);
 }
 
+// Each frame's text lists the run's faces after their count, each as its five lines in order.
+TEST_F(SuperNightV7DumpTest, TextDumpListsEveryFace) {
+    makeFolder();
+    BurstSpec spec = eight();
+    spec.evList = "[0, -6, 6, 6, 0, 0, 0, 0]";
+    spec.faceBlocks.resize(8);
+    spec.faceBlocks[2] = hdrtest::faceBlock({{1, 2, 3, 4, 0}, {5, 1, 2, 1, 0}}, 32, 12);
+    Burst b(spec);
+    dumpLevel("1");
+    ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
+    EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    std::string text;
+    for (const std::string& n : files())
+        if (endsWith(n, "_64x48_SN.txt")) text = readFile(folder() + "/" + n);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(count(text, "face_cnt:2\nleft:2\ntop:8\nright:8\nbottom:24\nrotation:0\n"
+                          "left:10\ntop:4\nright:14\nbottom:8\nrotation:0\nbEnableLSC:"),
+              8u)
+        << text.substr(0, 1200);
+}
+
 // "com.tavro.diz.sn.v7.use.physical.meta" at register: the frames' physical metadata when 1,
 // the logical when 0, the last choice kept when absent. The shading map is read from the
 // physical metadata whenever the logical lacks it.
