@@ -68,14 +68,20 @@ protected:
         if (orientation >= 0) f->setTag<int32_t>(0, "com.tavro.preview.orientation", {orientation});
         return f;
     }
-    // Starts the stream and runs the frame that starts the init thread, then waits for it.
-    DIZAvatoonNode* start() {
-        auto f = frame(0, nullptr);
+    // Starts the stream with f and runs f, the frame that starts the init thread.
+    DIZAvatoonNode* startInit(PreviewTestFrame& f) {
         int rc = -1;
-        auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f->data, true, &rc));
+        auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f.data, true, &rc));
         EXPECT_EQ(rc, 0);
         if (node == nullptr) return nullptr;
-        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(stream.driver->runFrame(&f.data).fate, DIZFrameFate::Delivered);
+        return node;
+    }
+    // The same, then waits for the init thread.
+    DIZAvatoonNode* start() {
+        auto f = frame(0, nullptr);
+        auto* node = startInit(*f);
+        if (node == nullptr) return nullptr;
         EXPECT_TRUE(waitFor([node] { return node->initState() == 3; }));
         return node;
     }
@@ -281,12 +287,8 @@ TEST_F(AvatoonNode, PreloadRunsOnceAndFramesPassWhileItLoads) {
 TEST_F(AvatoonNode, AFailedInitSkipsEveryFrame) {
     root->writeControl(kNama, R"({"fail_init": 7})");
     auto f = frame(0, nullptr);
-    int rc = -1;
-    auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f->data, true, &rc));
+    auto* node = startInit(*f);
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(rc, 0);
-    log.take();
-    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
     EXPECT_TRUE(waitFor([node] { return node->initState() == 2; }));
     EXPECT_EQ(linesAt(log.take(), "ERROR", "m_fuWrapperInit failed,ret =  7"), 1u);
     standin_journal_clear(kNama);
@@ -303,12 +305,8 @@ TEST_F(AvatoonNode, AFailedInitSkipsEveryFrame) {
 TEST_F(AvatoonNode, InitStateWhileTheThreadRuns) {
     root->writeControl(kNama, R"({"hold_init": 1})");
     auto f = frame(0, nullptr);
-    int rc = -1;
-    auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f->data, true, &rc));
+    auto* node = startInit(*f);
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(rc, 0);
-    log.take();
-    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
     EXPECT_EQ(node->initState(), 1);
     auto g = frame(1, "{\"a\":1}");
     EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
