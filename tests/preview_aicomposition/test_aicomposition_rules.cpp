@@ -931,12 +931,20 @@ TEST_F(AiCompositionRules, MotionAndStillCounters) {
         return r;
     };
     android::MotionDetector running;
-    for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_TRUE(APSAICompositionNode::detectMotion(
-            &running, at(1000000 + 33000 * (i + 1), {uint32_t(100 + 200 * i), 100, 50, 50})));
-        EXPECT_EQ(running.motionCounter, std::min(i + 1, 3));
-        EXPECT_EQ(running.stillCounter, i == 0 ? 1 : 0);
+    {
+        NodeLogSwitch logs;
+        LogCapture log;
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(APSAICompositionNode::detectMotion(
+                &running, at(1000000 + 33000 * (i + 1), {uint32_t(100 + 200 * i), 100, 50, 50})));
+            EXPECT_EQ(running.motionCounter, std::min(i + 1, 3));
+            EXPECT_EQ(running.stillCounter, i == 0 ? 1 : 0);
+            // The closing line gives the flag, then the counter.
+            EXPECT_EQ(aicomp::logged(log.take(), "DEBUG",
+                                "motionFlag :1, motionCounter: " + std::to_string(std::min(i + 1, 3))),
+                      1u);
+        }
     }
     android::MotionDetector standing;
     const bool moving[] = {true, true, false, false};

@@ -306,6 +306,8 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
     EXPECT_NE(std::find(journal.begin(), journal.end(),
                         "group camera=1 400x300 faces=3 fd=1000x750 gyro=0.1,0.2,0.3 magnitude=0.5"),
               journal.end());
+    // The frame's image is prepared with descriptor 0 in both planes.
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "group image 400x300 planes=2 fd=0,0"), journal.end());
     // Each stream's classifier is set up with log level 1 and the outside skip count.
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "setLogStatus(1)"), 3);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "params skip=4"), 3);

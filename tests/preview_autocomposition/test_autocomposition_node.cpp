@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -43,8 +44,17 @@ constexpr const char* kCropLib = "libAutoFocusCrop";
 // (orientation 0) it is the box (22, 20, 16, 16) of the 48 x 64 picture.
 uint8_t square(int x, int y) { return x >= 20 && x < 36 && y >= 10 && y < 26 ? 230 : 20; }
 
+// Runs a hook inside each deliverBuffer call, before the frame is handed on.
+struct HookedPipeline : android::DIZAlgoPipeline {
+    int deliverBuffer(android::DIZAlgoNode* node, android::AlgoPreviewProcessData* frame, int flag) override {
+        if (atDelivery) atDelivery();
+        return DIZAlgoPipeline::deliverBuffer(node, frame, flag);
+    }
+    std::function<void()> atDelivery;
+};
+
 struct AutoCompositionStream {
-    android::DIZAlgoPipeline pipeline;
+    HookedPipeline pipeline;
     NodeStream<android::DIZAutoCompositionNode> stream;
     android::DIZAutoCompositionNode*& node = stream.node;
     std::unique_ptr<android::DIZNodeDriver>& driver = stream.driver;
@@ -441,6 +451,42 @@ TEST_F(AutoCompositionNode, AResultWithOnlyAWidthIsPublished) {
     EXPECT_TRUE(next->result("composition_app_rect", &value));
     EXPECT_EQ(value, "0,0,0,0");
     EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+    stream.stop();
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
+}
+
+// The publishing frame lets go of the worker's data before it is handed on: a frame with a new tap
+// that the pipeline runs on another thread meanwhile gets its pass (in the frame path with the
+// stepping switch), and the frame after publishes that pass's box.
+TEST_F(AutoCompositionNode, PublishingFrameFreesTheDataBeforeDelivery) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.autozoom.sync", "1");
+    ASSERT_TRUE(stream.start());
+    auto tap = stream.frame(30, 28);
+    EXPECT_EQ(stream.driver->runFrame(&tap->data).fate, DIZFrameFate::Exchanged);
+    EXPECT_EQ(runs(), 1u);
+    auto during = stream.frame(31, 28);
+    void* duringInput = during->data.inputImages[0].imageBuffer;
+    int duringStatus = -1;
+    stream.pipeline.atDelivery = [&] {
+        std::thread other([&] { duringStatus = stream.node->doProcess(&during->data); });
+        other.join();
+    };
+    auto publishing = stream.frame(30, 28);
+    const auto r = stream.driver->runFrame(&publishing->data);
+    stream.pipeline.atDelivery = nullptr;
+    EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+    std::string value;
+    EXPECT_TRUE(publishing->result("composition_app_rect", &value));
+    EXPECT_EQ(value, "22,20,38,36");
+    EXPECT_EQ(duringStatus, 0);
+    EXPECT_EQ(during->data.outputImages[0].imageBuffer, duringInput);
+    EXPECT_EQ(runs(), 2u);
+    auto after = stream.frame(31, 28);
+    EXPECT_EQ(stream.driver->runFrame(&after->data).fate, DIZFrameFate::Delivered);
+    EXPECT_TRUE(after->result("composition_app_rect", &value));
+    EXPECT_EQ(value, "22,20,38,36");
     stream.stop();
     dizandroid::clearProperties();
     g_PropEnableFlag = false;

@@ -68,14 +68,20 @@ protected:
         if (orientation >= 0) f->setTag<int32_t>(0, "com.tavro.preview.orientation", {orientation});
         return f;
     }
-    // Starts the stream and runs the frame that starts the init thread, then waits for it.
-    DIZAvatoonNode* start() {
-        auto f = frame(0, nullptr);
+    // Starts the stream with f and runs f, the frame that starts the init thread.
+    DIZAvatoonNode* startInit(PreviewTestFrame& f) {
         int rc = -1;
-        auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f->data, true, &rc));
+        auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f.data, true, &rc));
         EXPECT_EQ(rc, 0);
         if (node == nullptr) return nullptr;
-        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(stream.driver->runFrame(&f.data).fate, DIZFrameFate::Delivered);
+        return node;
+    }
+    // The same, then waits for the init thread.
+    DIZAvatoonNode* start() {
+        auto f = frame(0, nullptr);
+        auto* node = startInit(*f);
+        if (node == nullptr) return nullptr;
         EXPECT_TRUE(waitFor([node] { return node->initState() == 3; }));
         return node;
     }
@@ -191,6 +197,11 @@ TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
         // The render record: NV21 code 4, the padded frame's size, row stride and scanline.
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperFrame format 4, 32 x 16, stride 48, scanline 16, "),
                   s.doprocess);
+        // What the library renders on is the frame's picture (luma 20, chroma 128), a discarded
+        // copy included.
+        EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperFrame sums luma " + std::to_string(32 * 16 * 20) +
+                                                      ", chroma " + std::to_string(32 * 8 * 128)),
+                  s.doprocess);
         EXPECT_EQ(marker(*f), s.marker);
         EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
     }
@@ -276,12 +287,8 @@ TEST_F(AvatoonNode, PreloadRunsOnceAndFramesPassWhileItLoads) {
 TEST_F(AvatoonNode, AFailedInitSkipsEveryFrame) {
     root->writeControl(kNama, R"({"fail_init": 7})");
     auto f = frame(0, nullptr);
-    int rc = -1;
-    auto* node = static_cast<DIZAvatoonNode*>(stream.open("preview_avatoon", pipeline, &f->data, true, &rc));
+    auto* node = startInit(*f);
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(rc, 0);
-    log.take();
-    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
     EXPECT_TRUE(waitFor([node] { return node->initState() == 2; }));
     EXPECT_EQ(linesAt(log.take(), "ERROR", "m_fuWrapperInit failed,ret =  7"), 1u);
     standin_journal_clear(kNama);
@@ -291,6 +298,27 @@ TEST_F(AvatoonNode, AFailedInitSkipsEveryFrame) {
         EXPECT_EQ(marker(*g), 20);
     }
     EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapper"), 0u);
+}
+
+// While the library's init runs, the node says the thread is started: frames are skipped without
+// a second init, and the library's answer then makes it ready.
+TEST_F(AvatoonNode, InitStateWhileTheThreadRuns) {
+    root->writeControl(kNama, R"({"hold_init": 1})");
+    auto f = frame(0, nullptr);
+    auto* node = startInit(*f);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->initState(), 1);
+    auto g = frame(1, "{\"a\":1}");
+    EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(node->initState(), 1);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(avLines(lines, "INFO", "status=0, mByPass=1, mNeedUpdateAvator=0,mInitState=1"), 2u);
+    EXPECT_EQ(avLines(lines, "INFO", "skip frame, frameIndex:0"), 1u);
+    EXPECT_EQ(avLines(lines, "INFO", "skip frame, frameIndex:1"), 1u);
+    EXPECT_EQ(marker(*g), 20);
+    root->clearControls();
+    EXPECT_TRUE(waitFor([node] { return node->initState() == 3; }));
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "init folder /odm/etc/camera/avatoon/ value 65793"), 1u);
 }
 
 // An init thread that cannot be started: the init state says failed and no frame is rendered.

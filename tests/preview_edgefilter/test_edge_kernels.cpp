@@ -116,4 +116,13 @@ TEST(EdgeKernels, GradientBufferGoesWithTheKernel) {
     EXPECT_LT(after, before + size_t(kStrides[0]) * kScanline) << "before " << before << ", after " << after;
 }
 
+// A missing record or a record without its frame is answered with 0 and configures nothing.
+TEST(EdgeKernels, RecordWithoutAFrameIsIgnored) {
+    android::feature_Edge kernel;
+    EXPECT_EQ(kernel.process_EDGE(nullptr), 0);
+    android::preview_edge_module_param_t param{nullptr, 40};
+    EXPECT_EQ(kernel.process_EDGE(&param), 0);
+    EXPECT_FALSE(kernel.hasGradient());
+}
+
 }  // namespace

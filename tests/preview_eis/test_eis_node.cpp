@@ -323,6 +323,24 @@ TEST_F(EisNode, ANullCancelWithTheCounterAtZeroFlushesNothing) {
     EXPECT_EQ(pipeline.handBacks().size(), 2u);
 }
 
+// Uninit forgets the held records without handing them back: after a restart of the stream a
+// flush hands back only the frame held since.
+TEST_F(EisNode, UninitForgetsTheHeldFrames) {
+    ASSERT_EQ(start("preview_video_eis"), 0);
+    for (int i = 1; i <= 2; ++i) EXPECT_EQ(run(frame(i)), -1024);
+    android::AlgoPreviewProcessData none;
+    EXPECT_EQ(driver->stopStream(&none), 0);
+    EXPECT_TRUE(pipeline.handBacks().empty());
+    ASSERT_EQ(driver->startStream(&frames.front()->data), 0);
+    EXPECT_EQ(run(frame(3)), -1024);
+    EXPECT_EQ(driver->cancel(nullptr), 0);
+    stop();  // joins the flush
+    const auto backs = pipeline.handBacks();
+    ASSERT_EQ(backs.size(), 1u);
+    EXPECT_EQ(backs[0].identity, 1003);
+    EXPECT_EQ(backs[0].lastFrame, 1);
+}
+
 TEST_F(EisNode, SkippedStartUpFramesCountAndAnEmptyQueueHoldsAgain) {
     struct Case {
         std::vector<uint8_t> flags;  // video-process flag of frames 1..3

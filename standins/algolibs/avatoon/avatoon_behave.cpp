@@ -26,6 +26,9 @@ void joinLoader() {
 
 int behave_fuWrapperInit(const char* folder, int value) {
     standin_journal(standin_self(), "init folder %s value %d", folder != nullptr ? folder : "(null)", value);
+    // Held while the control key "hold_init" is not 0 (re-read every millisecond, at most two seconds).
+    for (int i = 0; i < 2000 && standin_control_int(standin_self(), "hold_init", 0) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::lock_guard<std::mutex> hold(gLock);
     gInitialised = 1;
     return 0;
@@ -83,6 +86,13 @@ int behave_fuWrapperDoprocess(void* frame, int n) {
     std::lock_guard<std::mutex> hold(gLock);
     if (gInitialised == 0 || !gHaveInput || f.luma == nullptr || f.width <= 0 || f.height <= 0 || f.stride < f.width)
         return -2;
+    // The visible pixels as handed over, before the marker is drawn.
+    unsigned long long lumaSum = 0, chromaSum = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) lumaSum += f.luma[size_t(y) * size_t(f.stride) + size_t(x)];
+    for (int y = 0; f.chroma != nullptr && y < f.height / 2; ++y)
+        for (int x = 0; x < f.width; ++x) chromaSum += f.chroma[size_t(y) * size_t(f.stride) + size_t(x)];
+    standin_journal(standin_self(), "FuWrapperFrame sums luma %llu, chroma %llu", lumaSum, chromaSum);
     standin_avatoon::draw(f.luma, f.width, f.height, f.stride, f.orientation, f.lensFacing,
                           strnlen(gInput.json, sizeof(gInput.json)));
     gHaveInput = false;

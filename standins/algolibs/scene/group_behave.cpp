@@ -17,11 +17,15 @@ int behave_groupSetInitParameters(void* handle, void* params) {
 
 int behave_groupProcessImage(void* handle, InputImage* in, Image* out, void* extra1, void* extra2) {
     (void)handle;
-    (void)in;
     (void)out;
     auto* info = static_cast<PreviewGroupInfo*>(extra1);
     auto* result = static_cast<GroupResult*>(extra2);
     if (info == nullptr || result == nullptr) return kBad;
+    if (in != nullptr && in->image != nullptr) {
+        const Image& img = *in->image;
+        standin_journal(standin_self(), "group image %dx%d planes=%d fd=%d,%d", img.imageWidth, img.imageHeight,
+                        img.numPlane, img.planes[0].fd, img.planes[1].fd);
+    }
     const GroupFaceInfo& f = info->faces;
     standin_journal(standin_self(), "group camera=%d %dx%d faces=%d fd=%dx%d gyro=%g,%g,%g magnitude=%g",
                     info->cameraId, info->width, info->height, f.faceNum, f.fdWidth, f.fdHeight, double(info->gyro[0]),
