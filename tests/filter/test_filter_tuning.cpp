@@ -73,6 +73,24 @@ TEST_F(FilterTuningTest, RegisterPrintsTheBlockWhenAsked) {
     dizandroid::clearProperties();
 }
 
+// The vignette sets are printed paramCfgNum times: a block naming none prints none.
+TEST_F(FilterTuningTest, PrintShowsOneVignetteLinePerNamedSet) {
+    dizandroid::setProperty("vendor.camera.diz.dumpFilterParam", "1");
+    g_PropEnableFlag = true;
+    for (const int32_t sets : {0, 1}) {
+        SCOPED_TRACE(sets);
+        ASSERT_EQ(DIZJsonParser::setJsonInts(filtertuning::kTuningKey, {sets, 30, 60, 2048, 1536, -50, 10, 20, 30, -40, 50}), 0);
+        LogCapture log;
+        ASSERT_EQ(dofilterRegister(request.get(), 0), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "s_JsonParamsFilter.paramCfgNum = " + std::to_string(sets)), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "s_JsonParamsFilter.mFilterparams[0] = [-50, 10, 20, 30, -40, 50]"), size_t(sets));
+        dofilterUnregister(request.get(), 0);
+    }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+}
+
 TEST(FilterGetInfo, EstimateMovesHalfwayAndMemoryStopsAtTheLimit) {
     filtertuning::TimeReport report;
     report.lastMs = 60;

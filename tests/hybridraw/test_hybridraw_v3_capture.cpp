@@ -1296,7 +1296,7 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         std::string expected;
         const char* qbcSize = nullptr;  // the sensor's JSON value, or null
         bool words = false;             // show the request words of the record and frame 0's input mode
-        std::vector<std::string> logs = {};  // lines raw align logs once
+        std::vector<std::string> logs = {};  // lines raw align logs, once per entry
         int capMode = 0, logicCamera = 0;
         bool masks = false;  // show the IPE keys and the side mask buffers after raw align
         bool noImageRecord = false;  // the next image record raw align makes cannot be allocated
@@ -1329,6 +1329,10 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         {"offset", false, nullptr, {{"original_ref_lib_offset", "[4, 8, -12, 16]"}},
          "align 0 format 17 crop 32x24 offset 4,8,-12,16", nullptr, false,
          {"offset rect: left:4, top:8, right:-12, bottom:16"}},
+        // Raw align runs the pre-process when it initialises the library: both read the flag.
+        {"reference frame align failed", false, nullptr, {{"is_ref_frame_align_failed", "1"}},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0", nullptr, false,
+         {"is ref frame align failed :1", "is ref frame align failed :1"}},
         {"short offset", false, nullptr, {{"original_ref_lib_offset", "[4, 8]"}},
          "align 0 format 17 crop 32x24 offset 4,8,0,0", nullptr, false, {"offset rect: left:4, top:8, right:0, bottom:0"}},
         {"request words", false, nullptr,
@@ -1385,11 +1389,16 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                     DIZJsonParser::setJsonValue("HYBRID_RAW_10X_QBC_DEFAULT_ASPECT_SIZE", c.qbcSize, hrtest::kSensor);
                 unit(r.get(), 76);
                 unit(r.get(), 86);
+                // Counted across raw align alone: the pre-process may log some of the same lines.
+                std::vector<size_t> before;
+                for (const std::string& l : c.logs) before.push_back(s.loggedLine(l));
                 if (c.noImageRecord) allocfault::atSize(sizeof(::Image), [] { throw std::bad_alloc(); });
                 const int align = unit(r.get(), 85);
                 allocfault::atSize(0, nullptr);
-                for (const std::string& l : c.logs)
-                    if (s.loggedLine(l) != 1) s.note("not logged once: " + l);
+                for (size_t i = 0; i < c.logs.size(); ++i) {
+                    const size_t times = size_t(std::count(c.logs.begin(), c.logs.end(), c.logs[i]));
+                    if (s.loggedLine(c.logs[i]) - before[i] != times) s.note("not logged as often: " + c.logs[i]);
+                }
                 if (s.loggedMatching(" hybridRawProcStageOneRawAlign:1, process_time: [0-9]+") != (align == 0 ? 1u : 0u))
                     s.note("raw align's end not logged once");
                 std::string meta0;

@@ -278,6 +278,23 @@ TEST(PfScene, FacesScaledFromTheDetectionFrame) {
     EXPECT_EQ(dst->ROICount, 99u);
 }
 
+TEST(PfScene, ZeroDetectionFrameSideIsLoggedAndLeavesTheDestination) {
+    auto src = std::make_unique<android::PlatformFaceROIInfo>();
+    auto dst = std::make_unique<android::PlatformFaceROIInfo>();
+    src->ROICount = 1;
+    src->faces[0] = {40, 30, 100, 80, 64, 64};
+    for (const std::pair<uint32_t, uint32_t>& frame : {std::pair<uint32_t, uint32_t>{0, 400}, {640, 0}, {0, 0}}) {
+        src->fdDimensionW = frame.first;
+        src->fdDimensionH = frame.second;
+        dst->ROICount = 7;
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "fdDimension is 0!"), 1u) << frame.first << "x" << frame.second;
+        EXPECT_EQ(dst->ROICount, 7u);
+    }
+}
+
 TEST_F(PfTest, BuiltInRecordsTakeTheDefaultSetAndTheEngineCorrects) {
     AlgoProcessData& pd = request({blurlesstest::sensorName("S5KJN1")});
     LogCapture log;

@@ -287,6 +287,21 @@ TEST_F(RtoyParallelTest, ReferenceSessionConvertsEveryFrameToTheReferenceSize) {
     }
 }
 
+// A request without its parameter holder opens no session and is refused, not read.
+TEST_F(RtoyParallelTest, ReferenceEntriesRefuseAMissingRequestOrHolder) {
+    frames(1, DIZ_FMT_RAW16, 64, 48);
+    android::clearB2yJournal();
+    android::DIZParamsHolder* holder = request->pParamsHolder;
+    request->pParamsHolder = nullptr;
+    LogCapture log;
+    EXPECT_EQ(android::rtoyRefPreProcess(request.get()), -1);
+    request->pParamsHolder = holder;
+    EXPECT_EQ(android::rtoyRefPreProcess(nullptr), -1);
+    EXPECT_EQ(android::rtoyRefProcess(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "request or its parameters missing"), 2u);
+    EXPECT_TRUE(b2yJournal().empty());
+}
+
 TEST_F(RtoyParallelTest, ReferenceFailureDumpsNothing) {
     frames(1);
     set("host_b2y_creator_status", "-4");

@@ -9,6 +9,7 @@
 #include "DIZHostUtils.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "facerestore/common/FrDebugOverlay.h"
 #include "scportrait/ScpDebugDraw.h"
 
 namespace {
@@ -84,6 +85,29 @@ TEST(ScpDebugDraw, OverlayLinesPlainOrMirrored) {
         EXPECT_EQ(left > 0, row.mirrored);
         EXPECT_EQ(right > 0, true);
         EXPECT_EQ(chroma[0], 128) << "chroma comes back as it was";
+    }
+}
+
+// The four lines read the counts, the first kept face's width and height and the time in ms.
+TEST(ScpDebugDraw, OverlayTextsCarryTheCountsTheFirstFaceAndTheTime) {
+    constexpr int W = 400, H = 200;  // x = 40, line pitch 4
+    struct Row {
+        int32_t keptFaces;
+        const char* firstFace;
+    };
+    for (const Row& row : {Row{1, "first face: 60 40"}, Row{2, "first face: 60 40"}, Row{0, "first face: 0 0"}}) {
+        SCOPED_TRACE(row.keptFaces);
+        std::vector<uint8_t> luma(static_cast<size_t>(W) * H, 50), chroma(static_cast<size_t>(W) * H / 2, 128);
+        SCP_ffd_result_t kept{};
+        kept.face_num = row.keptFaces;
+        kept.rect[0] = {110, 70, 170, 110};
+        kept.rect[1] = {200, 50, 230, 90};
+        std::vector<uint8_t> expected = luma;
+        const std::string texts[] = {"face_before: 3", "face_after: " + std::to_string(row.keptFaces), row.firstFace,
+                                     "process_time: 150"};
+        for (int i = 0; i < 4; ++i) android::printString(texts[i].c_str(), 0, 255, expected.data(), 40, 4 * (i + 1), W, H);
+        android::scpShowOverlay(luma.data(), chroma.data(), W, H, 0, 0, 3, kept, 150999);
+        EXPECT_TRUE(luma == expected);
     }
 }
 
