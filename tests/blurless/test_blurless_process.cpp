@@ -222,8 +222,12 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
         int version;
         const char* value;  // the version text's value
         int finishedLevel;
+        const char* coresInit;  // version 2's init line: no face (mask 2), -1, the DSP flag left at 0
     };
-    for (const Case& c : {Case{1, "1.000000", -1}, Case{2, "2.500000", ANDROID_LOG_ERROR}}) {
+    for (const Case& c :
+         {Case{1, "1.000000", -1, nullptr},
+          Case{2, "2.500000", ANDROID_LOG_ERROR,
+               "VDInitializeBlurlessWithCores  ret:0 Mask:2 baseFrame:-1 useHexagonDSP:0"}}) {
         SCOPED_TRACE("v" + std::to_string(c.version));
         const auto lines = gluetest::runIsolated(versionFixture(c.version), [&](Session& s) {
             android::blurlessRegister(&s.request());
@@ -241,6 +245,8 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
                                      "blurless VDBlurless_Process select_frames ", "blurless VDReleaseBlurless 0...\n"})
                 counts += std::to_string(s.logged(line)) + " ";
             s.note(counts + std::to_string(s.logged("blurless finished 0", c.finishedLevel)));
+            s.note(std::to_string(c.coresInit != nullptr ? s.loggedLine(c.coresInit, ANDROID_LOG_INFO)
+                                                        : 1 - s.logged("VDInitializeBlurlessWithCores")));
             // The geometry, then the settings of built-in row 0 (no table; the capture's ISO 400).
             s.note(std::to_string(s.loggedLine("wxh_{60x44}_DovuvScan_{64x48}_outwxouth_{60x44}", ANDROID_LOG_INFO)) + " " +
                    std::to_string(s.loggedMatching(
@@ -256,7 +262,7 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
         });
         // The frames locked and gathered, the init and release results, the fusion's line and the
         // closing line.
-        EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1 1 1 1", "1 1 1"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1 1 1 1", "1", "1 1 1"}));
     }
     // Version 2 reads its core masks at every register.
     for (bool configured : {false, true}) {

@@ -189,6 +189,33 @@ TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
     gluetest::runRows(rows);
 }
 
+// The spot-light image handed to the library is dumped in debug modes 1, 2 and 8 only.
+TEST(BokehDebugCapture, SpotlightImageDumpedInTheMaskModes) {
+    auto run = [](Session& s) {
+        StereoCapture c;
+        void* spot = nullptr;
+        s.note("spot " + std::to_string(DIZMemTrace::HardwareBuff::allocate(40, 24, DIZ_FMT_Y8, &spot, 0x20003)));
+        c.get()->spotlightImgo = spot;
+        dvAridoRegister(c.get());
+        s.note("process " + std::to_string(dvAridoProcess(c.get())));
+        dvAridoUnregister(nullptr);
+        c.get()->spotlightImgo = nullptr;
+        DIZMemTrace::HardwareBuff::release(spot);
+        const std::string listing = dumpListing(s);
+        s.note(std::string("spotlight ") + (std::regex_search(listing, std::regex("N_[0-9]+x[0-9]+_spotlightimg\\.gray16"))
+                                                ? "dumped"
+                                                : "not dumped"));
+    };
+    const std::vector<std::string> dumped = {"spot 0", "process 0", "spotlight dumped"};
+    const std::vector<std::string> kept = {"spot 0", "process 0", "spotlight not dumped"};
+    std::vector<Row> rows = {
+        {"mode 1", debug("1", false, false), run, dumped}, {"mode 2", debug("2", false, false), run, dumped},
+        {"mode 8", debug("8", false, false), run, dumped}, {"mode 0", debug("0", false, false), run, kept},
+        {"mode 5", debug("5", false, false), run, kept},   {"mode 9", debug("9", false, false), run, kept},
+    };
+    gluetest::runRows(rows);
+}
+
 // One capture of the generation with the request's feature type; the dump names matching pattern.
 std::string captureFiles(Session& s, bool v1Capture, int frames, const char* feature, const char* pattern,
                          const char* filter = nullptr) {

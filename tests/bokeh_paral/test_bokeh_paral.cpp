@@ -1812,4 +1812,45 @@ TEST(BokehParal, MendedFaults) {
     gluetest::runRows(rows);
 }
 
+// With local HDR on for the capture mode (the turbo HDR algorithm enabled), the depth unit hangs
+// fresh copies on the request's local-HDR record: the switches, the three parameter blocks and the
+// depth map with its width, height and length.
+TEST(BokehParal, LocalHdrRecordGetsCopiesOfTheDepthMap) {
+    Fixture f = paraltest::fixture();
+    f.json = {{"com.tavro.diz.localhdr.enable", "[1]"}};
+    gluetest::runRows({
+        {"local hdr on for mode 0", f,
+         [](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             {
+                 Capture cap;
+                 cap.get()->capMode = static_cast<DIZCapMode>(0);
+                 cap.get()->enabledAlgoList.push_back(static_cast<AlgoType>(65));
+                 paral::BokehLocalHdrInfo local{};
+                 cap.get()->pLocalHdrBokehInfo = &local;
+                 dvAridoRegisterparal(cap.get());
+                 initBokehProcessParam(cap.get());
+                 s.note("depth " + std::to_string(dvAridoCalDepthMap(cap.get())));
+                 s.note("set for localhdr: " + std::to_string(s.loggedLine("set for localhdr", ANDROID_LOG_INFO)));
+                 const bool same = local.depthData != nullptr && local.depthData != cap.rear.rearDepth.pData &&
+                                   local.depthLength >= 0 &&
+                                   std::string(reinterpret_cast<const char*>(local.depthData),
+                                               static_cast<size_t>(local.depthLength)) == expectedDepth();
+                 s.note("local depth " + std::to_string(local.depthWidth) + "x" + std::to_string(local.depthHeight) +
+                        " length " + std::to_string(local.depthLength) + (same ? " copy" : " other"));
+                 s.note(std::string("blocks ") + (local.imageExtension != nullptr ? "1" : "0") +
+                        (local.refocusParam != nullptr ? "1" : "0") + (local.imageMeta != nullptr ? "1" : "0"));
+                 for (void* copy : {static_cast<void*>(local.imageExtension), static_cast<void*>(local.refocusParam),
+                                    static_cast<void*>(local.imageMeta), static_cast<void*>(local.depthData)})
+                     paral::bokehFreeTracked(copy);
+                 cap.get()->pLocalHdrBokehInfo = nullptr;
+                 dvAridoUinit(nullptr);
+             }
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"depth 0", "set for localhdr: 1", "local depth 900x1200 length " + std::to_string(900 * 1200) + " copy",
+          "blocks 111", "blocks left 0"}},
+    });
+}
+
 }  // namespace

@@ -227,6 +227,20 @@ TEST_F(DeblemishStage, LevelsAndBoxes) {
     stage_->getParameters(&record_);
     lines_ = log_.take();
     EXPECT_EQ(fbv1test::exactLines(lines_, "mFaceInfo[0]: [left, top, right, bottom] = [0, 1, 22, 39]"), 1u);
+    stage_.reset();
+    // Landmark 18 far out (right, above): its two nearest corners are diagonal, so the neck step
+    // logs its error and keeps the box, here the whole image.
+    faces_[0].points[18].x = INT32_MAX;
+    faces_[0].points[18].y = INT32_MIN;
+    init(2);
+    log_.take();
+    stage_->getParameters(&record_);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "\\[ERROR\\]\\[ .* \\] .*: [0-9]+  .*\\(\\)  fail to contain neck"), 1u);
+    EXPECT_EQ(fbtest::countLogged(lines_, "fail to contain neck", ANDROID_LOG_ERROR), 1);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "mFaceInfo[0]: [left, top, right, bottom] = [0, 0, " + std::to_string(kW) +
+                                               ", " + std::to_string(kH) + "]"),
+              1u);
 }
 
 TEST_F(DeblemishStage, DebugPropertiesLogLevelAndBoxes) {

@@ -249,10 +249,21 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     attr.gender = 50;
     analyses_[0].process(&face, reinterpret_cast<int*>(&attr), 96, 64, kRegion0, kStreamCapture, kFaceLandmarkSlots);
     record_.aiMakeUpStyle = 12;
+    // Visibility bytes 2, 1 and 7 among the 296 points handed over, and one past them.
+    faces_[0].points[3].flag = 2;
+    faces_[0].points[100].flag = 1;
+    faces_[1].points[295].flag = 7;
+    faces_[1].points[296].flag = 1;
     mark();
     log_.take();
     stage_->process(&record_);
     lines_ = log_.take();
+    // The library reads 296 points per face: x and y as they are, visible 1 for a non-zero byte
+    // (the stand-in journals the sum of 3x + 7y + visible).
+    unsigned long long points = 3;
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 296; ++k) points += 3ULL * (10 + 42 * i + (k * 7) % 28) + 7ULL * (10 + (k * 13) % 28);
+    EXPECT_EQ(journalCount(" points=" + std::to_string(points) + " "), 1) << ::testing::PrintToString(journal());
     EXPECT_EQ(fbv1test::exactLines(lines_, "CurrentMakeupStyle:12"), 2u);
     // Face 0 has a gender of 50 and style 12: its make-up level times 9.
     EXPECT_EQ(fbv1test::matchingLines(lines_, "mDIZFbParams\\[0\\]: HigherNose:0, NarrowNose:0, EnlargeEyes:0, SlimFace:0, "

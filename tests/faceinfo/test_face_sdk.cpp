@@ -175,17 +175,26 @@ TEST(FaceSdkBinding, TableAllocationAndTheVegaHandle) {
     EXPECT_EQ(linesAt(lines, "ERROR", "faceInfoLoadlibV1: dlPrePtr is " + pointerText(g_vega_common_detect_lib->handle)),
               1u);
     // Framed by its entry and exit lines under the module's tag.
-    std::vector<LogLine> info;
-    for (const LogLine& l : lines)
-        if (messageAt(l.text, "INFO")) info.push_back(l);
-    ASSERT_FALSE(info.empty());
-    EXPECT_EQ(info.front().text.rfind("[INFO][ ALGO_FACEINFO ] ", 0), 0u);
-    EXPECT_EQ(messageAt(info.front().text), "E");
-    EXPECT_EQ(info.back().text.rfind("[INFO][ ALGO_FACEINFO ] ", 0), 0u);
-    EXPECT_EQ(messageAt(info.back().text), "X");
+    auto framed = [](const std::vector<LogLine>& all, const char* what) {
+        SCOPED_TRACE(what);
+        std::vector<LogLine> info;
+        for (const LogLine& l : all)
+            if (messageAt(l.text, "INFO")) info.push_back(l);
+        ASSERT_FALSE(info.empty());
+        EXPECT_EQ(info.front().text.rfind("[INFO][ ALGO_FACEINFO ] ", 0), 0u);
+        EXPECT_EQ(messageAt(info.front().text), "E");
+        EXPECT_EQ(info.back().text.rfind("[INFO][ ALGO_FACEINFO ] ", 0), 0u);
+        EXPECT_EQ(messageAt(info.back().text), "X");
+    };
+    framed(lines, "bind, generation 1");
     // The beauty-file parser logs at level 1: its level-2 construction line stays out.
     for (const LogLine& l : lines) EXPECT_EQ(l.text.find("construct BeautyParamsParse"), std::string::npos);
     android::faceInfoUnLoadlibV1();
+    framed(log.take(), "unload, generation 1");
+    ASSERT_EQ(android::faceInfoLoadlib(&request), 0);
+    framed(log.take(), "bind, generation 0");
+    android::faceInfoUnLoadlib();
+    framed(log.take(), "unload, generation 0");
     // No request, and a library that cannot be opened.
     for (int (*load)(android::AlgoProcessData*) : {android::faceInfoLoadlib, android::faceInfoLoadlibV1}) {
         EXPECT_EQ(load(nullptr), -2);

@@ -738,14 +738,22 @@ TEST_F(Chain, ReleaseResourceGivesBackALinearMaskNoRecordHolds) {
         void* mask = r.pd().pLocalHDRMeta->hwBuffer72;
         logs.take();
         EXPECT_EQ(fbHdrConvertReleaseResource(&r.pd()), 0);
-        EXPECT_EQ(linesAt(logs.take(), "INFO", "release linearMaskBuffer"), valid == 0 ? 1u : 0u);
+        const std::vector<LogLine> lines = logs.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "release linearMaskBuffer"), valid == 0 ? 1u : 0u);
+        // Opened by "E" and closed by "X".
+        const std::vector<std::string> info = bodiesAt(lines, "INFO");
+        ASSERT_FALSE(info.empty());
+        EXPECT_EQ(info.front(), "E");
+        EXPECT_EQ(info.back(), "X");
         EXPECT_EQ(r.pd().pLocalHDRMeta->hwBuffer72, valid == 0 ? nullptr : mask);
         EXPECT_EQ(DIZMemTrace::isAllocated(mask), valid != 0);
     }
     Request none(16, 8);
     lightUpMask(none, DIZ_FMT_RGBA_8888);
+    logs.take();
     EXPECT_EQ(fbHdrConvertReleaseResource(&none.pd()), -1);
     EXPECT_NE(none.pd().pLocalHDRMeta->hwBuffer72, nullptr);
+    EXPECT_EQ(bodiesAt(logs.take(), "INFO"), std::vector<std::string>{"E"});  // no "X" on the failure
 }
 
 TEST_F(Chain, UnregisterWithoutObjectEmptiesThePool) {
