@@ -197,14 +197,22 @@ TEST_F(BasicToneV1Test, ScopesSectionsAndTheLogLevel) {
     android::basicToneUnregisterV1(request.get());
     // Without the property the library logs at level 1.
     standin_journal_clear(kLib);
-    ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+    {
+        LogCapture logs;
+        ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+        const std::vector<LogLine> lines = logs.take();
+        EXPECT_EQ(tonetest::toneLines(lines, "E, gInitCnt: 0"), 1u);
+        EXPECT_EQ(tonetest::toneLines(lines, "X"), 1u) << "a full register ends with its X line";
+    }
     EXPECT_TRUE(standintest::journalHas(kLib, "setLogStatus(1)")) << testing::PrintToString(standintest::journal(kLib));
     android::basicToneUnregisterV1(request.get());
 }
 
 TEST_F(BasicToneV1Test, RegisterPassesUpAFailedInit) {
     root->writeControl(kLib, R"({"fail_init": -7})");
+    LogCapture logs;
     EXPECT_EQ(android::basicToneRegisterV1(request.get()), 1);  // no instance came back
+    EXPECT_EQ(tonetest::toneLines(logs.take(), "X"), 1u) << "the failed init still ends the register";
     root->removeControl(kLib);
     EXPECT_EQ(android::basicToneUnregisterV1(request.get()), 0);
 }
