@@ -528,6 +528,9 @@ TEST_F(BokehMdEngine, BindingFailures) {
             multiframeDenoiseEngine e{};
             bool ok = bokehMdLoadLibrary(&e) == c.status && isBokehMdLibraryLoaded(&e) == (c.status == 0);
             for (const std::string& line : c.lines) ok = ok && logged(line) == 1;
+            // Unloading hands the library back to the loader.
+            if (c.status == 0)
+                ok = ok && bokehMdUnloadLibrary(&e) == 0 && !isBokehMdLibraryLoaded(&e) && standin_handle_count(kLib) == 0;
             _exit(ok ? 0 : 1);
         }
         int status = -1;

@@ -21,6 +21,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "GlueScenario.h"
+#include "TraceCounters.h"
 #include "bokeh/BokehNpuNotice.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
@@ -863,6 +864,22 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
     }
     DualRequest none;
     EXPECT_EQ(doTavrvAridoSetSegResult(none.get(), 1), -1);
+    gluetest::runRows(rows);
+}
+
+// Each segmentation stage traces under a section named with its stage number.
+TEST(DualPortraitPool, SegmentationStageTracesUnderItsStageName) {
+    std::vector<Row> rows;
+    for (const uint32_t stage : {1u, 2u, 3u}) {
+        rows.push_back({"stage section", Fixture{},
+                        [stage](Session& s) {
+                            DualRequest r({{"picture_title", "IMG_7"}});
+                            checkInitProcess(r.get());
+                            r.get()->pSegResult = segBlock(stage, {{2, 1}}, 1);
+                            s.note(sectionsOf([&] { doTavrvAridoSetSegResult(r.get(), stage); }));
+                        },
+                        {"doTavrvAridoSetSegResult_" + std::to_string(stage) + ",)"}});
+    }
     gluetest::runRows(rows);
 }
 
