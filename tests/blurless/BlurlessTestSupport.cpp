@@ -147,7 +147,8 @@ Pixels blurred(const Pixels& f, int radius) {
     return p;
 }
 
-Burst::Burst(std::vector<FrameSpec> frames, uint32_t format, std::vector<Entry> common, bool front)
+Burst::Burst(std::vector<FrameSpec> frames, uint32_t format, std::vector<Entry> common, bool front,
+             uint32_t chromaStride)
     : pd_(std::make_unique<AlgoProcessData>()), format_(format) {
     AlgoProcessData& pd = *pd_;
     width_ = frames.empty() ? 0 : frames[0].pixels.width;
@@ -160,7 +161,17 @@ Burst::Burst(std::vector<FrameSpec> frames, uint32_t format, std::vector<Entry> 
     for (size_t i = 0; i < frames.size(); ++i) {
         const Pixels& px = frames[i].pixels;
         void* buffer = nullptr;
-        EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(px.width, px.height, format, &buffer, 0x20003, "test", __LINE__), 0);
+        if (chromaStride == 0) {
+            EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(px.width, px.height, format, &buffer, 0x20003, "test", __LINE__), 0);
+        } else {
+            DizHostBufferSpec spec;
+            spec.format = format;
+            spec.width = static_cast<uint32_t>(px.width);
+            spec.height = static_cast<uint32_t>(px.height);
+            spec.chromaRowStride = chromaStride;
+            buffer = DizHostBuffers::create(spec, "test", __LINE__);
+            EXPECT_NE(buffer, nullptr);
+        }
         const int bytes = wide ? 2 : 1;
         for (int y = 0; y < px.height; ++y) {
             uint8_t* row = DizHostBuffers::planeRow(buffer, 0, static_cast<uint32_t>(y));
@@ -246,7 +257,7 @@ std::vector<Pixels> texturedFrames(int n, int width, int height, bool wide, int 
 }
 
 std::unique_ptr<Burst> texturedBurst(int n, int width, int height, uint32_t format, int blurredFrame,
-                                     std::vector<Entry> extra, bool front) {
+                                     std::vector<Entry> extra, bool front, uint32_t chromaStride) {
     std::vector<FrameSpec> frames;
     for (Pixels& p : texturedFrames(n, width, height, isWide(format), blurredFrame)) {
         FrameSpec f;
@@ -256,7 +267,7 @@ std::unique_ptr<Burst> texturedBurst(int n, int width, int height, uint32_t form
     }
     std::vector<Entry> common = {sensorName(kSensor), vendorFloat("com.qti.stats_control.aec_long_gain", 4.0f)};
     common.insert(common.end(), extra.begin(), extra.end());
-    return std::make_unique<Burst>(std::move(frames), format, std::move(common), front);
+    return std::make_unique<Burst>(std::move(frames), format, std::move(common), front, chromaStride);
 }
 
 double sharpness(const Pixels& p) {

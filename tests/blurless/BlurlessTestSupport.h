@@ -73,7 +73,9 @@ struct FrameSpec {
 class Burst {
 public:
     // format: 17 NV21 or 54 / 0x7FA30C0A P010. The common entries go on every frame.
-    Burst(std::vector<FrameSpec> frames, uint32_t format, std::vector<Entry> common, bool front = false);
+    // chromaStride: the chroma planes' row stride in bytes (0: the luma row stride).
+    Burst(std::vector<FrameSpec> frames, uint32_t format, std::vector<Entry> common, bool front = false,
+          uint32_t chromaStride = 0);
     ~Burst();
     Burst(const Burst&) = delete;
     Burst& operator=(const Burst&) = delete;
@@ -96,7 +98,7 @@ private:
 // A burst of n noisy copies of the pattern, frame `blurredFrame` (-1: none) blurred, frame ids
 // 100 + i, roles 1, the sensor name and gain 4.0 on every frame.
 std::unique_ptr<Burst> texturedBurst(int n, int width, int height, uint32_t format, int blurredFrame = 2,
-                                     std::vector<Entry> extra = {}, bool front = false);
+                                     std::vector<Entry> extra = {}, bool front = false, uint32_t chromaStride = 0);
 std::vector<Pixels> texturedFrames(int n, int width, int height, bool wide, int blurredFrame);
 
 // The stand-in's rule as this test reads it: sharpness = mean |4c - l - r - u - d| of luma;

@@ -296,6 +296,7 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
         std::vector<Told> lines;  // besides the callback's "baseframe = <sharpest>" unless no frame is used
         bool widerOutput = false;  // the output allocated in rows of 128 bytes
         bool faceless = false;     // frames without a face record
+        uint32_t chromaStride = 0; // the frames' chroma row stride (0: the luma row stride)
     };
     const std::string differs = "output buffer size differs with input buffer, this may cause crash in subsequent process!";
     const std::string geometry = "wxh_{60x44}_DovuvScan_{64x48}_outwxouth_{60x44}";
@@ -327,6 +328,7 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
         {"v5 engine", 5, {}, {}, engine(5, 1)},
         {"v6 engine", 6, {}, {}, engine(6, 1)},
         {"v4 output rows wider than the frames'", 4, {}, {}, {{differs, 1, ANDROID_LOG_ERROR}}, true},
+        {"v4 chroma rows wider than the luma rows: the luma stride", 4, {}, {}, {{geometry}}, false, false, 80},
         {"v5 output rows wider than the frames'", 5, {}, {}, {{differs, 0, ANDROID_LOG_ERROR}}, true},
         // No face: no face hand-over.
         {"v4 without faces", 4, {}, {},
@@ -388,7 +390,8 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
                                         vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
                                                     faceRecord(c.faceless ? std::vector<FaceRect>{}
                                                                           : std::vector<FaceRect>{{10, 8, 12, 10}},
-                                                               60, 44))});
+                                                               60, 44))},
+                                       false, c.chromaStride);
             if (c.widerOutput) DizHostBuffers::setDefaultLayout({128, 8, 0});
             android::blurlessProcess(&burst->pd());
             int sharpest = -1;
