@@ -92,6 +92,14 @@ protected:
         return result;
     }
 
+    // A registered two-frame capture with the EVs -2 and 2.
+    std::unique_ptr<hdrtest::Capture> coupleHdrCapture() {
+        auto c = sptest::capture();
+        c->param("input_ev_list:", "[-2, 2]");
+        EXPECT_EQ(singlePortraitRegister(&c->pd()), 0);
+        return c;
+    }
+
     StandinRoot root_;
     LogMasksOn masks_;
     LogCapture log_;
@@ -427,10 +435,7 @@ TEST_F(SinglePortraitV1Test, BlurlessRunsTheWrapperForItsOwnRequestsOnly) {
 // The couple-HDR preparation: the sensor name, the exposure list, each record it cannot
 // allocate (the image array comes first), a frame that does not lock; then the run.
 TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) {
-    sptest::Scene s;
-    auto c = sptest::capture(s);
-    c->param("input_ev_list:", "[-2, 2]");
-    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    auto c = coupleHdrCapture();
     SinglePortraitV1* ctx = singlePortraitContextV1();
     ASSERT_NE(ctx, nullptr);
     lines_.clear();
@@ -500,10 +505,7 @@ TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) 
 
 // The per-frame geometry line gives the luma plane's stride, also when the chroma rows are wider.
 TEST_F(SinglePortraitV1Test, CoupleHdrFrameLineGivesTheLumaStride) {
-    sptest::Scene s;
-    auto c = sptest::capture(s);
-    c->param("input_ev_list:", "[-2, 2]");
-    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    auto c = coupleHdrCapture();
     SinglePortraitV1* ctx = singlePortraitContextV1();
     ASSERT_NE(ctx, nullptr);
     void* own[2];
