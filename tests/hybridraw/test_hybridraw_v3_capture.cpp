@@ -1287,6 +1287,21 @@ TEST(HybridRawV3RawAlign, HighTemperatureWithoutThePreProcessIsZero) {
     EXPECT_EQ(lines, (std::vector<std::string>{"init 0 align 0 key - high temp 0", "moved 0"}));
 }
 
+// The library's first pass gets the output image naming the P010 output buffer.
+TEST(HybridRawV3RawAlign, TheOutputImageNamesTheOutputBuffer) {
+    const auto lines = hrtest::runV3Session("{}", [](gluetest::Session& s) {
+        hrtest::Request r(4, 64, 48);
+        fillFrames(r);
+        r.params().set<int>("crop_width", 64);
+        r.params().set<int>("crop_height", 48);
+        unit(r.get(), 76);
+        s.note("align " + std::to_string(unit(r.get(), 85)));
+        for (const std::string& l : hrtest::journalLines({"align output handle"})) s.note(l);
+        endRequest(r);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"align 0", "align output handle set"}));
+}
+
 TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
     struct Case {
         const char* what;

@@ -159,9 +159,17 @@ TEST_F(MaskBokehTest, DualCameraBokehHandsItsRecords) {
     handOff.meta.faceAngles[0] = 41;  // where an eleventh face would start
     void* spotLight = nullptr;
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(12, 6, DIZ_FMT_NV21, &spotLight, 0x33), 0);
+    {  // luma and chroma told apart: the spot-light image carries plane 0
+        DizBufferPlanes p;
+        ASSERT_EQ(camDizBufferLockPlanes(spotLight, p, 0x33, -1), 0);
+        static_cast<uint8_t*>(p.planes[0].data)[0] = 77;
+        static_cast<uint8_t*>(p.planes[1].data)[0] = 201;
+        camDizBufferUnlock(spotLight, 0);
+    }
     rear(&handOff, spotLight, true);
     DIZMemTrace::HardwareBuff::release(spotLight);
     EXPECT_TRUE(standintest::journalHas(kArc, "spotlight format 6 12x6"));
+    EXPECT_TRUE(standintest::journalHas(kArc, "spotlight first byte 77"));
     EXPECT_TRUE(standintest::journalHas(kArc, "depth 8x4 len 32, out format 1 8x4, V-U 1,1, angle0 41"));
     EXPECT_TRUE(log.has("face[9]: 1, 2, 3, 4"));
     EXPECT_FALSE(log.has("face[10]:"));

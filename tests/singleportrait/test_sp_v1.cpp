@@ -92,6 +92,14 @@ protected:
         return result;
     }
 
+    // A registered two-frame capture with the EVs -2 and 2.
+    std::unique_ptr<hdrtest::Capture> coupleHdrCapture() {
+        auto c = sptest::capture();
+        c->param("input_ev_list:", "[-2, 2]");
+        EXPECT_EQ(singlePortraitRegister(&c->pd()), 0);
+        return c;
+    }
+
     StandinRoot root_;
     LogMasksOn masks_;
     LogCapture log_;
@@ -427,10 +435,7 @@ TEST_F(SinglePortraitV1Test, BlurlessRunsTheWrapperForItsOwnRequestsOnly) {
 // The couple-HDR preparation: the sensor name, the exposure list, each record it cannot
 // allocate (the image array comes first), a frame that does not lock; then the run.
 TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) {
-    sptest::Scene s;
-    auto c = sptest::capture(s);
-    c->param("input_ev_list:", "[-2, 2]");
-    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    auto c = coupleHdrCapture();
     SinglePortraitV1* ctx = singlePortraitContextV1();
     ASSERT_NE(ctx, nullptr);
     lines_.clear();
@@ -496,6 +501,36 @@ TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) 
     EXPECT_EQ(at("INFO", "singlePortraitCHdrGetMetaData SensorName is null"), 1u);
     singlePortraitCHdrDestoryEngine_V1(singlePortraitContextV1());
     EXPECT_EQ(singlePortraitUnregister(&b->pd()), 0);
+}
+
+// The per-frame geometry line gives the luma plane's stride, also when the chroma rows are wider.
+TEST_F(SinglePortraitV1Test, CoupleHdrFrameLineGivesTheLumaStride) {
+    auto c = coupleHdrCapture();
+    SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    void* own[2];
+    for (int i = 0; i < 2; ++i) {
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_NV21;
+        spec.width = 64;
+        spec.height = 48;
+        spec.rowStride = 80;
+        spec.scanline = 56;
+        spec.chromaRowStride = 96;
+        own[i] = c->pd().dizInputBuff[i].imageBuffer;
+        c->pd().dizInputBuff[i].imageBuffer = DizHostBuffers::create(spec, "test", __LINE__);
+        ASSERT_NE(c->pd().dizInputBuff[i].imageBuffer, nullptr);
+    }
+    lines_.clear();
+    EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
+    EXPECT_TRUE(logged("width, height = (64, 48), stride, scanline = (80, 56); size = "));
+    EXPECT_FALSE(logged("stride, scanline = (96,"));
+    singlePortraitCHdrDestoryEngine_V1(ctx);
+    for (int i = 0; i < 2; ++i) {
+        DIZMemTrace::HardwareBuff::release(c->pd().dizInputBuff[i].imageBuffer, "test", __LINE__);
+        c->pd().dizInputBuff[i].imageBuffer = own[i];
+    }
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
 }
 
 // The low-light preparation: what it read from frame 0's metadata and the tuning, what it

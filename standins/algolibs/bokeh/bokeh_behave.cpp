@@ -431,12 +431,13 @@ int behave_bokehdvAridoEffect(void* h, void* mainImage, void* outImage, void* de
                         rf != nullptr ? rf->blur_intensity : 0);
 }
 
-// With "journal_records" 1: "spotlight format F WxH".
+// With "journal_records" 1: "spotlight format F WxH" and "spotlight first byte B" (the plane's first sample).
 int behave_bokehSetSpotLightImgs(void* h, void* spotLight) {
     (void)h;
     const auto* im = static_cast<const Image*>(spotLight);
     if (im == nullptr) return -1;
     if (journalRecords()) standin_journal(standin_self(), "spotlight format %d %dx%d", im->imageFormat, im->width, im->height);
+    if (journalRecords() && im->Y != nullptr) standin_journal(standin_self(), "spotlight first byte %u", unsigned(im->Y[0]));
     return 0;
 }
 

@@ -96,7 +96,13 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
     if (initCameraMode != 0 && extra1 != nullptr && in != nullptr && in->imageNum > 0) {
         int32_t processType = 0;
         std::memcpy(&processType, static_cast<const uint8_t*>(extra1) + 12, sizeof(processType));
-        if (processType == 4) return hybridraw_standin::alignV3(standin_self(), in, extra1, extra2);
+        if (processType == 4) {
+            // "align output handle set|none": the output image's hardware-buffer field.
+            void* outHandle = nullptr;
+            if (out != nullptr) std::memcpy(&outHandle, out->reserved160, sizeof(outHandle));
+            standin_journal(standin_self(), "align output handle %s", outHandle != nullptr ? "set" : "none");
+            return hybridraw_standin::alignV3(standin_self(), in, extra1, extra2);
+        }
     }
     if (in == nullptr || in->image == nullptr || in->imageNum < 1 || out == nullptr) return STANDIN_ALGO_BAD_PARAM;
     int32_t type = 0;
