@@ -721,9 +721,11 @@ TEST_F(AiCompositionNode, SupplementCorrectsTheFacesWhenItHoldsThemAll) {
         ASSERT_EQ(faces.faceNum, 1);
         EXPECT_EQ(faces.faces[0].id, c.id);
         EXPECT_FLOAT_EQ(faces.faces[0].yaw, c.yaw);
-        // The corrected face is logged with its first landmark point.
-        EXPECT_EQ(linesAt(log.take(), "DEBUG", "id: 9, yaw: 15.000000, roll: 2.000000, landmarks[0]: (41, 57)"),
+        // The corrected face is logged with its first landmark point; a present entry is named either way.
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "id: 9, yaw: 15.000000, roll: 2.000000, landmarks[0]: (41, 57)"),
                   c.bytes >= sizeof(s) ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "MTK faceinfo supplement"), 1u);
     }
 }
 

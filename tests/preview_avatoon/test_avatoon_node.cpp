@@ -246,17 +246,25 @@ TEST_F(AvatoonNode, MetadataTextGoesWithTheNextHandOver) {
     ASSERT_NE(node, nullptr);
     run(node, 1, "{\"a\":1}");  // loaded
     run(node, 2, "{\"a\":1}");  // drawn, the text already handed over
-    auto meta = frame(3, "{\"b\":22}");
-    EXPECT_EQ(node->getAlgoMetaData(&meta->data), 0);
-    standin_journal_clear(kNama);
-    run(node, 3, "{\"a\":1}");
-    size_t inputs = 0;
-    for (const std::string& line : NodeTestRoot::journal(kNama)) {
-        if (line.rfind("FuWrapperInput orientation", 0) != 0) continue;
-        ++inputs;
-        EXPECT_NE(line.find(", json 8 bytes,"), std::string::npos) << line;
+    // A text past the buffer is cut to 8191 characters.
+    const struct {
+        std::string text;
+        const char* handed;
+    } cases[] = {{"{\"b\":22}", ", json 8 bytes,"}, {std::string(9000, 'y'), ", json 8191 bytes,"}};
+    int index = 3;
+    for (const auto& c : cases) {
+        auto meta = frame(index, c.text.c_str());
+        EXPECT_EQ(node->getAlgoMetaData(&meta->data), 0);
+        standin_journal_clear(kNama);
+        run(node, index++, "{\"a\":1}");
+        size_t inputs = 0;
+        for (const std::string& line : NodeTestRoot::journal(kNama)) {
+            if (line.rfind("FuWrapperInput orientation", 0) != 0) continue;
+            ++inputs;
+            EXPECT_NE(line.find(c.handed), std::string::npos) << line;
+        }
+        EXPECT_EQ(inputs, 1u) << c.handed;
     }
-    EXPECT_EQ(inputs, 1u);
 }
 
 TEST_F(AvatoonNode, PreloadRunsOnceAndFramesPassWhileItLoads) {
