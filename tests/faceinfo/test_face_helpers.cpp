@@ -105,13 +105,7 @@ TEST(FaceHelpers, RefusedPointLogsPositionAndPlanes) {
 
 TEST(FaceHelpers, ViewPointIsDrawnIntoThePlanes) {
     Frame f(40, 24);
-    DebugImageView view{};
-    view.width = f.width;
-    view.height = f.height;
-    view.stride = f.stride;
-    view.scanline = f.scanline;
-    view.luma = f.luma();
-    view.chroma = f.chroma();
+    DebugImageView view{f.width, f.height, f.stride, f.scanline, {}, f.luma(), f.chroma()};
     // (11, 7) size 6: rows from 4 to 10 and columns from 8 to 14 in blocks of 2, so 8 x 8 luma bytes.
     drawPointFD(&view, {11, 7}, 6, {255, 10, 20});
     EXPECT_EQ(painted(f, 255), 64);
