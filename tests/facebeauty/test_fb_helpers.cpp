@@ -304,6 +304,12 @@ TEST(FbDumps, DumpHardwareDumpAndOfflineReplacement) {
     EXPECT_EQ(rec.height, 6);
     EXPECT_EQ(rec.scanline, 6);
     EXPECT_EQ(rec.planes[0], img.luma.data());
+    // A folder holding no file (only its dot entries): nothing is read or made.
+    ::remove((folder + "IMG_0008x0004_a_b_c.yuv").c_str());
+    replaceOfflineData(&rec, &cmd, &sim);
+    EXPECT_EQ(sim, nullptr);
+    EXPECT_EQ(rec.width, 16);
+    EXPECT_EQ(rec.planes[0], img.luma.data());
 }
 
 }  // namespace

@@ -177,6 +177,34 @@ TEST(FbRefAdjust, PoseGenderLipsAndSoftenLevel) {
     EXPECT_EQ(zero, 0.0f);
 }
 
+// At log level 4 a working adjuster opens and closes with its own start and end lines.
+TEST(FbRefAdjust, AdjustersLogStartAndEnd) {
+    using Adjuster = void (ParamAdjustRef::*)(FaceBeautyParamSubset_t*, float*, int, FaceInfoAnalyseRef*,
+                                              FaceBeautyConfigParam_t*);
+    struct Row {
+        Adjuster adjuster;
+        const char* name;
+    };
+    const configParam_t verbose{"fb_ref_adjust", 4, 0};
+    ParamAdjustRef adjust(&verbose);
+    for (const Row& r : {Row{&ParamAdjustRef::adjustSkinWhiten, "adjustSkinWhiten"},
+                         Row{&ParamAdjustRef::adjustShadow, "adjustShaow"},
+                         Row{&ParamAdjustRef::adjustMakeUp, "adjustMakeUp"},
+                         Row{&ParamAdjustRef::adjustAiMakeUp, "adjustAiMakeUp"}}) {
+        SCOPED_TRACE(r.name);
+        Frame f;
+        f.analyse(0, 10);
+        float v = 40;
+        LogCapture log;
+        (adjust.*r.adjuster)(f.subsets, &v, 0, f.faces, &f.cfg);
+        std::vector<std::string> said;
+        for (const LogLine& l : log.withTag("fb_ref_adjust")) said.push_back(l.text.substr(l.text.find("]: ") + 3));
+        ASSERT_GE(said.size(), 2u);
+        EXPECT_EQ(said.front(), std::string(r.name) + " start");
+        EXPECT_EQ(said.back(), std::string(r.name) + " end");
+    }
+}
+
 TEST(FbRefAdjust, PupilBrightnessSmoothsAfterTheFirstFrame) {
     Frame f;
     ParamAdjustRef adjust(&kAdjustConfig);

@@ -14,6 +14,7 @@
 #include "faceinfo/FaceShared.h"
 #include "faceinfo/v0/ffd/TzFaceInfo.h"
 #include "faceinfo/v1/ffd/TzFaceInfoV1.h"
+#include "faceinfo/v1/ffd/FaceDebugV1.h"
 #include "faceinfo/v0/utils/CountryRegion.h"
 #include "faceinfo/v0/utils/FaceDebugDraw.h"
 #include "faceinfo/v0/utils/FaceDebugDump.h"
@@ -87,6 +88,33 @@ TEST(FaceHelpers, RectanglesAndPointsInBlocks) {
         drawPoint_FD(&one, {11, 7}, 6, 255, 10, 20);
         EXPECT_EQ(r.data, before);
     }
+}
+
+TEST(FaceHelpers, RefusedPointLogsPositionAndPlanes) {
+    Frame f(40, 24);
+    fd_image_t img = target(f);
+    LogCapture log;
+    drawPoint_FD(&img, {5, 2}, 6, 255, 0, 0);  // y - 3 < 0
+    EXPECT_EQ(painted(f, 255), 0);
+    const auto lines = log.withTag("debug_info");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "[drawPoint_FD][63]: point out of image!");
+    EXPECT_EQ(lines[1].text, "[drawPoint_FD][64]: point.y = 2, point.x = 5, stride = " + std::to_string(f.stride) +
+                                 ", scanline = " + std::to_string(f.scanline));
+}
+
+TEST(FaceHelpers, ViewPointIsDrawnIntoThePlanes) {
+    Frame f(40, 24);
+    DebugImageView view{f.width, f.height, f.stride, f.scanline, {}, f.luma(), f.chroma()};
+    // (11, 7) size 6: rows from 4 to 10 and columns from 8 to 14 in blocks of 2, so 8 x 8 luma bytes.
+    drawPointFD(&view, {11, 7}, 6, {255, 10, 20});
+    EXPECT_EQ(painted(f, 255), 64);
+    EXPECT_EQ(f.luma()[4 * f.stride + 8], 255);
+    EXPECT_EQ(f.luma()[11 * f.stride + 15], 255);
+    EXPECT_EQ(f.luma()[3 * f.stride + 8], kBackground);
+    EXPECT_EQ(f.chroma()[2 * f.stride + 8], 10);
+    EXPECT_EQ(f.chroma()[2 * f.stride + 9], 20);
+    drawPointFD(nullptr, {11, 7}, 6, {1, 1, 1});  // no view: nothing
 }
 
 TEST(FaceHelpers, TextIsClippedAndUnknownBytesAreBlank) {

@@ -338,6 +338,26 @@ TEST_F(FaceRestoreV1, MissingLibraryOrObjectFails) {
     EXPECT_EQ(log.at("ERROR", "Input param is null!"), refused + 1);
 }
 
+// The empty-node switch makes every entry a logged success that does nothing, only under the host switch.
+TEST_F(FaceRestoreV1, EmptyNodeEntriesSucceedWithoutWork) {
+    property_set("persist.camera.facerestore.emptynode", "1");
+    for (const bool hostSwitch : {true, false}) {
+        SCOPED_TRACE(hostSwitch);
+        g_PropEnableFlag = hostSwitch;
+        LogMasksOn masks;
+        standintest::KeptLog log;
+        EXPECT_EQ(fr1::faceRestoreRegisterV1(nullptr), hostSwitch ? 0 : 22);
+        EXPECT_EQ(fr1::faceRestoreProcessV1(nullptr), hostSwitch ? 0 : 22);
+        EXPECT_EQ(log.at("INFO", "EmptyRegister"), hostSwitch ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "EmptyProcess"), hostSwitch ? 1u : 0u);
+        EXPECT_EQ(log.at("ERROR", "Input param is null!"), hostSwitch ? 0u : 2u);
+        EXPECT_EQ(fr1::faceRestoreUnregisterV1(nullptr), 0);
+        EXPECT_EQ(log.at("INFO", "EmptyUnregister"), hostSwitch ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "faceRestoreUnregisterV1 time = ", false), hostSwitch ? 0u : 1u);
+    }
+    g_PropEnableFlag = false;
+}
+
 // Unregister hands back the library's release status; any non-zero one is logged.
 TEST_F(FaceRestoreV1, UnregisterGivesTheReleaseStatusAndLogsAFailure) {
     for (const int status : {0, 1, -2}) {

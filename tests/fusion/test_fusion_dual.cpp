@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -143,6 +145,16 @@ protected:
 size_t lines(const char* lib, const std::string& text) {
     const std::vector<std::string> j = rectifytest::journal(lib);
     return static_cast<size_t>(std::count(j.begin(), j.end(), text));
+}
+
+// The local date as the dump names carry it, "%04d%02d%02d".
+std::string today() {
+    const time_t now = time(nullptr);
+    struct tm t {};
+    localtime_r(&now, &t);
+    char text[16];
+    std::snprintf(text, sizeof(text), "%04d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return text;
 }
 
 size_t countWith(const std::vector<std::string>& names, const std::string& part) {
@@ -405,8 +417,14 @@ TEST_F(DualFusion, DumpModesWriteTheirFilesAndTheIndexWraps) {
         AlgoProcessData& pd = request(2);
         ASSERT_EQ(android::dualFusionRegister(&pd), 0);
         dualSetDumpIndex(7);
+        const std::string dayBefore = today();
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);
+        const std::string dayAfter = today();
         const std::vector<std::string> files = dumpFiles();
+        // The parameter file is named by the run's date (the day of the run, either side of midnight).
+        for (const std::string& f : files)
+            if (f.find("_7_parameter_data.txt") != std::string::npos)
+                EXPECT_TRUE(f.rfind("IMG_" + dayBefore, 0) == 0 || f.rfind("IMG_" + dayAfter, 0) == 0) << f;
         EXPECT_EQ(countWith(files, "_7_64X48_[0]1000000_V1000000.NV21"), c.masterIn);
         EXPECT_EQ(countWith(files, "_7_64X48_[1]1000000_V1000000.NV21"), c.auxIn);
         EXPECT_EQ(countWith(files, "_7_64X48_out_ratio_Ver12_FusionResult0.NV21"), c.out);
