@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -43,7 +44,8 @@ using rectifytest::kHeight;
 using rectifytest::kWidth;
 using rectifytest::Pixels;
 
-int steppedClockReads = 0;
+// Reads of the stepped clock; atomic, as the node's own threads may read the clock too.
+std::atomic<int> steppedClockReads{0};
 
 constexpr const char* kArcLib = "libarcsoft_distortion_correction";
 constexpr const char* kOwnLib = "lib_rectify";
