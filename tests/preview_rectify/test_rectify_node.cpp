@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@ using android::DIZFrameFate;
 using rectifytest::kHeight;
 using rectifytest::kWidth;
 using rectifytest::Pixels;
+
+// Reads of the stepped clock; atomic, as the node's own threads may read the clock too.
+std::atomic<int> steppedClockReads{0};
 
 constexpr const char* kArcLib = "libarcsoft_distortion_correction";
 constexpr const char* kOwnLib = "lib_rectify";
@@ -278,11 +282,12 @@ TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
                 DIZJsonParser::setJsonInts("PREVIEW_RECTIFY_CROP_SIZE", c.sensorCrop, "IMX766");
             }
             log.clear();
-            // A stopped clock: the frame's process time is 0 ms.
-            android::setPresentTimeClock([]() -> int64_t { return 5000; });
+            // A clock that reads 5000 ms first and 5037 ms after: the frame's process time is 37 ms.
+            steppedClockReads = 0;
+            android::setPresentTimeClock([]() -> int64_t { return steppedClockReads++ == 0 ? 5000 : 5037; });
             EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
             android::setPresentTimeClock(nullptr);
-            EXPECT_EQ(log.exact("rectifyProcess X, ret: 0, process_time: 0 ms"), 1u);
+            EXPECT_EQ(log.exact("rectifyProcess X, ret: 0, process_time: 37 ms"), 1u);
             EXPECT_EQ(log.exact("sensor name: IMX766 cropWith: 160 cropHight: 80"), c.fromSensor ? 1u : 0u);
             EXPECT_EQ(log.exact("rectify crop size (" + std::to_string(double(c.w)) + ", " + std::to_string(double(c.h)) +
                                 "), sensor size: (320.000000, 240.000000)"),

@@ -347,20 +347,20 @@ TEST_F(RtbMsg, ConfidenceCorrectsTheMessage) {
 
 TEST_F(RtbMsg, AChangeIsHeldBackElevenFrames) {
     int32_t m = 1;
-    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(node->filterMsg(0, &m, &params), 0);
     EXPECT_EQ(m, -1);  // first success with no frames to abandon
     m = 1;
-    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(node->filterMsg(0, &m, &params), 0);
     EXPECT_EQ(m, 1);
     EXPECT_EQ(node->m_lastBokehMsg, 1);
     for (int i = 0; i < 11; ++i) {
         m = 3;
-        node->filterMsg(0, &m, &params);
+        EXPECT_EQ(node->filterMsg(0, &m, &params), 0);
         EXPECT_EQ(m, 1) << i;
     }
     EXPECT_TRUE(has(messages(), "m_filterMeteDataFrameNumber: 11, rtbMsg: 1"));
     m = 3;
-    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(node->filterMsg(0, &m, &params), 0);
     EXPECT_EQ(m, 3);
     EXPECT_EQ(node->m_lastBokehMsg, 3);
     EXPECT_EQ(node->m_filterMeteDataFrameNumber, 0u);
@@ -370,21 +370,27 @@ TEST_F(RtbMsg, AChangeIsHeldBackElevenFrames) {
     params.master.aec_status = 1;
     node->m_filterMeteDataFrameNumber = 11;
     m = 2;
-    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(node->filterMsg(0, &m, &params), 0);
     EXPECT_EQ(m, 2);
     EXPECT_EQ(node->m_lastBokehMsg, 3);
     EXPECT_TRUE(linesBeginning({accepted.c_str()}).empty());
     m = 7;
-    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(node->filterMsg(0, &m, &params), 0);
     EXPECT_EQ(node->m_lastBokehMsg, 7);
     EXPECT_EQ(linesBeginning({accepted.c_str()}), std::vector<std::string>{accepted + "1, 7"});
     EXPECT_EQ(node->m_filterMeteDataFrameNumber, 0u);
     // The accepted message again ends a hold-back.
     node->m_filterMeteDataFrameNumber = 4;
     m = 7;
-    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(node->filterMsg(0, &m, &params), 0);
     EXPECT_EQ(m, 7);
     EXPECT_EQ(node->m_filterMeteDataFrameNumber, 0u);
+    // A failed run past the hold-back is still accepted, and the filter still gives 0.
+    params.master.aec_status = 0;
+    node->m_filterMeteDataFrameNumber = 11;
+    m = 4;
+    EXPECT_EQ(node->filterMsg(-3, &m, &params), 0);
+    EXPECT_EQ(node->m_lastBokehMsg, 4);
 }
 
 // The three built-in tables, as listed for the selections: rows 0 (faces) and 1 (no face) hold nine

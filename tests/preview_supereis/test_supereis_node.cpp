@@ -1376,6 +1376,8 @@ TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
           "[isVideoMode: 0] m_oisXShift[0]: oisHallX = 5.000000, oisHallY = -1.000000 m_oisTimestamp=:777"})
         EXPECT_EQ(std::count(debug.begin(), debug.end(), want), 1) << want;
     EXPECT_EQ(NodeLogSwitch::count(lines, "m_userCrop fail"), 0u);
+    // No sensor mode on this path: not a multi-exposure mode.
+    EXPECT_FALSE(node->multiExposure());
 
     // Nothing but the gyro blob and the exposure; dual OIS.
     PreviewTestFrame& g = frame(2, 9);
