@@ -317,6 +317,14 @@ TEST_F(AIColorNode, SavedBitmapsPadTheirRowsBottomUp) {
     APSAIColorNode::saveBitmap(511, 2, pixels.data(), missing);
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", "ALGO_AICOLOR"), std::vector<std::string>{"fopen failed!!!"});
     EXPECT_EQ(::access(missing.c_str(), F_OK), -1);
+    // No memory for the copy: one info line, the opened file closed empty.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    APSAIColorNode::saveBitmap(511, 2, pixels.data(), path);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", "ALGO_AICOLOR"), std::vector<std::string>{"malloc failed!!!"});
+    EXPECT_EQ(::access(path.c_str(), F_OK), 0);
+    EXPECT_EQ(fileText(path), "");
+    ::remove(path.c_str());
 }
 
 // The save switch writes both loaded tables back to the dump folder at init; the rows go bottom-up,
