@@ -1130,4 +1130,26 @@ TEST_F(AiCompositionNode, PersonsWithoutAMatchHaveNoPreviousPerson) {
     EXPECT_EQ(persons.persons[1].similarIndex, -1);
 }
 
+// The upper-half slot's presence picks the slot a person is matched on: a face alone is matched
+// on its face, an upper half alone on that.
+TEST_F(AiCompositionNode, TheUpperHalfSlotSelectsTheMatchingSlot) {
+    dizandroid::setProperty("persist.vendor.camera.body.smooth", "1");
+    APSAICompositionNode node;
+    Frame first(1);
+    auto before = aicomp::record({object(1, 4, 420, 120, 30, 30), object(2, 10, 100, 100, 100, 100)});
+    node.smoothBodyInfo(first.data(), &before);
+    Frame second(2);
+    auto now = aicomp::record({object(1, 4, 430, 125, 30, 30), object(2, 10, 105, 100, 100, 100)});
+    android::PersonData persons;
+    node.sortBodyInfo(second.data(), &now, &persons);
+    ASSERT_EQ(persons.num, 2);
+    struct Row {
+        int fdType, similarIndex;
+    } const rows[] = {{0, 0}, {1, 1}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(int(persons.persons[i].fd_type), rows[i].fdType) << i;
+        EXPECT_EQ(persons.persons[i].similarIndex, rows[i].similarIndex) << i;
+    }
+}
+
 }  // namespace
