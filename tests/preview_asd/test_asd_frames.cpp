@@ -1195,35 +1195,41 @@ TEST_F(AsdFixture, LibraryTableDefaultsAndHandles) {
     stop();
 }
 
-// A release entry that answers non-zero only logs; the table still goes.
+// A release entry that answers non-zero only logs; the table still goes. One that answers 0 logs
+// nothing.
 TEST_F(AsdFixture, FailedReleasesOnlyLog) {
     struct Case {
         bool ownLibraries;
         const char* lib;
         const char* release;
         const char* line;
+        int status;
     } const cases[] = {
-        {true, "libHDRDetection", "HDRDetection_Release", "dl_HDRDetectRelease_FuncPtr failed"},
-        {true, "libTAVROMotionDetection", "MotionDetection_Release", "dl_MotionDetectRelease_FuncPtr failed"},
-        {false, "libVDPostureDetection", "VDPostureDetectionAPI_release", "dlVD_DetectRelease failed"},
+        {true, "libHDRDetection", "HDRDetection_Release", "dl_HDRDetectRelease_FuncPtr failed", 5},
+        {true, "libTAVROMotionDetection", "MotionDetection_Release", "dl_MotionDetectRelease_FuncPtr failed", 5},
+        {false, "libVDPostureDetection", "VDPostureDetectionAPI_release", "dlVD_DetectRelease failed", 5},
+        {false, "libVDPostureDetection", "VDPostureDetectionAPI_release", "dlVD_DetectRelease failed", 0},
+        {false, "libVDPostureDetection", "VDPostureDetectionAPI_release", "dlVD_DetectRelease failed", 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.release);
+        SCOPED_TRACE(std::string(c.release) + " " + std::to_string(c.status));
         if (!c.ownLibraries) {
             root->removeLibrary("libTAVROMotionDetection.so");
             root->removeLibrary("libHDRDetection.so");
         }
-        root->writeControl(c.lib, std::string("{\"status\": {\"") + c.release + "\": 5}}");
+        root->writeControl(c.lib, std::string("{\"status\": {\"") + c.release + "\": " + std::to_string(c.status) +
+                                      "}}");
         auto f0 = frame(0, grey);
         start(*f0);
         run(*f0);
         log.take();
         stop();
         const auto lines = log.take();
-        EXPECT_EQ(linesAt(lines, "DEBUG", c.line), 1u);
+        const size_t failed = c.status != 0 ? 1u : 0u;
+        EXPECT_EQ(linesAt(lines, "DEBUG", c.line), failed);
         EXPECT_EQ(linesAt(lines, "INFO", "the exsited asdlib info cleared"), 1u);
         EXPECT_EQ(NodeLogSwitch::count(lines, "Release_FuncPtr failed") + NodeLogSwitch::count(lines, "Release failed"),
-                  1u);
+                  failed);
         standin_handles_release(c.lib);  // the refused release kept its handle
         root->clearControls();
         root->restore("libTAVROMotionDetection.so");
