@@ -88,6 +88,9 @@ TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
     EXPECT_EQ(node->doInit(&frame.data), 0);
     EXPECT_EQ(node->m_rtbEngineInitialized, 0u);
     EXPECT_TRUE(has(messages(), "gBokehPreivew is null"));
+    // The release itself with nothing bound: the worker threads still go back, and 0.
+    EXPECT_EQ(node->doRTBDeInit(), 0);
+    EXPECT_EQ(messages(), release);
 }
 
 // The library's log level is the property's when one is set, else 2 while the logger has every
