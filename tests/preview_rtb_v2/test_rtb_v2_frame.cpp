@@ -223,6 +223,39 @@ TEST_F(RtbV2Frame, TheLibraryCallsTakeAValidIntensityAndTheFrameRecords) {
     EXPECT_EQ(journalWith("depth calib"), std::vector<std::string>{"depth calib=1 camera=640x480"});
 }
 
+// A frame that re-reads the tuning re-reads the calibration too; the buffer is then kept until the
+// next re-read frees it or the uninit does.
+TEST_F(RtbV2Frame, AReReadCalibrationIsKeptUntilTheNextReReadOrTheUninit) {
+    APSRTBNodeV2* node = started();
+    EXPECT_EQ(node->m_calib.data, nullptr);  // the init released its own
+    struct Step {
+        const char* mode;  // 32816: the 2x in-sensor zoom; 32785 without it leaves the zoom
+        uint8_t reread;
+        size_t frees;
+    } const steps[] = {{"32816", 1, 0}, {"32816", 0, 0}, {"32785", 1, 1}};
+    const void* previous = nullptr;
+    int number = 1;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(number);
+        RtbFrame f(number++, kV2W, kV2H);
+        f.setParam("operation_mode", s.mode);
+        messages();
+        ASSERT_EQ(node->doProcess(&f.data), 0);
+        EXPECT_EQ(node->m_isUpdParams, s.reread);
+        ASSERT_NE(node->m_calib.data, nullptr);
+        EXPECT_EQ(node->m_calib.size, 2048u);
+        if (s.reread == 0) EXPECT_EQ(node->m_calib.data, previous);
+        previous = node->m_calib.data;
+        const auto lines = messages();
+        EXPECT_EQ(size_t(std::count(lines.begin(), lines.end(), "calibData DIZ_MEM_FREE")), s.frees);
+    }
+    RtbFrame last(9, kV2W, kV2H);
+    EXPECT_EQ(node->doUninit(&last.data), 0);
+    EXPECT_EQ(node->m_calib.data, nullptr);
+    const auto lines = messages();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "calibData DIZ_MEM_FREE"), 1);
+}
+
 TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
     struct Case {
         const char* name;

@@ -103,7 +103,7 @@ public:
     // ---- Node state (read by tests) ----
     bool m_holdsAdapter = false;  // this node counts in gBokehPreivewRefs
     uint32_t m_rtbEngineInitialized = 0;
-    calibData_t m_calib{};  // handed to the library at init, released after it
+    calibData_t m_calib{};  // init releases its own; a frame's re-read stays until the next one or the uninit
     int32_t m_calibType = 0;
     int32_t m_initMode = 0;
     uint8_t m_isIzoomMode = 0;

@@ -361,8 +361,7 @@ int APSRTBNodeV2::doProcess(AlgoPreviewProcessData* frame) {
     dumpFrameImage(&m_paramsV2.output, frame->frameNumber, "RTB_output", "output");
     DIZ_LOGI(ALGO_RTB, "rtb process time: %d ms, frame number:%d", int(v2ClockMs() - start), frame->frameNumber);
 
-    // The re-read calibration went to the library with this frame's calls; it is not kept after them.
-    if (m_isUpdParams != 0) freeCalibdata(&m_calib);
+    // A re-read calibration stays with the node: the next re-read or the uninit releases it.
     for (int i = 0; i < inputs; ++i)
         if (isLocked[i]) camDizBufferUnlock(frame->inputImages[i].imageBuffer, nullptr);
     frame->processDataResult.previewResult.result = m_currentMsg;
