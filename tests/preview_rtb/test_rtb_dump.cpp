@@ -249,8 +249,14 @@ TEST_F(RtbDump, InputMetadataLines) {
                                                     "previewScaleRatioH   :0.250000", "fdDimensionW         :640",
                                                     "fdDimensionH         :480"}));
 
+    // First the frame number and the metadata record's first word, then three lines per entry.
+    frame.data.frameNumber = 17;
+    const int32_t frameId = 4321;
+    std::memcpy(frame.meta.head, &frameId, sizeof(frameId));
     node->printDebugMetadata(&frame.data, &frame.meta);
     const auto debug = messages();
+    ASSERT_EQ(debug.size(), 25u);
+    EXPECT_EQ(debug.front(), "requestId 17, frameId 4321");
     for (const char* l : {"id 0, userCropRegion (1, 2, 30, 40) pipelineCropRegion (5, 6, 70, 80)",
                           "id 0, afState 4, focusDistCm 55.500000, afFocusROI (16, 12, 48, 36, 9)",
                           "id 0, lux 300.000000, YUVCisoSensitivity 100, exposureTime 10000000",

@@ -425,6 +425,22 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
         {RtbSampleFiles::OisSlaveAll, 6291456}, {RtbSampleFiles::Gyro, 20971520}, {RtbSampleFiles::Ois, 6291456},
         {RtbSampleFiles::OisSlave, 6291456}};
     for (const auto& c : capacities) EXPECT_EQ(RtbSampleFiles::capacity(c.first), c.second) << c.first;
+    {
+        // Every OIS writer gives 0 for a line it wrote, master and slave alike.
+        RtbSampleFiles written;
+        ASSERT_EQ(written.initDumpFiles(folder.c_str(), "written"), 0);
+        const android::rtb::ois_data_t used{1, 2, 3, 4, 5};
+        const float hall[1] = {6};
+        const uint64_t stamp[1] = {7};
+        for (const bool slave : {false, true}) {
+            EXPECT_EQ(written.dumpOISSamplesAll(1, hall, hall, stamp, slave), 0) << slave;
+            EXPECT_EQ(written.dumpOISSamples(&used, 5, slave), 0) << slave;
+        }
+        EXPECT_EQ(written.dumpOISSamplesAll(1, hall, hall, stamp), 0);
+        EXPECT_EQ(written.dumpOISSamples(1.0f, 2.0f, 5), 0);
+        written.closeDumpFiles();
+        removeRtbDumps("VIDwritten");
+    }
     RtbSampleFiles files;
     ASSERT_EQ(files.initDumpFiles(folder.c_str(), "full"), 0);
     EXPECT_TRUE(has(messages(), "dump eis, path: " + folder + ", timeStr: full"));

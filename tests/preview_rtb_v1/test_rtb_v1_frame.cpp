@@ -261,6 +261,7 @@ TEST_F(RtbV1Frame, NoOutputNoEffect) {
     frame.data.outputImages.clear();
     ASSERT_EQ(node->doProcess(&frame.data), 0);
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect("), 0u);
+    EXPECT_FALSE(has(messages(), "rtbdvAridoEffect process"));
     for (const auto& in : frame.data.inputImages) EXPECT_EQ(DizHostBuffers::lockCount(in.imageBuffer), 0);
 }
 
@@ -388,6 +389,7 @@ TEST_F(RtbV1Frame, SaturationAndOutOfRangeIntensity) {
     EXPECT_EQ(p.blurIntensity, 100);
     auto lines = messages();
     EXPECT_TRUE(has(lines, "blurIntensity: 120 is invalid, use default value: 100"));
+    EXPECT_TRUE(has(lines, "rtbdvAridoEffect process"));
     EXPECT_TRUE(has(lines, "doRTBProcess rc =0 m_confidence:63"));
     EXPECT_EQ(node->m_lastConfidence, 63);  // kept as the last effect's
     EXPECT_EQ(journalWith("saturation "), std::vector<std::string>{"saturation 40"});
@@ -594,6 +596,13 @@ TEST_F(RtbV1Frame, BlurIntensityRangeEnds) {
         EXPECT_EQ(node->doRTBProcess(&p), 0);
         EXPECT_EQ(p.blurIntensity, used) << given;
     }
+    // The effect step gives 0 also without a record, and on a node whose library never loaded.
+    const size_t calls = NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(");
+    EXPECT_EQ(node->doRTBProcess(nullptr), 0);
+    APSRTBNodeV1* bare = make();
+    bare->m_paramsV1 = p;
+    EXPECT_EQ(bare->doRTBProcess(&bare->m_paramsV1), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect("), calls);
 }
 
 TEST_F(RtbV1Frame, CopyStaysInsideBothImages) {
@@ -618,8 +627,21 @@ TEST_F(RtbV1Frame, CopyStaysInsideBothImages) {
         for (int x = 0; x < 8; ++x) EXPECT_EQ(dst[size_t(y) * 8 + x], x < 4 ? src[size_t(y) * 4 + x] : 0) << x << "," << y;
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(dst[32 + size_t(y) * 8 + x], src[24 + size_t(y) * 4 + x]);
-    s.pY = nullptr;
-    EXPECT_EQ(node->copyImage(&d, &s), -22);
+    // A missing record or Y plane on either side: refused, nothing copied.
+    const std::vector<uint8_t> copied = dst;
+    android::rtb::image_data_t_v1 noPlane{};
+    noPlane.stride = 8;
+    noPlane.scanline = 4;
+    const struct {
+        android::rtb::image_data_t_v1* dst;
+        android::rtb::image_data_t_v1* src;
+    } refused[] = {{nullptr, &s}, {&d, nullptr}, {&noPlane, &s}, {&d, &noPlane}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(&r - refused);
+        EXPECT_EQ(node->copyImage(r.dst, r.src), -22);
+        EXPECT_EQ(messages(), std::vector<std::string>{"addr is NULL"});
+        EXPECT_EQ(dst, copied);
+    }
 }
 
 }  // namespace
@@ -680,10 +702,19 @@ TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
     const int32_t info[4] = {88, 66, 44, 33};
     std::memcpy(p.cameraImageInfo, info, sizeof info);
     RtbFrame frame(9, kW, kH);
+    char before[128] = {}, after[128] = {};
+    android::getFormatTime(before, sizeof(before));
     EXPECT_EQ(node->dumpPreviewParamTxt(&frame.data), 0);
+    android::getFormatTime(after, sizeof(after));
     const auto files = rtbDumpFiles("Bokeh_PreviewParams_frameID9_");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(files[0].size() - 4), ".txt");
+    // The host's time text of the moment of the dump, between the frame number and ".txt".
+    const std::string stamp = files[0].substr(strlen("Bokeh_PreviewParams_frameID9_"),
+                                              files[0].size() - strlen("Bokeh_PreviewParams_frameID9_") - 4);
+    EXPECT_EQ(stamp.size(), strlen(before)) << stamp;
+    EXPECT_LE(std::string(before), stamp);
+    EXPECT_LE(stamp, std::string(after));
     EXPECT_TRUE(has(messages(), "dump APSRTBNode output:" + android::DIZDump::getPreviewDumpPath() + files[0]));
     const std::string want = std::string("PARAMS: start\nmetaData==>\n--master info:\n") +
                              "  image_metadata_t size(96x54)\n  face: face_num=2\n" +

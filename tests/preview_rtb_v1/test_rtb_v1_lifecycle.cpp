@@ -160,20 +160,22 @@ TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
     struct Case {
         const char* variant;  // "" removed; "staged" the 27-entry edition
         int rc;
+        const char* level;  // of the line
         const char* line;
     } const cases[] = {
-        {"rtb-noinit", -22, "loadlibrary: find rtbInitialize error"},
-        {"rtb-noversion", -22, "loadlibrary: find rtbGetVersion error"},
-        {"rtb-nologlevel", -22, "loadlibrary: find rtbSetLogLevel error"},
-        {"rtb-nocalib", -22, "loadlibrary: find rtbSetCalibData error"},
-        {"rtb-noimageinfo", -22, "loadlibrary: find rtbSetCameraImageInfo error"},
-        {"rtb-norotation", -22, "loadlibrary: find rtbSetInputRotation error"},
-        {"rtb-tsonly", -22, "loadlibrary: find rtbdvAridoEffect error"},
-        {"rtb-nodeinit", -22, "loadlibrary: find rtbdeInitialize error"},
-        {"rtb-v1-noreset", -22, "loadlibrary: find rtbRest error"},
-        {"staged", -22, "loadlibrary: find rtbRest error"},
-        {"rtb-v1-nosat", 0, "loadlibrary: find rtbSetBackgroundSaturation error"},
-        {"", -22, "LoadLibrary failed, rc = -22"},
+        {"rtb-noinit", -22, "ERROR", "loadlibrary: find rtbInitialize error"},
+        {"rtb-noversion", -22, "ERROR", "loadlibrary: find rtbGetVersion error"},
+        {"rtb-nologlevel", -22, "ERROR", "loadlibrary: find rtbSetLogLevel error"},
+        {"rtb-nocalib", -22, "ERROR", "loadlibrary: find rtbSetCalibData error"},
+        {"rtb-noimageinfo", -22, "ERROR", "loadlibrary: find rtbSetCameraImageInfo error"},
+        {"rtb-norotation", -22, "ERROR", "loadlibrary: find rtbSetInputRotation error"},
+        {"rtb-tsonly", -22, "ERROR", "loadlibrary: find rtbdvAridoEffect error"},
+        {"rtb-nodeinit", -22, "ERROR", "loadlibrary: find rtbdeInitialize error"},
+        {"rtb-v1-noreset", -22, "ERROR", "loadlibrary: find rtbRest error"},
+        {"staged", -22, "ERROR", "loadlibrary: find rtbRest error"},
+        {"rtb-v1-nosat", 0, "ERROR", "loadlibrary: find rtbSetBackgroundSaturation error"},
+        {"rtb-v1-nogetcalib", 0, "INFO", "loadlibrary:  can't find rtbGetCalibData"},
+        {"", -22, "ERROR", "LoadLibrary failed, rc = -22"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
@@ -187,8 +189,10 @@ TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
         APSRTBNodeV1* node = make();
         RtbFrame frame(0);
         EXPECT_EQ(node->doInit(&frame.data), c.rc);
-        const auto lines = messages();
-        EXPECT_TRUE(has(lines, c.line));
+        const std::vector<LogLine> raw = log.take();
+        std::vector<std::string> lines;
+        for (const LogLine& l : raw) lines.push_back(NodeLogSwitch::message(l.text));
+        EXPECT_TRUE(has(NodeLogSwitch::messages(raw, c.level, "ALGO_RTB"), c.line));
         if (c.rc != 0 && std::string(c.line).rfind("loadlibrary:", 0) == 0) {
             // A required entry ends the binding: nothing is looked up after it.
             std::string last;
@@ -203,9 +207,9 @@ TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
         if (c.rc != 0) {
             EXPECT_EQ(next.luma(-1), next.luma(0));
         } else {
-            // Without the saturation entry the effect still runs.
+            // The effect runs; the saturation call only where its entry is bound.
             EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect("), 1u);
-            EXPECT_EQ(journalWith("saturation "), std::vector<std::string>{});
+            EXPECT_EQ(journalWith("saturation ").empty(), std::string(c.variant) == "rtb-v1-nosat");
         }
         release();
         root->useVariant("rtb-v1", kRtbFile);

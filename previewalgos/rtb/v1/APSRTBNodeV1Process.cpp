@@ -52,6 +52,7 @@ rtb::image_data_t dumpView(const rtb::image_data_t_v1& image) {
 }  // namespace
 
 int APSRTBNodeV1::copyImage(rtb::image_data_t_v1* dst, rtb::image_data_t_v1* src) {
+    // Null Y planes are refused as well: copying through them would crash.
     if (dst == nullptr || src == nullptr || dst->pY == nullptr || src->pY == nullptr) {
         DIZ_LOGE(ALGO_RTB, "addr is NULL");
         return -22;
