@@ -67,7 +67,11 @@ TEST(BokehParalOverlay, GlyphBitsBecomePixels) {
     image.Y = p.bytes.data();
     image.stride = 16;
     image.scanline = 20;
-    bokehFillDebugImageParal(&image, &p.img);
+    // The record comes back; the image takes its plane, stride and scanline.
+    EXPECT_EQ(bokehFillDebugImageParal(&image, &p.img), &image);
+    EXPECT_EQ(p.img.data, p.bytes.data());
+    EXPECT_EQ(p.img.width, 16);
+    EXPECT_EQ(p.img.height, 20);
     debugDrawStringParal(&p.img, 8, 0, "A", 1);
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 8; ++c) EXPECT_EQ(p.at(8 + c, r), ((a[r] >> c) & 1) != 0 ? 255 : 0) << r << "," << c;

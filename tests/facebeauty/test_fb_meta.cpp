@@ -64,6 +64,7 @@ TEST(FbParsers, IntegerListsStyleNamesAndOtherAppRequests) {
     parseFbParam(R"({"isOpen": 0})", open, params);
     EXPECT_FALSE(open);
     EXPECT_EQ(params[0], 1);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "paramStr:"), 0);  // no "fbParam", nothing read
 }
 
 class FbMeta : public ::testing::Test {

@@ -199,6 +199,9 @@ TEST_F(FilterIpuTest, GrainAndVignetteRulesByLookName) {
 // the colour space of the input's data space.
 TEST_F(FilterIpuTest, RenderSelectorsFollowTheFormatAndTheDataSpace) {
     constexpr int kBt709Limited = (1 << 16) | (2 << 27);
+    constexpr int kBt709Full = (1 << 16) | (1 << 27);
+    constexpr int kBt601Limited = (2 << 16) | (2 << 27);
+    constexpr int kBt601Full = (2 << 16) | (1 << 27);
     struct Case {
         uint32_t format;
         int dataspace;
@@ -210,6 +213,12 @@ TEST_F(FilterIpuTest, RenderSelectorsFollowTheFormatAndTheDataSpace) {
          "MsRender(ptr, ptr, ptr, ptr, 4, 0, 1, ptr, 40, 30, 0)"},
         {DIZ_FMT_NV21, kBt709Limited, "MsRender(ptr, ptr, ptr, ptr, 1, 1, 0, ptr, 40, 30, 0)",
          "MsRender(ptr, ptr, ptr, ptr, 4, 1, 0, ptr, 40, 30, 0)"},
+        {DIZ_FMT_NV21, kBt601Limited, "MsRender(ptr, ptr, ptr, ptr, 1, 0, 0, ptr, 40, 30, 0)",
+         "MsRender(ptr, ptr, ptr, ptr, 4, 0, 0, ptr, 40, 30, 0)"},
+        {DIZ_FMT_NV21, kBt601Full, "MsRender(ptr, ptr, ptr, ptr, 1, 0, 1, ptr, 40, 30, 0)",
+         "MsRender(ptr, ptr, ptr, ptr, 4, 0, 1, ptr, 40, 30, 0)"},
+        {DIZ_FMT_NV21, kBt709Full, "MsRender(ptr, ptr, ptr, ptr, 1, 1, 1, ptr, 40, 30, 0)",
+         "MsRender(ptr, ptr, ptr, ptr, 4, 1, 1, ptr, 40, 30, 0)"},
         {DIZ_FMT_YCBCR_420_888, 0, "MsRender(ptr, ptr, ptr, ptr, 0, 0, 1, ptr, 40, 30, 0)",
          "MsRender(ptr, ptr, ptr, ptr, 4, 0, 1, ptr, 40, 30, 0)"},
     };

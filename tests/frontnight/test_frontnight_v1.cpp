@@ -384,7 +384,15 @@ TEST_F(FrontNightV1Test, DumpsAndTheParameterText) {
         Burst b(s);
         property("vendor.tavro.rawhdr.dump", k.level);
         llhdrtest::Logged log;
+        char before[128], after[128];
+        getFormatTime(before, sizeof(before));
         EXPECT_EQ(run(b), 0);
+        getFormatTime(after, sizeof(after));
+        // Each raw dump's name starts with a time text of the host's taken during the run.
+        const auto stamped = [&](const std::string& n) {
+            const std::string t = n.substr(0, n.find("_rawhdr_dump_"));
+            return t.size() == std::string(before).size() && t >= before && t <= after;
+        };
         const std::vector<LogLine>& lines = log.lines();
         EXPECT_EQ(linesAt(lines, "INFO", "begin dump"), k.frameFiles != 0 ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "INFO", "end dump"), k.frameFiles != 0 ? 1u : 0u);
@@ -395,8 +403,12 @@ TEST_F(FrontNightV1Test, DumpsAndTheParameterText) {
             if (n.find("_rawhdr_dump_w[64]_h[48]_[") != std::string::npos) {
                 ++frameFiles;
                 EXPECT_EQ(readFile(dumpFolder() + "/" + n).size(), 64u * 48u * 2u) << n;
+                EXPECT_TRUE(stamped(n)) << n;
             }
-            if (n.find("_rawhdr_dump_w[64]_h[48]_out_face.raw") != std::string::npos) ++outFace;
+            if (n.find("_rawhdr_dump_w[64]_h[48]_out_face.raw") != std::string::npos) {
+                ++outFace;
+                EXPECT_TRUE(stamped(n)) << n;
+            }
             if (n.rfind("PSN_args_", 0) == 0) text += readFile(dumpFolder() + "/" + n);
         }
         EXPECT_EQ(frameFiles, k.frameFiles);

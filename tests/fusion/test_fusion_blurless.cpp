@@ -133,6 +133,30 @@ TEST_F(FusionBlurless, FlatFramesHaveNoSharpest) {
     EXPECT_EQ(android::getBlurlessSharpness(&pd, v.views), -1);
 }
 
+// A master frame without its luma or its chroma plane: the query stops there, gives -1 and
+// hands its engine back.
+TEST_F(FusionBlurless, AFrameWithoutAPlaneEndsTheSharpnessQuery) {
+    struct Case {
+        size_t frame;
+        int plane;  // 0 luma, 1 chroma
+    } cases[] = {{0, 1}, {1, 0}, {2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frame) + " plane " + std::to_string(c.plane));
+        AlgoProcessData& pd = burst(6);
+        registerEngine();
+        standin_journal_clear(kLib);
+        Views v(pd);
+        void* const kept = v.views[c.frame].planes[c.plane].data;
+        v.views[c.frame].planes[c.plane].data = nullptr;
+        log_.clear();
+        EXPECT_EQ(android::getBlurlessSharpness(&pd, v.views), -1);
+        v.views[c.frame].planes[c.plane].data = kept;
+        EXPECT_EQ(log_.exact("input buff is null_" + std::to_string(c.frame)), 1u);
+        EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_GetSharpness"), c.frame);  // the frames before it
+        EXPECT_EQ(rectifytest::calls(kLib, "VDReleaseBlurless"), 1u);
+    }
+}
+
 TEST_F(FusionBlurless, MergeReplacesTheBaseSlotWithTheMergedImage) {
     AlgoProcessData& pd = burst(6);
     registerEngine();

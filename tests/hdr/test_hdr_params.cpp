@@ -55,7 +55,8 @@ TEST(HdrMetadata, ExposureIsoSceneAndSensor) {
                              "getHDRAlgoMetaData preview_iso:800", "getHDRAlgoMetaData preview_isp_dgain:1.500000",
                              "getHDRAlgoMetaData aiSceneID 61 3 0",
                              "getHDRAlgoMetaData aiSceneConfidenceLevel 0.950000 0.200000 0.000000",
-                             "getHDRAlgoMetaData position:3", "getHDRAlgoMetaData faceLumaRatio is null"})
+                             "getHDRAlgoMetaData position:3", "getHDRAlgoMetaData faceLumaRatio is null",
+                             "getHDRAlgoMetaData, SensorName:IMX_TEST, cameraId:1"})
         EXPECT_EQ(log.at("INFO", line), 1u) << line;
     EXPECT_EQ(p.iso, 1200);  // sensitivity 800 raised by a boost of 150
     EXPECT_FLOAT_EQ(p.ispDgain, 1.5f);
