@@ -326,8 +326,11 @@ TEST_F(AdapterV1, InitEdges) {
               log.take());
     EXPECT_EQ(0, algo.uninitAlog(nullptr));
     const int closesBefore = productCloses();
+    log.take();
     EXPECT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
     EXPECT_EQ(1, productCloses() - closesBefore);  // the library held before is closed
+    EXPECT_TRUE(AdapterLog::hasLine(
+        log.take(), "algo: gainV1 closes the library it held before loading /odm/lib64/libdiz_standin_algo_v1.so"));
     EXPECT_NE(nullptr, algo.mLibHandle);
 
     // Unloaded while a handle is held: the library is closed, the table kept for the release.

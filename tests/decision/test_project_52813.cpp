@@ -393,10 +393,13 @@ TEST_F(Project52813Test, WaitsOnStagesTheSceneLacksAreMet) {
 
 namespace {
 
-// The night and rear bokeh builders log the count they hand back once, as "total pipelineNum",
-// after their removals.
+// The rear normal, night and rear bokeh builders log the count they hand back once, as
+// "total pipelineNum", after their removals; the serial path right after its copy.
 TEST_F(Project52813Test, BuildersLogTheTotalCountOnce) {
     const RearCase cases[] = {
+        {{}, kRear, 3},
+        {{DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY}, kRear},
+        {{}, kRear},
         {{DIZ_ALGO_TURBO_HDR}, kFrontNight},
         {{DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY}, kFrontNight},
         {{}, kFrontNight},

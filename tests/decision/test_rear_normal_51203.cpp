@@ -117,6 +117,8 @@ TEST_F(Rear51203Test, SerialAndBurstPaths) {
     EXPECT_EQ(serial->stages.names(), (Names{"serialinit", "serialprocess", "serialuninit"}));
     EXPECT_EQ(serial->stages.records[1].dataDependency.data[0].count, 2);
     EXPECT_FALSE(serial->logged("update pipeline error !"));
+    EXPECT_EQ(linesAt(serial->lines, "INFO", "algo pipelineNum: 3"), 1u);
+    EXPECT_EQ(linesAt(serial->lines, "INFO", "total pipelineNum: 3"), 1u);
 
     // Burst: only the common tail; postprocess waits for the mask stage the list does not hold.
     auto burst = runRear(*decision, {{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_ROTATE_MIRROR}, 0, 3, true});

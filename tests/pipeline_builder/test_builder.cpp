@@ -131,6 +131,12 @@ TEST_F(BuilderTest, RecordsBecomeHostStagesWithTheFittingHdr) {
         EXPECT_TRUE(has(ls, "capmode: 0, mProcPipelineV.size(): 3"));
         EXPECT_TRUE(hasPrefix(ls, "[Parallel PipelineInfo] [2: 3] { 'pipelineName': 'C'"));
         EXPECT_TRUE(has(ls, "X"));
+        // The listing's last stage and its closing line, then the builder's own exit line.
+        ASSERT_GE(ls.size(), 3u);
+        EXPECT_EQ(ls[ls.size() - 3].msg.rfind("[Parallel PipelineInfo] [2: 3] ", 0), 0u) << ls[ls.size() - 3].msg;
+        EXPECT_EQ(ls[ls.size() - 2].msg, "X");
+        EXPECT_EQ(ls.back().msg, "X");
+        EXPECT_EQ(ls.back().priority, ANDROID_LOG_INFO);
     }
 }
 
@@ -412,6 +418,10 @@ TEST_F(BuilderTest, CheckRunsOnlyWhenSwitchedOn) {
         if (c.verdict != nullptr) EXPECT_TRUE(has(ls, c.verdict));
         EXPECT_FALSE(hasPrefix(ls, "B's pipeline dependency missing"));
         if (c.frames != 0) EXPECT_TRUE(has(ls, "B checkPipelineDataDependency no pass", ANDROID_LOG_ERROR));
+        // The exit line comes after the verdict.
+        ASSERT_FALSE(ls.empty());
+        EXPECT_EQ(ls.back().msg, "X");
+        EXPECT_EQ(ls.back().priority, ANDROID_LOG_INFO);
     }
     g_PropEnableFlag = savedFlag;
     dizandroid::setProperty("vendor.camera.pipeline.checkPipelineSwitch", "");

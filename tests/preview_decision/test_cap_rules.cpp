@@ -1161,6 +1161,44 @@ TEST_F(CapRules, SatNightZoomDecisionClearsBothOutputs) {
     EXPECT_EQ(tr().zoomFeature, 0);
 }
 
+// The SAT night rule: the tripod or the night plan, then the sensor mask of the type it ends in.
+// The tripod plan's type 9 forces pipeline 1's sensor; the night capture's type 31 takes the
+// frame's mask.
+TEST_F(CapRules, SatNightPlanThenSensorMask) {
+    struct Row {
+        const char* what;
+        int tripod, captureMode;
+        Expect want;
+        int mask[3];
+        const char* level;
+        const char* line;
+    } const rows[] = {
+        {"tripod plan", 1, 0, {15, 9, 7}, {0, 1, 0}, "DEBUG", "Force sensorMask is 0 1 0"},
+        {"night capture mode", 0, 17, {29, 31, 19}, {1, 0, 1}, "INFO", "Normal sensorMask is 1 0 1"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        resetDizPreviewStatics();
+        md.inputParam.tripodEnable = r.tripod;
+        md.inputParam.captureMode = r.captureMode;
+        gDizPd.parse.sFwkLuxIdx = 401;
+        pm().pipeline = 1;
+        pm().sensorMask[0] = 1;
+        pm().sensorMask[2] = 1;
+        for (int& m : md.finalResult.outSensorMask) m = 0;
+        DizCapModeSatNight rule;
+        log->take();
+        rule.capModeConfigDecision(md);
+        EXPECT_EQ(scene(), r.want.scene);
+        EXPECT_EQ(type(), r.want.type);
+        EXPECT_EQ(bracket(), r.want.bracket);
+        EXPECT_EQ(std::vector<int>(md.finalResult.outSensorMask, md.finalResult.outSensorMask + 3),
+                  std::vector<int>(r.mask, r.mask + 3));
+        EXPECT_EQ(linesAt(log->take(), r.level, r.line), 1u);
+    }
+}
+
 TEST_F(CapRules, BokehSatAndFront) {
     // Multi-frame bokeh above lux 130, from DRC 151 on, or in operation mode 32784.
     struct SwmfRow {

@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "DIZDump.h"
+#include "DirFiles.h"
 #include "DizAlgoTraversal.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -1196,14 +1197,18 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
     rig.decision->mIsNeedDumpSimulationParameters = 1;
     std::vector<LogLine> lines;
+    std::vector<std::string> openBefore, openAfter;
     {
         LogMasksOn masks;
         LogCapture cap;
+        openBefore = testutil::dirFiles("/proc/self/fd");
         rig.frame(hdrScene(-12.0f, 1.5f));
         rig.frame(defaultScene().text("com.tavro.SensorName", "OV64B"));
+        openAfter = testutil::dirFiles("/proc/self/fd");
         lines = cap.take();
     }
     rig.decision->mIsNeedDumpSimulationParameters = 0;
+    EXPECT_EQ(openAfter, openBefore);  // each dump file is closed
     const std::vector<int> numbers = listed();
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(numbers[0], 0);  // no other test of this process dumps: its first dump
