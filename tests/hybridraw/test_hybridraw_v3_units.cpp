@@ -782,6 +782,9 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                  {"pOutputBuffer:(nil), pOutputRawImage:(nil) fusionImage:(nil)", 1}})
             s.note(text + (s.logged(text) == static_cast<size_t>(times) ? " as often as expected"
                                                                          : " x" + std::to_string(s.logged(text))));
+        // Each initialisation first names the object it found: twice an object, once none.
+        s.note("init object lines " + std::to_string(s.logged("gHybridRawObj:0x", ANDROID_LOG_INFO)) + " " +
+               std::to_string(s.loggedLine("gHybridRawObj:(nil)", ANDROID_LOG_INFO)));
     });
     std::vector<std::string> want = {"first 0", "second -1 kept 1", "vrms 1 450", "info 1000",
                                      "info without object 1000 800", "check without request -1 none",
@@ -797,6 +800,7 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                              "hybridrawProcessReleaseAllBuffer E", "gHybridRawObj is not null 0x",
                              "pOutputBuffer:(nil), pOutputRawImage:(nil) fusionImage:(nil)"})
         want.push_back(std::string(text) + " as often as expected");
+    want.push_back("init object lines 2 1");
     EXPECT_EQ(lines, want);
     Fixture bypass = staged();
     bypass.propEnable = true;

@@ -199,10 +199,11 @@ TEST(MaskToneTest, FirstGenerationMapsTheMaximumToFullScale) {
     toneTune(zeros.data(), &t);
     EXPECT_EQ(zeros, std::vector<uint16_t>(4, 0));
     // 8-bit samples of a padded 3 x 2 mask: full scale 255, mean 125, trunc(f(v / 255) x 255 / f(250 / 255)).
-    std::vector<uint8_t> small = {0, 50, 100, 77, 150, 200, 250, 77};
+    // The row after the mask is neither measured nor mapped.
+    std::vector<uint8_t> small = {0, 50, 100, 77, 150, 200, 250, 77, 50, 100, 150, 77};
     ToneTune t8{3, 2, 4, 8, 8, 0.1f, 0.6f, false};
     EXPECT_FLOAT_EQ(toneTune(small.data(), &t8), 250.0f / 1023.0f);
-    EXPECT_EQ(small, (std::vector<uint8_t>{0, 53, 85, 77, 119, 160, 255, 77}));
+    EXPECT_EQ(small, (std::vector<uint8_t>{0, 53, 85, 77, 119, 160, 255, 77, 50, 100, 150, 77}));
     // No table or no mask: 0, the mask unchanged.
     std::vector<uint16_t> kept = {0, 200, 400, 1023};
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,8 @@ TEST_F(PfV2Test, DumpsOfOnePortraitCall) {
     ASSERT_EQ(has("_128x96_idx_0_pfMask"), 1);
     for (const std::string& n : names)
         if (n.find("pfMask") != std::string::npos) {
+            // The host's time text sits between "IMG" and the size.
+            EXPECT_TRUE(std::regex_match(n, std::regex("IMG[0-9]{8}_[0-9]{6}_[0-9]{3}_128x96_idx_0_pfMask"))) << n;
             struct stat st {};
             ASSERT_EQ(::stat((dizfs::devicePath(android::DIZDump::getDumpPath()) + n).c_str(), &st), 0);
             EXPECT_EQ(st.st_size, kW * kH);

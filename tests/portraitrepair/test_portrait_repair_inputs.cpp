@@ -272,6 +272,8 @@ TEST_F(PortraitRepairTest, FacesOfEachSourceMappedIntoTheImage) {
           {"", "visual zoomRatio: 1.000000, realTeleRatio = 0.500000, isMTKPlatform = 0"},
           {"", "[face 0], dimension w-h: 4000x3000, num: 1, orient: 0, left: 40, top: 80, right: 160, bottom: 240"},
           {"ERROR", "ANDROID_STATISTICS_FACE_RECTANGLES is null"}}},
+        {"preview rectangle past the count", {platformFaces({{10, 20, 30, 40}, {50, 60, 70, 80}}, 1000, 750, 1)},
+         {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{40, 80, 160, 240}, {0, 0, 0, 0}}},
         {"preview by the larger ratio", {platformFaces({{10, 20, 30, 40}}, 1000, 1000, 1)},
          {{"com.tavro.portraitRepair.usePreviewFaceEnable", "1"}}, {}, 1, 1, {{40, 80, 160, 240}}},
         {"preview x1", {platformFaces({{10, 20, 30, 40}}, 0, 750, 1), androidRects({{0, 0, 9, 9}})},

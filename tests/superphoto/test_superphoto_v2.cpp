@@ -14,6 +14,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "DIZMemTrace.h"
 #include "ImageRecordCheck.h"
 #include "SuperphotoV2Test.h"
 #include <cutils/properties.h>
@@ -420,6 +421,24 @@ TEST_F(SuperphotoV2, BindingAndRequestRefusals) {
     EXPECT_EQ(log_.count("superphotoRegisterV2 fail!"), 1u);
     EXPECT_EQ(android::superphotoProcessV2(&pd), -1);
     EXPECT_EQ(rectifytest::calls(kLib, "VDInitializeSuperPhotoWithCores"), 0u);
+}
+
+// Unloading gives back all the register bound: the library closed, the record and its scratch
+// freed, and the process refusing until the next register; with no record it does nothing.
+TEST_F(SuperphotoV2, UnloadReleasesTheLibraryRecord) {
+    AlgoProcessData& pd = request(2, isoEntries());
+    const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, held + 2) << "record and scratch";
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::superphotoUnloadlib(), 0);
+    EXPECT_EQ(closes(), 1u);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, held);
+    log_.clear();
+    EXPECT_EQ(android::superphotoProcessV2(&pd), -1);
+    EXPECT_EQ(log_.count("g_diz_superphoto_lib:(nil);param is NULL return"), 1u);
+    EXPECT_EQ(android::superphotoUnloadlib(), 0);
+    EXPECT_EQ(closes(), 1u);
 }
 
 // Each required entry missing: its own line, -1, and the library is not used.

@@ -177,6 +177,38 @@ TEST_F(UpcTest, FailuresAndRefusals) {
     EXPECT_EQ(android::upcPhotoProcess(request.get()), 22);
 }
 
+// Unregistering destroys the engine only when its init succeeded (a second register re-inits
+// without a destroy in between), then closes the library and gives the record back.
+TEST_F(UpcTest, UnregisterDestroysOnlyAnInitialisedEngine) {
+    const struct {
+        const char* name;
+        const char* control;  // nullptr: the library's own answers
+        int registers;
+        int status;
+        size_t destroys;
+    } cases[] = {
+        {"ready", nullptr, 1, 0, 1},
+        {"ready, registered again", nullptr, 2, 0, 1},
+        {"init failed: loaded", R"({"fail_init": -3})", 1, -3, 0},
+    };
+    burst(1);
+    const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.control != nullptr) root->writeControl(kLib, c.control);
+        standin_journal_clear(kLib);
+        for (int i = 0; i < c.registers; ++i) EXPECT_EQ(android::upcPhotoRegister(request.get()), c.status);
+        root->removeControl(kLib);
+        EXPECT_EQ(standintest::journalCount(kLib, "UPCEnhanceDestroy()"), 0u);
+        android::upcPhotoUnregister(request.get());
+        EXPECT_EQ(standintest::journalCount(kLib, "UPCEnhanceDestroy()"), c.destroys);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
+        android::upcPhotoUnregister(request.get());
+        EXPECT_EQ(standintest::journalCount(kLib, "UPCEnhanceDestroy()"), c.destroys) << "nothing left to destroy";
+        EXPECT_EQ(android::upcPhotoProcess(request.get()), 22);
+    }
+}
+
 TEST_F(UpcTest, TuningValuesOutliveTheRegistration) {
     burst(1);
     DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.diz.params.upc": [0.6, 0.6, 0.8, 0.2]}})");
