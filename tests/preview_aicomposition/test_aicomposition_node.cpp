@@ -381,6 +381,16 @@ TEST_F(AiCompositionNode, WatchingReportsAnAbsenceAfterFifteenFrames) {
     EXPECT_EQ(run(edge), "(none)");
 }
 
+// A new node that never saw a subject counts the absence from frame 0.
+TEST_F(AiCompositionNode, WatchingWithoutAnySubjectCountsFromFrameZero) {
+    ASSERT_NE(start(), nullptr);
+    for (int i = 3; i <= 16; ++i) {
+        Frame f(i);
+        f.open().state(1).orientation(0);
+        EXPECT_EQ(run(f), i >= 15 ? "-1,-1,-1,-1" : "(none)") << i;
+    }
+}
+
 TEST_F(AiCompositionNode, AMissingSubjectIsHeldForSevenFrames) {
     ASSERT_NE(start(), nullptr);
     Frame seen(1);

@@ -358,6 +358,22 @@ TEST_F(AsdFixture, SensorNamesAreCappedAndBounded) {
     node->parseJsonParams(&f->data);
     EXPECT_STREQ(android::asdFileStatics().sensorNames[0], "imx766");
     EXPECT_STREQ(android::asdFileStatics().sensorNames[1], "");
+    // A host slot filled to its end without a terminator keeps 127 characters: the name stays
+    // terminated and its line does not run into the next name.
+    std::vector<int32_t> words(1 + 32 * ASDFileStatics::kNameSize / 4, 0);
+    words[0] = 2;
+    char* slots = reinterpret_cast<char*>(words.data() + 1);
+    std::memset(slots, 'A', ASDFileStatics::kNameSize);
+    std::memcpy(slots + ASDFileStatics::kNameSize, "imx766", 6);
+    DIZJsonParser::setJsonRawWords("com.tavro.diz.params.asd.vdlibneed.sensorname", words);
+    log.take();
+    node->parseJsonParams(&f->data);
+    const std::string full(ASDFileStatics::kNameSize - 1, 'A');
+    EXPECT_EQ(std::string(android::asdFileStatics().sensorNames[0]), full);
+    EXPECT_STREQ(android::asdFileStatics().sensorNames[1], "imx766");
+    const auto named = log.take();
+    EXPECT_EQ(linesAt(named, "DEBUG", "sensorname: " + full), 1u);
+    EXPECT_EQ(linesAt(named, "DEBUG", "sensorname: imx766"), 1u);
 }
 
 TEST_F(AsdFixture, EnableByCaptureModeAndSceneSwitches) {

@@ -142,7 +142,8 @@ TEST_F(AsdFixture, AnalysedFrameLines) {
         f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{123.5f});
         f->setTag(0, "com.tavro.aec.faceLumaRatio", std::vector<float>{0.25f});
         f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
-        if (gyro) f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, -0.3f, 0.2f});
+        // The largest magnitude on z, below zero.
+        if (gyro) f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, 0.2f, -0.3f});
         return f;
     };
     auto f0 = prepared(0, false);

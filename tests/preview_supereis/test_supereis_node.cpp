@@ -915,14 +915,14 @@ TEST_F(SuperEis, FramesBeforeTheNodeIsReadyAreRefused) {
         auto* node = open(c.node, 0);
         ASSERT_NE(node, nullptr);
         ASSERT_FALSE(node->ready());
-        EXPECT_EQ(node->doInit(nullptr), -22);
         LogCapture log;
+        EXPECT_EQ(node->doInit(nullptr), -22);
         EXPECT_EQ(node->doProcess(nullptr), -22);
         PreviewTestFrame& f = frame(1, 9);
         EXPECT_EQ(node->doProcess(&f.data), -22);
         EXPECT_EQ(pipeline.deliveries(&f.data), c.delivered ? 1 : 0);
         EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
-                  (std::vector<std::string>{"input param is NULL", c.line}));
+                  (std::vector<std::string>{"input param is NULL", "input param is NULL", c.line}));
         EXPECT_FALSE(node->ready());
         EXPECT_EQ(node->processedFrames(), 0u);
         // The 50 ms pause after the engine's destroy is taken whatever was set up.
@@ -1953,9 +1953,12 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(stream.node->doProcess(&frame(1, 0).data), -22);
     ASSERT_TRUE(becomesReady(node));
-    // An absent "quick_video_eis" records the request (the frame passes the node) ...
+    // An absent "quick_video_eis" records the request (the frame passes the node); no ramp has
+    // finished yet, so nothing is reset ...
+    const size_t initialResets = count(kEis, "reset()");
     PreviewTestFrame& request = frame(2, 0);
     run(request);
+    EXPECT_EQ(count(kEis, "reset()"), initialResets);
     // ... and "quick_video_eis" 1 ramps the crop from 1.0 to the configured (1.2, 1.1) in ten eased steps.
     std::vector<camera_metadata*> metas;
     LogCapture ramp;
