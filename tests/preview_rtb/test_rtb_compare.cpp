@@ -174,6 +174,12 @@ TEST(RtbCompare, LuxRatioThresholdByMasterBrightness) {
             EXPECT_EQ(cmp.yuvCmp(&master.view, &slave.view, c.coveredLuxThresh), s.result);
         }
     }
+    // A node that never ran its init compares with its own 1.5: the smoothed 2.0 passes it.
+    android::APSRTBNode node;
+    Plane master(100, 0, 40), slave(100, 0, 40);
+    master.view.height = slave.view.height = 30;
+    node.m_compare.setLux(200.0f, 1000.0f);
+    EXPECT_EQ(node.yuvCmp(&master.view, &slave.view), 1);
 }
 
 // Each bound of entering and staying, met exactly: entering needs more than the bound, staying

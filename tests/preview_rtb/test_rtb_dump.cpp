@@ -89,6 +89,10 @@ TEST_F(RtbDump, TheAnimationSwitchDumpsFramesOfAZoomChange) {
         APSRTBNode* node = make();
         RtbFrame init(0);
         ASSERT_EQ(node->doInit(&init.data), 0);
+        // A first frame without its input metadata record reads no crop: no zoom change yet.
+        RtbFrame unread(30);
+        unread.setTagBytes(0, "com.tavro.InputMetadataBokehDIZ", &unread.meta, 16);
+        EXPECT_EQ(node->doProcess(&unread.data), 0);
         RtbFrame zoomed(31);
         zoomed.setTag(0, "com.tavro.bokeh.crop.size", std::vector<int32_t>{0, 0, 30, 20, 0, 0, 32, 22, zoomWord});
         zoomed.setParam("zoom_ratio", "1.0");
@@ -100,6 +104,7 @@ TEST_F(RtbDump, TheAnimationSwitchDumpsFramesOfAZoomChange) {
         for (const char* image : {"RTB_master", "RTB_slave", "RTB_output"}) {
             EXPECT_EQ(rtbDumpIndexes(31, image), on ? std::vector<int>{0} : std::vector<int>{}) << image;
             EXPECT_EQ(rtbDumpIndexes(32, image), std::vector<int>{}) << image;
+            EXPECT_EQ(rtbDumpIndexes(30, image), std::vector<int>{}) << image;
         }
         size_t texts = 0;
         for (const std::string& n : rtbDumpFiles("IMG")) {

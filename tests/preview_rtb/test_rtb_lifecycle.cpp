@@ -238,6 +238,7 @@ TEST_F(RtbLifecycle, InitStepFailuresLeaveTheNodeUninitialisedAndReleaseTheInsta
         {R"({"status": {"rtbSetCalibData": 4}})", nullptr, true, -1, "algo set calibration failed, rc = 4", 0, true},
         {R"({"init_no_handle": 1})", nullptr, true, 0, "algo init failed, m_algoHandle: (nil), rc = 0"},
         {R"({"status": {"rtbSetInputRotation": 7}})", nullptr, true, 0, "rtbSetInputRotation failed, rc = 7", 1, true},
+        {R"({"status": {"rtbSetInputRotation": 1}})", nullptr, true, 0, "rtbSetInputRotation failed, rc = 1", 1, true},
     };
     for (const Case& c : cases) {
         root->writeControl(kRtbLib, c.control);

@@ -669,7 +669,7 @@ TEST_F(RtbMeta, CameraImageInformationRows) {
         RtbFrame frame(0);
         if (c.mode != nullptr) frame.setParam("operation_mode", c.mode);
         messages();
-        node->getCameraImageInfo(&frame.data);
+        EXPECT_EQ(node->getCameraImageInfo(&frame.data), 0) << c.name;
         const auto lines = messages();
         for (const char* l : {"slave uses full crop size", "sensorCropWidth = 18 sensorCropWidth = 19"})
             EXPECT_EQ(has(lines, l), c.line != nullptr && std::string(c.line) == l) << c.name << ": " << l;

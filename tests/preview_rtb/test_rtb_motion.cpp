@@ -92,6 +92,8 @@ TEST_F(RtbMotion, NearestSamplesAndCoefficientsGoToTheLibrary) {
             for (const char* l : {"gyro [0]x: 0.000000, y: 0.000000, z:0.000000, ts: 100",
                                   "gyro [1]x: 1.000000, y: 2.000000, z:3.000000, ts: 200",
                                   "gyro [2]x: 2.000000, y: 4.000000, z:6.000000, ts: 300",
+                                  "OIS [0]x: 100, y: 65535, ts: 100", "OIS [1]x: 32769, y: 32768, ts: 200",
+                                  "OIS [2]x: 7, y: 8, ts: 300", "OIS [0]x: 5, y: 6, ts: 240",
                                   "master: 1, hal coeff: -0.086896, 0.086896, 1544.000000",
                                   "slave: 1, hal coeff: -0.086896, 0.086896, 1544.000000"})
                 EXPECT_TRUE(has(lines, l)) << l;

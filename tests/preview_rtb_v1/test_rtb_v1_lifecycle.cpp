@@ -193,6 +193,14 @@ TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
         std::vector<std::string> lines;
         for (const LogLine& l : raw) lines.push_back(NodeLogSwitch::message(l.text));
         EXPECT_TRUE(has(NodeLogSwitch::messages(raw, c.level, "ALGO_RTB"), c.line));
+        if (v.empty()) {
+            // The missing file is named, and the loader's own message follows.
+            const std::string head = "dlopen /odm/lib64/libarcsoft_dualcam_bokeh_api.so failed!!! dlerror:";
+            size_t named = 0;
+            for (const std::string& l : NodeLogSwitch::messages(raw, "ERROR", "ALGO_RTB"))
+                if (l.rfind(head, 0) == 0 && l.size() > head.size()) ++named;
+            EXPECT_EQ(named, 1u);
+        }
         if (c.rc != 0 && std::string(c.line).rfind("loadlibrary:", 0) == 0) {
             // A required entry ends the binding: nothing is looked up after it.
             std::string last;

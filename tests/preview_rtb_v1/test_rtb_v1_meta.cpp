@@ -134,9 +134,15 @@ TEST_F(RtbV1Meta, RolesOfTheFirstTwoInputs) {
         for (size_t i = 0; i < c.roles.size(); ++i) frame.data.inputImages[i].role = c.roles[i];
         messages();
         read(node, frame);
+        const auto lines = messages();
         const std::string line =
             "inputImages masterIndex: " + std::to_string(c.master) + ", slaveIndex: " + std::to_string(c.slave);
-        EXPECT_TRUE(has(messages(), line)) << line;
+        EXPECT_TRUE(has(lines, line)) << line;
+        // One role line for each of the first two inputs only.
+        for (size_t i = 0; i < c.roles.size(); ++i) {
+            const std::string role = "inputImages[" + std::to_string(i) + "].role: " + std::to_string(c.roles[i]);
+            EXPECT_EQ(has(lines, role), i < 2) << role;
+        }
         EXPECT_EQ(node->m_masterIndex, c.master) << c.roles[0] << "," << c.roles[1];
         EXPECT_EQ(node->m_slaveIndex, c.slave) << c.roles[0] << "," << c.roles[1];
     }

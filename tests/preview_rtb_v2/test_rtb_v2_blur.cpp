@@ -1,6 +1,9 @@
 // The generation-2 node's blur intensity and f-number from the application's level, the tuning
 // slope and intercept, and the face-width and distance tables.
+#include <array>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "RtbV2Fixture.h"
 
@@ -91,6 +94,34 @@ TEST_F(RtbV2Blur, TheFNumberOfEachBlurLevel) {
         node.getFnum(level + 1);  // none of the levels follows another
         EXPECT_FLOAT_EQ(node.m_paramsV2.fNumber, fnum) << level + 1;
     }
+}
+
+// A blur table from its two scene rows of (compared value : intensity) pairs: row 0 compares the
+// face width, row 1 the distance; the other word of a triple and rows 2 to 12 are 0.
+std::vector<int32_t> blurTable(const std::array<std::pair<int32_t, int32_t>, 9>& widths,
+                               const std::array<std::pair<int32_t, int32_t>, 9>& distances) {
+    std::vector<int32_t> t(13 * 28, 0);
+    t[28] = 1;
+    for (size_t k = 0; k < 9; ++k) {
+        t[1 + 3 * k] = widths[k].first;
+        t[3 + 3 * k] = widths[k].second;
+        t[28 + 2 + 3 * k] = distances[k].first;
+        t[28 + 3 + 3 * k] = distances[k].second;
+    }
+    return t;
+}
+
+TEST_F(RtbV2Blur, TheDefaultAndTheTunableTableAtLoad) {
+    const std::vector<int32_t> defaults =
+        blurTable({{{175, 100}, {145, 95}, {110, 90}, {100, 78}, {70, 75}, {50, 74}, {30, 73}, {10, 72}, {0, 70}}},
+                  {{{40, 120}, {60, 110}, {80, 98}, {100, 96}, {120, 90}, {160, 85}, {240, 85}, {300, 80}, {500, 80}}});
+    const std::vector<int32_t> tunable =
+        blurTable({{{150, 80}, {100, 60}, {100, 60}, {68, 40}, {50, 40}, {40, 40}, {30, 40}, {20, 40}, {0, 40}}},
+                  {{{40, 70}, {60, 70}, {120, 50}, {120, 50}, {150, 50}, {180, 50}, {210, 50}, {250, 50}, {300, 50}}});
+    const int32_t* d = &android::rtbDefaultBlurTable()[0][0];
+    EXPECT_EQ(std::vector<int32_t>(d, d + 13 * 28), defaults);
+    const int32_t* t = &android::g_rtbV2BlurTable[0][0];
+    EXPECT_EQ(std::vector<int32_t>(t, t + 13 * 28), tunable);
 }
 
 TEST_F(RtbV2Blur, ATuningArrayOverwritesTheFrontOfTheSharedTable) {

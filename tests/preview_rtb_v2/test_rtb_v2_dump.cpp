@@ -98,6 +98,18 @@ TEST_F(RtbV2Dump, ParameterTextOfAFrame) {
     EXPECT_TRUE(has(lines, "dump APSRTBNodeV2 output:" + android::DIZDump::getDumpPath() + files[0]));
     EXPECT_TRUE(has(lines, "dumped file: " + android::DIZDump::getDumpPath() + files[0] +
                                " size: " + std::to_string(want.size())));
+    // The crop line gives the master's crop, width then height.
+    removeRtbDumps("IMG");
+    node->m_paramsV2.cameraImageInfo[0].sensorCropWidth = 300;
+    node->m_paramsV2.cameraImageInfo[0].sensorCropHeight = 200;
+    node->m_paramsV2.cameraImageInfo[1].sensorCropWidth = 320;
+    node->m_paramsV2.cameraImageInfo[1].sensorCropHeight = 220;
+    node->dumpPreviewParamTxt(&frame.data);
+    const auto again = rtbDumpFiles("IMG");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(fileText(rtbDumpFolder() + again[0]).find("--Crop info\n  image_metadata_t:cropsize[0 0 300 200]\n"),
+              std::string::npos);
+    messages();
     // Without a folder to write in: no text, no line, and 0.
     const std::string folder = rtbDumpFolder(), moved = folder.substr(0, folder.size() - 1) + ".away";
     ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
