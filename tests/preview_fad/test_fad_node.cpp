@@ -1281,6 +1281,7 @@ TEST_F(FadNode, SetUpTimingsAreElapsedMilliseconds) {
     start(*f0);
     waitReady(*f0);
     const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "X (Spend: 0 ms)"), 1u);  // the library's binding
     EXPECT_EQ(linesAt(lines, "ERROR", "Create front camera tracker spends 0 ms"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "Create attribute detector spends 0 ms"), 1u);
 }
