@@ -128,13 +128,15 @@ protected:
         }
     }
     // faces < 0: no platform record; level < 0: no level tag; faceInfo: a face attribute record
-    // with one face.
+    // with one face; chromaStride: the chroma rows' stride (0: the luma stride).
     static std::unique_ptr<PreviewTestFrame> frame(int index, int cameraId, int level, int faces, bool faceInfo = false,
-                                                   uint32_t format = DIZ_FMT_NV21) {
+                                                   uint32_t format = DIZ_FMT_NV21, uint32_t chromaStride = 0) {
         auto f = std::make_unique<PreviewTestFrame>(index);
         f->data.cameraId = cameraId;
         f->data.identity = 1000 * (index + 1);
-        f->addInput(format, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);  // padded rows
+        DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(format, 32, 16, 48);  // padded rows
+        spec.chromaRowStride = chromaStride;
+        f->addInput(spec, 0, [](int, int) { return uint8_t(80); });
         if (faces >= 0) {
             auto r = std::make_unique<PlatformFaceROIInfo>();
             r->ROICount = uint32_t(faces);

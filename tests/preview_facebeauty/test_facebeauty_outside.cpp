@@ -114,6 +114,17 @@ TEST_F(FaceBeautyNode, OutsideAppSetIsReadFromTheParameterFile) {
     EXPECT_EQ(calls("faces 1 soften 24 ").size(), 1u) << NodeTestRoot::journal(kPfb).back();
 }
 
+// A text without "isOpen" leaves the node open: its frames go to the library.
+TEST_F(FaceBeautyNode, OutsideAppTextWithoutTheOpenFlagLeavesTheNodeOpen) {
+    const std::string text = R"({"fbParam": "50,0,0,0,0,0,0,0,40"})";
+    ASSERT_NE(start(1, text), nullptr);
+    auto f = frame(1, 1, 0, 1);
+    f->setParam("diz_facebeauty_params", text);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(calls("tz_pfb_process(").size(), 1u);
+    EXPECT_EQ(calls("faces 1 soften 48 ").size(), 1u) << NodeTestRoot::journal(kPfb).back();
+}
+
 // The buffer's data space is published for input entries of kind 0, 2 and 3, only with the
 // switch on and only when it differs from the frame's parameter.
 TEST_F(FaceBeautyNode, OutsideAppDataSpaceByEntryKindAndSwitch) {

@@ -481,24 +481,33 @@ TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
         uint32_t format;
         int cameraId;
         const char* process;
+        int imageType;
     } const cases[] = {
-        {false, DIZ_FMT_NV21, 1, "process type 1 32x16"},
-        {false, DIZ_FMT_YCBCR_420_888, 1, "process type 0 32x16"},
-        {true, DIZ_FMT_NV21, 1, "process type 1 32x16"},
-        {true, DIZ_FMT_YCBCR_420_888, 1, "process type 0 32x16"},
-        {true, DIZ_FMT_NV21, 0, "process type 1 32x16 faces 0"},  // rear: no faces are read, rectangle mode
+        {false, DIZ_FMT_NV21, 1, "process type 1 32x16", 1},
+        {false, DIZ_FMT_YCBCR_420_888, 1, "process type 0 32x16", 0},
+        {true, DIZ_FMT_NV21, 1, "process type 1 32x16", 1},
+        {true, DIZ_FMT_YCBCR_420_888, 1, "process type 0 32x16", 0},
+        {true, DIZ_FMT_NV21, 0, "process type 1 32x16 faces 0", 1},  // rear: no faces are read, rectangle mode
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.outsideApp) + " " + std::to_string(c.format) + " " + std::to_string(c.cameraId));
         standin_journal_clear(kPfb);
         ASSERT_NE(start(c.cameraId, c.outsideApp ? outside : ""), nullptr);
-        auto f = frame(1, c.cameraId, 50, 1, true, c.format);
+        // Chroma rows wider than the luma rows: the image's stride is the luma plane's.
+        auto f = frame(1, c.cameraId, 50, 1, true, c.format, 64);
         if (c.outsideApp) f->setParam("diz_facebeauty_params", outside);
         log.take();
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         EXPECT_EQ(calls(c.process).size(), 1u) << NodeTestRoot::journal(kPfb).back();
         EXPECT_EQ(calls(" fd yes").size(), 1u);  // the buffer's descriptor goes with the image
-        EXPECT_EQ(logged(log.take(), "INFO", "back camera"), c.outsideApp && c.cameraId == 0 ? 1u : 0u);
+        const std::vector<LogLine> lines = log.take();
+        const std::string scanline = std::to_string(scanlineOf(f->data.inputImages[0].imageBuffer));
+        EXPECT_EQ(loggedAround(lines, "DEBUG",
+                               "imageType: " + std::to_string(c.imageType) +
+                                   ", width: 32, height: 16,stride: 48, scanline: " + scanline + ", yBuffer: ",
+                               ""),
+                  1u);
+        EXPECT_EQ(logged(lines, "INFO", "back camera"), c.outsideApp && c.cameraId == 0 ? 1u : 0u);
         if (c.outsideApp && c.cameraId == 0) {
             const std::string last = calls(c.process).back();
             EXPECT_NE(last.find(" lut 0 rect 1 "), std::string::npos) << last;

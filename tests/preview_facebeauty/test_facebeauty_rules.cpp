@@ -267,6 +267,7 @@ TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
         int custom;
         int adjustedSoften, adjustedWhiten;  // before the feature mask applies them
         int soften, sharp, whiten, lut;
+        float whitenScale = 1.0f;
     } const cases[] = {
         {1, 0x50, 0, 60, 60, 30, 60, 10, 30, 0},    // female: ratios 1
         {1, 0x50, 100, 60, 30, 24, 30, 10, 24, 0},  // male: soften 0.5, whiten 0.8
@@ -275,11 +276,13 @@ TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
         {1, 0, 0, 60, 60, 30, -1, -1, -1, -1},
         {1, 0x50, 0, 100, 100, 30, 100, 10, 30, 0},  // the built-in curves are the identity up to their end
         {2, 0x50, 0, 60, 30, 15, 30, 10, 15, 0},     // region ratios 0.5 after the curves
+        {1, 0x50, 0, 60, 60, 15, 60, 10, 15, 0, 0.5f},  // the whiten scale before the curve
     };
     NodeLogSwitch logSwitch;
     LogCapture log;
     for (const Case& c : cases) {
         set.featureFlag.value = c.mask;
+        set.inputFbParamScale[8] = c.whitenScale;
         auto m = meta(c.region, c.gender, c.custom);
         m->versionId = 12;
         m->colorTemperature = 4800;

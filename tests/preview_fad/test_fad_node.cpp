@@ -32,6 +32,7 @@
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "fad/APSFADNode.h"
+#include "fad/APSFADShared.h"
 #include "ThreadFault.h"
 #include "NodeStream.h"
 
@@ -564,6 +565,48 @@ TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
         EXPECT_GE(passes, 1u);
         stop();
     }
+}
+
+// The frame path copies the attribute results while it holds the hand-off lock: a face line
+// logged by that copy finds the lock taken for any other thread.
+std::atomic<int> g_faceLines{0};
+std::atomic<int> g_faceLinesUnderLock{0};
+void lockProbingLogger(const struct __android_logger_data*, const char* message) {
+    if (message == nullptr || std::strstr(message, "face[0]: smile: ") == nullptr) return;
+    ++g_faceLines;
+    std::thread([] {
+        std::mutex& m = android::fadShared().libInfo->lock;
+        if (m.try_lock())
+            m.unlock();
+        else
+            ++g_faceLinesUnderLock;
+    }).join();
+}
+
+TEST_F(FadNode, AttributeResultsAreCopiedUnderTheHandOffLock) {
+    const std::vector<Square> face = {{16, 16, 24}};
+    auto f0 = frame(0, face);
+    start(*f0);
+    waitReady(*f0);
+    waitForAttributeResults();
+    auto first = frame(1, face);  // handed to the attribute thread
+    driver->runFrame(&first->data);
+    android::FADLibInfo* info = android::fadShared().libInfo;
+    const auto passDone = [&] {
+        if (NodeTestRoot::countCalls("libcvface_api", "attributes of ") == 0) return false;
+        std::lock_guard<std::mutex> lock(info->lock);
+        return !info->frameReady;
+    };
+    for (int i = 0; i < 200 && !passDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(passDone());
+    g_faceLines = 0;
+    g_faceLinesUnderLock = 0;
+    __android_log_set_logger(&lockProbingLogger);
+    auto second = frame(2, face);  // not handed over: only the copy of the results takes the lock
+    driver->runFrame(&second->data);
+    LogCapture again;
+    EXPECT_EQ(g_faceLines.load(), 1);
+    EXPECT_EQ(g_faceLinesUnderLock.load(), 1);
 }
 
 // A tracking result of no faces is released when the library hands one back (none else is).
@@ -1281,6 +1324,7 @@ TEST_F(FadNode, SetUpTimingsAreElapsedMilliseconds) {
     start(*f0);
     waitReady(*f0);
     const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "X (Spend: 0 ms)"), 1u);  // the library's binding
     EXPECT_EQ(linesAt(lines, "ERROR", "Create front camera tracker spends 0 ms"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "Create attribute detector spends 0 ms"), 1u);
 }

@@ -1228,6 +1228,11 @@ TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     EXPECT_EQ(linesAt(lines, "ERROR", "get video encodec buffer failed"), 1u);
     // The last two interpolated frames and the source frame of the same step.
     EXPECT_EQ(linesAt(lines, "ERROR", "pParams is NULL or not running"), 2u);
+    // That source record (30) was written once, as frame 0 one step after record 29; its frame 1
+    // was not written and leaves its times.
+    constexpr int64_t kStep = 1000000000 / 240;
+    EXPECT_EQ(kept[29]->data.outputTimeStamp - kept[28]->data.outputTimeStamp, kStep);
+    EXPECT_EQ(kept[29]->data.identity, kept[29]->data.outputTimeStamp);
     EXPECT_EQ(linesAt(lines, "ERROR", "interpolation error -3"), 2u);
     EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), 31u);
     EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
