@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <tuple>
 
@@ -266,10 +267,19 @@ TEST_F(AIColorNode, NoMemoryForATable) {
     }
 }
 
+// The process's open file descriptors.
+size_t openFiles() {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n += e.path().empty() ? 0 : 1;
+    return n;
+}
+
 TEST_F(AIColorNode, ATruncatedBitmapLeavesTheTopOfTheTableZero) {
     // Header and 100 rows of pixels: file rows 100 and up are missing, table rows 0 to 411.
     writeTable("duallut_portrait.bmp", 1, 54 + 100 * 1536);
     std::vector<uint8_t> table(android::aicolor::kTableBytes, 0xEE);
+    // Every read closes its file, the one without a reading buffer too.
+    const size_t filesBefore = openFiles();
     ASSERT_EQ(APSAIColorNode::loadBitmap(table.data(), tablePath("duallut_portrait.bmp").c_str()), 0);
     EXPECT_EQ(table[411 * 1536 + 1535], 0);
     EXPECT_EQ(table[412 * 1536], aicTableByte(99 * 1536, 1));
@@ -283,6 +293,7 @@ TEST_F(AIColorNode, ATruncatedBitmapLeavesTheTopOfTheTableZero) {
     EXPECT_EQ(APSAIColorNode::loadBitmap(table.data(), tablePath("duallut_portrait.bmp").c_str()), -1);
     DIZMemTrace::clearFaults();
     EXPECT_TRUE(has(messages(), "malloc failed!!!"));
+    EXPECT_EQ(openFiles(), filesBefore);
 }
 
 TEST_F(AIColorNode, SavedBitmapsPadTheirRowsBottomUp) {
@@ -318,9 +329,11 @@ TEST_F(AIColorNode, SavedBitmapsPadTheirRowsBottomUp) {
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", "ALGO_AICOLOR"), std::vector<std::string>{"fopen failed!!!"});
     EXPECT_EQ(::access(missing.c_str(), F_OK), -1);
     // No memory for the copy: one info line, the opened file closed empty.
+    const size_t filesBefore = openFiles();
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     APSAIColorNode::saveBitmap(511, 2, pixels.data(), path);
     DIZMemTrace::clearFaults();
+    EXPECT_EQ(openFiles(), filesBefore);
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", "ALGO_AICOLOR"), std::vector<std::string>{"malloc failed!!!"});
     EXPECT_EQ(::access(path.c_str(), F_OK), 0);
     EXPECT_EQ(fileText(path), "");
@@ -398,6 +411,12 @@ TEST_F(AIColorNode, InitFrameAndUninitRunInTheirTraceSections) {
 
 TEST_F(AIColorNode, EnableDecisionAndTheResetAfterTheEffectWasOff) {
     APSAIColorNode* node = started();
+    {
+        // No input image, so no face record to find.
+        PreviewTestFrame bare(1);
+        bare.setParam("aicolor_enable", "1");
+        EXPECT_FALSE(node->getEnable(&bare.data));
+    }
     struct Step {
         const char* enable;  // nullptr: not set
         bool faces;

@@ -513,6 +513,73 @@ TEST_F(CenterStageNode, RegionsFollowTheReframedPicture) {
     }
 }
 
+// The crop of the active array that the picture shows: a picture wider than the array (by more
+// than -0.01 of aspect) keeps its width and is offset vertically, any other horizontally; faces
+// are read in pixels of that crop.
+TEST_F(CenterStageNode, PictureShapeDecidesTheCropOfTheArray) {
+    struct Case {
+        const char* what;
+        uint32_t width, height;
+        std::vector<int32_t> array;  // left, top, width, height
+        std::vector<int32_t> face;   // left, top, right, bottom
+        const char* activeLine;
+        std::vector<int32_t> rect;  // x, y, width, height
+    } const cases[] = {
+        {"wider: offset vertically", 1920, 1080, {0, 0, 4000, 3000}, {1000, 600, 1400, 1100},
+         "active rect l 0, t 0, w 4000, h 3000, offset x 0, y 375", {480, 108, 192, 240}},
+        {"square: offset horizontally", 1080, 1080, {0, 0, 4000, 3000}, {1000, 600, 1400, 1100},
+         "active rect l 0, t 0, w 4000, h 3000, offset x 500, y 0", {135, 162, 108, 135}},
+        // 0.03 against 0.04: exactly -0.01 apart, which is not above it.
+        {"narrower by exactly the margin: offset horizontally", 30, 1000, {8, 4, 40, 1000}, {21, 106, 35, 508},
+         "active rect l 8, t 4, w 40, h 1000, offset x 5, y 0", {6, 76, 10, 301}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZCenterStageNode* node = start();
+        ASSERT_NE(node, nullptr);
+        StageFrameSpec s;
+        s.width = s.outWidth = c.width;
+        s.height = s.outHeight = c.height;
+        auto f = frame(1, s);
+        f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, c.array);
+        f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, c.face);
+        log.take();
+        EXPECT_EQ(run(*f).status, 0);
+        const auto lines = messages();
+        EXPECT_TRUE(has(lines, c.activeLine)) << c.activeLine;
+        const android::CenterStageMappingState& m = node->mappingState();
+        ASSERT_EQ(m.faceCount, 1);
+        EXPECT_EQ((std::vector<int32_t>{m.faces[0].x, m.faces[0].y, m.faces[0].width, m.faces[0].height}), c.rect);
+        stream.stop();
+    }
+}
+
+// The library's matrix is written into its entry and logged in row order, all nine values.
+TEST_F(CenterStageNode, LibraryMatrixIsWrittenAndLoggedInOrder) {
+    root->writeControl(kStageLib, R"({"perspective_x": 0.25, "perspective_y": 0.5})");
+    ASSERT_NE(start(), nullptr);
+    StageFrameSpec s;
+    s.width = s.outWidth = 960;
+    s.height = s.outHeight = 540;
+    s.follow = {0, 160, 40, 640, 310};
+    auto f = frame(1, s);
+    f->setTag<float>(0, kMatrix, std::vector<float>(9, 0.f));
+    log.take();
+    EXPECT_EQ(run(*f).status, 0);
+    const auto lines = messages();
+    const std::vector<float> matrix = entry<float>(*f, kMatrix);
+    ASSERT_EQ(matrix.size(), 9u);
+    EXPECT_FLOAT_EQ(matrix[6], 0.25f);
+    EXPECT_FLOAT_EQ(matrix[7], 0.5f);
+    EXPECT_FLOAT_EQ(matrix[8], 1.0f);
+    const std::string want = "matix(" + std::to_string(matrix[0]) + ", " + std::to_string(matrix[1]) + ", " +
+                             std::to_string(matrix[2]) + ", " + std::to_string(matrix[3]) + ", " +
+                             std::to_string(matrix[4]) + ", " + std::to_string(matrix[5]) +
+                             ", 0.250000, 0.500000, 1.000000)";
+    EXPECT_TRUE(has(lines, want)) << want;
+    stream.stop();
+}
+
 // Each body of the entry is read from its own four words after the count.
 TEST_F(CenterStageNode, EveryBodyIsReadFromItsOwnWords) {
     DIZCenterStageNode* node = start();

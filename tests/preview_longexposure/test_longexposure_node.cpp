@@ -474,8 +474,10 @@ TEST_F(LongExposureTest, ASecondStreamOnTheSameNodeOpensANewInstance) {
     auto* node = start(preview);
     ASSERT_NE(node, nullptr);
     auto f = frame(1, 40);
+    f->setAndroidTag<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, {20000000});
     EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
     EXPECT_TRUE(node->instanceOpen());
+    EXPECT_FLOAT_EQ(node->inputInfo().shutterMs, 20.0f);
     const int baseUninits = android::DIZAlgoNode::baseUninits();
     android::AlgoPreviewProcessData empty;
     EXPECT_EQ(stream.driver->stopStream(&empty), 0);
@@ -488,6 +490,8 @@ TEST_F(LongExposureTest, ASecondStreamOnTheSameNodeOpensANewInstance) {
     EXPECT_TRUE(node->instanceOpen());
     EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Init("), 2u);
     EXPECT_EQ(luma(*g), 80);  // the new instance's first frame, not a mean with the first stream's
+    // The new stream starts from a zeroed input record: a frame without exposure time gives none.
+    EXPECT_FLOAT_EQ(node->inputInfo().shutterMs, 0.0f);
 }
 
 TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {

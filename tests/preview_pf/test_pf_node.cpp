@@ -156,6 +156,7 @@ TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.deliveries, 1);
+        EXPECT_EQ(pipeline.deliveryFlag(&f->data), 0);
         EXPECT_EQ(f->data.inputImages[0].imageBuffer, in);
         EXPECT_EQ(lumaAt(*f, 0, 0), c.luma);
         EXPECT_EQ(lumaAt(*f, 31, 15), c.luma);
@@ -171,6 +172,7 @@ TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
     EXPECT_EQ(stream.node->doProcess(&f->data), 0);
     EXPECT_EQ(lumaAt(*f, 0, 0), 100);
     EXPECT_EQ(pipeline.deliveries(&f->data), 1);
+    EXPECT_EQ(pipeline.deliveryFlag(&f->data), 0);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "skip process frame: 3, tonemapID: -1"), 1u);
     // A frame whose buffer cannot be locked is delivered untouched.
     standin_journal_clear("libCRuvLceTonemapAPI");
@@ -284,7 +286,13 @@ TEST_F(PfNodeTest, AfterUninitTheNodeStartsOver) {
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
     EXPECT_FALSE(v1()->initialised());
     EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Release("), 1u);
-    log.take();
+    // The release's status (0 from the stand-in) is logged once.
+    size_t releaseLines = 0;
+    for (const LogLine& l : log.take()) {
+        const std::string m = NodeLogSwitch::message(l.text);
+        releaseLines += m.find("PF_Preview_Release") != std::string::npos && !m.empty() && m.back() == '0';
+    }
+    EXPECT_EQ(releaseLines, 1u);
     auto f = frame(2, 6);
     EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
     EXPECT_EQ(stream.driver->stopStream(&empty), 0);  // joins the init thread

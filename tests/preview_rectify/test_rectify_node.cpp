@@ -498,6 +498,14 @@ TEST_F(RectifyNode, FaceScalingBetweenSensorAndImage) {
     const std::vector<int32_t> back = faceRects(*f);
     ASSERT_EQ(back.size(), 48u);
     EXPECT_EQ(std::vector<int32_t>(back.begin(), back.begin() + 4), (std::vector<int32_t>{440, 300, 800, 600}));
+    // An image without width or height gives no scale: the faces go back as they are held.
+    for (const android::PictureSize image : {android::PictureSize{0, 750}, android::PictureSize{1000, 0}}) {
+        rects[0] = 120;
+        ASSERT_EQ(n.updataROI(f->metaOf(0), &faces, image, {4000, 3000}, 4), 0);
+        const std::vector<int32_t> held = faceRects(*f);
+        ASSERT_EQ(held.size(), 48u);
+        EXPECT_EQ(std::vector<int32_t>(held.begin(), held.begin() + 4), (std::vector<int32_t>{120, 300, 800, 600}));
+    }
     log.clear();
     EXPECT_EQ(n.prepareFaceInfo(f->metaOf(-1), {1000, 750}, {4000, 3000}, &faces, 3), -1);
     EXPECT_EQ(faces.faceCount, 0);
@@ -990,6 +998,7 @@ TEST(RectifyNodeRules, EnableAnswerAndNullRecords) {
     log.clear();
     EXPECT_FALSE(n.getEnable(nullptr));
     EXPECT_EQ(n.doProcess(nullptr), -22);
+    EXPECT_EQ(log.exact("rectify doprocess"), 1u);
     const int uninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(n.doUninit(nullptr), -22);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits() - uninits, 1);
@@ -1046,6 +1055,13 @@ TEST(RectifyNodeRules, InitKeys) {
                             ", useArcForPreview: " + std::to_string(c.want[6])),
                   1u);
         EXPECT_EQ(log.exact("DIZ rectify bindCpuMask: " + std::to_string(mask)), c.bound ? 1u : 0u);
+        // One line tells the SAT rectify switch: the value read, or that the key is absent.
+        const std::vector<std::string> sat = log.starting("satrectify");
+        ASSERT_EQ(sat.size(), 1u);
+        const std::string value = std::to_string(c.satRectify);
+        const bool endsInValue =
+            sat[0].size() > value.size() && sat[0].compare(sat[0].size() - value.size(), value.size(), value) == 0;
+        EXPECT_EQ(endsInValue, c.satRectify != -1) << sat[0];
         f.logicCameraId = 7;
         f.physicCameraId = 2;
         f.inputImages.resize(1);

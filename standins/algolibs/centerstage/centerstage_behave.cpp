@@ -2,7 +2,8 @@
 // picture while reset) and scales it into the output by nearest sample, NV12 or NV21 either way
 // (the chroma pairs swapped between them); the mapping call maps rectangles and points by the
 // same crop and scale and gives the output-to-input matrix. The control file's "null_handle"
-// makes init succeed without an instance.
+// makes init succeed without an instance; "perspective_x" and "perspective_y" fill the matrix's
+// bottom row.
 #include <cstdint>
 
 #include "DIZCenterStageLib.h"
@@ -109,8 +110,11 @@ int behave_CenterStageMapping(void** handle, const CenterStageRect* rects, int c
     if (touch != nullptr && mappedTouch != nullptr && (touch->x != 0 || touch->y != 0))
         *mappedTouch = {scaled(touch->x, e->cropX, e->outW, e->cropW), scaled(touch->y, e->cropY, e->outH, e->cropH)};
     if (matrix != nullptr) {
+        // The control file's "perspective_x" and "perspective_y" give the bottom row's first two.
         const float m[9] = {float(e->cropW) / float(e->outW), 0.f, float(e->cropX), 0.f,
-                            float(e->cropH) / float(e->outH), float(e->cropY), 0.f, 0.f, 1.f};
+                            float(e->cropH) / float(e->outH), float(e->cropY),
+                            float(standin_control_double(standin_self(), "perspective_x", 0)),
+                            float(standin_control_double(standin_self(), "perspective_y", 0)), 1.f};
         for (int i = 0; i < 9; ++i) matrix[i] = m[i];
     }
     return 0;
