@@ -361,6 +361,7 @@ TEST_F(AntibandingNode, ProcessesInPlaceAndTakesTheLibrarysTimestamp) {
         if (c.variant != nullptr) root->useVariant(c.variant, kAbSo);
         auto* node = start();
         ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(node->isProcessOnInputMem());  // it works in place on the first input buffer
         stream.driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline, c.streamWord);
         standin_journal_clear(kAb);
         auto f = frame(1);

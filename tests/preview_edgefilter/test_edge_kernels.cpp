@@ -1,6 +1,6 @@
 // The four Sobel kernels against the plain formula, over sizes and strides (NEON blocks and their
 // scalar tails), extreme samples, and the samples no kernel may write; the kernel object gives its
-// gradient buffer back.
+// gradient buffer back, also when a frame geometry has no area.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -123,6 +123,50 @@ TEST(EdgeKernels, RecordWithoutAFrameIsIgnored) {
     android::preview_edge_module_param_t param{nullptr, 40};
     EXPECT_EQ(kernel.process_EDGE(&param), 0);
     EXPECT_FALSE(kernel.hasGradient());
+}
+
+// A frame geometry without area (stride x scanline below 1, as a failed lock leaves it) takes no
+// gradient buffer and gives back the one of the geometry before; the call answers 0 and leaves the
+// frame and the frame count as they were.
+TEST(EdgeKernels, GeometryWithoutAreaPassesUntouched) {
+    constexpr int kWidth = 10, kHeight = 6, kStride = 12, kScanline = 8;
+    struct Case {
+        int32_t stride, scanline;
+        bool configuredBefore;  // a marked frame of a real geometry first
+    } const cases[] = {
+        {0, kScanline, false},
+        {kStride, 0, true},
+        {-kStride, kScanline, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        // A vertical edge between columns 4 and 5, well inside the image.
+        std::vector<uint8_t> luma(size_t(kStride) * kScanline, 0);
+        for (int y = 0; y < kScanline; ++y)
+            for (int x = 5; x < kStride; ++x) luma[size_t(y) * kStride + size_t(x)] = 255;
+        std::vector<uint8_t> chroma(size_t(kStride) * kScanline / 2, 0x80);
+        android::tz_camera_frame_yvu420_t frame{};
+        frame.luma = {luma.data(), 0, kStride, kScanline, kWidth, kHeight, 0};
+        frame.chroma = {chroma.data(), 0, kStride, kScanline / 2, kWidth, kHeight / 2, 0};
+        android::preview_edge_module_param_t param{&frame, 40};
+        android::feature_Edge kernel;
+        uint32_t frames = 0;
+        if (c.configuredBefore) {
+            ASSERT_EQ(kernel.process_EDGE(&param), 0);
+            ASSERT_TRUE(kernel.hasGradient());
+            frames = 1;
+            ASSERT_EQ(kernel.frameCount(), frames);
+            ASSERT_NE(chroma, std::vector<uint8_t>(chroma.size(), 0x80)) << "the edge is marked";
+        }
+        const std::vector<uint8_t> lumaBefore = luma, chromaBefore = chroma;
+        frame.luma.stride = c.stride;
+        frame.luma.scanline = c.scanline;
+        EXPECT_EQ(kernel.process_EDGE(&param), 0);
+        EXPECT_FALSE(kernel.hasGradient());
+        EXPECT_EQ(kernel.frameCount(), frames);
+        EXPECT_EQ(luma, lumaBefore);
+        EXPECT_EQ(chroma, chromaBefore);
+    }
 }
 
 }  // namespace
