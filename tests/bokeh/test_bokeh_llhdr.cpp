@@ -332,18 +332,36 @@ TEST_F(BokehLlhdrEngine, PixelFormats) {
     }
 }
 
+// The JSON switch set: the worker body runs before the start returns; 0 or absent: a worker.
 TEST_F(BokehLlhdrEngine, SerialSwitchRunsOnTheCallersThread) {
+    const std::string key = "com.tavro.diz.neonllhdr.need.serial";
+    const struct {
+        std::vector<int32_t> value;  // empty: absent
+        bool serial;
+        std::string read;
+    } cases[] = {
+        {{1}, true, "get json param " + key + " get value 1"},
+        {{0}, false, "get json param " + key + " get value 0"},
+        {{}, false, "get json param " + key + " failed json count 0"},
+    };
     bind();
-    DIZJsonParser::setJsonRawWords("com.tavro.diz.neonllhdr.need.serial", {1});
-    Capture& c = make(evs(10));
-    lock(c);
-    bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
-    ASSERT_EQ(0, bokehLLHdrProcess(&engine_));
-    EXPECT_FALSE(engine_.hasWorker);
-    EXPECT_EQ(engine_.sync.done, 1);  // finished before the start returned
-    EXPECT_EQ(1u, logged("Neon llhdr Run Serial"));
-    EXPECT_TRUE(bokehLLHdrWaitForRoutineDone(&engine_));
-    EXPECT_EQ(0u, logged("waiting for arcsoft hdr proc"));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.read);
+        DIZJsonParser::clearJsonValues();
+        if (!k.value.empty()) DIZJsonParser::setJsonRawWords(key, k.value);
+        bokehLLHdrDestoryEngine(&engine_);
+        lines_.clear();
+        Capture& c = make(evs(10));
+        lock(c);
+        bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+        ASSERT_EQ(0, bokehLLHdrProcess(&engine_));
+        EXPECT_EQ(engine_.hasWorker, !k.serial);
+        if (k.serial) EXPECT_EQ(engine_.sync.done, 1);  // finished before the start returned
+        EXPECT_EQ(k.serial ? 1u : 0u, said("Neon llhdr Run Serial"));
+        EXPECT_EQ(1u, said(k.read));
+        EXPECT_TRUE(bokehLLHdrWaitForRoutineDone(&engine_));
+        if (k.serial) EXPECT_EQ(0u, logged("waiting for arcsoft hdr proc"));
+    }
 }
 
 TEST_F(BokehLlhdrEngine, FailedProcessKeepsTheThirdFrame) {

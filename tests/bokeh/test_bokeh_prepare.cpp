@@ -131,6 +131,7 @@ TEST_F(BokehPrepare, MasterAndSlaveFramesByCapture) {
         const std::vector<LogLine> lines = log.take();
         const std::string slaveOffset = std::to_string(k.frames / 2);
         EXPECT_EQ(linesAt(lines, "INFO", "frame_select_0"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "masterIndex:0"), 1u) << "camera record 0 is the master";
         EXPECT_EQ(linesAt(lines, "DEBUG",
                           "masterInputBuffIndex:" + std::to_string(k.master) +
                               ", slaveInputBuffIndex:" + std::to_string(k.slave)),

@@ -540,6 +540,15 @@ TEST(BokehReplay, SingleCaptureReads) {
             EXPECT_EQ(master.U, master.V + 1);
         }
     }
+    // Either image missing: refused before any file is read.
+    for (const bool masterMissing : {true, false}) {
+        image_data_t given{};
+        LogCapture log;
+        EXPECT_EQ(simulateReadInputParamsFromFile(nullptr, masterMissing ? nullptr : &given,
+                                                  masterMissing ? &given : nullptr, nullptr, 0),
+                  -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "invalid input"), 1u) << masterMissing;
+    }
     image_data_t none{};
     EXPECT_EQ(simulateReadDenoiseResultFromFile(nullptr, nullptr, 0), -1);
     EXPECT_EQ(simulateReadDenoiseResultFromFile(&none, nullptr, 0), -1);  // no denoise.yuv

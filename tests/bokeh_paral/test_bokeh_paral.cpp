@@ -1117,7 +1117,7 @@ TEST(BokehParal, InitLines) {
     const std::vector<std::string> watched = {
         "bokehLoadLibraryParal failed!!, ret: -1", "loadLUPTableParal start", "load duallut_background.bmp fail",
         "AIColor not Support, failed to load LUPTable, rc:-1", "loadLUPTableParal end", "bokehInitParal fail, rc: 6",
-        "init OK, pAlgoHandle: P, gLastSizeMode:2"};
+        "init OK, pAlgoHandle: P, gLastSizeMode:2", "bokehInitParal fail, rc: -1000"};
     const std::vector<Case> cases = {
         {"both tables", paraltest::fixture(),
          {"loadLUPTableParal start", "loadLUPTableParal end", "init OK, pAlgoHandle: P, gLastSizeMode:2"}},
@@ -1126,6 +1126,10 @@ TEST(BokehParal, InitLines) {
           "init OK, pAlgoHandle: P, gLastSizeMode:2"}},
         {"camera image info refused", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetCameraImageInfo": 6}})"),
          {"bokehInitParal fail, rc: 6"}},
+        // The creation's code comes back as it is, whatever its value.
+        {"creation refused with -1000",
+         paraltest::fixture(R"({"parallel": 1, "status": {"bokehInitializeEx": -1000, "bokehInitialize": -1000}})"),
+         {"bokehInitParal fail, rc: -1000"}},
         {"no bokehGetVersion: not bound", noVersion, {"bokehLoadLibraryParal failed!!, ret: -1"}},
     };
     std::vector<Row> rows;
@@ -1263,9 +1267,12 @@ TEST(BokehParal, CalibrationHeaders) {
                         s.note(paraltest::runUnits(cap.get()));
                         s.note("lines " + std::to_string(s.logged("Dual Calibration data error!")) + " " +
                                std::to_string(s.logged("NO calibdata, skip bokeh depth calc")));
+                        // The init takes its failure exit with result 0.
+                        s.note("init failed " + std::to_string(s.loggedLine("init failed!!", ANDROID_LOG_ERROR)) +
+                               ", init fail lines " + std::to_string(s.logged("bokehInitParal fail")));
                         dvAridoUinit(nullptr);
                     },
-                    {"units 0 -1 0 -1", "lines 1 1"}});
+                    {"units 0 -1 0 -1", "lines 1 1", "init failed 1, init fail lines 0"}});
     gluetest::runRows(rows);
 }
 

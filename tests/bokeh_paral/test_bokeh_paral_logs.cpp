@@ -312,6 +312,12 @@ TEST(BokehParalLogs, WatchdogAndAbortCallbackLines) {
         {false, true, "gProcessTimeOutFlag: 0, gNeedCancel: 1, nRet: 6", 6},
     };
     LogMasksOn masks;
+    {
+        // The process starts with neither flag set (ctest runs this test in a process of its own).
+        LogCapture log;
+        EXPECT_EQ(paral::processCallback(nullptr), 0);
+        EXPECT_EQ(linesAt(log.take(), "", "gProcessTimeOutFlag: 0, gNeedCancel: 0, nRet: 0"), 1u);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         paral::gProcessTimeOutFlag.store(false);

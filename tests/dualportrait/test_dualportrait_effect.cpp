@@ -229,6 +229,7 @@ TEST(DualPortraitEffect, EffectBeforeBeautyTakesTheCopyAndTheLandmarks) {
         std::string expect;
         std::vector<std::string> once = {};  // whole lines logged once each
         int failAllocation = 0;              // the stage's n-th tracked allocation fails
+        uint32_t copyFormat = 0;             // non-zero: the frame copy is a buffer of this format
     };
     const std::vector<Case> cases = {
         {"spot light and frame copy; twelve faces give ten", true, true, 12, 0, {},
@@ -246,6 +247,10 @@ TEST(DualPortraitEffect, EffectBeforeBeautyTakesTheCopyAndTheLandmarks) {
          {"capture faceNum: 0", "capture faceNum = 0, just return!"}},
         {"no frame copy", false, true, 1, 0, {}, "rc -1 |  | copy none, locks 0, spot usage 51 | logged input buffer is null",
          {"prepare input error"}},
+        // The spot light prepares (Y16); the copy's preparation fails with the adapter's 1.
+        {"a frame copy the adapter cannot prepare: its code, the copy given back", true, true, 1, 0, {},
+         "rc 1 |  | copy none, locks 0, spot usage 51 | logged nothing", {"prepare input error", "process_fail, rc:1"}, 0,
+         DIZ_FMT_RGBA_8888},
         {"bypassed: the copy is given back", true, true, 1, 5, {}, "rc 0 |  | copy none, locks 0, spot usage 0 | logged bypass bokeh effect",
          {"process_fail, rc:0"}},
         {"the library fails: the copy is given back", true, true, 1, 0,
@@ -264,6 +269,10 @@ TEST(DualPortraitEffect, EffectBeforeBeautyTakesTheCopyAndTheLandmarks) {
             tavrv::Tavrvarido* context = initDepthScene(r);
             context->param.debugMode = c.debugMode;
             if (c.copy) tavrvAridoCopyBeforeFBBuffer(r);
+            if (c.copyFormat != 0) {
+                DIZMemTrace::HardwareBuff::release(context->frameCopy, "test", 1);
+                context->frameCopy = grayBuffer(128, 96, c.copyFormat);
+            }
             if (c.spot) r->spotlightImgo = grayBuffer(32, 24, 0x20);  // RAW16, the request's
             auto faces = captureFaces(c.faces);
             r->pSnapFaceInfo = faces.get();

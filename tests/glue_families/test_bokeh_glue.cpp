@@ -26,16 +26,22 @@ void rest(Session& s) {
 
 void parallel(Session& s) { s.params().set<bool>("is_diz_parallel_mode", true); }
 
+void noteDefaultLibs(Session& s) {
+    s.note(std::to_string(s.loggedLine("QNNPath not config, load default libs", ANDROID_LOG_INFO)) +
+           "x default libs");
+}
+
 TEST(BokehGlue, ProbeChoosesTheRearGeneration) {
     runRows({
         {"depth-size API, serial: generation 0", {},
          [](Session& s) {
              GLUE_CALL(s, bokehRegister);
              rest(s);
+             noteDefaultLibs(s);
          },
          {"bokehRegister: dvAridoRegister = 0", "bokehProcess: dvAridoProcess = 0", "bokehCancel: = 0",
           "bokehGetInfoFunc: dvAridoGetInfoFunc = 0", "bokehReleaseResource: = 0",
-          "bokehUnregister: dvAridoUnregister = 0"}},
+          "bokehUnregister: dvAridoUnregister = 0", "1x default libs"}},
         {"depth-size API, parallel: the parallel bokeh; process stays generation 0's",
          {.statuses = {{"dvAridoProcess", -2}}},
          [](Session& s) {
@@ -78,9 +84,10 @@ TEST(BokehGlue, ProbeChoosesTheRearGeneration) {
              s.setJson(kQnnKey, "\"libstandin_demo.so\"");
              GLUE_CALL(s, bokehRegister);
              s.note(std::to_string(s.logged("QNNPath /odm/lib64/libstandin_demo.so")) + "x QNN path");
+             noteDefaultLibs(s);
          },
          {"bokehRegister: dvAridoRegister = 0", "1x QNN error", "bokehRegister: dvAridoRegisterparal = 0",
-          "1x QNN path"}},
+          "1x QNN path", "0x default libs"}},
         {"unregister keeps the version", {},
          [](Session& s) {
              GLUE_CALL(s, bokehRegister);

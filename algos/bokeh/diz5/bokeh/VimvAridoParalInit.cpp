@@ -68,8 +68,8 @@ int createInstance(Vbokeh* ctx, AlgoProcessData* request, void** handle) {
     return rc;
 }
 
-// The steps after creation; 0 or the failing code (0 also for a missing calibration).
-int configure(Vbokeh* ctx, AlgoProcessData* request, void* handle, bool* ok) {
+// The steps after creation; 0 or the failing code (kBokehNoCalibration for a missing calibration).
+int configure(Vbokeh* ctx, AlgoProcessData* request, void* handle) {
     const BokehFuncs& f = ctx->funcs.base;
     BokehParam& p = ctx->bokehParam;
     const void* id = nullptr;
@@ -94,7 +94,6 @@ int configure(Vbokeh* ctx, AlgoProcessData* request, void* handle, bool* ok) {
         return rc;
     }
     rc = bokehInitCalibrationParal(ctx, request, handle);
-    if (rc == kBokehNoCalibration) return 0;
     if (rc != 0) return rc;
     if ((rc = f.bokehSetCameraImageInfo(handle, &p.cameraImageInfo)) != 0) {
         DIZ_LOGE(ALGO_BOKEH, "failed to set camera image info, rc:%d", rc);
@@ -122,7 +121,6 @@ int configure(Vbokeh* ctx, AlgoProcessData* request, void* handle, bool* ok) {
         f.bokehSetExtraEffects(handle, 2, p.isPetsEnable);
         f.bokehSetExtraEffects(handle, 3, p.isMultisemsegEnable);
     }
-    *ok = true;
     return 0;
 }
 
@@ -146,15 +144,15 @@ int bokehInitParal(Vbokeh* ctx, AlgoProcessData* request) {
         return 0;
     }
     void* handle = nullptr;
-    bool ok = false;
     int rc = createInstance(ctx, request, &handle);
-    if (rc == 0) rc = configure(ctx, request, handle, &ok);
-    if (!ok) {
+    const bool created = rc == 0;
+    if (created) rc = configure(ctx, request, handle);
+    if (rc != 0) {
         // The context's hold goes back (the tables stay while another context holds them).
         ctx->pAlgoHandle = handle;
         bokehReleaseLutParal(ctx);
         DIZ_LOGE(ALGO_BOKEH, "init failed!!");
-        return rc;
+        return created && rc == kBokehNoCalibration ? 0 : rc;  // no calibration: the init gives 0
     }
     gLastSizeMode = request->pParamsHolder != nullptr ? request->pParamsHolder->get<int>("size_mode", 0) : 0;
     DIZ_LOGI(ALGO_BOKEH, "init OK, pAlgoHandle: %p, gLastSizeMode:%d", handle, gLastSizeMode);
