@@ -653,6 +653,7 @@ TEST_F(FbDriver, HandleKeptForTheSameModeAndCameraAndRebuiltOnAChange) {
         EXPECT_EQ(countLogged(logged, "LIP_HSV[0]") != 0, run.front);  // version 12 measures front lips
         EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "Slender3D_init("), run.inits);
         EXPECT_EQ(facebeauty::beautyHandle()->mode, run.mode);
+        EXPECT_EQ(facebeauty::beautyHandle()->fbCommand.processStarted, 1);  // by every run, built or kept
     }
     EXPECT_EQ(parses, 4);
     android::AlgoInfoData info;
