@@ -11,6 +11,7 @@
 #include <regex>
 #include <typeinfo>
 
+#include "AllocFault.h"
 #include "DIZCmdThread.h"
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
@@ -652,6 +653,7 @@ TEST_F(FbDriver, HandleKeptForTheSameModeAndCameraAndRebuiltOnAChange) {
         EXPECT_EQ(countLogged(logged, "LIP_HSV[0]") != 0, run.front);  // version 12 measures front lips
         EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "Slender3D_init("), run.inits);
         EXPECT_EQ(facebeauty::beautyHandle()->mode, run.mode);
+        EXPECT_EQ(facebeauty::beautyHandle()->fbCommand.processStarted, 1);  // by every run, built or kept
     }
     EXPECT_EQ(parses, 4);
     android::AlgoInfoData info;
@@ -759,6 +761,26 @@ TEST_F(FbDriver, FaultsOfTheRequest) {
         logged = log.take();
         EXPECT_EQ(countLogged(logged, "fb capMode: 2, g_lastCapMode: 2, cameraId: 1, g_lastCameraId: 1"), 1);
         EXPECT_EQ(countLogged(logged, "ALLOC g_faceBeautyHandle"), 1);
+    }
+    if (allocfault::available()) {
+        SCOPED_TRACE("a parameter set that cannot be made");
+        DriverRequest req(true, 3);
+        req.capture(3, "imx", -1);
+        req.addFace(20, 10, 60, 50);
+        android::faceBeauty_uninit();
+        const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
+        allocfault::atSize(sizeof(FaceBeautyParamSet_t), [] { throw std::bad_alloc(); });
+        LogCapture log;
+        EXPECT_EQ(android::faceBeautyProcessV0(req.get()), -1);
+        allocfault::atSize(0, nullptr);
+        auto logged = log.take();
+        EXPECT_EQ(countLogged(logged, "g_faceBeautyHandle is null, memory alloc failed, return"), 1);
+        // The half-built handle is torn down: nothing of it stays traced or kept for the next request.
+        EXPECT_EQ(countLogged(logged, "free g_faceBeautyHandle"), 1);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
+        ASSERT_EQ(facebeauty::beautyHandle(), nullptr);
+        EXPECT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+        EXPECT_EQ(countLogged(log.take(), "ALLOC g_faceBeautyHandle"), 1);
     }
 }
 

@@ -138,22 +138,28 @@ TEST(FbRefAdjust, PoseGenderLipsAndSoftenLevel) {
         EXPECT_NEAR(v, r.expect, 1e-3) << r.version << " " << r.saturation;
     }
     // Depouch from 0.6 and defolds from 0.4 at soften 0, both to 1 at 80; a video request without
-    // all features switches both off.
+    // all features switches both off; covered eyes (flags of points 52 to 57) or a covered nose
+    // (43 to 45) switch depouch off and leave defolds alone.
     struct BySoften {
         void (ParamAdjustRef::*adjuster)(ParamAdjustRef::Subset*, float*, int, FaceInfoAnalyseRef*, ParamAdjustRef::Cfg*,
                                          float);
         float soften, ratio;
         int video = 0;
+        int occludedFrom = 0, occludedTo = -1;
     };
     const auto depouch = &ParamAdjustRef::adjustDepouch, defolds = &ParamAdjustRef::adjustDefolds;
-    for (const BySoften& r : {BySoften{depouch, 40, 0.8f}, {depouch, 0, 0.6f}, {depouch, 90, 1.0f}, {defolds, 40, 0.7f},
-                              {defolds, 0, 0.4f}, {defolds, 90, 1.0f}, {depouch, 40, 0.0f, 1}, {defolds, 40, 0.0f, 1}}) {
+    for (const BySoften& r :
+         {BySoften{depouch, 40, 0.8f}, {depouch, 0, 0.6f}, {depouch, 90, 1.0f}, {defolds, 40, 0.7f}, {defolds, 0, 0.4f},
+          {defolds, 90, 1.0f}, {depouch, 40, 0.0f, 1}, {defolds, 40, 0.0f, 1}, {depouch, 40, 0.0f, 0, 43, 45},
+          {defolds, 40, 0.7f, 0, 43, 45}, {depouch, 40, 0.0f, 0, 52, 57}, {defolds, 40, 0.7f, 0, 52, 57}}) {
         Frame f;
+        for (int k = r.occludedFrom; k <= r.occludedTo; ++k) f.rec->points[k].flag = 1;
         f.analyse(0);
         f.cfg.videoMode = uint8_t(r.video);
         float v = 50;
         (adjust.*r.adjuster)(f.subsets, &v, 0, f.faces, &f.cfg, r.soften);
-        EXPECT_NEAR(v, 50 * r.ratio, 1e-4) << r.soften << (r.adjuster == depouch ? " depouch" : " defolds") << r.video;
+        EXPECT_NEAR(v, 50 * r.ratio, 1e-4) << r.soften << (r.adjuster == depouch ? " depouch" : " defolds") << r.video
+                                           << " occluded from " << r.occludedFrom;
     }
     // Make-up and AI make-up fall off with the yaw from 30 to 55 and the analysed pitch |pitch - 5|
     // from 26 to 38.

@@ -310,6 +310,27 @@ TEST_F(FactoryBench, ClassicSetAloneReadOnce) {
     EXPECT_EQ(param.mOriginalSet->originFbParam.deblemish, 70);
 }
 
+TEST(FbV1DefaultSet, BaseLevelsAsTranscribed) {
+    // The set's base levels in the record's level order, with eyeRetouch last.
+    const char* const transcribed =
+        "deblemish 70, protectTilak 1, depouch 50, pupilContrast 40, pupilBright 30, eyeWhiten 50, eyeSharpening 40, "
+        "skinSoften 30, skinWhiten 30, neckSoften 30, higherNose 0, narrowNose 30, enlargeEyes 30, slimFace 30, "
+        "smallFace 30, cheekBone 0, dragChin 0, shadow 30, makeUp 30, eyeBrown 0, lipsPink 30, teethWhite 0, "
+        "softenSharpen 0, eyeSharpenOwn 0, defolds 0, beardSharp 0, unifyColor 0, aiMakeup 30, aiFaceWarp 100, "
+        "narrowFace 30, fullTemple 30, squeezeZygoma 30, dragHairline 30, stretchFace 30, aiFaceShadow 100, "
+        "aiFaceRetouch 90, aiDeFacialShine 100, eyeRetouch 1";
+    fbv1::FaceBeautyParamSet_t set;
+    std::memset(&set, 0x55, sizeof set);
+    fbv1::fillDefaultParamSetV1(&set);
+    std::istringstream in(transcribed);
+    int k = 0;
+    for (std::string name, value; in >> name >> value; ++k) {
+        ASSERT_LT(k, fbv1::kLevels);
+        EXPECT_EQ(set.originFbParam.levels()[k], std::stof(value)) << name;
+    }
+    EXPECT_EQ(k, fbv1::kLevels);
+}
+
 TEST(FbV1DefaultSet, AgeGenderRowsAsTranscribed) {
     // Row by human type: the levels that are not 1.0, by name.
     const char* const names[] = {"deblemish", "protectTilak", "depouch", "pupilContrast", "pupilBright", "eyeWhiten",

@@ -358,9 +358,11 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
         hrtest::Json extraJson;
         hrtest::Json params;
         std::string want;  // raw format, Gr entry 0, zoom mode, izoom, zoom factor
+        bool withoutZoomRatio = false;
     };
     const Row rows[] = {
         {"raw 14 keeps Gr and Gb", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[1]"}}, {}, "14 1.25 1 0 2.00"},
+        {"no zoom ratio: 1.0 over the first base ratio", {}, {}, "29 1.50 1 0 1.00", true},
         {"raw 30 keeps Gr and Gb", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[7]"}}, {}, "30 1.25 1 0 2.00"},
         {"raw 13 swaps them", {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "[2]"}}, {}, "13 1.50 1 0 2.00"},
         {"quad raw 34 keeps Gr and Gb",
@@ -411,6 +413,7 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
         for (const auto& kv : row.extraJson) json.push_back(kv);
         hrtest::sensorJson(json);
         for (const auto& [k, v] : row.params) r->params().setValue(k, v);
+        if (row.withoutZoomRatio) r->params().removeValue("zoom_ratio");
         V2Records v2(1);
         ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
         const HybridRawMetadata& m = v2.records[0];

@@ -110,7 +110,7 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         std::vector<std::pair<int, std::string>> told = {};  // lines (level, whole text pattern) the case counts
     };
     const std::vector<std::string> fused = {
-        "init -1 pre 0 align 0 hint 9 one 0 hint - uninit 0",
+        "init -1 pre 0 align 0 hint 9 one 0 hint - late 1 uninit 0",
         "slot0 2141391882 64x48 Y=128",
         "frames 1 meta of frame 1",
         "lhdr valid mask 16x12",
@@ -128,23 +128,23 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
              return v;
          }(), {{ANDROID_LOG_INFO, "inputBuffers: 0x[0-9a-f]+"}}},
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
-         {"init -1 pre 0 align 0 hint 9 one 5 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+         {"init -1 pre 0 align 0 hint 9 one 5 hint - late 1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0", "told 1"},
          {{ANDROID_LOG_ERROR, "processImage ret: 5, process img failed raw to yuv"}}},
         {"never posts", R"({"callback": "never"})", 50, false,
-         {"init -1 pre 0 align 0 hint 9 one -1 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+         {"init -1 pre 0 align 0 hint 9 one -1 hint - late 1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         {"failing align", R"({"fail_align": 3})", 2000, false,
-         {"init -1 pre 0 align 3 hint - one -1 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+         {"init -1 pre 0 align 3 hint - one -1 hint - late 1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0", "told 1111"},
          {{ANDROID_LOG_INFO, "ret:3"}, {ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"},
           {ANDROID_LOG_INFO, "failed process_time: [0-9]+"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
         {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
-         {"init -1 pre 0 align 0 hint 9 one -1 hint - uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
+         {"init -1 pre 0 align 0 hint 9 one -1 hint - late 1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 32 64x48 Y=168", "post meta -", "keys status 0 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
     };
@@ -187,10 +187,14 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                 }
                 const int one = unit(r.get(), 64);
                 const std::string hintAfterOne = keyOr(p, "hybridraw_qmv");
+                // A library event after stage one finds no request to act on.
+                const size_t refused = s.loggedLine("param is nullptr!", ANDROID_LOG_ERROR);
+                HRAlgoCallbackV3(204, nullptr);
+                const size_t lateRefused = s.loggedLine("param is nullptr!", ANDROID_LOG_ERROR) - refused;
                 const int uninit = unit(r.get(), 77);
                 s.note("init " + std::to_string(init) + " pre " + std::to_string(pre) + " align " +
-                       std::to_string(align) + " hint " + hint + " one " + std::to_string(one) + " hint " + hintAfterOne + " uninit " +
-                       std::to_string(uninit));
+                       std::to_string(align) + " hint " + hint + " one " + std::to_string(one) + " hint " + hintAfterOne +
+                       " late " + std::to_string(lateRefused) + " uninit " + std::to_string(uninit));
                 s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
                 s.note("frames " + std::to_string(r->frameNum) +
                        (r->logicMeta[0] == meta1 ? " meta of frame 1" : " meta own"));

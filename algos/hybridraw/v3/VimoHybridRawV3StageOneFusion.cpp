@@ -179,6 +179,7 @@ int hybridraw3::runFusionPass(AlgoProcessData* data, VimoHybridRaw3& object, Hyb
                                      static_cast<TimeProcessFlag>(timeFlag));
     // Waited for whatever the library answered; a library that never posts fails the pass.
     const bool posted = passState().wait(hybridraw::passTimeoutMs());
+    // The request stops being current here, not at the next run: a late event must not touch it.
     passState().end();
     state.inputsLocked = !posted;
     if (!posted) {
