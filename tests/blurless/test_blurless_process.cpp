@@ -145,14 +145,16 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
                 if (!image.empty())
                     s.note(std::to_string(word(image[0], 0)) + " " + wordsText(image[0], 3, 3));
                 if (!image.empty() && c.padded) s.note("strides " + wordsText(image[0], 7, 3));
-                // The output record's chroma: plane 2 is the second sample of the interleaved plane 1.
-                const auto output = records("output");
-                if (c.version >= 4 && !output.empty()) {
+                // A record's chroma: plane 2 is the second sample of the interleaved plane 1.
+                auto chroma = [&](const char* what, const std::vector<uint8_t>& record) {
                     uint8_t* planes[3] = {};
-                    std::memcpy(planes, &output.back()[48], sizeof(planes));
+                    std::memcpy(planes, &record[48], sizeof(planes));
                     const bool follows = planes[1] != nullptr && planes[2] == planes[1] + (wide ? 2 : 1);
-                    s.note(follows ? "output chroma interleaved" : "output chroma planes apart");
-                }
+                    s.note(std::string(what) + (follows ? " chroma interleaved" : " chroma planes apart"));
+                };
+                if (!image.empty()) chroma("input", image[0]);
+                const auto output = records("output");
+                if (c.version >= 4 && !output.empty()) chroma("output", output.back());
                 s.note("strength " + std::to_string(burst->noiseReductionStrength(0)));
                 s.note("frames " + std::to_string(burst->pd().frameNum));
             }
@@ -162,6 +164,7 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
                                              "energy within 10%", c.init};
         if (!c.steps.empty()) expected.push_back(c.steps);
         if (!c.steps.empty() && c.padded) expected.push_back("strides 80 80 80");
+        if (!c.steps.empty()) expected.push_back("input chroma interleaved");
         if (c.version >= 4) expected.push_back("output chroma interleaved");
         expected.push_back("strength " + std::to_string(c.strength));
         expected.push_back("frames 5");

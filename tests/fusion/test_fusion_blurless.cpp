@@ -238,6 +238,11 @@ TEST_F(FusionBlurless, SkipRuleAndEntryByCamera) {
     } cases[] = {
         {"iso 249 outdoor", isoEntries(1.0f, 1.0f, 2.49f), FUSION_RESULT_OK, 2, false, false},
         {"iso 250", isoEntries(1.0f, 1.0f, 2.5f), FUSION_RESULT_OK, 2, false, true},
+        // No short gain: it counts as 0, so the ISO is 100 whatever the other two gains say.
+        {"no short gain", {blurlesstest::vendorFloat("com.qti.stats_control.dark_boost_gain", 1.0f),
+                           blurlesstest::vendorFloat("com.qti.stats_control.drc_gain", 3.0f),
+                           blurlesstest::vendorInt("com.qti.stats_control.aec_face_num", 0)},
+         FUSION_RESULT_OK, 2, false, false},
         {"one face", isoEntries(1.0f, 1.0f, 2.49f, 1), FUSION_RESULT_OK, 2, false, true},
         {"failed fusion", isoEntries(1.0f, 1.0f, 2.49f), FUSION_RESULT_PREPARE, 2, false, true},
         {"no sharpest frame", isoEntries(1.0f, 1.0f, 2.49f), FUSION_RESULT_OK, -1, false, true},

@@ -607,6 +607,40 @@ TEST_F(DualFusion, ASecondRegisterEndsTheFirstEngine) {
     EXPECT_EQ(rectifytest::calls(kLib, "ARC_DCIOZ_Uninit"), 1u);
 }
 
+// One fusion called on its own: without an engine, or with a frame that is not there or not
+// locked, nothing reaches the library and the master frame stays.
+TEST_F(DualFusion, OneFusionNeedsTheEngineAndBothFrames) {
+    struct Case {
+        const char* name;
+        bool registered;
+        int master, aux;
+        int unlocked;  // frame whose plane 0 is cleared, -1: none
+    } cases[] = {
+        {"no engine", false, 0, 1, -1},
+        {"master index below the frames", true, -1, 1, -1},
+        {"aux index past the frames", true, 0, 2, -1},
+        {"master not locked", true, 0, 1, 0},
+        {"aux not locked", true, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& pd = request(2);
+        if (c.registered) ASSERT_EQ(android::dualFusionRegister(&pd), 0);
+        standin_journal_clear(kLib);
+        {
+            Views v(pd);
+            void* kept = c.unlocked >= 0 ? v.views[static_cast<size_t>(c.unlocked)].planes[0].data : nullptr;
+            if (c.unlocked >= 0) v.views[static_cast<size_t>(c.unlocked)].planes[0].data = nullptr;
+            android::doFusionProcess(&pd, v.views, c.master, c.aux);
+            if (c.unlocked >= 0) v.views[static_cast<size_t>(c.unlocked)].planes[0].data = kept;
+        }
+        EXPECT_EQ(rectifytest::calls(kLib, "ARC_DCIOZ_SetImageSize"), 0u);
+        EXPECT_EQ(rectifytest::calls(kLib, "ARC_DCIOZ_Process"), 0u);
+        EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+        android::dualFusionUnregister(&pd);
+    }
+}
+
 TEST_F(DualFusion, FailuresInsideAFusionKeepTheMasterFrame) {
     struct Case {
         const char* name;

@@ -394,6 +394,9 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
         EXPECT_EQ(log_.count(first), 1u);
         EXPECT_EQ(log_.count("get supersensor json param com.tavro.diz.params.supersensor.noface, pData: "), c.fallback ? 1u : 0u);
         EXPECT_EQ(log_.count("get supersensor json param  failed, use default param"), c.builtIn ? 1u : 0u);
+        // A set taken, from either read, is logged with its value count.
+        EXPECT_EQ(log_.around("getJsonMetadata, pData: 0x", ", count: " + std::to_string(kSuperPhotoJsonValues)),
+                  c.builtIn ? 0u : 1u);
         char line[256];
         std::snprintf(line, sizeof(line), "mask_zoom: 0, is_high_Res: 1, setting_type: 0, usr_zoom: %f", static_cast<double>(c.zoom));
         EXPECT_EQ(log_.count(line), 1u) << line;

@@ -851,6 +851,12 @@ TEST_F(FusionV1, SortAndCalibrationFiles) {
     close(fd);
     EXPECT_FALSE(android::ReadCalibrationDataFromFile(missing.c_str(), nullptr, buffer, 1));
     EXPECT_EQ(android::GetFileSize(missing.c_str()), 0u);
+    // A directory stats with a length and opens, yet reads nothing: the bytes read, then those expected.
+    const std::string folder = "/data/vendor/fusion_cal_dir.bin";
+    ASSERT_EQ(system(("mkdir -p " + root_.root() + folder + "/inner").c_str()), 0);
+    log_.clear();
+    EXPECT_FALSE(android::ReadCalibrationDataFromFile(folder.c_str(), nullptr, buffer, 8));
+    EXPECT_EQ(log_.count("Read 0 size of bin file, expect file length 8"), 1u);
 }
 
 TEST_F(FusionV1, DumpModesWriteTheirFilesAndTheIndexWraps) {
@@ -959,7 +965,11 @@ TEST(FusionV1Dumps, FilesOutsideTheDumpFolderAreRefused) {
     log.clear();
     DumpBuffer(nullptr, 4, (dir + "ok.txt").c_str());
     DumpYUVData(nullptr, (dir + "ok.nv21").c_str());
-    EXPECT_EQ(log.count("NULL POINTER!"), 2u);
+    // Without a date and time no dump name can be built: the same line, nothing written.
+    ASVLOffscreen none{};
+    ARC_TCIOZ_RATIOPARAM ratio{};
+    DumpBufferIfNeeded(none, none, none, nullptr, 0, ratio, false);
+    EXPECT_EQ(log.count("NULL POINTER!"), 3u);
     // An image whose folder is gone: the open's own error number, nothing written.
     std::vector<uint8_t> luma(48 * 6, 16), chroma(48 * 3, 128);
     ASVLOffscreen image{};
