@@ -865,6 +865,12 @@ TEST_F(FaceRectifyV3Steps, RemapMovesFrameZeroByTheRequestsMeshOrLeavesItForAnRg
     // A failed pre-process does not stop the remap of a request that brings its own mesh.
     AlgoProcessData* own = another();
     own->pParamsHolder->set<int>("copied_base_frame_index", 3);
+    // Its face block is empty: the result words count no face.
+    auto* empty = new SnapFaceInfo();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(empty, sizeof(SnapFaceInfo)));
+    empty->snapFaceFFdData.faceNum = 0;
+    own->pSnapFaceInfo = empty;
+    own->meshCoordResult[1] = -1;
     own->meshCoordSize = 64;
     own->meshCoordData = DIZMemTrace::Native::malloc(64, __FILE__, __LINE__);
     std::memset(own->meshCoordData, 0, 64);
@@ -879,6 +885,7 @@ TEST_F(FaceRectifyV3Steps, RemapMovesFrameZeroByTheRequestsMeshOrLeavesItForAnRg
     }
     EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 11 fb_diff_buffer 64 ptr"));
     EXPECT_EQ(arcimagetest::luma(own->dizInputBuff[0].imageBuffer, 5, 20), stripes(13, 0));
+    EXPECT_EQ(own->meshCoordResult[1], 0) << "no face in the block";
 
     // With an RGBA buffer the library reads that one and frame 0 stays.
     AlgoProcessData* r = another();
