@@ -2,6 +2,7 @@
 // correction library; the process record filled from metadata, parameters and JSON values.
 #include <regex>
 
+#include "ArrayFrees.h"
 #include "FaceRectifyV3Fixture.h"
 
 namespace {
@@ -20,6 +21,7 @@ TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     EXPECT_EQ(images[1].planes[0].data[4 * 1280 / kW * 9], stripes(9 * 4, 0));
 
     const size_t analysed = standintest::journal(kStepsLib).size();
+    frv3test::watchArrayFree(images);
     ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
     // The correction is handed frame 0 as it is.
     const std::vector<std::string> lines = standintest::journal(kStepsLib);
@@ -47,6 +49,7 @@ TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 1 getFDCResultMesh 66360 ptr"));
     // The request's images, buffers and scene are given back.
     EXPECT_EQ(self->mInputImages->image, nullptr);
+    if (frv3test::arrayFreesSeen()) EXPECT_TRUE(frv3test::watchedArrayFreed()) << "the image array is freed";
     EXPECT_EQ(self->mLineImgBuffer, nullptr);
     EXPECT_EQ(self->mFDCProcessParams.pSceneInfo, nullptr);
 }
