@@ -204,11 +204,25 @@ TEST_F(FaceRectifyV3Dumps, RemapDumpsItsInputAndOutputUnderTheirNames) {
 
 TEST_F(FaceRectifyV3Dumps, ParameterBlockNamesOnlySetSlotsAndTextFailuresAreLogged) {
     android::FDCProcessParams p{};
+    p.stZoomCropRegion = {11, 22, 333, 444};
+    p.microModeRect = {5, 6, 77, 88};
+    p.envLux = 2.5f;
+    p.nMode = 4;
+    p.faceCnt = 2;
+    p.isMicroMode = 1;
+    p.procType = 3;
+    p.zoomRatio = 1.5f;
     int32_t value = 7;
     android::fdcv3::setSlot(p, 0, "execMode", &value, 4);
     android::fdcv3::setSlot(p, 2, "getFDCropSensor", &value, 8);
     android::fdcv3::setSlot(p, 5, "other", &value, 4);
     const std::string block = android::fdcv3::paramBlock(p);
+    EXPECT_EQ(block.rfind("\n====FDCProcessParams\nstZoomCropRegion:11,22,333,444\nmicroModeRect:5,6,77,88\n"
+                          "envLux:2.500000\nnMode:4\nfaceCnt:2\nisMicroMode:1\nprocType:3\nzoomRatio:1.500000\n"
+                          "reseverdDataTag[0]:",
+                          0),
+              0u)
+        << block;
     EXPECT_NE(block.find("reseverdDataTag[0]:execMode,7,4\n"), std::string::npos) << block;
     EXPECT_NE(block.find("reseverdDataTag[2]:getFDCropSensor,need-allocation,8\n"), std::string::npos);
     EXPECT_EQ(block.find("reseverdDataTag[1]"), std::string::npos);

@@ -2,6 +2,7 @@
 // correction library; the process record filled from metadata, parameters and JSON values.
 #include <regex>
 
+#include "ArrayFrees.h"
 #include "FaceRectifyV3Fixture.h"
 
 namespace {
@@ -20,6 +21,7 @@ TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     EXPECT_EQ(images[1].planes[0].data[4 * 1280 / kW * 9], stripes(9 * 4, 0));
 
     const size_t analysed = standintest::journal(kStepsLib).size();
+    frv3test::watchArrayFree(images);
     ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
     // The correction is handed frame 0 as it is.
     const std::vector<std::string> lines = standintest::journal(kStepsLib);
@@ -47,6 +49,7 @@ TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 1 getFDCResultMesh 66360 ptr"));
     // The request's images, buffers and scene are given back.
     EXPECT_EQ(self->mInputImages->image, nullptr);
+    if (frv3test::arrayFreesSeen()) EXPECT_TRUE(frv3test::watchedArrayFreed()) << "the image array is freed";
     EXPECT_EQ(self->mLineImgBuffer, nullptr);
     EXPECT_EQ(self->mFDCProcessParams.pSceneInfo, nullptr);
 }
@@ -865,6 +868,12 @@ TEST_F(FaceRectifyV3Steps, RemapMovesFrameZeroByTheRequestsMeshOrLeavesItForAnRg
     // A failed pre-process does not stop the remap of a request that brings its own mesh.
     AlgoProcessData* own = another();
     own->pParamsHolder->set<int>("copied_base_frame_index", 3);
+    // Its face block is empty: the result words count no face.
+    auto* empty = new SnapFaceInfo();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(empty, sizeof(SnapFaceInfo)));
+    empty->snapFaceFFdData.faceNum = 0;
+    own->pSnapFaceInfo = empty;
+    own->meshCoordResult[1] = -1;
     own->meshCoordSize = 64;
     own->meshCoordData = DIZMemTrace::Native::malloc(64, __FILE__, __LINE__);
     std::memset(own->meshCoordData, 0, 64);
@@ -879,6 +888,7 @@ TEST_F(FaceRectifyV3Steps, RemapMovesFrameZeroByTheRequestsMeshOrLeavesItForAnRg
     }
     EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 11 fb_diff_buffer 64 ptr"));
     EXPECT_EQ(arcimagetest::luma(own->dizInputBuff[0].imageBuffer, 5, 20), stripes(13, 0));
+    EXPECT_EQ(own->meshCoordResult[1], 0) << "no face in the block";
 
     // With an RGBA buffer the library reads that one and frame 0 stays.
     AlgoProcessData* r = another();

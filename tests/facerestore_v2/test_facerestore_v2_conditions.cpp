@@ -202,15 +202,18 @@ TEST_F(FaceRestoreV2Conditions, IsoOrientationRawBaseModeAndShutterBrackets) {
          1600, 270},
         {{standardInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 150)}, 0, 0},
     };
+    LogCapture isoLog;
     for (const IsoRow& row : isoRows) {
         AlgoProcessData* r = another();
         frameTags(r, 0, row.tags);
         EXPECT_EQ(fr::faceRestoreGetISO(r), row.iso);
         EXPECT_EQ(fr::faceRestoreGetOrientation(r), row.orientation);
     }
+    EXPECT_EQ(linesAt(isoLog.take(), "", "metaAddr is NULL!"), 0u) << "frame metadata present";
     AlgoProcessData* bare = another();
     EXPECT_EQ(fr::faceRestoreGetISO(bare), 22) << "no frame metadata";
     EXPECT_EQ(fr::faceRestoreGetOrientation(bare), 22);
+    EXPECT_EQ(linesAt(isoLog.take(), "", "metaAddr is NULL!"), 2u);
 
     struct RawRow {
         const char* what;

@@ -166,7 +166,9 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnl
     EXPECT_TRUE(log.has("setParameters failed! algoRet = 5"));
     EXPECT_TRUE(log.has("resetAlgo failed!"));
     EXPECT_EQ(count("processImage"), before);
+    EXPECT_FALSE(log.has("param is null!"));
     EXPECT_EQ(bound(request.get())->pFaceRestoreV2->resetAlgo(nullptr), 22);
+    EXPECT_TRUE(log.has("param is null!"));
 
     // A changed mode the library takes: 0.
     root->removeControl(kFrLib);

@@ -615,6 +615,15 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     front(true, &three);
     EXPECT_EQ(log.at("ERROR", "failed to do singlePortraitUninit! rc: -3"), 1u);
     EXPECT_EQ(standin_handles_release(kSingle), 1);
+    // The AI result refused: the library's status stops the mask run.
+    root.writeControl(kSingle, R"({"status": {"setInitParameters": -4}})");
+    standin_control_reload(kSingle);
+    const int runs = count(kSingle, "mask run");
+    android::PortraitLocalHdrHandOff unset;
+    front(true, &unset);
+    EXPECT_EQ(log.at("INFO", "setAIResultToMask ret:-4"), 1u);
+    EXPECT_EQ(log.at("ERROR", "singlePortraitBeforeProcess fail! ret: -4"), 1u);
+    EXPECT_EQ(count(kSingle, "mask run"), runs);
     // The adapter logs under the library's algorithm name.
     EXPECT_TRUE(log.has("algo: gSinglePortraitBokehProc version:"));
     // A library that gives no handle: the adapter answers 1, logged, and the mask run stops.

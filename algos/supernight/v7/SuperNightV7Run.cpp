@@ -220,6 +220,7 @@ int superNightProcessV7(AlgoProcessData* data) {
     const int camera = s.global.cameraId >= 0 && s.global.cameraId < kCameras ? s.global.cameraId : 0;
     const int count = std::min(s.global.frameNum, kMaxEngineFrames);
     long status = 0;
+    // A failed engine is never reused: it goes even when the fall-back conversion then succeeds.
     bool engineFailed = false;
     tfusion::RunBuffer reference, output;
     bool haveOutput = false;
