@@ -568,6 +568,24 @@ TEST_F(FaceSdk, PreviewFacesReachTheSdkUnlessGroupPhoto) {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "verid p_faces_array:1"), 1);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "verid p_faces_array:0"), 1);
     }
+    {
+        // Planes apart: the copy is said with the caller's luma and chroma planes and the geometry.
+        std::vector<uint8_t> chroma(size_t(frame.stride) * frame.scanline / 2, 100);
+        img_info split = frameInfo(frame, &orientation);
+        split.planes[1] = chroma.data();
+        d.reset();
+        LogCapture log;
+        ASSERT_EQ(veridFaceDetectNew(d.handle, &split, &d.config, &d.result), 0);
+        const std::string tail = ", image: " + pointerText(frame.luma()) + ", imageUV: " + pointerText(chroma.data()) +
+                                 ", image_stride: " + std::to_string(frame.stride) +
+                                 ", image_altitude: " + std::to_string(frame.scanline);
+        size_t said = 0;
+        for (const std::string& l : veridLines(log)) {
+            if (l.rfind("mergedImage: ", 0) != 0 || l.size() < tail.size()) continue;
+            said += l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+        }
+        EXPECT_EQ(said, 1u);
+    }
     d.reset();
     standin_journal_clear(kSdk);
     ASSERT_EQ(veridFaceDetectNew(d.handle, &info, &d.config, &d.result), 0);

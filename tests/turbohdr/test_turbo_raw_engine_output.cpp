@@ -780,6 +780,9 @@ TEST(TurboRawEngineOutput, ResolutionEnhanceSizesAndZoomRegions) {
     r.params().setValue("full_bining_qbc_open", "false");
     EXPECT_EQ(linesAt(again(), "INFO", "re TR out size: ", false), 0u);
     EXPECT_EQ(images(e->mArea.output), "1: 3842 64x48");
+    r.params().removeValue("full_bining_qbc_open");  // absent reads false
+    EXPECT_EQ(linesAt(again(), "INFO", "re TR out size: ", false), 0u);
+    EXPECT_EQ(images(e->mArea.output), "1: 3842 64x48");
     // A sensor size without width or with a negative one: no output buffer can be made.
     r.params().setValue("full_bining_qbc_open", "true");
     for (const char* size : {"[0, 96]", "[-8, 96]"}) {

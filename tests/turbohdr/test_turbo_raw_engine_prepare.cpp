@@ -242,6 +242,19 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
             EXPECT_EQ(entry != nullptr, i != 1) << "frame " << i;
         }
     }
+    // No frame after the first is of the enhance kind: the IPE frame is frame 0, not the base frame.
+    {
+        trtest::Request r(3, 16, 8, {}, {}, {{}, {}, {halFace(100, 200, 50, 60)}});
+        r.get()->baseFrameIndex = 2;
+        r.params().setValue("turboraw_resolution_enhance", "true");
+        prepare(r);
+        for (int i = 0; i < 3; ++i) {
+            void* entry = nullptr;
+            DIZMetadata::getMetadata(r.get()->logicMeta[i], *r.get()->vendorTagMap, "com.tavro.diz.capture.HalInputFaceROI",
+                                     &entry);
+            EXPECT_EQ(entry != nullptr, i != 1) << "frame " << i;
+        }
+    }
     {
         // An entry shorter than the record counts as absent.
         trtest::Entry shortEntry = platformFaces(1, 0, 0, {100, 100, 50, 50});

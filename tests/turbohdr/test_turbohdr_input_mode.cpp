@@ -171,6 +171,7 @@ TEST(TurboInputMode, SecondGenerationRules) {
         {"bracket 32 flash keeps", flash, 9, 2, 9, 0},
         {"bracket 32 keeps", facts(32), 9, 0, 9, 0},
         {"bracket 25 plain", facts(25), 9, 2, 0, 0},
+        {"ais 7", facts(28, 7), 4, 11, 4, 0},
         {"ais 9", facts(28, 9), 4, 13, 4, 0},
         {"ais 10", facts(28, 10), 4, 12, 4, 0},
         {"ais 12", facts(7, 12), 4, 2, 4, 0},

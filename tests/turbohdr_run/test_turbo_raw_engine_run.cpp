@@ -1,11 +1,14 @@
 // The turbo raw engine's capture on the stand-in SDK: frames pre-sent one by one and the rest
 // added by the process step, the merge into slot 0, time-out and cancel stopping the merge, the
-// correct-image fallback, the deferred-job marks, the SDK-bokeh run's wait, and what the request
-// owns once it is destroyed.
+// correct-image fallback, the deferred-job marks, the SDK-bokeh run's wait, what the request
+// owns once it is destroyed, and the EV list and parameter area the step clears at its start.
 #include <gtest/gtest.h>
+
+#include <system/camera_metadata.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZCropUtils.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -57,6 +61,24 @@ std::string reports() {
         const size_t st = l.find("status ") + 7, an = l.find("answer ") + 7;
         out += (out.empty() ? "" : ",") + l.substr(st, l.find(' ', st) - st) + ":" + l.substr(an);
     }
+    return out;
+}
+
+// The "device_orientation:" values of a pre-send parameter text, in order.
+std::string orientationLines(const std::string& title) {
+    const std::string path = "/data/vendor/camera_dump/turbohdr/" + title + "_turbohdr_" + std::to_string(kW) +
+                             "x" + std::to_string(kH) + ".txt";
+    FILE* t = dizfs::fopen(path.c_str(), "r");
+    if (t == nullptr) return "no text";
+    std::string out;
+    char line[512];
+    while (std::fgets(line, sizeof(line), t) != nullptr) {
+        std::string l(line);
+        if (l.rfind("device_orientation:", 0) != 0) continue;
+        l = l.substr(19, l.find_last_not_of("\r\n") - 18);
+        out += (out.empty() ? "" : ",") + l;
+    }
+    std::fclose(t);
     return out;
 }
 
@@ -434,4 +456,66 @@ TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
              "reference changed 0 0, flag -, ", "failure line 1"},
             R"("status": {"ARC_Turbo_RAW_Bokeh_Process": 3})"),
     });
+}
+
+// The step starts from a cleared EV list: frames past the request's list are handed EV 0, also
+// after a run whose list covered them.
+TEST(TurboRawEngineRun, FramesPastTheEvListAreHandedZero) {
+    using namespace android;
+    gluetest::runRows({Row{"a full list, then a short one", Fixture{}, [](Session& s) {
+        setPlatform(2);
+        tuning();
+        for (const std::vector<int>& list : {std::vector<int>{-6, 6, -12, 6}, std::vector<int>{-6, 6}}) {
+            auto r = trburst::burst({0, 0, 0, 0});
+            AlgoProcessData* d = r->get();
+            r->params().setValue("input_ev_list:", trburst::evText(list));
+            turboHdrRegisterV2(d);
+            standin_journal_clear(trtest::kSdk);
+            const int result = turboHdrProcessV2(d);
+            std::string evs;
+            for (const std::string& l : trtest::journal(trtest::kSdk, "input state=")) {
+                const size_t a = l.find("ev=") + 3;
+                evs += (evs.empty() ? "" : ",") + l.substr(a, l.find(' ', a) - a);
+            }
+            s.note("process " + std::to_string(result) + " evs " + evs);
+            r.reset();
+            turboHdrUnregisterV2(&s.request());
+        }
+    }, {"process 0 evs -6,6,-12,6", "process 0 evs -6,6,0,0"}}});
+}
+
+// The parameter text of a pre-sent frame shows the area as the last process step left it: a run's
+// device orientation, and 0 after a step refused at its input check (the area is cleared first).
+TEST(TurboRawEngineRun, PreSendTextShowsTheAreaTheLastStepLeft) {
+    using namespace android;
+    Fixture f;
+    f.propEnable = true;
+    f.properties = {{"persist.vendor.tavro.turbohdr.dump", "1"}};
+    gluetest::runRows({Row{"a run, then a refused step", f, [](Session& s) {
+        setPlatform(2);
+        tuning();
+        const trtest::Entry turned = trtest::standard<int32_t>(ANDROID_JPEG_ORIENTATION, TYPE_INT32, {90});
+        auto preSend = [&](const char* title) {
+            auto p = trburst::burst({0, 0, 0, 0}, 0.0, {turned});
+            p->params().setValue("picture_title", title);
+            start(p->get());
+            trtest::preSendRecord(*p, 0);
+            engine()->turbohdrPreSendFrame(p->get());
+            p.reset();
+            turboHdrUnregisterV2(&s.request());
+            return orientationLines(title);
+        };
+        auto run = trburst::burst({0, 0, -6, 0}, 0.0, {turned});
+        turboHdrRegisterV2(run->get());
+        s.note("run " + std::to_string(turboHdrProcessV2(run->get())));
+        run.reset();
+        turboHdrUnregisterV2(&s.request());
+        s.note("after the run " + preSend("first"));
+        auto refused = trburst::burst({0, 0, 0});
+        turboHdrRegisterV2(refused->get());
+        s.note("three frames " + std::to_string(turboHdrProcessV2(refused->get())));
+        refused.reset();
+        turboHdrUnregisterV2(&s.request());
+        s.note("after the refused step " + preSend("second"));
+    }, {"run 0", "after the run 90", "three frames -1", "after the refused step 0"}}});
 }
