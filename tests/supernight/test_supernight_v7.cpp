@@ -222,22 +222,23 @@ TEST_F(SuperNightV7Test, FinalStatusDecidesTheEngineLife) {
     struct Case {
         const char* name;
         const char* control;
+        bool prepared;       // an earlier capture prepared camera 2's engine
         bool converted;      // the fall-back conversion gives 0
         uint8_t ready;       // camera 2's ready flag after the run
         size_t nextPrepares; // preparations of the next capture on camera 2
     } cases[] = {
-        {"preparation, converted", R"({"status": {"ARC_TFRSN_PreProcess": -5}})", true, 0, 1},
-        {"preparation, not converted", R"({"status": {"ARC_TFRSN_PreProcess": -5, "ARC_TFRSN_CorrectImage": -9}})", false, 0, 1},
-        {"add input, converted", R"({"status": {"ARC_TFRSN_AddOneInputInfo": -4}})", true, 1, 0},
-        {"add input, not converted", R"({"status": {"ARC_TFRSN_AddOneInputInfo": -4, "ARC_TFRSN_CorrectImage": -9}})", false, 0, 1},
-        {"process, converted", R"({"status": {"ARC_TFRSN_Process": -5}})", true, 1, 0},
-        {"process, not converted", R"({"status": {"ARC_TFRSN_Process": -5, "ARC_TFRSN_CorrectImage": -9}})", false, 0, 1},
+        {"preparation, converted", R"({"status": {"ARC_TFRSN_PreProcess": -5}})", false, true, 0, 1},
+        {"preparation, not converted", R"({"status": {"ARC_TFRSN_PreProcess": -5, "ARC_TFRSN_CorrectImage": -9}})", false, false, 0, 1},
+        {"add input, converted", R"({"status": {"ARC_TFRSN_AddOneInputInfo": -4}})", true, true, 1, 0},
+        {"add input, not converted", R"({"status": {"ARC_TFRSN_AddOneInputInfo": -4, "ARC_TFRSN_CorrectImage": -9}})", true, false, 0, 1},
+        {"process, converted", R"({"status": {"ARC_TFRSN_Process": -5}})", true, true, 1, 0},
+        {"process, not converted", R"({"status": {"ARC_TFRSN_Process": -5, "ARC_TFRSN_CorrectImage": -9}})", true, false, 0, 1},
     };
     DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         ASSERT_EQ(superNightRegisterV7(nullptr), 0);
-        if (std::string(k.name).rfind("preparation", 0) != 0) {
+        if (k.prepared) {
             // A prepared engine for camera 2 (and camera 0's flag, which every teardown clears).
             snv7::state().engineReady[0] = 1;
             Burst first(eight(72, 40));
