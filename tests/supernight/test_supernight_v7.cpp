@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -65,8 +66,8 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
                 LogCapture log;
                 const size_t uninits = journalCount("ARC_TFRSN_Uninit(", kV7Lib);
                 EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
-                // A failed run destroys its engine; a fused one keeps it for the next capture.
-                EXPECT_EQ(journalCount("ARC_TFRSN_Uninit(", kV7Lib) - uninits, fallback ? 1u : 0u);
+                // The run ends with status 0, fused or corrected: the engine stays for the next capture.
+                EXPECT_EQ(journalCount("ARC_TFRSN_Uninit(", kV7Lib) - uninits, 0u);
                 const std::vector<LogLine> lines = log.take();
                 EXPECT_EQ(linesAt(lines, "INFO", "SN_process in"), 1u);
                 EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_AddOneInputInfo nRet:0"), 8u);
@@ -74,7 +75,7 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
                                   std::string("SN::ARC_SN_Process end, i32RefIndex: 2, exposureComposition: ") +
                                       (k.tenBits != nullptr ? "3" : "0") + ", return=" + (fallback ? "-5" : "0")),
                           1u);
-                EXPECT_EQ(linesAt(lines, "INFO", "clean init mask"), fallback ? 1u : 0u);
+                EXPECT_EQ(linesAt(lines, "INFO", "clean init mask"), 0u);
             }
             EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
             EXPECT_EQ(format(b.pd().dizInputBuff[0].imageBuffer), k.format);
@@ -164,17 +165,18 @@ TEST_F(SuperNightV7Test, TimeOutEndsTheRunByTheFallBack) {
     EXPECT_LT(seconds, 1.5);
     EXPECT_TRUE(journalHas("answer 6", kV7Lib));
     EXPECT_TRUE(journalHas("correct input", kV7Lib));
-    EXPECT_EQ(snv7::state().hHandle, nullptr);
+    // The corrected copy ends the run with status 0: the engine stays.
+    EXPECT_NE(snv7::state().hHandle, nullptr);
     const std::vector<std::string> timer = DIZTimer::journal();
     ASSERT_FALSE(timer.empty());
     EXPECT_EQ(timer[0], "start type=8 seconds=1 ns=0");
     EXPECT_EQ(b.pd().frameNum, 1);
-    // The next capture prepares anew.
+    // The next capture runs on the kept engine.
     root.writeControl(kV7Lib, "{}");
     standin_journal_clear(kV7Lib);
     Burst next(eight());
     EXPECT_EQ(superNightProcessV7(&next.pd()), 0);
-    EXPECT_EQ(journalCount("init mode=", kV7Lib), 1u);
+    EXPECT_EQ(journalCount("init mode=", kV7Lib), 0u);
     EXPECT_FALSE(journalHas("correct input", kV7Lib));
 }
 
@@ -198,8 +200,8 @@ TEST_F(SuperNightV7Test, EngineStaysPreparedPerCamera) {
     }
     EXPECT_EQ(journalCount("init mode=4 state=1 size=64x48 log=3", kV7Lib), 1u);
     g_PropEnableFlag = false;
-    // A failed run prepares again.
-    root.writeControl(kV7Lib, R"({"status": {"ARC_TFRSN_Process": -5}})");
+    // A failed run (the fall-back conversion fails too) prepares again.
+    root.writeControl(kV7Lib, R"({"status": {"ARC_TFRSN_Process": -5, "ARC_TFRSN_CorrectImage": -9}})");
     {
         Burst b(eight());
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
@@ -211,6 +213,69 @@ TEST_F(SuperNightV7Test, EngineStaysPreparedPerCamera) {
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
     }
     EXPECT_EQ(journalCount("init mode=4 state=1", kV7Lib), 2u);
+}
+
+// The run's final status decides the engine's life: a failed step whose fall-back conversion
+// gives 0 keeps the engine (and its ready flag, when it had one) for the next capture; one whose
+// conversion fails too destroys it and clears the flags.
+TEST_F(SuperNightV7Test, FinalStatusDecidesTheEngineLife) {
+    struct Case {
+        const char* name;
+        const char* control;
+        bool prepared;       // an earlier capture prepared camera 2's engine
+        bool converted;      // the fall-back conversion gives 0
+        uint8_t ready;       // camera 2's ready flag after the run
+        size_t nextPrepares; // preparations of the next capture on camera 2
+    } cases[] = {
+        {"preparation, converted", R"({"status": {"ARC_TFRSN_PreProcess": -5}})", false, true, 0, 1},
+        {"preparation, not converted", R"({"status": {"ARC_TFRSN_PreProcess": -5, "ARC_TFRSN_CorrectImage": -9}})", false, false, 0, 1},
+        {"add input, converted", R"({"status": {"ARC_TFRSN_AddOneInputInfo": -4}})", true, true, 1, 0},
+        {"add input, not converted", R"({"status": {"ARC_TFRSN_AddOneInputInfo": -4, "ARC_TFRSN_CorrectImage": -9}})", true, false, 0, 1},
+        {"process, converted", R"({"status": {"ARC_TFRSN_Process": -5}})", true, true, 1, 0},
+        {"process, not converted", R"({"status": {"ARC_TFRSN_Process": -5, "ARC_TFRSN_CorrectImage": -9}})", true, false, 0, 1},
+    };
+    DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(superNightRegisterV7(nullptr), 0);
+        if (k.prepared) {
+            // A prepared engine for camera 2 (and camera 0's flag, which every teardown clears).
+            snv7::state().engineReady[0] = 1;
+            Burst first(eight(72, 40));
+            EXPECT_EQ(superNightProcessV7(&first.pd()), 0);
+            ASSERT_EQ(snv7::state().engineReady[2], 1);
+        }
+        root.writeControl(kV7Lib, k.control);
+        standin_journal_clear(kV7Lib);
+        Burst b(eight(72, 40));
+        void* frame0 = b.pd().dizInputBuff[0].imageBuffer;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "ERROR", "SN_EXIT correctImage nRet: " + std::string(k.converted ? "0" : "-9")), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "clean init mask"), k.converted ? 0u : 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_Uninit process_time ", false), k.converted ? 0u : 1u);
+        }
+        EXPECT_EQ(journalCount("ARC_TFRSN_Uninit(", kV7Lib), k.converted ? 0u : 1u);
+        EXPECT_EQ(snv7::state().hHandle != nullptr, k.converted);
+        EXPECT_EQ(snv7::state().engineReady[2], k.ready);
+        EXPECT_EQ(snv7::state().engineReady[0], k.converted && k.ready == 1 ? 1 : 0);
+        // The corrected copy replaces slot 0; otherwise slot 0 keeps frame 0.
+        EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer != frame0, k.converted);
+        root.writeControl(kV7Lib, "{}");
+        standin_journal_clear(kV7Lib);
+        {
+            Burst next(eight(72, 40));
+            EXPECT_EQ(superNightProcessV7(&next.pd()), 0);
+        }
+        EXPECT_EQ(journalCount("init mode=", kV7Lib), k.nextPrepares);
+        EXPECT_FALSE(journalHas("correct input", kV7Lib));
+        EXPECT_EQ(snv7::state().engineReady[2], 1);
+        superNightUnregisterV7(nullptr);
+        std::memset(snv7::state().engineReady, 0, sizeof(snv7::state().engineReady));
+    }
 }
 
 TEST_F(SuperNightV7Test, AFailureOnAnotherCameraClearsEveryReadyFlag) {

@@ -220,8 +220,6 @@ int superNightProcessV7(AlgoProcessData* data) {
     const int camera = s.global.cameraId >= 0 && s.global.cameraId < kCameras ? s.global.cameraId : 0;
     const int count = std::min(s.global.frameNum, kMaxEngineFrames);
     long status = 0;
-    // A failed engine is never reused: it goes even when the fall-back conversion then succeeds.
-    bool engineFailed = false;
     tfusion::RunBuffer reference, output;
     bool haveOutput = false;
     if (s.bypass != 0) {
@@ -238,7 +236,6 @@ int superNightProcessV7(AlgoProcessData* data) {
             !output.lock()) {
             DIZ_LOGE(ALGO_SUPER_NIGHT, "outputBuffer error, camDizBufferAllocate failed");
             status = -1;
-            engineFailed = true;
         } else {
             haveOutput = true;
             tfusion::fillOutputImage(s.output, s.global.cameraState, s.global.width, s.global.height, output);
@@ -248,7 +245,6 @@ int superNightProcessV7(AlgoProcessData* data) {
                 if (prepared != 0 || s.hHandle == nullptr) {
                     DIZ_LOGE(ALGO_SUPER_NIGHT, "SN::ARC_SN_PreProcess::error::nRet = %ld \n", static_cast<long>(prepared));
                     status = prepared != 0 ? static_cast<long>(prepared) : -1;
-                    engineFailed = true;
                 }
             }
             if (status == 0) {
@@ -272,7 +268,6 @@ int superNightProcessV7(AlgoProcessData* data) {
                         DIZ_LOGE(ALGO_SUPER_NIGHT, "ARC_SN_AddOneInputInfo error::index = %d, nRet = %ld \n", i, ret);
                         DIZ_LOGE(ALGO_SUPER_NIGHT, "SN::ARC_SN_AddOneInputInfo::error::nRet = %ld \n", ret);
                         status = ret;
-                        engineFailed = true;
                     }
                 }
                 DIZ_LOGI(ALGO_SUPER_NIGHT, "%s process_time %ld ms", label, static_cast<long>(getPresentTime() - loop));
@@ -295,7 +290,6 @@ int superNightProcessV7(AlgoProcessData* data) {
                 if (ret != 0) {
                     DIZ_LOGE(ALGO_SUPER_NIGHT, "SN::ARC_SN_Process fail %ld\n", ret);
                     status = ret;
-                    engineFailed = true;
                 } else {
                     if (dump != 0) outputDump(output, stamp);
                     data->cropRect.left = crop[0];
@@ -329,7 +323,7 @@ int superNightProcessV7(AlgoProcessData* data) {
     cores.restore();
     tfusion::notifyHost(data);
     releaseFaces();
-    if (engineFailed || status != 0) {
+    if (status != 0) {
         // Every ready flag goes: no camera keeps a flag over a destroyed engine.
         if (s.hHandle != nullptr && s.lib != nullptr && s.lib->handle != nullptr) {
             const int64_t t0 = getPresentTime();
