@@ -358,4 +358,22 @@ TEST(HdrSupport, FrameDumpWritesTheLumaAndChromaBytes) {
     EXPECT_EQ(linesAt(log.take(), "WARN", "failed to write dump, length:0 "), 1u);
 }
 
+TEST(HdrSupport, FixedFolderDumpPathIsCutAt127Characters) {
+    const StandinRoot& root = hdrtest::hdrRoot();
+    dizfs::setDeviceRoot(root.root());
+    const std::string folder = "/sdcard/Android/data/com.tavro.camera/files/spdebug/hdrdump/";
+    ASSERT_EQ(DIZDump::createDumpDirectory(folder), 0);
+    const std::string name(90, 'n');
+    const std::string cut = (folder + name + "_24x16.yuv").substr(0, 127);
+    ::remove((root.root() + cut).c_str());
+    std::vector<uint8_t> frame(24 * 16 * 3 / 2, 5);
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(vimo_dump_v2(frame.data(), 24, 16, name.c_str()), 24 * 16 * 3 / 2);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "write dump buf:" + cut + ",length:576 "), 1u);
+    struct stat st {};
+    EXPECT_EQ(stat((root.root() + cut).c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 24 * 16 * 3 / 2);
+}
+
 }  // namespace
