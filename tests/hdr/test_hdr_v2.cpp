@@ -15,6 +15,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZHostFaults.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -358,6 +359,23 @@ TEST_F(HdrV2Test, EngineLivesFromRegisterToUnregisterAndAFailedInitIsRetriedByTh
     clearJournal(kV4Lib);
     EXPECT_EQ(hdrProcess_v2(&c.pd()), 0);
     EXPECT_TRUE(journalHas("engine #", kV4Lib));
+    EXPECT_EQ(hdrUnregister_v2(&c.pd()), 0);
+}
+
+TEST_F(HdrV2Test, OutputWithoutLumaEndsTheRunWithItsLockUndone) {
+    reuse(0);
+    Capture c = capture();
+    EXPECT_EQ(hdrRegister_v2(&c.pd()), 0);
+    const size_t errors = DizHostBuffers::errorCount();
+    const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    LogCapture log;
+    DizHostBuffers::dropLumaOnNthLock(5);  // the four inputs, then the output
+    EXPECT_EQ(hdrProcess_v2(&c.pd()), -1);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_TRUE(logged(log, "resultOffscreen.ppu8Plane[0] malloc failed!"));
+    EXPECT_EQ(DizHostBuffers::errorCount(), errors);  // no buffer released while locked
+    EXPECT_EQ(dizhost_locks_outstanding(), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
     EXPECT_EQ(hdrUnregister_v2(&c.pd()), 0);
 }
 
