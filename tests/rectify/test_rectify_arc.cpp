@@ -482,6 +482,9 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
         {"narrow shift", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 2000, 2250), 0,
          {"1.3333", "1.3333"}},
         {"no ultra-wide entry", opticalZoom(-1, {}, 0, 0, {}), shift(0, 0, 2, 2), 0, {"0.5000", "0.5000"}},
+        // Without an entry every size stays 1.0: right - 1 or bottom - 1 above 1 keeps the crop.
+        {"no entry, taller shift", opticalZoom(-1, {}, 0, 0, {}), shift(0, 0, 2, 3), 0, {"1.0000", "1.0000"}},
+        {"no entry, wider shift", opticalZoom(-1, {}, 0, 0, {}), shift(0, 0, 3, 2), 0, {"1.0000", "1.0000"}},
         {"record one byte short", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}, 1), shift(0, 0, 3000, 2250), -1, {}},
         {"zero crop gives no factor", opticalZoom(1, {100, 100, 3200, 2400}, 4000, 3000, {}), shift(0, 0, 0, 0), 0,
          {"1.0000", "1.0000"}},

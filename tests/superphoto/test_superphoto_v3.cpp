@@ -716,6 +716,7 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
         {"no frame counted", nullptr, false, false, "input buff is null_0", nullptr, true},
         {"frame 0 not locked", nullptr, false, false, "input buff is null_0", nullptr, false, 1},
         {"frame 1 not locked", nullptr, false, false, "input buff is null_1", nullptr, false, 2},
+        {"output not locked", nullptr, false, false, "lock output buffer ", nullptr, false, 4},
     };
     const std::string folder = "/data/spd";  // short: the composed names are cut to 127 characters
     StandinRoot::mkdirs(root_.root() + folder);
