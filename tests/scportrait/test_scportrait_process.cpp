@@ -204,10 +204,12 @@ TEST_F(ScpProcess, GatesAndFaceRules) {
         bool processed;
         int kept;
         const char* line;
+        bool flat = false;  // a uniform face: its highGrad_per is 0
     };
     const Tune none = [](android::SCP_tuning_t&) {};
     const Tune profile = [](android::SCP_tuning_t& t) { t.scpFaceLowYaw = -30, t.scpFaceHighYaw = 30; };
     const Tune moving = [](android::SCP_tuning_t& t) { t.isoFaceLowLight = 2000, t.scpHighgradPerMovingScene = 1e9f; };
+    const Tune movingAtZero = [](android::SCP_tuning_t& t) { t.isoFaceLowLight = 2000, t.scpHighgradPerMovingScene = 0; };
     const Tune dark = [](android::SCP_tuning_t& t) { t.isoFaceLowLight = 2000, t.scpBrightAveLowLight = 1e9f; };
     const Tune dimAtMean = [](android::SCP_tuning_t& t) {  // the soft face's mean luma is 112
         t.isoFaceLowLight = 2000, t.scpBrightAveLowLight = 112, t.scpHighgradPerMovingScene = -1e9f;
@@ -230,6 +232,8 @@ TEST_F(ScpProcess, GatesAndFaceRules) {
         {"moving at 2000", 20, 1.0, 64, 0, false, moving, true, 1, "SCP:SCPortrait_Process success"},
         {"moving at 2001", 20.01f, 1.0, 64, 0, false, moving, false, 0,
          "superClearPortrait face delete for moving scene, ISO: 2001, highGrad_per: "},
+        {"moving at the threshold itself", 20.01f, 1.0, 64, 0, false, movingAtZero, true, 1,
+         "SCP:SCPortrait_Process success", true},
         {"low light at 2000", 20, 1.0, 64, 0, false, dark, true, 1, "SCP:SCPortrait_Process success"},
         {"low light at 2001", 20.01f, 1.0, 64, 0, false, dark, false, 0,
          "superClearPortrait face delete for low light, ISO: 2001, bright_ave: "},
@@ -245,7 +249,8 @@ TEST_F(ScpProcess, GatesAndFaceRules) {
         SCOPED_TRACE(c.what);
         request = arcimagetest::newRequest();
         const std::vector<Face> faces = {{16, 10, 32, c.faceHeight, c.yaw}};
-        frames(DIZ_FMT_NV21, 1, 64, 2520, faces, c.sharp ? sharpFace : softFace(112));
+        const std::function<uint8_t(uint32_t, uint32_t)> flat = [](uint32_t, uint32_t) { return uint8_t(112); };
+        frames(DIZ_FMT_NV21, 1, 64, 2520, faces, c.flat ? flat : c.sharp ? sharpFace : softFace(112));
         request->pParamsHolder->setValue("zoom_ratio", std::to_string(c.zoom));
         android::scportrait::tuning() = android::scportrait::defaultTuning();
         neutral(android::scportrait::tuning());
