@@ -144,6 +144,28 @@ TEST_F(FrontNightV7Test, UnusableBurstsKeepEveryFrame) {
     EXPECT_FALSE(journalHas("init mode=", kLib));
 }
 
+// The reference copy is given back before the end line: by then the host holds only what it
+// keeps after the call.
+TEST_F(FrontNightV7Test, ReferenceCopyIsReleasedBeforeTheEndLine) {
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    static long atEnd;
+    atEnd = -1;
+    for (const bool success : {true, false}) {
+        SCOPED_TRACE(success);
+        if (!success) root.writeControl(kLib, R"({"status": {"ARC_TFRPSN_Process": -4}})");
+        Burst b(spec(8));
+        __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
+        __android_log_set_logger([](const __android_logger_data*, const char* message) {
+            if (message != nullptr && std::strstr(message, "end, process_time: ") != nullptr)
+                atEnd = long(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count);
+        });
+        EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+        __android_log_set_logger(__android_log_stderr_logger);
+        EXPECT_EQ(atEnd, long(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count));
+        root.writeControl(kLib, "{}");
+    }
+}
+
 TEST_F(FrontNightV7Test, RegisterSettingsLibraryAndEarlyPreparation) {
     struct Case {
         const char* variant;
