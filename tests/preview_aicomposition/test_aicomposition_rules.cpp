@@ -1130,6 +1130,8 @@ TEST_F(AiCompositionRules, StillCountOfTheTwoSubjectTest) {
         {130, 100, 50, true, 0},   // 30 pixels in 33 ms: moved
         {102, 100, 50, false, 3},  // below the speed and size thresholds
         {100, 97, 56, false, 4},   // six rows taller about the same centre
+        {125, 100, 50, true, 0},   // 25 pixels across: a smoothed shift of exactly 5 is not steady
+        {100, 125, 50, true, 0},   // the same 25 pixels down
     };
     for (const Case& c : cases) {
         SingleSubject previous = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});

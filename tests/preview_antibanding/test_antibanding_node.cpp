@@ -426,6 +426,15 @@ TEST_F(AntibandingNode, InitFrameAndUninitRunInTheirTraceSections) {
     g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
+// A cancel has nothing to stop: it answers 0, with or without a frame.
+TEST_F(AntibandingNode, CancelAnswersZero) {
+    android::DIZAlgoNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1);
+    EXPECT_EQ(node->doCancel(&f->data), 0);
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+}
+
 TEST_F(AntibandingNode, EngineErrorIsReturnedAfterTheHandBack) {
     auto* node = start();
     ASSERT_NE(node, nullptr);

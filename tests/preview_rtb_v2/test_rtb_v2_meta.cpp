@@ -130,6 +130,33 @@ TEST_F(RtbV2Meta, FacesAreScaledToTheMasterBuffer) {
     EXPECT_EQ(std::vector<int32_t>(roi, roi + 4), (std::vector<int32_t>{24, 8, 30, 12}));
 }
 
+// The slave's faces come from the entry that is not the master's, scaled by its crop width over
+// the slave stream width, which is 1440 while unset.
+TEST_F(RtbV2Meta, SlaveFacesOfTheOtherEntry) {
+    struct Case {
+        const char* what;
+        uint32_t masterCameraId;  // of entry 0, whose camera id is 0
+        size_t slaveEntry;
+    } const cases[] = {{"entry 0 is the master", 0, 1}, {"entry 1 is the master", 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RtbFrame frame(1);
+        frame.meta.cameraMetadata[0].masterCameraId = c.masterCameraId;
+        auto& se = frame.meta.cameraMetadata[c.slaveEntry];
+        se.ifeAppliedCrop = {0, 0, 2880, 1080};
+        const int32_t count = 1, face[4] = {10, 6, 20, 14};
+        std::memcpy(se.reserved200 + (408 - 200), &count, sizeof(count));
+        std::memcpy(se.reserved200 + (11868 - 200), face, sizeof(face));
+        frame.writeMeta();
+        node = std::make_unique<APSRTBNodeV2>();
+        EXPECT_EQ(read(frame), 0);
+        const android::rtb::image_data_t& s = node->m_paramsV2.slave;
+        EXPECT_EQ(node->m_streamInfo[1].width, 1440);
+        EXPECT_EQ(s.face_num, 1);
+        EXPECT_EQ(std::vector<int32_t>(s.faceROI[0], s.faceROI[0] + 4), (std::vector<int32_t>{20, 12, 40, 28}));
+    }
+}
+
 TEST_F(RtbV2Meta, RotationOfTheOrientation) {
     const struct {
         int32_t orientation, rotation;

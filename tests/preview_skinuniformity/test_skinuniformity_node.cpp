@@ -442,11 +442,16 @@ TEST_F(SkinUniformityNode, AMissingLibraryFailsTheInit) {
         GTEST_SKIP() << "the library is loaded in this process already";
     }
     root->removeLibrary(kSuSo);
+    ASSERT_EQ(dlopen(path.c_str(), RTLD_LAZY), nullptr);
+    const char* loaderText = dlerror();
+    ASSERT_NE(loaderText, nullptr);
+    const std::string why = loaderText;
     log.take();
     int rc = 0;
     ASSERT_NE(start(0, &rc), nullptr);
     EXPECT_EQ(rc, -1);
     const auto errors = at(log.take(), "ERROR");
+    EXPECT_EQ(has(errors, "dlopen failed, " + why), 1u);
     EXPECT_EQ(has(errors, "load skin uniformity lib failed, result: -1"), 1u);
     EXPECT_EQ(stream.stop(), 0);
     EXPECT_EQ(has(at(log.take(), "ERROR"), "m_pSkinUniformityOps is NULL or load library failed!"), 1u);

@@ -141,6 +141,9 @@ TEST_F(StarburstNode, DrawsRaysOnlyWhenEnabledAndPublishesTheResult) {
     }
     EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewCreate("), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewProcess("), 3u);
+    // Input and output image records describe the same buffer: stride, scanline and luma alike.
+    EXPECT_EQ(NodeTestRoot::countCalls(kSb, "process 48 x 16, effect 0, threshold 230, in and out equal"), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSb, "process 48 x 16, effect 1, threshold 230, in and out equal"), 1u);
     // The record was zeroed for the handle: only its named fields hold values.
     android::StarburstParams want;
     std::memset(&want, 0, sizeof(want));

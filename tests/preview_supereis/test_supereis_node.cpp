@@ -1086,7 +1086,8 @@ TEST_F(SuperEis, AFirstFrameWithoutExposureKeepsZero) {
 }
 
 TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
-    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    DIZSuperEISNode* node = open("preview_supereis", 9);
+    ASSERT_NE(node, nullptr);
     PreviewTestFrame& f1 = frame(1, 9);
     void* heldOutput = f1.data.outputImages[0].imageBuffer;
     LogCapture first;
@@ -1103,12 +1104,14 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     EXPECT_EQ(f2.data.inputImages[0].frameId, 1);
     EXPECT_EQ(f2.data.identity, 1001);
     EXPECT_EQ(f2.data.outputImages[0].imageBuffer, heldOutput) << "the held frame leaves with its own output";
+    EXPECT_EQ(node->heldCount(), 1u) << "preview holds exactly one record";
     PreviewTestFrame& f3 = frame(3, 9);
     root->writeControl(kEis, R"({"frame_sleep_ms": 20})");
     LogCapture deque;
     EXPECT_EQ(run(f3), 0);
     root->writeControl(kEis, "{}");
     EXPECT_EQ(f3.data.inputImages[0].frameId, 2);
+    EXPECT_EQ(node->heldCount(), 1u);
     std::vector<std::string> calls, handles;
     for (const std::string& l : journal(kEis)) {
         if (l.rfind("frame(", 0) != 0) continue;
