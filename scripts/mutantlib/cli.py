@@ -239,7 +239,7 @@ class Run:
                 keys = self.map.keys
             else:
                 keys, _ = self.map.reaching(e.path, e.line + 1, self.deps.includers, self.snap.read(e.path),
-                                            self.deps.test_programs)
+                                            self.deps.test_programs, self.deps.readers)
             near = self.map.affinity([e.path] + self._direct_includers(e.path))
             # the tests that exercise the file most for their time first
             rank = lambda k: (-near.get(k, 0) / (self.times.get(k, 10.0) + 0.2), k)

@@ -245,20 +245,24 @@ class Map:
                 count[i] = count.get(i, 0) + 1
         return {self.keys[i]: n for i, n in count.items()}
 
-    def reaching(self, path, line, includers, text=None, programs=lambda path: []):
+    def reaching(self, path, line, includers, text=None, programs=lambda path: [], readers=lambda path: []):
         """(test keys, how): the tests that reach the 1-based line, and whether it was found in
         code that ran ('code') or only through its file ('file'). A table row of a .def or .inc
         file is expanded under other macros elsewhere too (into data as well as code), and a
         constexpr function's line also makes the constants it is evaluated for: for those the
         file's tests are always added. `text` is the file's text (to see constexpr). A line
         reached through its file also reaches every test of the `programs(path)` whose own
-        sources include it (a test's static or constant may read a header's value)."""
+        sources include it (a test's static or constant may read a header's value), and a line in
+        no function at all (a table or a global) every test of the `readers(path)`, which may read
+        it through the header that declares it."""
         fns = self.functions_at(path, line)
         hit = self.tests_of(fns)
         if hit and not path.endswith((".def", ".inc")) and not self._constexpr(path, fns, text):
             return hit, "code"
         hit |= self.tests_of(self.functions_of([path] + includers(path)))
         progs = set(programs(path))
+        if not fns:
+            progs |= set(readers(path))
         if progs:
             hit |= {k for k in self.keys if k.split("/", 1)[0] in progs}
         return hit, "file"

@@ -148,6 +148,11 @@ class Reach(unittest.TestCase):
             with self.subTest(path=path, line=line):
                 got = m.reaching(path, line, includers, text, programs)
                 self.assertEqual((set(got[0]), got[1]), want)
+        # A line in no function also reaches the programs that may read it through its header.
+        readers = lambda path: ["load"] if path == "a.cpp" else []
+        self.assertEqual(set(m.reaching("a.cpp", 15, includers, text, programs, readers)[0]),
+                         {"s/F", "s/G", "s/Step", "load/AtLoad"})
+        self.assertEqual(set(m.reaching("a.cpp", 5, includers, text, programs, readers)[0]), {"s/F"})
 
     def test_a_header_reaches_the_test_programs_whose_sources_include_it(self):
         deps = trees.Deps.__new__(trees.Deps)
@@ -155,6 +160,16 @@ class Reach(unittest.TestCase):
                                 "tests/q/CMakeFiles/util.dir/__/p/rig.cpp.o"]}
         self.assertEqual(deps.test_programs("c.h"), ["load", "util"])
         self.assertEqual(deps.test_programs("d.h"), [])
+
+    def test_a_source_file_reaches_the_programs_that_include_its_own_headers(self):
+        # b.cpp's table is declared in b.h: a test that includes b.h may read it directly.
+        deps = trees.Deps.__new__(trees.Deps)
+        deps.objects = {"algos/b.cpp": ["algos/CMakeFiles/lib.dir/b.cpp.o"],
+                        "algos/b.h": ["algos/CMakeFiles/lib.dir/b.cpp.o", "tests/p/CMakeFiles/load.dir/t.cpp.o"],
+                        "algos/other.h": ["tests/q/CMakeFiles/util.dir/u.cpp.o"],
+                        "utils/c.h": ["algos/CMakeFiles/lib.dir/b.cpp.o", "tests/r/CMakeFiles/far.dir/f.cpp.o"]}
+        self.assertEqual(deps.readers("algos/b.cpp"), ["load"])
+        self.assertEqual(deps.readers("algos/b.h"), [])
 
     def test_function_records_are_read_one_at_a_time(self):
         text = ('{"data":[{"files":[],"functions":[{"name":"f","regions":[[1,2,3,4,0,0,0,0]],"filenames":["a"]},'

@@ -195,6 +195,19 @@ class Deps:
                 out.add(m.group(1))
         return sorted(out)
 
+    def readers(self, path):
+        """For a source file, the test programs that include a header of its own folder that it
+        includes (where its tables and globals are declared): they may read its data with none of
+        its code running."""
+        out = set()
+        if path.endswith((".cpp", ".cc", ".c")):
+            own = set(self.objects.get(path, []))
+            folder = os.path.dirname(path)
+            for header, objs in self.objects.items():
+                if header.endswith((".h", ".hpp")) and os.path.dirname(header) == folder and own & set(objs):
+                    out.update(self.test_programs(header))
+        return sorted(out)
+
     def includers(self, path):
         """The .cpp files compiled together with anything that includes the file."""
         if path.endswith((".cpp", ".cc", ".c")):
