@@ -2,7 +2,7 @@
 // correction library; the process record filled from metadata, parameters and JSON values.
 #include <regex>
 
-#include "ArrayFrees.h"
+#include "AllocFault.h"
 #include "FaceRectifyV3Fixture.h"
 
 namespace {
@@ -21,7 +21,7 @@ TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     EXPECT_EQ(images[1].planes[0].data[4 * 1280 / kW * 9], stripes(9 * 4, 0));
 
     const size_t analysed = standintest::journal(kStepsLib).size();
-    frv3test::watchArrayFree(images);
+    allocfault::recordFrees(true);
     ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
     // The correction is handed frame 0 as it is.
     const std::vector<std::string> lines = standintest::journal(kStepsLib);
@@ -49,7 +49,8 @@ TEST_F(FaceRectifyV3Steps, CorrectionReplacesFrameZeroWithNarrowedFaces) {
     EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 1 getFDCResultMesh 66360 ptr"));
     // The request's images, buffers and scene are given back.
     EXPECT_EQ(self->mInputImages->image, nullptr);
-    if (frv3test::arrayFreesSeen()) EXPECT_TRUE(frv3test::watchedArrayFreed()) << "the image array is freed";
+    if (allocfault::available()) EXPECT_TRUE(allocfault::freed(images)) << "the image array is freed";
+    allocfault::recordFrees(false);
     EXPECT_EQ(self->mLineImgBuffer, nullptr);
     EXPECT_EQ(self->mFDCProcessParams.pSceneInfo, nullptr);
 }
