@@ -132,6 +132,12 @@ TEST(HdrMetadata, MissingValuesAreLogged) {
     getHDRAlgoMetaDataV2(&v2, &c.pd());
     EXPECT_EQ(log.at("WARN", "getHDRAlgoMetaData aiSceneID is null"), 1u);
     EXPECT_EQ(log.at("ERROR", "getHDRAlgoMetaData aiSceneID is null"), 1u);  // version 1's only
+    // Errors in both versions.
+    for (const char* line : {"getHDRAlgoMetaData luxindex is null", "getHDRAlgoMetaData preview_iso is null",
+                             "getHDRAlgoMetaData preview_isp_dgain is null", "getHDRAlgoMetaData SensorName is null"}) {
+        EXPECT_EQ(log.at("ERROR", line), 2u) << line;
+        EXPECT_EQ(log.at("WARN", line), 0u) << line;
+    }
     EXPECT_EQ(log.at("INFO", "ENABLE_HDR_2IPE not find, hdr+2ipe is disabled"), 1u);
     hdrset2IPEenable_v2(nullptr, &c.pd());  // no record: nothing read
 }
