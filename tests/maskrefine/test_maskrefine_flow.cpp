@@ -515,7 +515,8 @@ TEST_F(MaskRefineTest, MakeupWatermarkBandBelowTheMask) {
 }
 
 // A missing output size reads as 0: no band when the output height the mask sees is 0. Qpan
-// captures (modes 29 and 34) take half their watermark height instead, whatever the output.
+// captures (modes 29 and 34) take half their watermark height instead, whatever the output. A
+// band is cut to the rows the mask holds below the image, with an error line.
 TEST_F(MaskRefineTest, MakeupBandFromAMissingOutputSide) {
     struct Case {
         const char* name;
@@ -524,6 +525,8 @@ TEST_F(MaskRefineTest, MakeupBandFromAMissingOutputSide) {
         int band;
         int mode = 0;
         int outputHeight = 0;  // as logged
+        int maskRows = 8;
+        int kept = -1;  // rows of the band written (-1: all of it)
     } cases[] = {
         {"height only", "output_height", 0, 0},
         {"width only", "output_width", 0, 0},
@@ -531,6 +534,7 @@ TEST_F(MaskRefineTest, MakeupBandFromAMissingOutputSide) {
         {"Qpan mode 29", "output_height", 0, 2, 29},  // 5 / 2
         {"Qpan mode 34", "output_height", 0, 2, 34},
         {"mode 35 is no Qpan", "output_height", 0, 0, 35},
+        {"no spare row", "output_height", 0, 2, 29, 0, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -542,7 +546,7 @@ TEST_F(MaskRefineTest, MakeupBandFromAMissingOutputSide) {
         r->pParamsHolder->set<int>(c.key, 4);
         r->pParamsHolder->set<int>("watermark_makeup_enable", 1);
         r->pParamsHolder->set<int>("watermark_makeup_height", 6);
-        std::vector<uint8_t> mask(4 * 8, 7);
+        std::vector<uint8_t> mask(4 * size_t(c.maskRows), 7);
         android::MaskInfo info;
         info.outBitDepth = 8;
         info.outWidth = 4;
@@ -553,11 +557,18 @@ TEST_F(MaskRefineTest, MakeupBandFromAMissingOutputSide) {
         log.take();
         android::putMaskParams(r, &info, nullptr);
         const std::string rotation = std::to_string(c.rotation);
-        EXPECT_EQ(bodiesAt(log.take(), "", "makeup enable"),
+        const int kept = c.kept < 0 ? c.band : c.kept;
+        const std::vector<LogLine> got = log.take();
+        EXPECT_EQ(bodiesAt(got, "ERROR", "watermark band"),
+                  kept == c.band ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"watermark band of " + std::to_string(c.band) +
+                                                            " rows cut to the " + std::to_string(kept) +
+                                                            " rows the mask holds"});
+        EXPECT_EQ(bodiesAt(got, "", "makeup enable"),
                   std::vector<std::string>{"makeup enable: 1, makeupHeight: 6, watermarkHeight: " + std::to_string(c.band) +
                                            ", outputHeight:" + std::to_string(c.outputHeight) + ", rotation:" + rotation});
-        EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, 2 + c.band);
-        EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), 4 * c.band);
+        EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, 2 + kept);
+        EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), 4 * kept);
     }
 }
 
