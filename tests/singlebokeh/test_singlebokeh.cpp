@@ -330,10 +330,15 @@ TEST_F(SingleBokehTest, DumpsOfInputOutputAndFaces) {
         }
     }
     EXPECT_EQ(images, 2);
-    // A dump answers the bytes it wrote: 6 x 4 x 3 / 2.
+    // A dump answers the bytes it wrote: 6 x 4 x 3 / 2, and logs them with its device path.
     char name[] = "direct";
     const std::vector<char> pixels(36, 'a');
+    standintest::KeptLog log;
     EXPECT_EQ(android::singleBokehDump(pixels.data(), 6, 4, name), 36);
+    EXPECT_EQ(log.at("INFO",
+                     "write dump buf:/sdcard/Android/data/com.tavro.camera/files/spdebug/singlebokehdump/"
+                     "direct_6x4.yuv,length:36 "),
+              1u);
     EXPECT_EQ(testutil::dirFiles(dir).size(), 4u);
 }
 
