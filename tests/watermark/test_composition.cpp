@@ -8,6 +8,7 @@
 #include "DIZDataUtils.h"
 #include "HostFaultCheck.h"
 #include "PointerText.h"
+#include "WaterMarkGainMapExchange.h"
 #include "WaterMarkProcess.h"
 #include "wm_fixture.h"
 
@@ -378,6 +379,26 @@ TEST_F(Composition, TextStyleKeepsTheGainMapInTheExchange) {
     EXPECT_EQ("14", value(list, "gain_map_height"));
     EXPECT_EQ("3", value(list, "gain_map_format"));
     EXPECT_NE("<absent>", value(list, "gain_map"));
+}
+
+// The Ultra HDR hand-over gives the application a copy of the map's pixels; with no answer the
+// copy is released.
+TEST_F(Composition, UltraHdrHandOverCopiesTheMapPixels) {
+    putPhoto(17, 64, 48);
+    const buffer_info_t* map = putGainMap(20, 14);
+    std::vector<std::string> list;
+    const GainMapHandOver out = handGainMapToApp(request.get(), list);
+    ASSERT_TRUE(DizHostBuffers::isBuffer(out.handed));
+    EXPECT_TRUE(out.isCopy);
+    EXPECT_EQ("gainmap", DizHostBuffers::name(out.handed));
+    EXPECT_EQ(wmtest::decimal(reinterpret_cast<uintptr_t>(out.handed)), value(list, "gain_map"));
+    const auto* px = static_cast<const uint8_t*>(map->data);
+    for (uint32_t y = 0; y < 14; ++y) {
+        const uint8_t* row = DizHostBuffers::planeRow(out.handed, 0, y);
+        EXPECT_EQ(std::vector<uint8_t>(px + y * 60, px + y * 60 + 60), std::vector<uint8_t>(row, row + 60)) << "row " << y;
+    }
+    dropGainMapHandOver(out);
+    EXPECT_FALSE(DizHostBuffers::isBuffer(out.handed));
 }
 
 // A gain map without "ultra_hdr_enable" is not handed to the application.
