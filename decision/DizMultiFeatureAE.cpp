@@ -431,11 +431,10 @@ void DizMultiFeatureHdr::mdHdrAEDecision(int* ev, int count, DizMetadataDecision
 
 void DizMultiFeatureHdr::rearMFNRCHDRAEDecision(int* ev, int count, DizMetadataDecision& md) {
     const DizMetadataDecision::ParserMetadata& pm = md.parserMetadata;
-    const int c = clampCount(count);
-    if (c > 1) {
-        ev[0] = 0;
-        ev[1] = pm.couple_hdr_EV_Minus < 0 ? dizpd::toInt(pm.couple_hdr_EV_Minus) : dizpd::toInt(pm.nightEVMinus);
-    }
+    // Entry 0 is written also in a list of one entry.
+    const int list[2] = {0, pm.couple_hdr_EV_Minus < 0 ? dizpd::toInt(pm.couple_hdr_EV_Minus)
+                                                      : dizpd::toInt(pm.nightEVMinus)};
+    setList(ev, clampCount(count), list);
     const int n = frames(md, count);
     addEc(ev, n, ecOf(md));
     for (int i = 0; i < n; ++i) DIZ_LOGD(ALGO_PREVIEWDECISION, "[MFNRCHDR] Still HDR EV FINAL[%d] = %d", i, ev[i]);

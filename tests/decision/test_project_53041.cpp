@@ -61,6 +61,26 @@ TEST_F(Project53041Test, TurboHdrAndHybridRawLogTheCountBeforeAndAfterTheCfrRule
     }
 }
 
+// A single frame logs the count after the CFR rule, with CFR stages or without; the face-rectify
+// table logs it after its first four stages as well.
+TEST_F(Project53041Test, SingleFrameLogsTheCountAfterTheCfrRule) {
+    const struct {
+        Case c;
+        std::vector<std::string> counts;
+    } rows[] = {
+        {Case({}, 0), {"24"}},
+        {Case({DIZ_ALGO_CFR}, 0), {"27"}},
+        {Case({DIZ_ALGO_FACE_RECTIFY}, 0).faces(), {"4", "32"}},
+        {Case({DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_CFR}, 0).faces(), {"4", "35"}},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> expected;
+        for (const std::string& n : row.counts) expected.push_back("algo pipelineNum: " + n);
+        auto r = runRear(*decision, row.c);
+        EXPECT_EQ(bodiesAt(r->lines, "INFO", "algo pipelineNum: "), expected) << row.counts.back();
+    }
+}
+
 TEST_F(Project53041Test, FrontNormalMatrix) {
     expectMatrix(*decision, readTableFixture("tables_53041.txt"), frontNormalShape(), frontNormalRows());
 }

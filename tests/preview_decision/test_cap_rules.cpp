@@ -1199,6 +1199,37 @@ TEST_F(CapRules, SatNightPlanThenSensorMask) {
     }
 }
 
+// A project's sensor-mask hook: it notes the mask it is handed.
+class MaskHook : public DizCapMode {
+public:
+    void sensorMaskDecisionExt(DizMetadataDecision& md) override {
+        ++calls;
+        seen.assign(md.finalResult.outSensorMask, md.finalResult.outSensorMask + 3);
+    }
+    int calls = 0;
+    std::vector<int> seen;
+};
+
+// The sensor-mask hook runs once, last, on the forced and on the frame's mask alike.
+TEST_F(CapRules, SensorMaskHookSeesTheDecidedMask) {
+    const struct {
+        const char* what;
+        int type;
+        std::vector<int> mask;
+    } rows[] = {{"forced for type 3, pipeline 1", 3, {0, 1, 0}}, {"frame's mask for type 1", 1, {1, 0, 1}}};
+    for (const auto& r : rows) {
+        md.finalResult.decisionFeatureType = r.type;
+        pm().pipeline = 1;
+        pm().sensorMask[0] = 1;
+        pm().sensorMask[2] = 1;
+        for (int& m : md.finalResult.outSensorMask) m = 0;
+        MaskHook rule;
+        rule.sensorMaskDecision(md);
+        EXPECT_EQ(rule.calls, 1) << r.what;
+        EXPECT_EQ(rule.seen, r.mask) << r.what;
+    }
+}
+
 TEST_F(CapRules, BokehSatAndFront) {
     // Multi-frame bokeh above lux 130, from DRC 151 on, or in operation mode 32784.
     struct SwmfRow {
@@ -1643,6 +1674,32 @@ TEST_F(CapRules, NightExposureAtEveryIntervalEdge) {
             rule.nightTotalExpTime(md);
             EXPECT_EQ(md.superNight.nightTotalExpTime, kTimes[k]) << lux;
         }
+    }
+}
+
+// Night generation 7 keeps the exposure time in the process-wide value, the others in the
+// record; an exposure time already there stays in both.
+TEST_F(CapRules, NightExposureGoesToTheRecordOrTheProcessValueByVersion) {
+    const struct {
+        const char* what;
+        int version, record, process;
+        int wantRecord, wantProcess;
+    } rows[] = {
+        {"version -1, none yet", -1, 0, 0, 3250, 0},
+        {"version -1, record set", -1, 1234, 0, 1234, 0},
+        {"version 7, none yet", 7, 0, 0, 0, 3250},
+        {"version 7, record set", 7, 1234, 0, 1234, 3250},
+        {"version 7, process value set", 7, 0, 500, 0, 500},
+    };
+    DizCapMode rule;
+    gDizPd.parse.sFwkLuxIdx = 255;
+    for (const auto& r : rows) {
+        gDizPd.settings.sSuperNightVersion = r.version;
+        md.superNight.nightTotalExpTime = r.record;
+        gDizPd.parse.sNightModeTotalExpTime = r.process;
+        rule.nightTotalExpTime(md);
+        EXPECT_EQ(md.superNight.nightTotalExpTime, r.wantRecord) << r.what;
+        EXPECT_EQ(gDizPd.parse.sNightModeTotalExpTime, r.wantProcess) << r.what;
     }
 }
 

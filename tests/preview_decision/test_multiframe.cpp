@@ -1208,6 +1208,20 @@ TEST_F(MultiFrame, GroupShotWritesEntryThreeOnlyWhenTheListHoldsIt) {
     }
 }
 
+// MFNR couple HDR: 0, then the couple EV, within the list's count only; ec on the frames.
+TEST_F(MultiFrame, CoupleHdrListWithinTheListsCount) {
+    for (const auto& [count, expected] :
+         {std::pair<int, std::vector<int>>{1, {1, 9, 9}}, {2, {1, -8, 9}}}) {
+        for (int& e : ev) e = 9;
+        md.tempResult.decisionSceneMode = 22;
+        md.finalResult.multiFrameCount = 2;
+        md.parserMetadata.couple_hdr_EV_Minus = -9.5f;
+        md.parserMetadata.exposureCompensation = 1;
+        DizMultiFeatureHdr().aeConfigDecision(ev, count, md);
+        EXPECT_EQ(list(3), expected) << count;
+    }
+}
+
 TEST_F(MultiFrame, TheUltraHdrLineIsDebugForFiveFrames) {
     const struct {
         int frames;

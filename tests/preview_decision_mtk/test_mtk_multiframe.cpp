@@ -505,19 +505,22 @@ TEST_F(MtkLists, FrontHdrListBounds) {
 }
 
 // The quick capture at its bounds: the night lux index of the MFLL end, the rear zoom that keeps
-// MFLL, and the AINR ISO limit of the AI shutter switch.
+// MFLL, and the AINR ISO limit of the AI shutter switch. Every MFNR count asks for flash need 2;
+// AINR leaves it as it was (-1 here).
 TEST_F(MtkLists, QuickCaptureBounds) {
     struct Row {
         const char* what;
         int flashMode, iso, aiShutter, aiShutterIso;
         float zoom, luma;
         int type, frames, aiShutterEnable;
+        int flashNeed;
     };
     const std::vector<Row> rows = {
-        {"flash off, lux index 450: dark MFLL", 0, 100, 0, 0, 1.0f, 450.0f, 17, 6, 0},
-        {"auto flash, ISO 2000, zoom 1.001: MFLL", 1, 2000, 0, 0, 1.001f, 0.0f, 3, 6, 0},
-        {"AI shutter, ISO at the AINR limit 8000", 1, 8000, 1, 2400, 1.0f, 0.0f, 19, 6, 0},
-        {"AI shutter, ISO below the AINR limit", 1, 7999, 1, 2400, 1.0f, 0.0f, 18, 6, 1},
+        {"flash off, lux index 450: dark MFLL", 0, 100, 0, 0, 1.0f, 450.0f, 17, 6, 0, 2},
+        {"auto flash, ISO 2000, zoom 1.001: MFLL", 1, 2000, 0, 0, 1.001f, 0.0f, 3, 6, 0, 2},
+        {"auto flash, ISO 1599 below the AINR trigger: MFLL", 1, 1599, 0, 0, 1.0f, 0.0f, 3, 6, 0, 2},
+        {"AI shutter, ISO at the AINR limit 8000", 1, 8000, 1, 2400, 1.0f, 0.0f, 19, 6, 0, -1},
+        {"AI shutter, ISO below the AINR limit", 1, 7999, 1, 2400, 1.0f, 0.0f, 18, 6, 1, -1},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -532,11 +535,13 @@ TEST_F(MtkLists, QuickCaptureBounds) {
         d().inputParam.zoomRatio = r.zoom;
         pm().lumaIndex = r.luma;
         d().tempResult.decisionAiShutterEnable = 0;
+        d().tempResult.flashNeed = -1;
         DizMultiFeatureBlurMTK rule;
         rule.aeConfigDecision(ev, 20, d());
         EXPECT_EQ(d().finalResult.decisionFeatureType, r.type) << r.what;
         EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.what;
         EXPECT_EQ(d().tempResult.decisionAiShutterEnable, r.aiShutterEnable) << r.what;
+        EXPECT_EQ(d().tempResult.flashNeed, r.flashNeed) << r.what;
     }
     // The AINR ISO limit by logical camera: 30000, 7000, and 12000 from camera 3 on.
     const struct {

@@ -1261,6 +1261,9 @@ TEST(TreeVarTable, ManyAddressesAndTheNullText) {
         ASSERT_NE(map.find(names[i].c_str()), nullptr) << i;
         EXPECT_EQ(*map.find(names[i].c_str()), i);
     }
+    const DizAddressMap<int>& view = map;
+    ASSERT_NE(view.find(names[42].c_str()), nullptr);
+    EXPECT_EQ(*view.find(names[42].c_str()), 42);
     const std::string other = "name7";
     EXPECT_EQ(map.find(other.c_str()), nullptr);  // kept by address, not by text
     EXPECT_EQ(map.find(nullptr), nullptr);

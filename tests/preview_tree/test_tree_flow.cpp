@@ -578,22 +578,27 @@ TEST_F(TreeFlow, SecondInitStartsFreshWithTheTunedQuickShot) {
     EXPECT_EQ(linesAt(lines, "INFO", "initParamData-paramsHolder:", false), 0u);
 }
 
-// The thermal level as the library holds it when loaded, before any decision is made.
+// The thermal level and the exposure compensation as the library holds them when loaded, before
+// any decision is made.
 const int32_t kThermalLevelAtLoad = DizPreviewDecisionTree::mLastThermalLevel.load();
+const int32_t kExposureCompensationAtLoad = DizPreviewDecisionTree::mExposureCompensation.load();
 
 // The process reset puts the hint handle and the capture indices back to their load values.
 TEST_F(TreeFlow, ProcessResetRestoresTheLoadValues) {
     using Tree = DizPreviewDecisionTree;
     EXPECT_EQ(kThermalLevelAtLoad, -1);
+    EXPECT_EQ(kExposureCompensationAtLoad, 0);
     Tree::mAlgoTuneloRequest.store(42);
     Tree::mLastThermalLevel.store(5);
     Tree::mCurAddMainImageIdx.store(3);
     Tree::mIsQuickShot.store(true);
+    Tree::mExposureCompensation.store(7);
     Tree::resetProcessState();
     EXPECT_EQ(Tree::mAlgoTuneloRequest.load(), -1);
     EXPECT_EQ(Tree::mLastThermalLevel.load(), -1);
     EXPECT_EQ(Tree::mCurAddMainImageIdx.load(), -1);
     EXPECT_FALSE(Tree::mIsQuickShot.load());
+    EXPECT_EQ(Tree::mExposureCompensation.load(), 0);
 }
 
 TEST_F(TreeFlow, AheadZoomRatioFromTheRequest) {
