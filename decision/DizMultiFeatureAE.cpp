@@ -397,14 +397,16 @@ void DizMultiFeatureHdr::rearBokehHdrAEDecision(int* ev, int count, DizMetadataD
     } else if (s == 13 && neon == 0) {
         lowLightList(ev, c, pm, dizpd::toInt(static_cast<double>(pm.nightEVMinus) * 0.67), lowev0, lowev1);
         for (int i = 0; i < 5 && i < c; ++i) DIZ_LOGI(ALGO_PREVIEWDECISION, "[BokehLLHDR] Still HDR night EV[%d] = %d", i, ev[i]);
-    } else if (c > 1) {
-        ev[0] = 0;
-        if (pm.isHDRmode == 2) {
-            ev[1] = pm.hdrEVMinus >= -6.0f ? -6 : dizpd::toInt(pm.hdrEVMinus - 1.0f);
-        } else {
-            ev[1] = dizpd::toInt(pm.hdrEVMinus);
+    } else if (c > 0) {
+        ev[0] = 0;  // also in a list of one entry
+        if (c > 1) {
+            if (pm.isHDRmode == 2) {
+                ev[1] = pm.hdrEVMinus >= -6.0f ? -6 : dizpd::toInt(pm.hdrEVMinus - 1.0f);
+            } else {
+                ev[1] = dizpd::toInt(pm.hdrEVMinus);
+            }
+            DIZ_LOGV(ALGO_PREVIEWDECISION, "[BokehHDR] Still HDR EV[%d] = %d", 1, ev[1]);
         }
-        DIZ_LOGV(ALGO_PREVIEWDECISION, "[BokehHDR] Still HDR EV[%d] = %d", 1, ev[1]);
     }
     rearBokehHdrAEDecisionExt(ev, count, md);
     addEc(ev, n, ecOf(md));

@@ -1222,6 +1222,20 @@ TEST_F(MultiFrame, CoupleHdrListWithinTheListsCount) {
     }
 }
 
+// Bokeh HDR in the HDR scene mode: 0, then the HDR EV, within the list's count only.
+TEST_F(MultiFrame, BokehHdrListWithinTheListsCount) {
+    for (const auto& [count, expected] :
+         {std::pair<int, std::vector<int>>{1, {1, 9, 9}}, {2, {1, -9, 9}}}) {
+        for (int& e : ev) e = 9;
+        md.tempResult.decisionSceneMode = 12;
+        md.finalResult.multiFrameCount = 2;
+        md.parserMetadata.hdrEVMinus = -10.4f;
+        md.parserMetadata.exposureCompensation = 1;
+        DizMultiFeatureHdr().aeConfigDecision(ev, count, md);
+        EXPECT_EQ(list(3), expected) << count;
+    }
+}
+
 TEST_F(MultiFrame, TheUltraHdrLineIsDebugForFiveFrames) {
     const struct {
         int frames;
