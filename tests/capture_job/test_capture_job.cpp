@@ -348,32 +348,55 @@ TEST_F(CaptureJobTest, StepHeldTwiceReleasesOnItsLastRemoval) {
     removeBoth(a, b);
 }
 
-// Without the watchdog a wait ends only when it is woken: the removal that empties the list
-// must wake it, also when the finished step's end woke nobody.
+// Without the watchdog a wait ends only when it is woken: whatever empties the list must wake it,
+// the removal of the finished step (also when the step's end woke nobody), the removal of the
+// earlier job, or the earlier job's destruction without its removal.
 TEST_F(CaptureJobTest, RemovalWakesAPlainWait) {
+    enum class End { kStepEnd, kJobRemoved, kJobDestroyed };
+    const struct {
+        const char* what;
+        End end;
+        const char* line;  // the wake-up line after the wait point's address
+    } rows[] = {
+        {"the finished step's removal", End::kStepEnd, ", wakeUp by removed node of job="},
+        {"the earlier job's removal", End::kJobRemoved, ", wakeUp by remove preJob=1"},
+        {"the earlier job destroyed without its removal", End::kJobDestroyed, ", wakeUp by remove preJob=1"},
+    };
     DIZCaptureJob::setWaitWatchdogMs(0);
-    auto reqA = request(1);
-    auto reqB = request(2);
-    DIZCaptureJob a, b;
-    b.setPreJob(&a);
-    addNode(a, finisher(kX, 0));
-    AlgoNode* p = addNode(b, waiter(1, {kX}));
-    ActiveAlgoNode* act = locked([&] { return b.activeNodeList.front(); });
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto reqA = request(1);
+        auto reqB = request(2);
+        auto a = std::make_unique<DIZCaptureJob>();
+        DIZCaptureJob b;
+        linkPair(*a, b);
+        addNode(*a, finisher(kX, 0));
+        AlgoNode* p = addNode(b, waiter(1, {kX}));
+        ActiveAlgoNode* act = locked([&] { return b.activeNodeList.front(); });
 
-    const size_t from = log.mark();
-    auto done = std::async(std::launch::async, [&] { stepBegin(b, kP, reqB.get()); });
-    ASSERT_TRUE(log.waitFor({"this=" + pointerText(&b) + ", identity=2,"}, from)) << "hang";
-    stepEnd(a, kX, reqA.get());
-    if (done.wait_for(kHangLimit) != std::future_status::ready) {
-        ADD_FAILURE() << "the emptied wait was never woken";
-        std::lock_guard<std::mutex> g(act->mutex);
-        act->cond.notify_all();
+        const size_t from = log.mark();
+        auto done = std::async(std::launch::async, [&] { stepBegin(b, kP, reqB.get()); });
+        ASSERT_TRUE(log.waitFor({"this=" + pointerText(&b) + ", identity=2,"}, from)) << "hang";
+        switch (r.end) {
+            case End::kStepEnd: stepEnd(*a, kX, reqA.get()); break;
+            case End::kJobRemoved: a->removeJob(); break;
+            case End::kJobDestroyed: a.reset(); break;
+        }
+        if (done.wait_for(kHangLimit) != std::future_status::ready) {
+            ADD_FAILURE() << "the emptied wait was never woken";
+            std::lock_guard<std::mutex> g(act->mutex);
+            act->cond.notify_all();
+        }
+        done.get();
+        EXPECT_TRUE(log.has("wakeUp waitNode=" + pointerText(p) + ", actNode=" + pointerText(act) + r.line,
+                            ANDROID_LOG_INFO, from));
+        if (a != nullptr) {
+            removeBoth(*a, b);
+        } else {
+            b.removeJob();
+            EXPECT_EQ(liveObjects(), 0u);
+        }
     }
-    done.get();
-    EXPECT_TRUE(log.has("wakeUp waitNode=" + pointerText(p) + ", actNode=" + pointerText(act) +
-                            ", wakeUp by removed node of job=",
-                        ANDROID_LOG_INFO, from));
-    removeBoth(a, b);
 }
 
 TEST_F(CaptureJobTest, NodeWithoutWaitPointIsStillRemoved) {

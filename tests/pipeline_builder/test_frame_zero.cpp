@@ -303,6 +303,12 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
         {"two stages of one name never wait for their own name",
          {{"iceAinrProc", {step(1060)}, {}, {}}, {"iceAinrProc", {step(1003, kP, 12)}, {}, {}}},
          {}},
+        {"two stages of one name after the replacer: both wait, named once among its next stages",
+         {{"turboHDRProc", {step(1064)}, {}, {}},
+          {"postprocess", {step(1047)}, {}, {"turboHDRProc"}},
+          {"postprocess", {step(1047)}, {}, {"turboHDRProc"}}},
+         {"postprocess uses frame 0 after turboHDRProc replaces it: waits for it",
+          "postprocess uses frame 0 after turboHDRProc replaces it: waits for it"}},
         {"init and uninit stages beside the replacer",
          {{"AIMoonInit", {step(1073, kI)}, {}, {}},
           {"portraitrepairinit", {step(1056, kI)}, {}, {}},
@@ -340,13 +346,16 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
             for (size_t i = 0; i < got.size(); ++i) {
                 EXPECT_EQ(got[i].dependency, c.rows[i].out) << got[i].pipelineName;
                 EXPECT_EQ(got[i].state, c.rows[i].out.empty() ? 1 : 0) << got[i].pipelineName;
-                if (b != &autoBuilder) continue;
-                // Each stage waited for names the waiting stage among its next stages.
+                // Off the auto-pipeline path no stage gets next stages.
+                if (b != &autoBuilder) {
+                    EXPECT_TRUE(got[i].nextPipeline.empty()) << got[i].pipelineName;
+                    continue;
+                }
+                // Each stage waited for names the waiting stage once among its next stages.
                 for (const std::string& w : got[i].dependency) {
                     auto first = std::find_if(got.begin(), got.end(), [&](const ProcPipeline& p) { return p.pipelineName == w; });
                     ASSERT_NE(first, got.end());
-                    EXPECT_NE(std::find(first->nextPipeline.begin(), first->nextPipeline.end(), got[i].pipelineName),
-                              first->nextPipeline.end())
+                    EXPECT_EQ(std::count(first->nextPipeline.begin(), first->nextPipeline.end(), got[i].pipelineName), 1)
                         << w << " -> " << got[i].pipelineName;
                 }
             }
@@ -358,6 +367,9 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
             // Called on its own: the count of waits added.
             Stages direct = decision.stages;
             EXPECT_EQ(b->orderFrameZeroReplacers(direct, req.get()), static_cast<int>(c.warnings.size()));
+            if (b != &autoBuilder) {
+                for (const ProcPipeline& p : direct) EXPECT_TRUE(p.nextPipeline.empty()) << p.pipelineName;
+            }
         }
     }
     dizandroid::setProperty("persist.camera.faceinfo.simu_10bit", "");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
+#include <utility>
 
 #include "BuilderTestUtil.h"
 #include "DIZJsonParser.h"
@@ -150,6 +151,10 @@ TEST_F(BuilderTest, RecordConversion) {
     }
     auto ls = lines();
     EXPECT_TRUE(has(ls, "stage record 4 has no NUL in 64 bytes, read 64", ANDROID_LOG_ERROR));
+    // The conversion opens with "E" and closes with "X".
+    ASSERT_FALSE(ls.empty());
+    EXPECT_EQ(std::make_pair(ls.front().priority, ls.front().msg), std::make_pair(int{ANDROID_LOG_INFO}, std::string("E")));
+    EXPECT_EQ(std::make_pair(ls.back().priority, ls.back().msg), std::make_pair(int{ANDROID_LOG_INFO}, std::string("X")));
     // Every stage is listed once; a "copyFrame" stage once more, and a converted one also when appended.
     for (size_t i = 0; i < out.size(); ++i) {
         char addr[32];
