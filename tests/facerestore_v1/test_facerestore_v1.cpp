@@ -420,6 +420,36 @@ TEST_F(FaceRestoreV1, DebugOutputsDrawBoxesLabelsAndWriteTheResultFile) {
     std::filesystem::remove_all(path(result));
 }
 
+// Boxes are measured against the luma plane's stride, also when the chroma rows are wider.
+TEST_F(FaceRestoreV1, FaceBoxesAreBoundedByTheLumaStride) {
+    ASSERT_EQ(fr1::faceRestoreRegisterV1(request.get()), 0);
+    capture({{8, 8, 48, 48}, {200, 8, 260, 48}});  // the second reaches past the luma stride (256)
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_NV21;
+    spec.width = kW;
+    spec.height = kH;
+    spec.chromaRowStride = 320;
+    void* wide = DizHostBuffers::create(spec, __FILE__, __LINE__);
+    ASSERT_NE(wide, nullptr);
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) DizHostBuffers::planeRow(wide, 0, y)[x] = stripes(x, y);
+    DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer);
+    request->dizInputBuff[0].imageBuffer = wide;
+    const quorvel_test::ImageSize f = quorvel_test::hostFrameSize(frame());
+    ASSERT_EQ(f.stride, 256);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facerestore.drawfacerect", "1");
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    ASSERT_EQ(fr1::faceRestoreProcessV1(request.get()), 0);
+
+    EXPECT_EQ(arcimagetest::luma(frame(), 8, 20), 255) << "left border of the first box";
+    EXPECT_EQ(log.at("ERROR", "rect out of image!"), 1u);
+    EXPECT_TRUE(log.has("rect.top = 8, rect.bottom = 48, rect.left = 200, rect.right = 260, stride = 256, scanline = " +
+                        std::to_string(f.scanline)));
+    EXPECT_EQ(arcimagetest::luma(frame(), 200, 20), 0) << "the refused box is not drawn into the row padding";
+}
+
 TEST_F(FaceRestoreV1, SimulationTakesTheIsoAndNameOfTheDumpedImage) {
     writeDeviceFile("/odm/etc/camera/config/fbparam.txt", "FbParams:\nsmooth\n1\nsimulation\n2\n");
     writeDeviceFile("/data/fbdump/face01_128x96_rear_iso-3200_0.yuv", "x");

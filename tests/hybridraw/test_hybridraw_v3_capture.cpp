@@ -637,6 +637,7 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
         int capMode;
         const char* expected;
         const char* switches;  // the decision's closing line, after "X, "
+        int scene = -1;        // the frames' preset scene tag (-1: none)
     };
     // "ipe_type": 1 below a sunset status of 1, else 3. Capture mode 1 has no entry of its own.
 #define HR_LIGHTUP(e, s, t, m)                                                                                   \
@@ -644,7 +645,9 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
     const Case cases[] = {{"0", 0, "1 ipe_type 1", HR_LIGHTUP(1, 1, 1, 1)},
                           {"1", 0, "1 ipe_type 3", HR_LIGHTUP(1, 1, 1, 1)},
                           {"-1", 0, "0 ipe_type 1", HR_LIGHTUP(1, 1, 0, 1)},
-                          {"0", 1, "0 ipe_type 1", HR_LIGHTUP(0, 1, 1, 1)}};
+                          {"0", 1, "0 ipe_type 1", HR_LIGHTUP(0, 1, 1, 1)},
+                          // The scene indexes the scene switches: entry 1 of a one-entry list is absent.
+                          {"0", 0, "0 ipe_type 1", HR_LIGHTUP(1, 0, 1, 1), 1}};
 #undef HR_LIGHTUP
     const char* threshold = "com.tavro.diz.params.hdrtransform.lightup.bokeh.luxindex.threshold";
     for (const Case& c : cases) {
@@ -662,8 +665,13 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
             hrtest::Request r(4, 64, 48);
             r->capMode = static_cast<DIZCapMode>(c.capMode);
             fillFrames(r);
+            if (c.scene >= 0)
+                for (int i = 0; i < 4; ++i) r.vendor<int32_t>(i, "com.tavro.asd.ui.value", {c.scene});
             for (int type : {76, 85, 64}) unit(r.get(), type);
             s.note(keyOr(r.params(), "hdrtransform_lightup") + " ipe_type " + keyOr(r.params(), "ipe_type"));
+            std::string scenes;  // the parameter fill's and the light-up decision's
+            for (const std::string& m : s.messagesMatching("get presetAiScene.*")) scenes += m + "; ";
+            s.note(scenes);
             for (const std::string& m :
                  s.messagesMatching("X, lightupEnable: .*|get json data " + std::string(threshold) +
                                     ".*|hybridRawProcess lightUpEnable: .*|all steps one hybridRawProcStageOneRet:.*"))
@@ -672,14 +680,16 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
                 static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         });
-        ASSERT_EQ(lines.size(), 5u);
-        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
-                  (std::vector<std::string>{c.expected, std::string("get json data ") + threshold + ", dataArray[0] = 250",
+        const std::string scene = c.scene >= 0 ? "get presetAiScene: " + std::to_string(c.scene) : "get presetAiScene null";
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+                  (std::vector<std::string>{c.expected, scene + "; " + scene + "; ",
+                                            std::string("get json data ") + threshold + ", dataArray[0] = 250",
                                             std::string("X, ") + c.switches,
                                             std::string("hybridRawProcess lightUpEnable: ") + c.expected[0]}));
         // The time is the machine's.
-        EXPECT_TRUE(std::regex_match(lines[4], std::regex("all steps one hybridRawProcStageOneRet:1, process_time: [0-9]+")))
-            << lines[4];
+        EXPECT_TRUE(std::regex_match(lines[5], std::regex("all steps one hybridRawProcStageOneRet:1, process_time: [0-9]+")))
+            << lines[5];
     }
 }
 

@@ -886,7 +886,11 @@ TEST(MaskCropTest, OfflineIpeRows) {
         const char* line;
         int32_t qcfa = 0;  // the sensor's "com.tavro.qcfafactor.override" (0: none)
         int mode = 0;
+        bool invalidParam = true;  // a refusal also tells "invalid param"
     } cases[] = {
+        // Refused before anything is read or measured.
+        {"no offline buffer infos", {"com.tavro.offline.buffer.infos"}, {}, 800, 0, 22, 1, "ERROR",
+         "offlineIPEUpscaleCropMargin: meta com.tavro.offline.buffer.infos is invalid!", 0, 0, false},
         {"snapshot narrower than the ISP crop", {"com.tavro.ainight.snapshot.size"},
          {{"com.tavro.ainight.snapshot.size", {300, 280}}}, 800, 0, 22, 3, "ERROR", "no need to crop!"},
         {"no crop regions", {"com.qti.cropregions.crop_regions"}, {}, 800, 0, 22, 2, "ERROR",
@@ -930,7 +934,7 @@ TEST(MaskCropTest, OfflineIpeRows) {
         EXPECT_EQ(r->pLocalHDRMeta->maskStatus, c.status);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, c.level, c.line), 1u);
-        EXPECT_EQ(linesAt(lines, "ERROR", "invalid param"), c.result == 22 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "invalid param"), c.result == 22 && c.invalidParam ? 1u : 0u);
         if (c.qcfa != 0) EXPECT_EQ(linesAt(lines, "INFO", "sensorName_const: IMX_QCFA, qcfaFactor: 1"), 1u);
     }
     DIZJsonParser::clearJsonValues();
