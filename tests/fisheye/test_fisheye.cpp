@@ -132,6 +132,7 @@ TEST_F(FisheyeTest, WarpedFrameIsCutToItsCentredSquare) {
         EXPECT_EQ(log.at("INFO", "fisheye snapshot process_time " + std::to_string(android::fisheye::lastRunMs()) + " ms"),
                   1u);
         EXPECT_EQ(log.at("ERROR", "", false), 0u) << "a library that succeeds logs no error";
+        for (const char* line : {"fisheyeProcess E", "fisheyeProcess X"}) EXPECT_EQ(log.at("INFO", line), 1u) << line;
         const Frame f = frame();
         EXPECT_EQ(f.width, c.square.width);
         EXPECT_EQ(f.height, c.square.height);

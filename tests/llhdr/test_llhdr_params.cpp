@@ -160,8 +160,10 @@ TEST(LlhdrMetadata, IsoGainsScopeLuxAndSensor) {
     Capture d({0, 0, 0, 0, 0}, 64, 48, bare);
     Logged bareLog;
     const llhdr_param_t q = read(d);
-    for (const char* line : {"yuvllhdr getHDRAlgoMetaData drc_gain is null", "getHDRAlgoMetaData ISP digital gain is null"})
+    for (const char* line : {"yuvllhdr getHDRAlgoMetaData drc_gain is null", "getHDRAlgoMetaData ISP digital gain is null",
+                             "getHDRAlgoMetaData luxindex is null"})
         EXPECT_EQ(linesAt(bareLog.lines(), "ERROR", line), 1u) << line;
+    EXPECT_EQ(linesAt(bareLog.lines(), "INFO", "get tavro LuxIndex: 55.000000"), 1u);
     EXPECT_EQ(q.iso, 640);
     EXPECT_FLOAT_EQ(q.ispGain, 0.0f);
     EXPECT_FLOAT_EQ(q.luxIndex, 55.0f);

@@ -137,6 +137,7 @@ TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
     EXPECT_EQ(log_.around("DCShot          \t[10]: ", "\n"), 0u);
     EXPECT_EQ(log_.around("inputData, stereo path: (null), distoration path: (null), stereo (", ") length: 3441"), 1u);
     EXPECT_EQ(log_.around("hRectifySDK ", ", ret 0"), 1u);
+    EXPECT_EQ(log_.starting("Rectify Lib Version: Rectify 3.2.0, mDCShotParam: ").size(), 1u);
     const std::vector<std::string> j = rectifytest::journal(kLib);
     EXPECT_EQ(std::count(j.begin(), j.end(), "map mode 0 ratio 1"), 1);  // the map step's 0 and 1
     log_.clear();

@@ -264,8 +264,10 @@ TEST_F(RetentionTest, SensorAngleOrientationAndLibraryStatus) {
         EXPECT_TRUE(log.has("getMetaData SensorName is null"));
         sensor();
         DIZJsonParser::setJsonInts("VIDEO_RETENTION_ANGLE", {270}, "imx766");
+        standintest::KeptLog configured;
         EXPECT_EQ(g.process(request.get()), 0);
         EXPECT_TRUE(standintest::journalHas(g.lib, "orientation=270"));
+        EXPECT_FALSE(configured.has("angle not config")) << "the configured angle is no warning";
         param("video_retention_orientation", "180");
         EXPECT_EQ(g.process(request.get()), 0);
         EXPECT_TRUE(standintest::journalHas(g.lib, "orientation=180"));
