@@ -863,12 +863,13 @@ TEST(FbLipColour, GreyLipsAndNullArguments) {
     EXPECT_EQ(android::printDebugInfo(planes, nullptr), -22);
 }
 
-// Five mirrored lines, black on white cells, at 0.9 of the stride and k / 50 of the rows for
-// k = 1 to 5; the rows above the first stay.
+// Five mirrored lines, black on white cells, at 0.9 of the luma stride and k / 50 of the rows
+// for k = 1 to 5; the rows above the first stay.
 TEST(FbLipColour, SceneOverlayDrawsFiveLinesAtTheRightEdge) {
     const int width = 180, stride = 200, rows = 1000;
     std::vector<uint8_t> luma(stride * rows, 100), chroma(stride * rows / 2, 128);
     DizBufferPlanes planes = nv21Planes(luma, chroma, width, rows, stride);
+    planes.planes[1].rowStride = stride / 2;  // only the luma plane's stride places the text
     FaceBeautyConfigParam_t cfg{};
     cfg.iso = 800;
     ASSERT_EQ(android::printDebugInfo(planes, &cfg), 0);

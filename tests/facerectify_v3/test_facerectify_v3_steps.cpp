@@ -1298,6 +1298,11 @@ TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
     EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, pParam=0x[0-9a-f]+, captureSequenceId=9"), 1u);
     EXPECT_EQ(android::faceRectifyReleaseResourceV3(unbound), -1);
     EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, param=0x[0-9a-f]+, captureSequenceId=9"), 1u);
+    // A register of a request that cannot hold an object (no parameter holder).
+    AlgoProcessData bare;
+    bare.captureSequenceId = 9;
+    EXPECT_EQ(android::faceRectifyRegisterV3(&bare), -1);
+    EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, param=0x[0-9a-f]+, captureSequenceId=9"), 1u);
 }
 
 // The flip request (slot 0 "ExecMode", the value 4) for a rear selfie or screen mode 1 in mode 0,
