@@ -658,3 +658,46 @@ TEST_F(CoupleHdrRun, GenerationTwoRefusesInputsWithoutALibraryFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// On platform 2 the motion flag is the first frame's AI-shutter motion tag alone; the carried
+// moving-object value is not read there.
+TEST_F(CoupleHdrRun, PlatformTwoTakesTheFirstFramesMotionTag) {
+    const uint32_t tag = DIZVendorTags::registerTag("com.mediatek.3afeature.aishutExistMotion", TYPE_INT32);
+    struct Case {
+        const char* name;
+        int frame;  // the frame that carries the tag; -1: none
+        int32_t value;
+        const char* motion;
+        size_t nullLines;  // the parameter fill and the motion flag each tell a missing tag
+    };
+    const Case cases[] = {
+        {"no tag", -1, 0, "()  motion: 0, extension:0", 2},
+        {"tag 0", 0, 0, "()  motion: 0, extension:0", 0},
+        {"tag 2", 0, 2, "()  motion: 1, extension:0", 0},
+        {"tag on the second frame only", 1, 2, "()  motion: 0, extension:0", 2},
+    };
+    const int platform = getPlatform();
+    setPlatform(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        extraMeta_ = [&](size_t i, camera_metadata* m) {
+            if (int(i) == c.frame) add_camera_metadata_entry(m, tag, &c.value, 1);
+        };
+        ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+        fresh({90, 60}, {1, 2}, {0, -2});
+        request_->pParamsHolder->setValue("asd_moving_object", "1");
+        lines_.clear();
+        log_.take();
+        EXPECT_EQ(0, coupleHdrProcess_v2(request_.get()));
+        EXPECT_EQ(1u, logged(c.motion));
+        EXPECT_EQ(c.nullLines, logged("com.mediatek.3afeature.aishutExistMotion is null"));
+        request_.reset();
+        coupleHdrUnregister_v2(nullptr);
+    }
+    extraMeta_ = nullptr;
+    setPlatform(platform);
+}
+
+}  // namespace

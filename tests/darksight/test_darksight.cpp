@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -513,6 +514,8 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
     EXPECT_EQ(p.iWidth, kW);
     EXPECT_EQ(p.stride, 2 * kW);
     EXPECT_EQ(p.iCameraId, 1);
+    // The host's time stamp, which the dump names carry.
+    EXPECT_TRUE(std::regex_match(std::string(p.captureTime), std::regex("[0-9]{8}_[0-9]{6}_[0-9]{3}"))) << p.captureTime;
     EXPECT_STREQ(p.sensorName, "imx766");
     EXPECT_EQ(p.faceCount, 5);
     EXPECT_EQ(p.faceOrientation, 90);

@@ -902,6 +902,7 @@ TEST_F(FaceRectifyV3Steps, RemapMovesFrameZeroByTheRequestsMeshOrLeavesItForAnRg
     EXPECT_EQ(android::faceRectifyProcessRemapV3(r), 0);
     EXPECT_EQ(r->dizInputBuff[0].imageBuffer, original);
     EXPECT_TRUE(log.has("use rgba hardWareBuffer: "));
+    EXPECT_TRUE(standintest::journalHas(kStepsLib, "process input fd " + std::to_string(camDizBufferGetFd(r->rgbaHardwareBuffer))));
     DIZMemTrace::HardwareBuff::release(r->rgbaHardwareBuffer, __FILE__, __LINE__);
     r->rgbaHardwareBuffer = nullptr;
 }

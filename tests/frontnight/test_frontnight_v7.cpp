@@ -65,6 +65,7 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
     llhdrtest::Logged log;
     EXPECT_EQ(frontNightUnregisterV7(nullptr), 0);
     EXPECT_EQ(linesAt(log.lines(), "INFO", "PSN::ARC_PSN_PostProcess::nRet = 0 \n"), 1u) << "the kept engine ends";
+    EXPECT_EQ(linesAt(log.lines(), "", "PSN::ARC_PSN_PostProcess::error::nRet = ", false), 0u) << "status 0 is no error";
     EXPECT_EQ(linesAt(log.lines(), "INFO", "ARC_PSN_postProcess start"), 1u);
 }
 

@@ -152,6 +152,7 @@ int fdcV3Process(InputImage* in, Image* out, void* record) {
     journalRecord(*p);
     Image& src = in->image[0];
     standin_journal_image(standin_self(), "process", &src);
+    standin_journal(standin_self(), "process input fd %d", src.planes[0].fd);
     switch (p->procType) {
         case 0:
             if (in->imageNum != 3 || out != nullptr) return STANDIN_ALGO_BAD_PARAM;
