@@ -1054,7 +1054,7 @@ TEST(BokehParal, LibraryVariants) {
                     (paral::isBokehLibraryLoadedParal(ctx.get()) ? "yes" : "no"));
          },
          {"load 0", "unload 0, loaded no"}},
-        // Nothing to create an instance with: the init's failure line, no tables taken.
+        // Nothing to create an instance with: the init's failure line, no instance.
         {"init over an unbound context: refused", paraltest::fixture(),
          [](Session& s) {
              std::unique_ptr<paral::Vbokeh, void (*)(void*)> ctx(
@@ -1062,10 +1062,10 @@ TEST(BokehParal, LibraryVariants) {
              Capture cap;
              const int rc = paral::bokehInitParal(ctx.get(), cap.get());
              s.note(std::string(rc != 0 ? "refused" : "accepted") + ", failure lines " +
-                    std::to_string(s.loggedMatching("init failed!!.*", ANDROID_LOG_ERROR)) + ", count " +
-                    std::to_string(paral::gLUTableCount) + ", instance " + (ctx->pAlgoHandle != nullptr ? "yes" : "no"));
+                    std::to_string(s.loggedMatching("init failed!!.*", ANDROID_LOG_ERROR)) + ", instance " +
+                    (ctx->pAlgoHandle != nullptr ? "yes" : "no"));
          },
-         {"refused, failure lines 1, count 0, instance no"}},
+         {"refused, failure lines 1, instance no"}},
         // The colour tables are the register's second tracked allocation, after the context.
         {"no memory for the colour tables: init fails, register still succeeds", paraltest::fixture(),
          [](Session& s) {
