@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,15 @@ protected:
         return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
             const std::optional<std::string> m = messageAt(l);
             return m && *m == text;
+        }));
+    }
+    // Lines whose message matches pattern as a whole.
+    size_t saidMatching(const std::string& pattern) {
+        logged(pattern);
+        const std::regex re(pattern);
+        return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+            const std::optional<std::string> m = messageAt(l);
+            return m && std::regex_match(*m, re);
         }));
     }
     bool journaled(const std::string& text) { return hdrtest::journalHas(text, kLib); }
@@ -373,6 +383,7 @@ TEST_F(BokehLlhdrEngine, FailedProcessKeepsTheThirdFrame) {
     EXPECT_EQ(1u, said("yuvllhdr getHDRAlgoMetaData position:0"));
     EXPECT_EQ(1u, said("yuvllhdr getHDRAlgoMetaData drc_gain is null"));
     EXPECT_EQ(1u, logged("llhdr process error 5,evlist[0.000000,2.000000,4.000000,6.000000,8.000000]"));
+    EXPECT_EQ(1u, saidMatching("process time = [0-9]+ ms, error 5"));
     const size_t bytes = static_cast<size_t>(engine_.capture.stride) * engine_.capture.scanline * 3 / 2;
     EXPECT_EQ(0, std::memcmp(engine_.outBuffer, planes_[2].planes[0].data, bytes));
     // Three inputs hold a third frame, which is copied; two do not, and nothing is copied. Each
@@ -407,6 +418,7 @@ TEST_F(BokehLlhdrEngine, InitWithoutInstance) {
         Capture& c = make(evs(10));
         ASSERT_TRUE(run(c));
         EXPECT_EQ(1u, said("llhdr process error 7,evlist[0.000000,2.000000,4.000000,6.000000,8.000000]"));
+        EXPECT_EQ(1u, saidMatching("process time = [0-9]+ ms, error 7"));
         EXPECT_EQ(1u, said("hdr_engine->engine is nullptr"));
         EXPECT_EQ(v1 ? 0u : 1u, said("llhdr_engine->engine is nullptr"));
         v1 ? bokehLLHdrDestoryEngineV1(&engine_) : bokehLLHdrDestoryEngine(&engine_);

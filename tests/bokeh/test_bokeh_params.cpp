@@ -126,18 +126,22 @@ TEST(BokehParams, CalibrationPathChoice) {
         const int readable = getDIZCalibdataPath(a);
         getCalibdataPath(b);
         s.note(std::to_string(readable) + " " + a + " | " + b);
-        for (const std::string& m : s.messagesMatching("read .* bytes of .*", ANDROID_LOG_INFO)) s.note(m);
+        for (const std::string& m : s.messagesMatching("using camera module calib data:.*|read .* bytes of .*", ANDROID_LOG_INFO))
+            s.note(m);
     };
     const std::string dev = std::string("0 ") + device + " | ";
+    // The first choice names its path, whichever it is.
+    const std::string usingDev = std::string("using camera module calib data:") + device;
     const std::string recorded = std::string("read 6 bytes of ") + fuse + ", fuseid = ABC123";
     std::vector<Row> rows = {
-        {"device file, no identity file", files({{device, "x"}}), body, {dev + device}},
+        {"device file, no identity file", files({{device, "x"}}), body, {dev + device, usingDev}},
         {"identities equal", files({{device, "x"}, {fuse, "ABC123"}, {"/proc/fuseid", "ABC123"}}), body,
-         {dev + device, recorded, "read 6 bytes of /proc/fuseid, fuseid = ABC123"}},
+         {dev + device, usingDev, recorded, "read 6 bytes of /proc/fuseid, fuseid = ABC123"}},
         {"identities differ", files({{device, "x"}, {fuse, "ABC123"}, {"/proc/fuseid", "ABC1245"}}), body,
-         {dev + module, recorded, "read 7 bytes of /proc/fuseid, fuseid = ABC1245"}},
-        {"running identity unreadable", files({{device, "x"}, {fuse, "ABC123"}}), body, {dev + module, recorded}},
-        {"no device file", files({{fuse, "ABC123"}}), body, {std::string("-1 ") + module + " | " + module}},
+         {dev + module, usingDev, recorded, "read 7 bytes of /proc/fuseid, fuseid = ABC1245"}},
+        {"running identity unreadable", files({{device, "x"}, {fuse, "ABC123"}}), body, {dev + module, usingDev, recorded}},
+        {"no device file", files({{fuse, "ABC123"}}), body,
+         {std::string("-1 ") + module + " | " + module, std::string("using camera module calib data:") + module}},
     };
     gluetest::runRows(rows);
 }

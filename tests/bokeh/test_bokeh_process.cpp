@@ -636,6 +636,17 @@ TEST(BokehProcess, FlowFailureLinesOfEachSide) {
     Fixture noFront = withCalib();
     noFront.absent.push_back("libarcsoft_dualcam_bokeh_frt_api.so");
     gluetest::runRows({
+        // No request: refused on each side with one error line.
+        {"no request", withCalib(),
+         [](Session& s) {
+             for (bool front : {false, true}) {
+                 const size_t before = s.loggedMatching(".*", ANDROID_LOG_ERROR);
+                 const int rc = front ? doFrontBokehProcess(nullptr) : dvAridoProcess(nullptr);
+                 s.note(std::string(rc != 0 ? "refused" : "accepted") + ", error lines " +
+                        std::to_string(s.loggedMatching(".*", ANDROID_LOG_ERROR) - before));
+             }
+         },
+         {"refused, error lines 1", "refused, error lines 1"}},
         {"rear depth refused", control(R"({"status": {"bokehCalcDepthMap": 5}})"), run(false, false),
          {"process 5, lines 1000"}},
         {"front depth refused", frontRefuses, run(true, false), {"process 5, lines 0100"}},

@@ -435,6 +435,19 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
     struct stat st {};
     EXPECT_NE(::stat((dumpDir() + "7_master.yuv").c_str(), &st), 0);  // not created
 
+    // A bundle without its parameter file: the group taken and the multi-frame switch cleared
+    // before the open fails, by both loads.
+    freshFolder({"7_master.yuv", "7_slave.yuv"});
+    for (auto load : {readInputParamsAndYuvFormDumpFile, readDenoiseInputParamsAndYuvFormDumpFile}) {
+        ctx->captureId = 99;
+        ctx->param.isMultiFrame = 1;
+        LogCapture noParams;
+        EXPECT_NE(load(ctx.get(), buffers.get(), platform.get(), &bundle), 0);
+        EXPECT_EQ(logged(noParams, "read params from file:open failed!"), 1);
+        EXPECT_EQ(ctx->captureId, 7u);
+        EXPECT_EQ(ctx->param.isMultiFrame, 0);
+    }
+
     // Each argument is required by both loads: a failure, and the context is not touched.
     using Load = int (*)(Vbokeh*, p_buffer_construct_t*, bokeh_platform_param_t*, BokehBundleInfo*);
     for (Load load : {Load(readInputParamsAndYuvFormDumpFile), Load(readDenoiseInputParamsAndYuvFormDumpFile)}) {

@@ -104,8 +104,9 @@ void run(Session& s, int orientation = 0) {
         }
         s.note(line);
     }
-    bokehDepthIxoSegUnloadLibraryAndUninit(&e);
-    s.note("blocks left " + std::to_string(nativeBlocks() - before) + ", handles " +
+    // The unload answers 0 for any engine, whatever its release said.
+    const int unload = bokehDepthIxoSegUnloadLibraryAndUninit(&e);
+    s.note("unload " + std::to_string(unload) + ", blocks left " + std::to_string(nativeBlocks() - before) + ", handles " +
            std::to_string(standin_handle_count(kSdk)));
     s.note(journal());
 }
@@ -130,7 +131,7 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
                        s.note("line " + std::to_string(s.logged(line)));
                        s.note(closes());
                    },
-                   {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1", "closes 1"}};
+                   {"load -1, sdk closed", "unload 0, blocks left 0, handles 0", "none", "line 1", "closes 1"}};
     };
     std::vector<Row> rows = {
         {"five classes by default, the property ignored while properties are off",
@@ -148,7 +149,7 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
              s.note(journalLine("dlopen"));
              s.note(closes());
          },
-         {"load 0, sdk open", done, "blocks left 0, handles 0",
+         {"load 0, sdk open", done, "unload 0, blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors,
           "read lines 1, segment lines 1 1", "ixo_seg_set_log_level(0)", "dlopen(mode=4097)",  // lazy, no delete
           "closes 1"}},
@@ -163,10 +164,10 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
              run(s, 90);
              s.note(journalLine("ixo_seg_set_log_level"));
          },
-         {"load 0, sdk open", done, "blocks left 0, handles 0", "config classes 2, model 20 bytes, dir /odm/etc/camera/ixvaridoseg | " + turned(270),
+         {"load 0, sdk open", done, "unload 0, blocks left 0, handles 0", "config classes 2, model 20 bytes, dir /odm/etc/camera/ixvaridoseg | " + turned(270),
           "ixo_seg_set_log_level(3)"}},
         {"orientation 45 reaches the SDK as 0", models(), [](Session& s) { run(s, 45); },
-         {"load 0, sdk open", done, "blocks left 0, handles 0",
+         {"load 0, sdk open", done, "unload 0, blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors}},
         {"orientation 180 stays, 270 becomes 90", models(),
          [](Session& s) {
@@ -176,11 +177,11 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
              s.note("lines " + std::to_string(s.loggedLine("orientation: 180, 180")) + " " +
                     std::to_string(s.loggedLine("orientation: 270, 90")));
          },
-         {"load 0, sdk open", done, "blocks left 0, handles 0",
+         {"load 0, sdk open", done, "unload 0, blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | "
           "input 64 x 48, scanline 50, stride 80, type 0, orientation 180, size 6000 | "
           "output 640 x 480, scanline 480, stride 640, type 13, orientation 180, size 307200 | mask subject 153600",
-          "load 0, sdk open", done, "blocks left 0, handles 0",
+          "load 0, sdk open", done, "unload 0, blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | "
           "input 64 x 48, scanline 50, stride 80, type 0, orientation 90, size 6000 | "
           "output 640 x 480, scanline 480, stride 640, type 13, orientation 90, size 307200 | mask subject 153600",
@@ -195,14 +196,14 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
              run(s);
              s.note("line " + std::to_string(s.logged(" malloc fail! model_size is 0")));
          },
-         {"load 0, sdk open", done, "blocks left 0, handles 0",
+         {"load 0, sdk open", done, "unload 0, blocks left 0, handles 0",
           "config classes 5, model 0 bytes (none), dir /odm/etc/camera/ixvaridoseg | " + descriptors, "line 1"}},
         {"no model file: nothing loaded, success", Fixture{},
          [](Session& s) {
              run(s);
              s.note("line " + std::to_string(s.logged("Can't open model!")));
          },
-         {"load 0, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
+         {"load 0, sdk closed", "unload 0, blocks left 0, handles 0", "none", "line 1"}},
         {"no function getter",
          [] {
              Fixture f = models();
@@ -214,7 +215,7 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
              s.note("line " + std::to_string(s.logged("ixo_segbase_sdk_get_funcstions not found!")));
              s.note(closes());
          },
-         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1", "closes 1"}},
+         {"load -1, sdk closed", "unload 0, blocks left 0, handles 0", "none", "line 1", "closes 1"}},
         refusedLoad("function table refused", R"({"status": {"_ixo_segbase_sdk_get_funcstions": 2}})",
                     "ixoGetFunctions failed! rc: 2"),
         {"no SDK", [] { Fixture f = models(); f.absent = {"libIxoSegMultiSdk.so"}; return f; }(),
@@ -222,7 +223,7 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
              run(s);
              s.note("line " + std::to_string(s.logged("load IxoSegBase failed! reason = ")));
          },
-         {"load -1, sdk closed", "blocks left 0, handles 0", "none", "line 1"}},
+         {"load -1, sdk closed", "unload 0, blocks left 0, handles 0", "none", "line 1"}},
         refusedLoad("create failing", R"({"status": {"ixo_seg_create": 3}})", "ixoGetFunctions failed! rc: 3"),
         // A refused release is logged; the unload goes on (the stand-in keeps the instance).
         {"release failing",
@@ -236,7 +237,7 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
              s.note("line " + std::to_string(s.loggedLine("ixo release handle failed! rc: 6", ANDROID_LOG_ERROR)));
              standin_handles_release(kSdk);
          },
-         {"load 0, sdk open", done, "blocks left 0, handles 1",
+         {"load 0, sdk open", done, "unload 0, blocks left 0, handles 1",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors, "line 1"}},
         {"segment failing",
          [] {
@@ -248,7 +249,7 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
              run(s);
              s.note("line " + std::to_string(s.logged("ixo seg process failed, return. rc: 4")));
          },
-         {"load 0, sdk open", "segment -1", "blocks left 0, handles 0",
+         {"load 0, sdk open", "segment -1", "unload 0, blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg", "line 1"}},
     };
     gluetest::runRows(rows);
@@ -264,8 +265,11 @@ TEST(BokehSegmentation, AnUnloadedEngineRefusesToSegment) {
     e.input = &frame.image;
     EXPECT_EQ(bokehDepthIxoSegProcess(&e), -1);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "invalid arguments"), 1u);
-    bokehDepthIxoSegUnloadLibraryAndUninit(&e);
+    EXPECT_EQ(bokehDepthIxoSegUnloadLibraryAndUninit(&e), 0);
     EXPECT_EQ(nativeBlocks(), before);
+    // No engine to unload.
+    EXPECT_EQ(bokehDepthIxoSegUnloadLibraryAndUninit(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "invalid arguments"), 1u);
 }
 
 // The parallel generation's debug bypass: loading refuses (nothing opened), segmenting answers

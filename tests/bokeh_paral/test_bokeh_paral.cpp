@@ -1054,6 +1054,18 @@ TEST(BokehParal, LibraryVariants) {
                     (paral::isBokehLibraryLoadedParal(ctx.get()) ? "yes" : "no"));
          },
          {"load 0", "unload 0, loaded no"}},
+        // Nothing to create an instance with: the init's failure line, no instance.
+        {"init over an unbound context: refused", paraltest::fixture(),
+         [](Session& s) {
+             std::unique_ptr<paral::Vbokeh, void (*)(void*)> ctx(
+                 static_cast<paral::Vbokeh*>(std::calloc(1, sizeof(paral::Vbokeh))), std::free);
+             Capture cap;
+             const int rc = paral::bokehInitParal(ctx.get(), cap.get());
+             s.note(std::string(rc != 0 ? "refused" : "accepted") + ", failure lines " +
+                    std::to_string(s.loggedMatching("init failed!!.*", ANDROID_LOG_ERROR)) + ", instance " +
+                    (ctx->pAlgoHandle != nullptr ? "yes" : "no"));
+         },
+         {"refused, failure lines 1, instance no"}},
         // The colour tables are the register's second tracked allocation, after the context.
         {"no memory for the colour tables: init fails, register still succeeds", paraltest::fixture(),
          [](Session& s) {
@@ -1260,6 +1272,19 @@ TEST(BokehParal, CalibrationHeaders) {
                         },
                         {c.handed, "state 2"}});
     }
+    // A good header announcing no payload: nothing is handed over or kept, and the init fails.
+    rows.push_back({"tavro, good sum, size 0: an empty payload", paraltest::fixture(),
+                    [body](Session& s) {
+                        Capture cap(4, {paraltest::calibTag(bokehtest::header("tavro", 0) + body)});
+                        dvAridoRegisterparal(cap.get());
+                        s.note("handed " + std::to_string(s.standinCalls(paraltest::kLib, "bokehSetCalibData")));
+                        const calibData_t& own = paral::g_pBokeh->bokehParam.calibData;
+                        s.note("kept " + std::to_string(own.size) + (own.data != nullptr ? " bytes" : " none"));
+                        s.note("empty " + std::to_string(s.loggedLine("failed to get calib data", ANDROID_LOG_ERROR)) +
+                               ", init failed " + std::to_string(s.loggedLine("init failed!!", ANDROID_LOG_ERROR)));
+                        dvAridoUinit(nullptr);
+                    },
+                    {"handed 0", "kept 0 none", "empty 1, init failed 1"}});
     rows.push_back({"no calibration: init fails, the depth unit skips", paraltest::fixture(),
                     [](Session& s) {
                         Capture cap(4, {});

@@ -91,9 +91,11 @@ struct HdrRun {
     std::string beautyIndex() { return cap.get()->pParamsHolder->getValue("face_beauty_index"); }
 };
 
+// The units' lines, a failed library load's among them (none when both libraries load).
 constexpr const char* kHdrLines =
     "master \\[[0-9]+/[0-9]+\\], width x height: .*|MFLL \\+ chdr evnIndex:.*|mfnr \\+ bokehchdr close input images .*|"
-    "hdrEnable: .*|mdEnable: .*, mdhdrEnable: .*|getHdrOutputbuffer(Addr|Len) (start|end)";
+    "hdrEnable: .*|mdEnable: .*, mdhdrEnable: .*|getHdrOutputbuffer(Addr|Len) (start|end)|"
+    "bokeh(Hdr|Mpbase)LoadLibraryParal fail.*";
 
 // Units 14, 15, 8, 16: the lines of the row's expectations.
 void hdrUnits(Session& s, HdrRun& run, int ev) {

@@ -364,6 +364,9 @@ TEST_F(GalleryDualTest, MaskPassAtHalfSizePublishesTheBlurredMask) {
     // Both masks as one gray plane of width x height, header word 3, turned by "orientation".
     EXPECT_EQ(calls(kDualLib, "image value=7"),
               std::vector<std::string>{"image value=7 orientation=270,270 format=1,1 planes=1,1 header=3,3 size=1200,1200"});
+    // Plane 0 is width x height, rows of width over height lines, its size width x height; no other plane.
+    EXPECT_EQ(calls(kDualLib, "mask planes"),
+              std::vector<std::string>{"mask planes in=40x30/40/30/1200 others=0 out=40x30/40/30/1200 others=0"});
     const long id = std::stol(holder->getValue(gallerytest::maskResultKey()));
     EXPECT_NE(id, bitmap);
     std::vector<uint8_t> mask(size_t(kW) * kH);

@@ -124,6 +124,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
                  for (const char* pattern :
                       {"initTRBokehProcessParam E", "initTRBokehProcessParam X",
                        "\\[DIZ_REFOCUS_DBG\\] refocusParam \\(56, 42, 16, 12\\), focus_rect_valid: 1",
+                       "af focus rect\\(56, 42, 16, 12\\), focus_rect_valid:1",
                        "calcTRBokehDepthMap in", "getBokehDepthMap in",
                        "depthmap buffer length 12288,size:128 X 96, depthHeaderLen: [0-9]+",
                        "bypass: 0, blur edit enable: 0, isCalcDepthmapSucceed: 1", "do TRBokehSpotLightImage start",
@@ -160,7 +161,7 @@ TEST(TRBokeh, RequestRoadRendersFrameZeroAndHandsTheDepthOver) {
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0 0 0 0", "lines 11111111111111", "frame record lines 2 or more", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
+         {"register 0", "units 0 0 0 0 0 0 0", "lines 111111111111111", "frame record lines 2 or more", "parameter lines 1111111", "subject pixels changed 0", "background blurred yes",
           "rear depth 128x96 12288",
           "calibration type 1 | calibration 3946 bytes, first 3, last 226 | camera image info 4608 3456 2592 1940 rotation 0 | "
           "param 34 int 3 | enable control 1 value 0 | enable control 2 value 0 | "

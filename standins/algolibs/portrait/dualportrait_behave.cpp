@@ -10,6 +10,7 @@
 // "fail_effect" its answer), processing journals the parameter value and the faces of the record
 // at byte 72 and writes the input's gray plane into the output, blurred (3 x 3 mean) outside
 // those faces.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -289,6 +290,15 @@ int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, v
         std::memcpy(&outBuffer, out->reserved160, sizeof(outBuffer));
         standin_journal(standin_self(), "mask image bt=%d,%d info=%d,%d hardware=%p,%p", src.bufferType, out->bufferType,
                         src.imageSize, src.imageBufferSize, inBuffer, outBuffer);
+        // Plane 0 of both masks (width x height, stride, scanline, size) and the other planes' sizes.
+        auto planes = [](const Image& m) {
+            char text[96];
+            std::snprintf(text, sizeof(text), "%dx%d/%d/%d/%d others=%d", m.planes[0].width, m.planes[0].height,
+                          m.planes[0].stride, m.planes[0].scanline, m.planes[0].plane_size,
+                          m.planes[1].plane_size + m.planes[2].plane_size + m.planes[3].plane_size);
+            return std::string(text);
+        };
+        standin_journal(standin_self(), "mask planes in=%s out=%s", planes(src).c_str(), planes(*out).c_str());
     }
     if (src.planes[0].data == nullptr || out->planes[0].data == nullptr || src.imageWidth != out->imageWidth ||
         src.imageHeight != out->imageHeight || src.imageWidth < 1 || src.imageHeight < 1)
