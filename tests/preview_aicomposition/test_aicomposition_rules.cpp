@@ -410,6 +410,32 @@ TEST_F(AiCompositionRules, NullInputsAreRefused) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 6u);
 }
 
+// An upper half at least 1.1 times as wide as it is high, upright, is special unless its subject
+// is merged.
+TEST_F(AiCompositionRules, HorizontalSpecialSubjectIsAnUnmergedWideUpperHalf) {
+    struct Case {
+        const char* what;
+        android::ROIData o;
+        int orientation;
+        uint8_t merged;
+        bool special;
+    } const cases[] = {
+        {"wide upper half", object(1, 10, 170, 120, 300, 200), 0, 0, true},
+        {"wide upper half, merged", object(1, 10, 170, 120, 300, 200), 0, 1, false},
+        {"wide face", object(1, 4, 170, 120, 300, 200), 0, 0, false},
+        {"upper half wide upright at 90", object(1, 10, 170, 120, 200, 300), 90, 0, true},
+        {"upper half wide on screen at 90", object(1, 10, 170, 120, 300, 200), 90, 0, false},
+    };
+    Frame f(1);
+    APSAICompositionNode node;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SingleSubject s = subjectOf("1", c.o.type, {c.o}, c.orientation);
+        s.mergedSubject = c.merged;
+        EXPECT_EQ(node.isHorizontalSpecialSubject(f.data(), &s, c.o), c.special);
+    }
+}
+
 // The window builders where the window meets the image's edges (640 x 480, no faces).
 TEST_F(AiCompositionRules, WindowsAtTheImageEdges) {
     struct Case {

@@ -19,6 +19,7 @@
 #include "DIZMemTrace.h"
 #include "FourPlaneView.h"
 #include "DIZNodeDriver.h"
+#include "DIZTimeCalculater.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeStream.h"
@@ -241,6 +242,21 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
         EXPECT_EQ(node->rectifyProcess(&again->data), c.processCalls == 1 ? 0 : -22);
         EXPECT_EQ(key(*again), c.key);
     }
+}
+
+// The cost times are differences of the host clock: a clock that stands still gives 0 ms.
+TEST_F(AIRectifyNode, CostTimesAreElapsedMilliseconds) {
+    ASSERT_NE(start(), nullptr);
+    struct Still {
+        Still() { android::setPresentTimeClock([]() -> int64_t { return 1500000000; }); }
+        ~Still() { android::setPresentTimeClock(nullptr); }
+    } still;
+    auto f = frame(1, "[0,9.8,0,0]");
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    const auto lines = log.take();
+    EXPECT_EQ(has(at(lines, "INFO"), "after process, arc preview rectify cost time:0"), 1u);
+    EXPECT_EQ(has(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doProcess X. arc preview rectify cost time:0"), 1u);
 }
 
 // A second stream on the same node registers again and the library still gets the preview form

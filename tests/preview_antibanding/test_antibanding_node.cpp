@@ -115,6 +115,7 @@ TEST_F(AntibandingNode, StreamAndParameterLines) {
         const char* name;
         bool json;
         std::vector<std::pair<const char*, const char*>> lines;
+        bool emptyWindow = false;  // the window key present without values: the host's absent entry
     } const cases[] = {
         {"preview_antibanding", true,
          {{"INFO", "DIZAntibandingNode initialize preivew"},
@@ -127,10 +128,12 @@ TEST_F(AntibandingNode, StreamAndParameterLines) {
           {"WARN", "get com.tavro.diz.params.antibanding failed"},
           {"DEBUG", "get json data com.tavro.antibanding.low.memory.params failed, use default param"},
           {"INFO", "support hal detect flicker 0"}}},
+        {"preview_antibanding", false, {{"WARN", "get com.tavro.diz.params.antibanding failed"}}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (c.emptyWindow ? ", empty window" : ""));
         DIZJsonParser::clearJsonValues();
+        if (c.emptyWindow) DIZJsonParser::setJsonNoElements("com.tavro.diz.params.antibanding");
         if (c.json) {
             DIZJsonParser::setJsonInts("com.tavro.diz.antibanding.bindCpuCores", {255});
             DIZJsonParser::setJsonInts("com.tavro.diz.params.antibanding", {2000000, 9000000, 3});

@@ -70,6 +70,7 @@ TEST(AutoCompositionGeometry, ColourConversionRoundsDownAndClamps) {
         {100, 178, 88, 45, 112, 186},  // negative products shift toward minus infinity
         {250, 255, 255, 255, 119, 255},
         {5, 0, 0, 0, 138, 0},
+        {30, 255, 68, 0, 30, 249},  // 443 x 127 = 56261: B takes 219
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> src = {c.y, c.y, c.y, c.y, c.u, c.v};

@@ -25,6 +25,7 @@
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
 #include "DIZNodeFactory.h"
+#include "DIZTimeCalculater.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
@@ -319,7 +320,14 @@ TEST_F(AutoCompositionNode, UninitLogsAroundTheLibrarysRelease) {
     auto f = stream.frame(0, 0);
     EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
     log.take();
-    stream.stop();
+    {
+        // The release's time is a difference of the host clock: one that stands still gives 0 ms.
+        struct Still {
+            Still() { android::setPresentTimeClock([]() -> int64_t { return 1500000000; }); }
+            ~Still() { android::setPresentTimeClock(nullptr); }
+        } still;
+        stream.stop();
+    }
     dizandroid::clearProperties();
     g_PropEnableFlag = false;
     const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_AUTO_COMPOSITION");
@@ -328,7 +336,20 @@ TEST_F(AutoCompositionNode, UninitLogsAroundTheLibrarysRelease) {
     EXPECT_EQ(infos.front(), "doUninit E");
     EXPECT_EQ(std::count(infos.begin(), infos.end(), "doUninit E"), 1);
     EXPECT_EQ(std::count(infos.begin(), infos.end(), "doUninit X"), 1);
-    EXPECT_LT(at("autoFocusCropLib release start"), at("doUninit X"));
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "autoFocusCropLib release process_time 0 ms"), 1);
+    EXPECT_LT(at("autoFocusCropLib release start"), at("autoFocusCropLib release process_time 0 ms"));
+    EXPECT_LT(at("autoFocusCropLib release process_time 0 ms"), at("doUninit X"));
+}
+
+// A tapped frame handed to doProcess before the library is ready is copied all the same; with no
+// worker to take the copy, the node's teardown frees it.
+TEST_F(AutoCompositionNode, TeardownFreesACopyNoPassTook) {
+    ASSERT_TRUE(stream.start());
+    auto tap = stream.frame(30, 28, false, DIZ_FMT_NV21, 80);
+    EXPECT_EQ(stream.node->doProcess(&tap->data), 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "FrameId 0, rowStride 80, "), 1u);
+    stream.stop();  // the fixture's teardown then finds nothing outstanding
+    EXPECT_EQ(runs(), 0u);
 }
 
 TEST_F(AutoCompositionNode, LibraryGetsTheModelsAndTheTapInThePicture) {

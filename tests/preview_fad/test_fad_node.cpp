@@ -1033,15 +1033,17 @@ TEST_F(FadNode, LipColourNeedsBothPlanes) {
 }
 
 TEST_F(FadNode, QueueStaysBoundedWithoutAConsumer) {
-    // The lag (none below 0) and four more; an absent key is a lag of 2.
+    // The lag (none below 0) and four more; an absent key, or one without values, is a lag of 2.
     struct Row {
         const char* cached;
         size_t limit;
-    } const rows[] = {{nullptr, 6}, {"0", 4}, {"-1", 4}, {"1", 5}};
+        bool empty = false;  // the key present without values (its word 5 not a value)
+    } const rows[] = {{nullptr, 6}, {"0", 4}, {"-1", 4}, {"1", 5}, {nullptr, 6, true}};
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.cached != nullptr ? r.cached : "absent");
+        SCOPED_TRACE(r.cached != nullptr ? r.cached : r.empty ? "no values" : "absent");
         DIZJsonParser::clearJsonValues();
         if (r.cached != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", r.cached);
+        if (r.empty) DIZJsonParser::setJsonNoElements("com.tavro.diz.params.fad", "", 5);
         auto f0 = frame(0, {{16, 16, 24}});
         start(*f0);
         waitReady(*f0);
