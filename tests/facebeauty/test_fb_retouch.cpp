@@ -8,6 +8,7 @@
 
 #include <cutils/properties.h>
 
+#include "StillClock.h"
 #include "v1/DIZAlgoBase.h"
 #include "facebeauty/v0/AiFaceBeauty/AIRetouch.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
@@ -457,10 +458,7 @@ TEST_F(FbRetouch, ChineseBoxesDrawnOnRequest) {
 // record; the null record drops the adapter (kept here and released by the test). The clock stands
 // still, so the init times are 0 ms.
 TEST_F(FbRetouch, InitLinesLevelAndRepeat) {
-    struct StillClock {
-        StillClock() { android::setPresentTimeClock([]() -> int64_t { return 86400000; }); }
-        ~StillClock() { android::setPresentTimeClock(nullptr); }
-    } still;
+    const StillClock still(86400000);
     addFace(8, 8, 40, 40);
     params[0].value[kFbSkinSoften] = 20;
     const struct {

@@ -25,6 +25,7 @@
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "StillClock.h"
 #include "TraceCounters.h"
 #include "airectify/APSAIRectifyNode.h"
 
@@ -247,10 +248,7 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
 // The cost times are differences of the host clock: a clock that stands still gives 0 ms.
 TEST_F(AIRectifyNode, CostTimesAreElapsedMilliseconds) {
     ASSERT_NE(start(), nullptr);
-    struct Still {
-        Still() { android::setPresentTimeClock([]() -> int64_t { return 1500000000; }); }
-        ~Still() { android::setPresentTimeClock(nullptr); }
-    } still;
+    const StillClock still;
     auto f = frame(1, "[0,9.8,0,0]");
     log.take();
     EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);

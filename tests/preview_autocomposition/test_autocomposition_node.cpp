@@ -30,6 +30,7 @@
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "StillClock.h"
 #include "TraceCounters.h"
 #include "autocomposition/DIZAutoCompositionNode.h"
 #include "dizandroid/PropertyTable.h"
@@ -322,10 +323,7 @@ TEST_F(AutoCompositionNode, UninitLogsAroundTheLibrarysRelease) {
     log.take();
     {
         // The release's time is a difference of the host clock: one that stands still gives 0 ms.
-        struct Still {
-            Still() { android::setPresentTimeClock([]() -> int64_t { return 1500000000; }); }
-            ~Still() { android::setPresentTimeClock(nullptr); }
-        } still;
+        const StillClock still;
         stream.stop();
     }
     dizandroid::clearProperties();

@@ -29,6 +29,7 @@
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "StillClock.h"
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "fad/APSFADNode.h"
@@ -1317,10 +1318,7 @@ TEST_F(FadNode, ConsumerOnItsOwnThread) {
 
 // The set-up's timings are differences of the host clock: a clock that stands still gives 0 ms.
 TEST_F(FadNode, SetUpTimingsAreElapsedMilliseconds) {
-    struct Still {
-        Still() { android::setPresentTimeClock([]() -> int64_t { return 1500000000; }); }
-        ~Still() { android::setPresentTimeClock(nullptr); }
-    } still;
+    const StillClock still;
     log.take();
     auto f0 = frame(0, {});
     start(*f0);
