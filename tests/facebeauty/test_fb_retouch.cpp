@@ -4,6 +4,7 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 
 #include <cutils/properties.h>
@@ -765,6 +766,32 @@ TEST_F(FbRetouch, DumpsAroundTheRetouch) {
     }
     command.aiDumpLevel = 0;
     command.mode = 0;
+}
+
+// The verbose trace of a stage's life: shown at log level 4, none of it at level 3.
+TEST_F(FbRetouch, LifeLinesAreVerbose) {
+    for (const bool india : {false, true}) {
+        for (const int level : {4, 3}) {
+            const std::string name = india ? "DIZAiDeblemishProcessIn" : "DIZAiDeblemishProcessCn";
+            SCOPED_TRACE(testing::Message() << name << " at level " << level);
+            config.logLevel = level;
+            LogCapture log;
+            {
+                std::unique_ptr<DIZAiDeblemishStage> stage;
+                if (india)
+                    stage = std::make_unique<DIZAiDeblemishProcessIn>(&config);
+                else
+                    stage = std::make_unique<DIZAiDeblemishProcessCn>(&config);
+                snapshotInitParam_t init = initRecord();
+                stage->init(&init);
+            }
+            const auto lines = log.take();
+            for (const std::string& text : {name + "::init X", name + "::uninit E", name + "::uninit X", "destroy " + name}) {
+                EXPECT_EQ(stageLines(lines, text), level == 4 ? 1 : 0) << text;
+                EXPECT_EQ(countLogged(lines, "]: " + text, ANDROID_LOG_VERBOSE), level == 4 ? 1 : 0) << text;
+            }
+        }
+    }
 }
 
 }  // namespace
