@@ -4,7 +4,6 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <regex>
 
 #include <cutils/properties.h>
@@ -770,27 +769,23 @@ TEST_F(FbRetouch, DumpsAroundTheRetouch) {
 
 // The verbose trace of a stage's life: shown at log level 4, none of it at level 3.
 TEST_F(FbRetouch, LifeLinesAreVerbose) {
-    for (const bool india : {false, true}) {
-        for (const int level : {4, 3}) {
-            const std::string name = india ? "DIZAiDeblemishProcessIn" : "DIZAiDeblemishProcessCn";
-            SCOPED_TRACE(testing::Message() << name << " at level " << level);
-            config.logLevel = level;
-            LogCapture log;
-            {
-                std::unique_ptr<DIZAiDeblemishStage> stage;
-                if (india)
-                    stage = std::make_unique<DIZAiDeblemishProcessIn>(&config);
-                else
-                    stage = std::make_unique<DIZAiDeblemishProcessCn>(&config);
-                snapshotInitParam_t init = initRecord();
-                stage->init(&init);
-            }
-            const auto lines = log.take();
+    for (const int level : {4, 3}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        config.logLevel = level;
+        LogCapture log;
+        {
+            DIZAiDeblemishProcessCn cn(&config);
+            DIZAiDeblemishProcessIn in(&config);
+            snapshotInitParam_t init = initRecord();
+            cn.init(&init);
+            in.init(&init);
+        }
+        const auto lines = log.take();
+        for (const std::string name : {"DIZAiDeblemishProcessCn", "DIZAiDeblemishProcessIn"})
             for (const std::string& text : {name + "::init X", name + "::uninit E", name + "::uninit X", "destroy " + name}) {
                 EXPECT_EQ(stageLines(lines, text), level == 4 ? 1 : 0) << text;
                 EXPECT_EQ(countLogged(lines, "]: " + text, ANDROID_LOG_VERBOSE), level == 4 ? 1 : 0) << text;
             }
-        }
     }
 }
 
