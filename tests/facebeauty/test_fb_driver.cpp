@@ -248,6 +248,29 @@ TEST_F(FbStrategies, OfflineSizePureSceneAndDumps) {
     EXPECT_EQ(init.snapshot.height, 960);
     EXPECT_EQ(init.snapshot.scanline, 960);
 
+    // Debug mode 2 alone replaces the frame by the dump folder's offline image (40 x 30).
+    const std::string offline = root_.root() + "/data/fbdump/";
+    fbtest::FbRoot::mkdirs(offline);
+    root_.write(offline + "IMG_0040x0030_a_b_c.yuv", std::string(40 * 30 * 3 / 2, 'q'));
+    const FaceBeautyImage own = image;
+    for (const int mode : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "debug mode " << mode);
+        command.mode = mode;
+        image = own;
+        ProcessFactory factory(&config, 5);
+        faceBeautyParam_process_t proc{};
+        proc.snapshot = this->proc();
+        factory.process(&proc);
+        const bool replaced = mode == 2;
+        EXPECT_EQ(image.width, replaced ? 40 : own.width);
+        EXPECT_EQ(image.stride, replaced ? 40 : own.stride);
+        EXPECT_EQ(image.height, replaced ? 30 : own.height);
+        EXPECT_EQ(image.scanline, replaced ? 30 : own.scanline);
+        EXPECT_EQ(image.planes[0] == own.planes[0], !replaced);
+    }
+    std::filesystem::remove_all(offline);
+    image = own;
+
     // A flat frame: skipped without faces (no dump even with dumping on), beautified with one.
     // Only mode 12 tries the hardware-buffer dump; the record has no hardware buffer, so the host
     // refuses that dump's unlock and relock and nothing more is written.

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -92,6 +93,17 @@ TEST(FbParams, SampleFileEqualsTheBuiltInSetOnEveryCameraNode) {
     EXPECT_FLOAT_EQ(d.inputMappingCurve[3].value[kFbShadow], 80.0f);
     EXPECT_EQ(d.bp_params[1].skinSoften, 30);
     EXPECT_FLOAT_EQ(d.isoAdjustRatio[9].iso, 0.0f);
+    // The back-portrait rows {iso, soften, whiten, style}; the ISO rows share the thresholds.
+    const int32_t backPortrait[10][4] = {{8000, 25, 0, 50}, {6000, 30, 0, 50}, {4000, 35, 0, 50}, {3200, 35, 0, 50},
+                                         {2400, 35, 0, 50}, {1600, 35, 0, 50}, {1000, 30, 0, 50}, {400, 25, 0, 50},
+                                         {200, 25, 0, 50},  {0, 25, 0, 50}};
+    for (int i = 0; i < 10; ++i) {
+        const FbBackPortraitParam& b = d.bp_params[i];
+        EXPECT_EQ((std::vector<int32_t>{b.iso, b.skinSoften, b.skinWhiten, b.skinStyle}),
+                  std::vector<int32_t>(std::begin(backPortrait[i]), std::end(backPortrait[i])))
+            << "back-portrait row " << i;
+        EXPECT_FLOAT_EQ(d.isoAdjustRatio[i].iso, float(backPortrait[i][0])) << "ISO row " << i;
+    }
 }
 
 TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {

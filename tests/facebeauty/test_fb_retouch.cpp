@@ -765,4 +765,26 @@ TEST_F(FbRetouch, DumpsAroundTheRetouch) {
     command.mode = 0;
 }
 
+// The verbose trace of a stage's life: shown at log level 4, none of it at level 3.
+TEST_F(FbRetouch, LifeLinesAreVerbose) {
+    for (const int level : {4, 3}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        config.logLevel = level;
+        LogCapture log;
+        {
+            DIZAiDeblemishProcessCn cn(&config);
+            DIZAiDeblemishProcessIn in(&config);
+            snapshotInitParam_t init = initRecord();
+            cn.init(&init);
+            in.init(&init);
+        }
+        const auto lines = log.take();
+        for (const std::string name : {"DIZAiDeblemishProcessCn", "DIZAiDeblemishProcessIn"})
+            for (const std::string& text : {name + "::init X", name + "::uninit E", name + "::uninit X", "destroy " + name}) {
+                EXPECT_EQ(stageLines(lines, text), level == 4 ? 1 : 0) << text;
+                EXPECT_EQ(countLogged(lines, "]: " + text, ANDROID_LOG_VERBOSE), level == 4 ? 1 : 0) << text;
+            }
+    }
+}
+
 }  // namespace

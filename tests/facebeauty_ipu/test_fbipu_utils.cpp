@@ -289,6 +289,52 @@ TEST(FbIpuHardwareBuffer, CopiesEachLayout) {
     EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
 }
 
+// Padded 4:2:0 buffers of different strides: the image's rows are copied row by row (height luma
+// rows, height / 2 chroma rows); the destination's padding rows keep what they held.
+TEST(FbIpuHardwareBuffer, CopiesOnlyTheImageRowsOfPaddedPlanes) {
+    struct Row {
+        uint32_t format, srcStride, dstStride, bytes;  // bytes: image bytes of a row
+    };
+    const uint32_t width = 1000, height = 750, scanline = 800;
+    const auto before = DIZMemTrace::outstanding().count;
+    for (const Row& r : {Row{17, 1024, 1088, 1000}, Row{35, 1024, 1088, 1000}, Row{0x7FA30C0A, 2048, 2112, 2000}}) {
+        SCOPED_TRACE(r.format);
+        DizHostBufferSpec spec;
+        spec.format = r.format;
+        spec.width = width;
+        spec.height = height;
+        spec.scanline = scanline;
+        spec.rowStride = r.srcStride;
+        void* src = DizHostBuffers::create(spec);
+        spec.rowStride = r.dstStride;
+        void* dst = DizHostBuffers::create(spec);
+        ASSERT_NE(src, nullptr);
+        ASSERT_NE(dst, nullptr);
+        for (int p = 0; p < 2; ++p)
+            for (uint32_t y = 0; y < scanline >> p; ++y) {
+                uint8_t* s = DizHostBuffers::planeRow(src, p, y);
+                for (uint32_t x = 0; x < r.srcStride; ++x) s[x] = uint8_t(y * 5 + x * 3 + p + 1);
+                std::memset(DizHostBuffers::planeRow(dst, p, y), 0xEE, r.dstStride);
+            }
+        ASSERT_EQ(android::copyHardwareBuffer(src, dst, int(width), int(height), false, false), dst);
+        const std::vector<uint8_t> untouched(r.bytes, 0xEE);
+        for (int p = 0; p < 2; ++p) {
+            const uint32_t imageRows = height >> p;
+            int copied = 0, kept = 0;
+            for (uint32_t y = 0; y < scanline >> p; ++y) {
+                const uint8_t* d = DizHostBuffers::planeRow(dst, p, y);
+                copied += std::memcmp(d, DizHostBuffers::planeRow(src, p, y), r.bytes) == 0 && y < imageRows;
+                kept += std::memcmp(d, untouched.data(), r.bytes) == 0 && y >= imageRows;
+            }
+            EXPECT_EQ(copied, int(imageRows)) << "plane " << p;
+            EXPECT_EQ(kept, int((scanline - height) >> p)) << "plane " << p;
+        }
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::release(dst, "test", 1), 0);
+        EXPECT_EQ(DIZMemTrace::HardwareBuff::release(src, "test", 2), 0);
+    }
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
 TEST(FbIpuTextures, UploadDownloadCopyAndSave) {
     ASSERT_TRUE(fbipu::glContext().ok());
     facetest::FaceRoot root;

@@ -2,6 +2,7 @@
 // simulation file, the version switch, the point models, the shader folder, and the faults the
 // entries survive (a second register, short tags).
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <cutils/properties.h>
@@ -18,6 +19,13 @@ using fbreftest::FaceInfoTag;
 using fbreftest::PreviewFace;
 
 const std::vector<PreviewFace> kOneFace = {{200, 200, 500, 500, 0, 0, 5}};
+
+// Descriptors the process holds open.
+int openFiles() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n += e.path().empty() ? 0 : 1;
+    return n;
+}
 
 TEST(FbRefSteps, GenderScore) {
     struct Row {
@@ -334,8 +342,10 @@ TEST_F(FbRefSwitches, ShaderFolderNeedsThreeEntries) {
     fbref::chooseShaderDir(dir, sizeof dir);
     EXPECT_STREQ(dir, "/odm/etc/camera/pfb_bin/");
     std::ofstream(cache + "/c.bin") << "x";
+    const int open = openFiles();
     fbref::chooseShaderDir(dir, sizeof dir);
     EXPECT_STREQ(dir, "/mnt/wexa/shader/fb_binary/");
+    EXPECT_EQ(openFiles(), open);  // the folder is closed after the count
 }
 
 TEST_F(FbRefSwitches, FaultsTheEntriesSurvive) {

@@ -6,13 +6,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "facebeauty/v1/Utils/FbDrawV1.h"
 #include "facebeauty/v1/Utils/FbDumpV1.h"
+#include "facebeauty/v1/Utils/FbOfflineV1.h"
 #include "facebeauty/v1/Utils/FbUtilsV1.h"
 #include "fb_fixture.h"
 
@@ -190,6 +193,35 @@ TEST(FbV1Utils, Overlays) {
     EXPECT_EQ(plane[15 * 24 + 9], 255);  // the last row of the cell inside the plane
     EXPECT_EQ(plane[1 * 24 + 10], 9);
     EXPECT_EQ(plane[0 * 24 + 2], 9);
+}
+
+// The region class from the region's first two letters, a Russian locale overriding it; the
+// result line carries the texts, a missing text gives 0 with the error line.
+TEST(FbV1Utils, CountryRegion) {
+    struct Row {
+        const char* region;
+        const char* language;
+        int32_t want;
+    };
+    for (const Row& r : {Row{"INxx", "en-IN", 1}, Row{"USA", "en-US", 2}, Row{"GB", "en-GB", 2}, Row{"AE", "ar", 2},
+                         Row{"CN", "zh-CN", 0}, Row{"I", "en", 0}, Row{"CN", "ru-RU", 2}, Row{"IN", "ru-RUx", 2},
+                         Row{"US", nullptr, 0}, Row{nullptr, "ru-RU", 0}}) {
+        const std::string region = r.region ? r.region : "null", language = r.language ? r.language : "null";
+        SCOPED_TRACE(region + " " + language);
+        LogCapture log;
+        EXPECT_EQ(getCountryRegionV1("V12.1", r.region, r.language), r.want);
+        const bool missing = r.region == nullptr || r.language == nullptr;
+        const std::regex result("\\[[A-Za-z0-9_]+\\]\\[[0-9]+\\]: version: V12\\.1, region: " + region +
+                                ", language: " + language + ", countryRegion: " + std::to_string(r.want));
+        int results = 0, errors = 0;
+        for (const LogLine& l : log.take()) {
+            results += std::regex_match(l.text.substr(std::min(l.text.find('['), l.text.size())), result);
+            errors += l.text.find("]: country region info is NULL!!!") != std::string::npos &&
+                      l.priority == ANDROID_LOG_ERROR;
+        }
+        EXPECT_EQ(results, missing ? 0 : 1);
+        EXPECT_EQ(errors, missing ? 1 : 0);
+    }
 }
 
 }  // namespace
