@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "DIZInterfaceLog.h"
+#include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "supernight/SuperNightFrames.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
@@ -29,10 +30,14 @@ void logSix(const uint16_t* table) {
 }
 
 // The values of a sensor key (at most kGammaValues) into table; the key's count, 0 when absent.
-size_t takeCurve(const char* key, const char* sensor, float* table) {
+// present, when given, tells a key held with no values from an absent one.
+size_t takeCurve(const char* key, const char* sensor, float* table, bool* present = nullptr) {
+    const void* value = nullptr;
     size_t count = 0;
-    const float* v = tfusion::jsonValues<float>(key, sensor, &count);
-    if (v != nullptr) std::memcpy(table, v, sizeof(float) * std::min<size_t>(count, kGammaValues));
+    DIZJsonParser::getJsonMetadata(key, &value, &count, sensor != nullptr ? sensor : "");
+    if (present != nullptr) *present = value != nullptr;
+    if (value == nullptr) return 0;
+    std::memcpy(table, value, sizeof(float) * std::min<size_t>(count, kGammaValues));
     return count;
 }
 
@@ -42,8 +47,9 @@ void ipeGammaTable(AlgoProcessData* data, const char* sensor, State& s) {
     std::memset(s.ipeGammaX, 0, sizeof(s.ipeGammaX));
     std::memset(s.ipeGammaY, 0, sizeof(s.ipeGammaY));
     std::array<float, kGammaValues> values = {};  // checked indexes: a read past the curve stops
-    const size_t x = takeCurve("TURBO_RAW_IPE_GAMMAX", sensor, values.data());
-    if (x > 0) {
+    bool xKey = false;
+    const size_t x = takeCurve("TURBO_RAW_IPE_GAMMAX", sensor, values.data(), &xKey);
+    if (xKey) {  // a key of no values logs its cleared entries too
         for (size_t k = 0; k < std::min<size_t>(x, kGammaValues); ++k) s.ipeGammaX[k] = entry16(values[k]);
         logSix(s.ipeGammaX);
     } else {

@@ -331,6 +331,8 @@ TEST_F(SuperRawTest, InputCropAndPatternRows) {
          {50, 26, 1500, 1000}},
         {"refined off Qualcomm, then rounded", 2, DIZCropUtils::kMtkCropShiftKey, "[3, 0]", {101, 50, 3000, 2000},
          {104, 50, 3000, 2000}},
+        {"a host factor of 0 takes the whole frame", 1, android::kQcfaFactorZeroKey, "1", {101, 51, 3001, 2001},
+         {0, 0, 4000, 3000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

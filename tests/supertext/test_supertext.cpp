@@ -5,6 +5,7 @@
 
 #include <cutils/properties.h>
 #include <dlfcn.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,12 @@ constexpr const char* kLib = "libSuperTextWrapper";
 constexpr uint32_t kW = 32, kH = 16;
 // The page: columns 8..23, rows 4..11.
 bool onPage(uint32_t x, uint32_t y) { return x >= 8 && x < 24 && y >= 4 && y < 12; }
+
+int64_t monotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 class SuperTextTest : public ::testing::Test {
 protected:
@@ -197,7 +204,9 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
             EXPECT_EQ(linesAt(lines, "INFO", "dlsys OK"), loaded ? 0u : 1u) << "a bound library is kept";
         }
         standin_rt_reset(root->root().c_str());
+        const int64_t before = monotonicMs();
         EXPECT_EQ(process(), 0);
+        const int64_t elapsed = monotonicMs() - before;
         // Input and page locked with usage 3; the page made with usage 0x20003.
         EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[0].imageBuffer), 3u);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[1].imageBuffer), 3u);
@@ -218,6 +227,14 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
             EXPECT_EQ(linesAt(lines, "INFO", "enhance type: 10"), c.textEnhance ? 0u : 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "enhance duration: ", false), c.textEnhance ? 0u : 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "enhance, duration: ", false), c.textEnhance ? 0u : 1u);
+            // Each duration is a span of the run on the monotonic clock.
+            for (const LogLine& l : lines) {
+                const size_t at = l.text.find("duration: ");
+                if (at == std::string::npos) continue;
+                const long long d = std::stoll(l.text.substr(at + 10));
+                EXPECT_GE(d, 0) << l.text;
+                EXPECT_LE(d, elapsed) << l.text;
+            }
             EXPECT_EQ(countMessages(lines, "INFO",
                                     [](const std::string& m) {
                                         return m.size() > 7 && m[m.size() - 7] == '.' &&

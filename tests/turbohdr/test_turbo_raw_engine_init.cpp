@@ -414,6 +414,33 @@ TEST(TurboRawEnginePreSend, InputCheckLocksAndReleases) {
     }
 }
 
+// The first slot with a buffer among the request's frames, 0 when none is; a set slot past the
+// frame count is not one of them.
+TEST(TurboRawEnginePreSend, FirstValidSlotAmongTheFrames) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int count;  // frame count of the request, of three slots made
+        std::vector<int> empty;
+        int first;
+    };
+    const Case cases[] = {{"slots 0 and 1 empty", 3, {0, 1}, 2},
+                          {"all empty", 3, {0, 1, 2}, 0},
+                          {"the set slot past the count", 2, {0, 1}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        trtest::Request r(3, 16, 8, {}, {});
+        AlgoProcessData* d = r.get();
+        for (int i : c.empty) {
+            DIZMemTrace::HardwareBuff::release(d->dizInputBuff[i].imageBuffer, __FILE__, __LINE__);
+            d->dizInputBuff[i].imageBuffer = nullptr;
+        }
+        d->frameNum = c.count;
+        EXPECT_EQ(engine()->getFirstValidIdx(d), c.first);
+        d->frameNum = 3;
+    }
+}
+
 // The first pre-sent frame starts a burst: the camera state handed with every frame (1 for scene
 // 3 or 4, else 2, whatever the daytime tripod switch) and the burst's exposure maximum reset; a
 // frame the SDK refuses stays unmarked so that the process step adds it again.

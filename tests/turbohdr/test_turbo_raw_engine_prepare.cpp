@@ -116,7 +116,12 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         // An index outside the burst keeps the base.
         r.get()->baseFrameIndex = 1;
         r.params().setValue("ref_frame_index", "9");
-        p = prepare(r);
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            p = prepare(r);
+            EXPECT_EQ(linesAt(log.take(), "ERROR", "ref_frame_index 9 outside the 4 frames: base frame 1 kept"), 1u);
+        }
         EXPECT_EQ(p.base, 1);
         EXPECT_EQ(p.ref, 1);
         r.params().setValue("ref_frame_index", "-1");

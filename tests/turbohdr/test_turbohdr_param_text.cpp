@@ -479,7 +479,8 @@ TEST(TurboHdrParamText, LinesInOrderAndListStyles) {
         EXPECT_NE(t.find("\nnFaceHighlightThres:0\nbEnableFaceCurve:1\nnFaceCurveLength:2\nface_curve_x=3 ,4 \n"
                          "face_curve_y=5 ,6 \n"),
                   std::string::npos);
-        EXPECT_NE(t.find("\nfBodyFixAE:-0.500000\n"), std::string::npos);
+        EXPECT_NE(t.find("\nbEnableBodyEV:0\nfBodyFixAE:-0.500000\nbEnableSkyEV:0\nfSkyFixAE:-1.000000\n"),
+                  std::string::npos);
         EXPECT_NE(t.find("\nipe_gamma_table_y=0 ," ), std::string::npos);
         EXPECT_EQ(count(t, "\ngamma_table_x=0.000000 ,"), 1u);
         EXPECT_EQ(count(value(t, "gamma_table_y="), " ,") + 1, 256u);

@@ -671,6 +671,10 @@ TEST(TurboHdrV1, GetInfoMemoryByScene) {
     EXPECT_EQ(info(0, 65), "2500 ms 700 MB");
     EXPECT_EQ(info(0, 76), "2500 ms 700 MB");
     EXPECT_EQ(info(0, 50), "2500 ms 500 MB");
+    // The night and iZoom sizes back at their start values.
+    turbohdr1::resetState();
+    EXPECT_EQ(info(3, 0), "2500 ms 500 MB");
+    EXPECT_EQ(info(0, 49), "2500 ms 500 MB");
     AlgoInfoData none;
     LogMasksOn masks;
     LogCapture log;

@@ -259,16 +259,23 @@ TEST_F(TurboMoonParams, IpeGammaTable) {
         const char* what;
         std::vector<float> x, y;  // sensor keys, empty: absent
         size_t metaValues;        // the last frame's tag, 0: absent
+        bool emptyX;              // an x key held with no values
         std::vector<uint16_t> wantX, wantY;  // entries 0, 9, 10, 256
+        std::vector<int> logged;             // entries 64, 63, 62, 0, 1, 2 of each table filled, in order
     } cases[] = {
-        {"tag and a short y key", {}, ramp(10, 500, 1), 257, {0, 0, 0, 0}, {500, 509, 10, 256}},
-        {"x key, tag only", ramp(257, 0, 2), {}, 257, {0, 18, 20, 512}, {0, 9, 10, 256}},
-        {"short tag: absent", {}, {}, 256, {0, 0, 0, 0}, {0, 0, 0, 0}},
-        {"saturated", ramp(257, -100, 300), {}, 0, {0, 2600, 2900, 65535}, {0, 0, 0, 0}},
+        {"tag and a short y key", {}, ramp(10, 500, 1), 257, false, {0, 0, 0, 0}, {500, 509, 10, 256},
+         {64, 63, 62, 0, 1, 2, 64, 63, 62, 500, 501, 502}},
+        {"x key, tag only", ramp(257, 0, 2), {}, 257, false, {0, 18, 20, 512}, {0, 9, 10, 256},
+         {128, 126, 124, 0, 2, 4, 64, 63, 62, 0, 1, 2}},
+        {"short tag: absent", {}, {}, 256, false, {0, 0, 0, 0}, {0, 0, 0, 0}, {}},
+        {"saturated", ramp(257, -100, 300), {}, 0, false, {0, 2600, 2900, 65535}, {0, 0, 0, 0},
+         {19100, 18800, 18500, 0, 200, 500}},
+        {"x key of no values", {}, {}, 0, true, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         if (!k.x.empty()) DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAX", k.x, kSensor);
+        if (k.emptyX) DIZJsonParser::setJsonNoElements("TURBO_RAW_IPE_GAMMAX", kSensor, 777);
         if (!k.y.empty()) DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAY", k.y, kSensor);
         BurstSpec spec = eight();
         Burst b(spec);
@@ -289,8 +296,16 @@ TEST_F(TurboMoonParams, IpeGammaTable) {
             EXPECT_EQ(s.ipeGammaY[50], 1023);
             EXPECT_TRUE(log.has("prepareParaInfo get gamma: 1023.900024"));
         }
-        EXPECT_EQ(log.has("TAG TURBO_RAW_IPE_GAMMAX is null"), k.x.empty());
+        EXPECT_EQ(log.has("TAG TURBO_RAW_IPE_GAMMAX is null"), k.x.empty() && !k.emptyX);
         EXPECT_EQ(log.has("TAG TURBO_RAW_IPE_GAMMAY is null"), k.y.empty());
+        std::vector<int> logged;
+        const std::string head = "prepareParaInfo gIPEGammaTable: ";
+        for (const LogLine& l : log.lines()) {
+            const size_t at = l.text.find(head);
+            if (at != std::string::npos && l.priority == ANDROID_LOG_DEBUG)
+                logged.push_back(std::stoi(l.text.substr(at + head.size())));
+        }
+        EXPECT_EQ(logged, k.logged);
         DIZJsonParser::clearJsonValues();
     }
 }

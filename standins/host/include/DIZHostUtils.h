@@ -82,9 +82,10 @@ void setEvAdjustmentOffset(float offset);
 
 // The quad-Bayer (QCFA) factor of a frame: the stand-in answers entry frameIndex of the request
 // parameter kQcfaFactorKey ("[f0, f1, ...]"); 1 when the entry is absent or outside 1..64, or the
-// request or its holder is missing.
+// request or its holder is missing. Fault switch: kQcfaFactorZeroKey ("1") makes it answer 0.
 int getQCFAFactor(AlgoProcessData* request, int frameIndex);
 constexpr const char* kQcfaFactorKey = "host_qcfa_factor";
+constexpr const char* kQcfaFactorZeroKey = "host_qcfa_factor_zero";
 
 // Whether a frame of the request came from the sensor's positive shutter lag: the stand-in
 // answers entry i of the request parameter kPslFramesKey ("[0, 1, ...]") non-zero for the frame

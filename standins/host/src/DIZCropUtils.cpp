@@ -284,6 +284,8 @@ int getCropType(AlgoProcessData* data) {
 }
 
 int getQCFAFactor(AlgoProcessData* request, int frameIndex) {
+    long zero = 0;
+    if (hostInts(request, kQcfaFactorZeroKey, &zero, 1) == 1 && zero != 0) return 0;
     long factors[AlgoProcessData::kMaxBuffers] = {};
     const int count = hostInts(request, kQcfaFactorKey, factors, AlgoProcessData::kMaxBuffers);
     if (frameIndex < 0 || frameIndex >= count || factors[frameIndex] < 1 || factors[frameIndex] > 64) return 1;
