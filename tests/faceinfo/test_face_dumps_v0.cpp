@@ -174,6 +174,18 @@ TEST_F(FaceSimulationV0, AttributeTextAndLandmarkOverlay) {
     const std::vector<std::string> head(lines.begin(), lines.begin() + 5);
     EXPECT_EQ(head, (std::vector<std::string>{"2", "31", std::to_string(a[kAttrGender]), "201", "3"}));
     EXPECT_EQ(lines[13 + 4], "4");  // the second face's skin type
+    // In the frame, 13 lines a face, one every scanline / 50 rows at a tenth of the stride: the
+    // second face's last line is drawn, and nothing below it.
+    const int step = frame.scanline / 50;
+    const int left = static_cast<int>(frame.stride * 0.1);
+    auto drawn = [&](int top, int bottom) {
+        size_t n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < left + 8 * 12; ++x) n += frame.luma()[static_cast<size_t>(y) * frame.stride + x] != kBackground;
+        return n;
+    };
+    EXPECT_GT(drawn(26 * step, 26 * step + 16), 0u);
+    EXPECT_EQ(drawn(27 * step, frame.height), 0u);
     size_t outside = 0;
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < kFaceLandmarkSlots; ++k) {

@@ -88,10 +88,14 @@ TEST_F(FaceProcess, RearCaptureWithTwoFacesOneOccluded) {
             EXPECT_EQ(tagged, 1u) << m;
         }
     }
-    // The SDK sees the buffer geometry (stride as width, scanline as height); the skin detector the
-    // frame's own sizes with the plane's stride and scanline.
+    // The SDK sees the buffer geometry (stride as width, scanline as height) and the detection
+    // setting 3 with a minimum face of 5 % of the shorter frame side; the skin detector the frame's
+    // own sizes with the plane's stride and scanline.
     const quorvel_test::ImageSize frame = r.size();
-    expectImageRecord(journal(kSdk), "format 3, width {w}, height {h}, stride {s}, orientation 1, preview 0",
+    ASSERT_EQ(frame.height, 240);
+    expectImageRecord(journal(kSdk),
+                      "cv_face_detect: setting 3, min face 12, format 3, width {w}, height {h}, stride {s}, "
+                      "orientation 1, preview 0",
                       {frame.stride, frame.scanline, frame.stride, -1});
     expectImageRecord(journal(kSkin), "input {w}x{h} format 5 orientation 0 planes 2 stride {s} scanline {sl} uv", frame);
     const SnapFaceInfo& b = r.block();

@@ -2,6 +2,9 @@
 // rectangles and the focus rectangle.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -348,6 +351,62 @@ TEST(GroupPhoto, FaceCountHeldToTheRecordAndRepairMarks) {
     EXPECT_EQ(r.group.faceNum, 0);
     EXPECT_EQ(r.group.facesEntered, 0);
     EXPECT_EQ(r.group.restoreMark[29], 0);
+}
+
+// The record's dump: written byte for byte under the picture title when the property asks for it;
+// a folder that cannot take the file says so and leaves nothing.
+TEST(GroupPhoto, DumpWritesTheRecordOrSaysWhy) {
+    struct Row {
+        const char* name;
+        const char* property;
+        bool folder;
+        bool written;
+        size_t named, failed;  // "saveParametes buf:" (debug) and "open file fail :" (error) lines
+    };
+    const std::string path = "/data/vendor/camera_dump/faceinfo/GroupInfo_IMG7.bin";
+    const Row rows[] = {
+        {"written", "1", true, true, 1, 0},
+        {"no folder", "1", false, false, 1, 1},
+        {"property off", "0", true, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FaceRoot root;
+        if (row.folder) StandinRoot::mkdirs(root.root() + "/data/vendor/camera_dump/faceinfo");
+        dizandroid::setProperty("persist.vendor.tavro.GroupInfo.dump", row.property);
+        g_PropEnableFlag = true;
+        FaceRequest r(1, 64, 48);
+        r.set("picture_title", "IMG7");
+        std::vector<FfdFace> faces(2);
+        std::memset(faces.data(), 0, sizeof(FfdFace) * faces.size());
+        faces[1].ID = 7;
+        faces[1].left = 300;
+        faces[1].top = 200;
+        faces[1].right = 420;
+        faces[1].bottom = 360;
+        std::vector<int32_t> attrs(2 * kFaceAttrSlots, 0);
+        std::vector<std::pair<int, int>> ranked = {{1, 900}, {0, 100}};
+        android::faceInfo_processParam_t param{};
+        param.orientation = 90;
+        LogMasksOn masks;
+        LogCapture log;
+        android::fillGroupPhotoInfo(r.get(), faces.data(), attrs.data(), ranked, 1000, 800, 2, &param);
+        std::vector<LogLine> dumpLines;
+        for (const LogLine& l : log.take())
+            if (l.text.find("[ ALGO_FACEBEAUTY ]") != std::string::npos) dumpLines.push_back(l);
+        EXPECT_EQ(linesAt(dumpLines, "DEBUG", "saveParametes buf:" + path), row.named);
+        EXPECT_EQ(linesAt(dumpLines, "ERROR", "open file fail :" + path), row.failed);
+        std::ifstream in(root.root() + path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (row.written) {
+            ASSERT_EQ(bytes.size(), 81232u);
+            EXPECT_EQ(std::memcmp(bytes.data(), &r.group, bytes.size()), 0);
+        } else {
+            EXPECT_FALSE(in.is_open());
+        }
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+    }
 }
 
 }  // namespace

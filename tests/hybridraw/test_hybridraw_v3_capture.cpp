@@ -1788,4 +1788,25 @@ TEST(HybridRawV3Stages, KeyDefaultRows) {
     });
 }
 
+// Stage one's line before its library call: the record's frame count and size, process type 5, the
+// reference frame held to the burst (none or a negative one gives 0) and the bypass switch.
+TEST(HybridRawV3Capture, StageOneSaysItsFrameCountSizeTypeAndReference) {
+    const auto lines = v3Session({}, [](gluetest::Session& s) {
+        for (int reference : {2, 9, -1}) {
+            hrtest::Request r(4, 64, 48);
+            fillFrames(r);
+            r.params().set<int>("ref_frame_index", reference);
+            for (int type : {76, 85}) unit(r.get(), type);
+            const auto before = s.messagesMatching("process img frame num:.*processType:5.*").size();
+            unit(r.get(), 64);
+            const auto said = s.messagesMatching("process img frame num:.*processType:5.*");
+            for (size_t i = before; i < said.size(); ++i) s.note(said[i]);
+            endRequest(r);
+        }
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"process img frame num:4  w h:64 48, processType:5, idx:2 bypass:0!",
+                                               "process img frame num:4  w h:64 48, processType:5, idx:3 bypass:0!",
+                                               "process img frame num:4  w h:64 48, processType:5, idx:0 bypass:0!"}));
+}
+
 }  // namespace

@@ -274,4 +274,23 @@ TEST(HybridRawV3Professional, MissingOrUnpreparedGrayMaskIsTold) {
     }
 }
 
+// The word at offset 24 of the process-wide record is -1 in the professional raw align and fusion
+// calls; the pre-process's own cleared record (type 0) keeps 0.
+TEST(HybridRawV3Professional, ReservedWordOfEveryCall) {
+    const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+        hrtest::Request r(4, 60, 44);
+        DIZParamsHolder& p = professional(r);
+        unit(r.get(), 76);
+        unit(r.get(), 85);
+        unit(r.get(), 64);
+        // type, reserved
+        for (const std::string& rec : hrtest::receivedRecords(s.root()))
+            s.note("call " + hrtest::recordWords(rec, {12, 24}));
+        DIZMemTrace::Native::free(
+            reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+        hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"call 0,0", "call 4,-1", "call 5,-1"}));
+}
+
 }  // namespace

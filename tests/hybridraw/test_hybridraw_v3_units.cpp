@@ -1071,4 +1071,40 @@ TEST(HybridRawV3SkinMask, SwitchAbsentOrOffCopiesNothing) {
     DIZJsonParser::removeJsonValue("com.tavro.diz.use.hybridraw.skinMask");
 }
 
+// Stage one's input release: the base frame's metadata moves to frame 0, slots 1 to the frame count
+// minus 1 are released, one frame is left; a slot beyond the count stays as it is.
+TEST(HybridRawV3InputRelease, KeepsFrameZeroWithTheBaseMetadata) {
+    hrtest::Request r(4, 60, 44);
+    r.trackMetadata();
+    r->frameNum = 3;
+    r->metaIndex = 2;
+    r->baseFrameIndex = 2;
+    r.params().set<int>("ref_frame_index", 2);
+    void* const first = r->dizInputBuff[0].imageBuffer;
+    void* const beyond = r->dizInputBuff[3].imageBuffer;
+    camera_metadata* const baseMeta = r->logicMeta[2];
+    camera_metadata* const beyondMeta = r->logicMeta[3];
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(hybridrawReleaseInputBuffer(r.get(), 2), 0);
+        lines = log.take();
+    }
+    EXPECT_EQ(linesAt(lines, "INFO", "swap base frame[2] metadata to frame[0]"), 1u);
+    EXPECT_EQ(r->dizInputBuff[0].imageBuffer, first);
+    EXPECT_EQ(r->logicMeta[0], baseMeta);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(r->dizInputBuff[i].imageBuffer, nullptr) << i;
+        EXPECT_EQ(r->logicMeta[i], nullptr) << i;
+    }
+    EXPECT_EQ(r->dizInputBuff[3].imageBuffer, beyond);
+    EXPECT_EQ(r->logicMeta[3], beyondMeta);
+    EXPECT_EQ(r->frameNum, 1);
+    EXPECT_EQ(r->baseFrameIndex, 0);
+    EXPECT_EQ(r->metaIndex, 0);
+    EXPECT_EQ(r.params().getValue("ref_frame_index"), "0");
+    EXPECT_EQ(hybridrawReleaseInputBuffer(nullptr, 2), -1);
+}
+
 }  // namespace
