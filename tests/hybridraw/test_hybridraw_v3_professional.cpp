@@ -215,6 +215,8 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
 }
 
 // Without a reference, a remap or an EV-minus gamma the passes get no base frame and clear flags.
+// The word at offset 24 of the process-wide record is -1 in those calls; the pre-process's own
+// cleared record (type 0) keeps 0 there.
 TEST(HybridRawV3Professional, PassesWithoutTheirKeys) {
     const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
         hrtest::Request r(4, 60, 44);
@@ -222,15 +224,14 @@ TEST(HybridRawV3Professional, PassesWithoutTheirKeys) {
         unit(r.get(), 76);
         unit(r.get(), 85);
         unit(r.get(), 64);
-        // type, base, remapped, EV-minus gamma
+        // type, base, reserved, remapped, EV-minus gamma
         for (const std::string& rec : hrtest::receivedRecords(s.root()))
-            if (hrtest::recordWords(rec, {12}) == "4" || hrtest::recordWords(rec, {12}) == "5")
-                s.note("pass " + hrtest::recordWords(rec, {12, 16, 7568, 7588}));
+            s.note("call " + hrtest::recordWords(rec, {12, 16, 24, 7568, 7588}));
         DIZMemTrace::Native::free(
             reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
         hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"pass 4,-1,0,0", "pass 5,-1,0,0"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"call 0,-1,0,0,0", "call 4,-1,-1,0,0", "call 5,-1,-1,0,0"}));
 }
 
 // Without the mask buffer (the second hardware buffer, after the P010 output), with a mask whose
@@ -272,25 +273,6 @@ TEST(HybridRawV3Professional, MissingOrUnpreparedGrayMaskIsTold) {
         });
         EXPECT_EQ(lines, std::vector<std::string>{"align 0, told 1, failed 1"});
     }
-}
-
-// The word at offset 24 of the process-wide record is -1 in the professional raw align and fusion
-// calls; the pre-process's own cleared record (type 0) keeps 0.
-TEST(HybridRawV3Professional, ReservedWordOfEveryCall) {
-    const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
-        hrtest::Request r(4, 60, 44);
-        DIZParamsHolder& p = professional(r);
-        unit(r.get(), 76);
-        unit(r.get(), 85);
-        unit(r.get(), 64);
-        // type, reserved
-        for (const std::string& rec : hrtest::receivedRecords(s.root()))
-            s.note("call " + hrtest::recordWords(rec, {12, 24}));
-        DIZMemTrace::Native::free(
-            reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
-        hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
-    });
-    EXPECT_EQ(lines, (std::vector<std::string>{"call 0,0", "call 4,-1", "call 5,-1"}));
 }
 
 }  // namespace
