@@ -658,6 +658,11 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
                        {"73", 0, 1, "0", nullptr, "1.5", true, {}, {1.0f, 2.0f}},
                        {"73", 0, 0, "0", nullptr, "1.5", false, {}, {1.0f, 2.0f}},
                        {"61", 1, 1, "1", nullptr, "3.0", false, {3.0f}},
+                       // every feature type of the bypass list below the limit: off
+                       {"50", 0, 0, "0", nullptr}, {"61", 0, 0, "0", nullptr}, {"62", 0, 0, "0", nullptr},
+                       {"66", 0, 0, "0", nullptr}, {"74", 0, 0, "0", nullptr},
+                       // outside the list but of the motion-only list: on, mask 2
+                       {"48", 0, 1, "0", nullptr}, {"75", 0, 1, "0", nullptr},
                        // the QBC range is open at both ends
                        {"73", 0, 0, "0", nullptr, "1.0", true, {}, {1.0f, 2.0f}},
                        {"73", 0, 0, "0", nullptr, "2.0", true, {}, {1.0f, 2.0f}},

@@ -185,6 +185,7 @@ TEST_F(CenterStagePieces, CopyIntoTheOutputConvertsTheChroma) {
         uint32_t srcFormat, dstFormat;
         uint32_t srcStride, srcScan, dstStride, dstScan, dstHeight;
         uint32_t dstChromaStride = 0;  // 0: the luma's
+        uint32_t srcChromaStride = 0;
     } const cases[] = {
         {"NV21 into NV12, same geometry", kNv21, kNv12, 16, 12, 16, 12, 12},
         {"NV12 into NV12, same geometry", kNv12, kNv12, 16, 12, 16, 12, 12},
@@ -194,11 +195,13 @@ TEST_F(CenterStagePieces, CopyIntoTheOutputConvertsTheChroma) {
         {"shorter destination", kNv21, kNv12, 16, 12, 16, 8, 8},
         {"two rows: one chroma row", kNv21, kNv12, 16, 12, 16, 12, 2},
         {"destination chroma rows longer than its luma rows", kNv21, kNv12, 16, 12, 16, 12, 12, 24},
+        // Same luma geometry: the luma goes as one block whatever the chroma rows are.
+        {"source chroma rows longer than its luma rows", kNv21, kNv12, 20, 12, 20, 12, 12, 0, 24},
     };
     ASSERT_NE(make(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlainImage src(c.srcFormat, 16, 12, c.srcStride, c.srcScan);
+        PlainImage src(c.srcFormat, 16, 12, c.srcStride, c.srcScan, c.srcChromaStride);
         PlainImage dst(c.dstFormat, 16, c.dstHeight, c.dstStride, c.dstScan, c.dstChromaStride);
         src.paint();
         std::fill(dst.bytes.begin(), dst.bytes.end(), 0);

@@ -652,7 +652,8 @@ TEST(FaceBeautyRules, LipSamplesAndPointsOfAPatternedFrame) {
     }
     for (const auto& [x, y] : {std::pair{9, 18}, {18, 18}, {20, 18}, {24, 18}, {51, 17}, {55, 17}, {59, 17}, {62, 17}})
         EXPECT_EQ(pixel(x, y), sample) << x << "," << y;
-    for (const auto& [x, y] : {std::pair{2, 4}, {10, 4}, {40, 18}, {66, 0}, {22, 37}}) {
+    // Untouched; landmark 0 (left at the corner) belongs to no pair.
+    for (const auto& [x, y] : {std::pair{2, 4}, {10, 4}, {40, 18}, {66, 0}, {22, 37}, {0, 0}}) {
         const auto [c0, c1] = chromaAt(x & ~1, y / 2);
         EXPECT_EQ(pixel(x, y), std::make_tuple(lumaAt(x, y), c0, c1)) << x << "," << y;
     }

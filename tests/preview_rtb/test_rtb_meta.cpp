@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "RtbFixture.h"
+#include "StandinJournal.h"
 #include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 
@@ -314,7 +315,7 @@ TEST_F(RtbMeta, CropUpdateNeedsFourSizesAndOneChange) {
 }
 
 // New crop sizes go to the library; its refusal is only logged.
-TEST_F(RtbMeta, ARefusedCropUpdateIsLogged) {
+TEST_F(RtbMeta, CropUpdatesGoToTheLibrary) {
     RtbFrame init(0);
     ASSERT_EQ(node->doInit(&init.data), 0);
     root->writeControl(kRtbLib, R"({"status": {"rtbSetCameraImageInfo": 5}})");
@@ -328,6 +329,16 @@ TEST_F(RtbMeta, ARefusedCropUpdateIsLogged) {
     EXPECT_TRUE(has(messages(), "update Image crop failed, rc = 5\n"));
     EXPECT_EQ(node->m_params.cameraImageInfo[1].sensorCropWidth, 32);
     root->clearControls();
+    // Accepted: the library holds both cameras' new crop sizes (words 2, 3 of each ten-word record).
+    standin_journal_clear(kRtbLib);
+    RtbFrame next(3);
+    next.setTag(0, "com.tavro.bokeh.crop.size", std::vector<int32_t>{0, 0, 40, 24, 0, 0, 44, 26, zoomWord});
+    read(next);
+    const std::vector<uint8_t> bytes = standintest::journalRecord(kRtbLib, "camera_image_info");
+    ASSERT_EQ(bytes.size(), 80u);
+    int32_t words[20];
+    std::memcpy(words, bytes.data(), sizeof(words));
+    EXPECT_EQ((std::vector<int32_t>{words[2], words[3], words[12], words[13]}), (std::vector<int32_t>{40, 24, 44, 26}));
 }
 
 TEST_F(RtbMeta, StreamInformationOfBothCameras) {

@@ -371,12 +371,14 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
         EXPECT_EQ(files.dumpOISSamplesAll(1, hall, hall, stamps, true), -1);
         EXPECT_EQ(files.dumpOISSamplesAll(1, hall, hall, stamps), -1);
         EXPECT_EQ(files.dumpOISSamples(&used, 5, false), -1);
+        EXPECT_EQ(files.dumpOISSamples(&used, 5, true), -1);
         EXPECT_EQ(files.dumpGyroSamples(android::rtb::NCSDataGyro{}), -1);
         EXPECT_EQ(files.dumpOISSamples(1.0f, 2.0f, 5), -1);
         EXPECT_EQ(messages(), (std::vector<std::string>{"Error writing to gyro all file",
                                                         "Error writing to ois all file, isSlave: 1",
                                                         "Error writing to ois all file",
                                                         "Error writing to ois file, isSlave: 0",
+                                                        "Error writing to ois file, isSlave: 1",
                                                         "Error writing to gyro file", "Error writing to ois file"}));
         DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
         EXPECT_EQ(files.initDumpFiles(folder.c_str(), "fail"), -1);

@@ -3,6 +3,7 @@
 // blur level, bare ISO gains, and the camera sizes handed to the library.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "RtbV1Fixture.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
@@ -223,6 +224,25 @@ TEST_F(RtbV1Meta, NegativeFaceCountIsNoFace) {
     read(node, shortRecord);
     EXPECT_EQ(node->m_paramsV1.master.face_num, 0);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "get meta data [com.tavro.PlatformFaceROIInfoDIZ] entryCount:12071 fail"), 1u);
+}
+
+// Ten faces: each orientation is its roll bucketed to 0, 90, 180 or 270, none lost to a neighbour.
+TEST_F(RtbV1Meta, EveryFaceGetsItsOrientation) {
+    APSRTBNodeV1* node = started();
+    auto faces = std::make_unique<android::PlatformFaceROIInfo>();
+    faces->ROICount = 10;
+    const float rolls[10] = {100, 0, 200, 300, 10, 135, 225, 315, 316, 46};
+    for (int j = 0; j < 10; ++j) {
+        faces->roll[j] = rolls[j];
+        faces->faces[j] = {uint32_t(j), 0, uint32_t(4 + j), 6, 20, 10};
+    }
+    RtbFrame frame(1);
+    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces));
+    read(node, frame);
+    const auto& m = node->m_paramsV1.master;
+    EXPECT_EQ(m.face_num, 10);
+    EXPECT_EQ(std::vector<int32_t>(m.faceAngles, m.faceAngles + 10),
+              (std::vector<int32_t>{90, 0, 180, 270, 0, 90, 180, 270, 0, 90}));
 }
 
 // A front camera focuses on its first face and the face is the selected one; without faces the
