@@ -516,6 +516,20 @@ TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
         DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
         DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {1});
     }
+    // A QNN runtime in the library folder is opened before the engine, lazily and never unloaded.
+    {
+        DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "libQnnTurboStub.so");
+        standin_journal_clear("libQnnTurboStub");
+        LogMasksOn masks;
+        llhdrtest::Logged log;
+        EXPECT_EQ(superNightRegisterV3(nullptr), 0);
+        EXPECT_TRUE(log.has("QNNPath /odm/lib64/libQnnTurboStub.so "));
+        EXPECT_TRUE(journalHas("dlopen(mode=" + std::to_string(RTLD_LAZY | RTLD_NODELETE) + ")", "libQnnTurboStub"));
+        EXPECT_EQ(superNightUnregisterV3(nullptr), 0);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
+        DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {1});
+    }
     // The bin file is loaded before the engine starts; without it the engine does not start.
     const std::string bin = root.lib64("libarcsoft_super_night_raw_bin.so");
     for (bool present : {true, false}) {
