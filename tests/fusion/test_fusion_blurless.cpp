@@ -238,6 +238,8 @@ TEST_F(FusionBlurless, SkipRuleAndEntryByCamera) {
     } cases[] = {
         {"iso 249 outdoor", isoEntries(1.0f, 1.0f, 2.49f), FUSION_RESULT_OK, 2, false, false},
         {"iso 250", isoEntries(1.0f, 1.0f, 2.5f), FUSION_RESULT_OK, 2, false, true},
+        // A dark boost gain of 0.9 is not above 0.9: ISO 100, though the product alone would be 270.
+        {"dark boost 0.9", isoEntries(1.0f, 0.9f, 3.0f), FUSION_RESULT_OK, 2, false, false},
         // No short gain: it counts as 0, so the ISO is 100 whatever the other two gains say.
         {"no short gain", {blurlesstest::vendorFloat("com.qti.stats_control.dark_boost_gain", 1.0f),
                            blurlesstest::vendorFloat("com.qti.stats_control.drc_gain", 3.0f),

@@ -608,7 +608,8 @@ TEST_F(DualFusion, ASecondRegisterEndsTheFirstEngine) {
 }
 
 // One fusion called on its own: without an engine, or with a frame that is not there or not
-// locked, nothing reaches the library and the master frame stays.
+// locked, nothing reaches the library, the master frame stays and the run is not reported as a
+// success (-1).
 TEST_F(DualFusion, OneFusionNeedsTheEngineAndBothFrames) {
     struct Case {
         const char* name;
@@ -631,7 +632,7 @@ TEST_F(DualFusion, OneFusionNeedsTheEngineAndBothFrames) {
             Views v(pd);
             void* kept = c.unlocked >= 0 ? v.views[static_cast<size_t>(c.unlocked)].planes[0].data : nullptr;
             if (c.unlocked >= 0) v.views[static_cast<size_t>(c.unlocked)].planes[0].data = nullptr;
-            android::doFusionProcess(&pd, v.views, c.master, c.aux);
+            EXPECT_EQ(android::doFusionProcess(&pd, v.views, c.master, c.aux), -1);
             if (c.unlocked >= 0) v.views[static_cast<size_t>(c.unlocked)].planes[0].data = kept;
         }
         EXPECT_EQ(rectifytest::calls(kLib, "ARC_DCIOZ_SetImageSize"), 0u);

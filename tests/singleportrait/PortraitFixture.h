@@ -110,6 +110,7 @@ struct Scene {
     int32_t count = hdrtest::kFacesGiven;
     uint32_t format = 17;  // NV21; 54 for P010
     bool sensorName = true;  // false: frames without "com.tavro.SensorName"
+    std::string sensor = hdrtest::kSensor;
 };
 
 inline std::unique_ptr<hdrtest::Capture> capture(const Scene& s = Scene()) {
@@ -123,6 +124,8 @@ inline std::unique_ptr<hdrtest::Capture> capture(const Scene& s = Scene()) {
         meta.bytes.erase(std::remove_if(meta.bytes.begin(), meta.bytes.end(),
                                         [](const auto& e) { return e.first == "com.tavro.SensorName"; }),
                          meta.bytes.end());
+    for (auto& e : meta.bytes)
+        if (e.first == "com.tavro.SensorName") e.second.assign(s.sensor.c_str(), s.sensor.c_str() + s.sensor.size() + 1);
     auto c = std::make_unique<hdrtest::Capture>(std::vector<double>(static_cast<size_t>(s.frames), 0.0), s.width,
                                                 s.height, meta, s.format);
     DizHostBuffers::setDefaultLayout(layout);

@@ -234,6 +234,23 @@ TEST_F(RefBench, TexturesChangePlacesUnlessTheRenderFails) {
     EXPECT_EQ(count("libBokehPre", "maskTexture size="), 3);
 }
 
+// A mask texture the render makes but answers non-zero for is handed to this process only: it is
+// not kept, so the next request makes its own.
+TEST_F(RefBench, AMaskTextureTheRenderRefusesIsUsedOnceAndNotKept) {
+    LogMasksOn masks;
+    oneFace();
+    root_.writeControl("libBokehPre", "{\"mask_texture_status\": 4}");
+    run();
+    const std::string made = first("libBokehPre", "maskTexture size=192x192 flag=1 texture=");
+    ASSERT_NE(made, "");
+    const std::string tex = made.substr(made.rfind('=') + 1);
+    EXPECT_EQ(log_.at("INFO", "getMaskTextureBySegment X, result: " + tex + ", maskTexture: 0"), 1u);
+    EXPECT_NE(first("libBokehPre", "process in=" + std::to_string(in_) + " mask=" + tex + " "), "");
+    std::vector<uint8_t> mask(192 * 192);
+    EXPECT_NE(android::getMaskTextureBySegment(mask.data(), 1), std::stoi(tex));
+    EXPECT_EQ(count("libBokehPre", "maskTexture size="), 2);
+}
+
 TEST_F(RefBench, AFailedSegmentationInitLeavesThePathDisabled) {
     oneFace();
     root_.writeControl("libaiseg", "{\"fail_init\": -3}");

@@ -679,6 +679,24 @@ TEST_F(SinglePortraitV1Test, SetupChoosesFlagsFromFeatureSceneAndSensorSwitches)
         EXPECT_FALSE(logged("CLOSE_CHDR is null"));
         DIZJsonParser::clearJsonValues();
     }
+    // A sensor name of 40 characters is logged and looked up whole: its neon switch turns on the
+    // tuning of feature 24 in scene 28.
+    {
+        sptest::Scene named = s;
+        named.sensor = "IMX_FRONT_PORTRAIT_MAIN_WIDE_SENSOR_0040";
+        auto b = sptest::capture(named);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonInts("CHDR_FOR_NEON_SUPPORT", {1}, named.sensor);
+        b->param("capture_feature_type", "24");
+        b->param("capture_scene", "28");
+        lines_.clear();
+        EXPECT_EQ(singlePortraitSetupParameters_V1(&b->pd(), ctx), 0);
+        EXPECT_EQ(at("INFO", "sensorName = " + named.sensor), 1u);
+        EXPECT_FALSE(logged("chdrForNeonEnable is null"));
+        EXPECT_EQ(ctx->algoParam.llhdrTuningEnable, 1);
+        EXPECT_EQ(ctx->algoParam.mdCHdrEnable, 1);
+        DIZJsonParser::clearJsonValues();
+    }
     // Colour retention only: effect value 1 with a face gives mode 1.
     DIZJsonParser::setJsonInts("com.tavro.diz.params.aicolor.onlyRetention", {1});
     c->param("single_portrait_effect_mode", "1");

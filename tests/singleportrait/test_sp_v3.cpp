@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <tuple>
@@ -588,6 +589,15 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
             }
             EXPECT_EQ(n, 1u) << head;
         }
+        // Each line gives its own plane of the copy: plane 0 at the copy, plane 1 one 80 x 56
+        // plane after it.
+        const std::vector<std::string> copies = bodiesAt(got, "INFO", "copy nagtive frame buffer:");
+        ASSERT_EQ(copies.size(), 1u);
+        void* plane0 = nullptr;
+        ASSERT_EQ(std::sscanf(copies[0].c_str(), "copy nagtive frame buffer:%p", &plane0), 1);
+        const void* const plane1 = static_cast<const uint8_t*>(plane0) + 80 * 56;
+        EXPECT_EQ(linesAt(got, "INFO", "evPlanes.planes[0].data " + pointerText(plane0)), 1u);
+        EXPECT_EQ(linesAt(got, "INFO", "evPlanes.planes[1].data " + pointerText(plane1)), 1u);
         EXPECT_FALSE(isSinglePortraitNagEvEnable_V3(nullptr));
         EXPECT_EQ(linesAt(lines.take(), "ERROR",
                           "gSinglePortrait: " + pointerText(singlePortraitContextV3()) + ", pParam: " + pointerText(nullptr)),

@@ -218,9 +218,11 @@ TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
         const char* tuning;
         std::vector<Line> lines;
     } cases[] = {
-        {"configured", R"("NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "NIGHT_SCENE_SCENE_MODE": 5)",
+        {"configured", R"("NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "NIGHT_SCENE_SCENE_MODE": 5,
+                          "NIGHT_SCENE_CAMERA_STATE": 2)",
          {{"ERROR", "getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image", 1},
           {"WARN", "sensor IMX_NIGHT : scene mode not config,use default !!!", 0},
+          {"WARN", "sensor IMX_NIGHT : camera state not config,use default !!!", 0},
           {"INFO", "setGlobalInputParams, input_num:6,src_w:64 src_h:48  camera_mode:4 camera_state:2 scene_mode:5", 1},
           {"INFO", "superNight ob is fixed by json", 1},
           {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 0},
@@ -231,6 +233,7 @@ TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
          {{"INFO", "reconfig by SENSOR_RAW_SIZE w 40 h 30", 1},
           {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 1},
           {"WARN", "sensor IMX_NIGHT : scene mode not config,use default !!!", 1},
+          {"WARN", "sensor IMX_NIGHT : camera state not config,use default !!!", 1},
           {"INFO", "sensor IMX_NIGHT : use pure raw", 1},
           {"ERROR", "superNight get android.sensor.dynamicBlackLevel error", 1},
           {"INFO", "superNight ob is fixed by json", 0}}},
@@ -509,6 +512,20 @@ TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
         llhdrtest::Logged log;
         EXPECT_EQ(superNightRegisterV3(nullptr), -1);
         EXPECT_TRUE(log.has("QNNPath /odm/lib64/../evil.so refused: not a library file name"));
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
+        DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {1});
+    }
+    // A QNN runtime in the library folder is opened before the engine, lazily and never unloaded.
+    {
+        DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "libQnnTurboStub.so");
+        standin_journal_clear("libQnnTurboStub");
+        LogMasksOn masks;
+        llhdrtest::Logged log;
+        EXPECT_EQ(superNightRegisterV3(nullptr), 0);
+        EXPECT_TRUE(log.has("QNNPath /odm/lib64/libQnnTurboStub.so "));
+        EXPECT_TRUE(journalHas("dlopen(mode=" + std::to_string(RTLD_LAZY | RTLD_NODELETE) + ")", "libQnnTurboStub"));
+        EXPECT_EQ(superNightUnregisterV3(nullptr), 0);
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"SENSOR_BLACK_LEVEL_ISDYNAMIC": 0}}})");
         DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {1});

@@ -5,7 +5,9 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
@@ -300,8 +302,12 @@ int singlePortraitSetupParameters_V1(AlgoProcessData* data, SinglePortraitV1* c)
     }
     HdrMetaSource meta(data);
     meta.meta = portrait::requestMeta(data);
-    char sensor[32] = {};
-    const bool hasSensor = hdrReadText(meta, "com.tavro.SensorName", sensor, sizeof(sensor));
+    // The whole name: the per-sensor keys are looked up with it, whatever its length.
+    size_t sensorBytes = 0;
+    const auto* named = static_cast<const char*>(meta.named("com.tavro.SensorName", 1, &sensorBytes));
+    const bool hasSensor = named != nullptr;
+    const std::string sensorText = hasSensor ? std::string(named, strnlen(named, sensorBytes)) : std::string();
+    const char* sensor = sensorText.c_str();
     int32_t chdrForNeon = 0, closeChdr = 0;
     if (hasSensor) {
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "sensorName = %s", sensor);

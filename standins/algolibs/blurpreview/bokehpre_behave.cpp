@@ -3,7 +3,8 @@
 // it is box-blurred (radius 1 + 5 x parameter 0) or, with parameter 6 at 1, made grey (BT.601
 // luma). A mask texture of -1 counts as background everywhere. getMaskTexture makes an R8 texture
 // of the mask bytes; textureCopy and textureResize draw the source over the whole target.
-// setParam journals and keeps ids 0..7. Control "pixels": 0 draws nothing.
+// setParam journals and keeps ids 0..7. Control "pixels": 0 draws nothing; "mask_texture_status":
+// getMaskTexture still makes its texture, then answers this status.
 #include <GLES3/gl32.h>
 
 #include <cmath>
@@ -107,7 +108,7 @@ int behave_bokehPreview_getMaskTexture(void*, unsigned char* mask, int width, in
     glBindTexture(GL_TEXTURE_2D, 0);
     *texture = static_cast<int>(t);
     standin_journal(L, "maskTexture size=%dx%d flag=%d texture=%d", width, height, flag ? 1 : 0, *texture);
-    return 0;
+    return static_cast<int>(standin_control_int(L, "mask_texture_status", 0));
 }
 
 int behave_bokehPreview_textureCopy(void*, int source, int* target, bool flag) {
