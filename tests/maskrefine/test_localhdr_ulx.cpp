@@ -1,6 +1,8 @@
 // Updatable local-HDR settings: the grammar's lines and what each matches, a head version taken
 // only once, and the texts that leave no table.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -169,6 +171,21 @@ TEST(LocalHdrUlxTest, LongLineIsCutAndRawRecordsConvert) {
     EXPECT_EQ(cursor, raw.data() + 4);
     EXPECT_EQ(ulx.readFloat(&cursor, 0), 0.0f);
     EXPECT_EQ(cursor, raw.data() + 4);
+    // Only those four bytes are touched: values that end at the last readable byte of a page.
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    char* guard = static_cast<char*>(map) + page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    std::memcpy(guard - 4, &h, 4);
+    cursor = guard - 4;
+    EXPECT_EQ(ulx.readInt32(&cursor, 4), 6);
+    EXPECT_EQ(cursor, guard);
+    std::memcpy(guard - 4, &v, 4);
+    cursor = guard - 4;
+    EXPECT_EQ(ulx.readFloat(&cursor, 4), 2.5f);
+    EXPECT_EQ(cursor, guard);
+    munmap(map, 2 * page);
 }
 
 }  // namespace

@@ -298,9 +298,10 @@ TEST_F(RawSRTest, DumpsByTheSwitchAndTheOutputFormat) {
         ASSERT_EQ(android::rawSRRegister(request.get()), 0);
         LogCapture log;
         EXPECT_EQ(android::rawSRProcess(request.get()), 0);
-        size_t inputs = 0, outputs = 0;
+        size_t inputs = 0, outputs = 0, texts = 0;
         for (const std::string& n : names()) {
             inputs += n.find("_rawsrdump_64x48_0") != std::string::npos && n.size() > 4 && n.substr(n.size() - 4) == ".raw";
+            texts += framedBy(n, "", "_rawsrdump_64x48.txt");
             if (n.find(c.output) == std::string::npos) continue;
             ++outputs;
             // Rows of 64 x 2 bytes: 48 of the first plane, then 24 of the second.
@@ -312,10 +313,15 @@ TEST_F(RawSRTest, DumpsByTheSwitchAndTheOutputFormat) {
         }
         EXPECT_EQ(inputs, c.inputs);
         EXPECT_EQ(outputs, 1u);
+        EXPECT_EQ(texts, 1u);
+        const std::vector<LogLine> lines = log.take();
         // Both blocks written.
         const std::string head = "success write dump to :" + android::DIZDump::getDumpPath() + "rawsr/";
         const std::string tail = std::string(c.output) + ", length:2 ";
-        EXPECT_EQ(countMessages(log.take(), "INFO", [&](const std::string& m) { return framedBy(m, head, tail); }), 1u);
+        EXPECT_EQ(countMessages(lines, "INFO", [&](const std::string& m) { return framedBy(m, head, tail); }), 1u);
+        const std::string text = "saveParametes to file:" + android::DIZDump::getDumpPath() + "rawsr/";
+        EXPECT_EQ(countMessages(lines, "INFO", [&](const std::string& m) { return framedBy(m, text, "_rawsrdump_64x48.txt"); }),
+                  1u);
     }
     // No folder to write the text into, and a frame without its compensation.
     ASSERT_EQ(0, system(("rm -rf " + folder).c_str()));

@@ -1084,9 +1084,12 @@ TEST_F(Segment, PreProcessRunsWithThePreProcessFlagAndNoImage) {
     ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
     logs.take();
     ASSERT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
-    EXPECT_EQ(countMessages(logs.take(), "INFO",
+    const auto waitLine = [](const LogLine& l) { return l.text.find(" waitForInitDone()  ") != std::string::npos; };
+    std::vector<LogLine> lines = logs.take();
+    EXPECT_EQ(countMessages(lines, "INFO",
                             [](const std::string& m) { return framedBy(m, "tavroSegmentPreProcess timecost: ", "ms"); }),
               1u);
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), waitLine)) << "an initialised node is not waited for";
     const std::vector<std::string> runs = journalWith("run ");
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_NE(runs[0].find("run mode=0 pre=1"), std::string::npos) << runs[0];
@@ -1097,6 +1100,26 @@ TEST_F(Segment, PreProcessRunsWithThePreProcessFlagAndNoImage) {
     r.param("picture_title", std::string(300, 'x'));
     ASSERT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
     EXPECT_EQ(linesAt(logs.take(), "INFO", "currentTime: " + std::string(255, 'x')), 1u);
+    // While the initialisation runs, the stage waits for its end before the library runs.
+    VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&r.pd());
+    ASSERT_NE(node, nullptr);
+    node->SetInitState(ALGO_INIT_RUNNING);
+    standin_journal_clear(kLib);
+    lines.clear();
+    std::atomic<bool> finished{false};
+    std::thread stage([&] {
+        EXPECT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
+        finished = true;
+    });
+    while (!finished && std::none_of(lines.begin(), lines.end(), waitLine)) {
+        for (LogLine& l : logs.take()) lines.push_back(std::move(l));
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(finished) << "the stage ran before the initialisation ended";
+    EXPECT_TRUE(journalWith("run ").empty());
+    node->SetInitState(ALGO_INIT_DONE);
+    stage.join();
+    EXPECT_EQ(journalWith("run ").size(), 1u);
     hdrtest::hdrRoot().writeControl(kLib, R"({"fail_process": -2})");
     EXPECT_EQ(tavroSegmentPreProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("processImage failed! ret = -2"));

@@ -189,6 +189,12 @@ TEST_F(ColorCard, FailuresKeepTheCanvas) {
     EXPECT_EQ(1, colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 0));
     std::vector<std::string> logged = lines();
     EXPECT_TRUE(has(logged, "load or init fail, ret 1, callerType: 0"));
+    // The selector goes (its uninit timed) before the failure is told.
+    const auto first = [&](const std::string& part) {
+        return std::find_if(logged.begin(), logged.end(), [&](const std::string& l) { return l.find(part) != l.npos; }) -
+               logged.begin();
+    };
+    EXPECT_LT(first("time: colorMarkAlgoUnInit "), first("load or init fail, ret 1, callerType: 0"));
     EXPECT_EQ(before, canvas.rowBytes(0, 39)) << "no background either";
     EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[kWaterMarkSelectorSlot]);
     // The library refuses the run: no colours are reported.

@@ -127,6 +127,8 @@ TEST_F(Edit, OverlapCropByOrientation) {
          "watermark region 0 does not overlap with image thus does not need crop"},
         {0, 400, 340, 120, 40, 10, 300, 0, 40, {0, 0, 0, 0}, 0, 0,
          "watermark region 0 does not overlap with image thus does not need crop"},
+        // A slogan over the photo's top-left corner from outside: the crop starts at that corner.
+        {0, 430, 600, 120, 60, 10, 280, 30, 290, {0, 0, 100, 30}, 100, 30, "crop rect in src img (0, 0, 100, 30)"},
         {90, 300, 400, 100, 300, 50, 20, 0, 0, {80, 150, 300, 100}, 100, 300, "crop rect in src img (80, 150, 300, 100)"},
         {180, 400, 340, 120, 40, 10, 5, 0, 40, {270, 5, 120, 40}, 120, 40, "crop rect in src img (270, 5, 120, 40)"},
         {270, 300, 400, 100, 300, 50, 20, 0, 0, {20, 50, 300, 100}, 100, 300, "crop rect in src img (20, 50, 300, 100)"},
