@@ -305,6 +305,23 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     standin_journal_clear(kSu);
     EXPECT_EQ(stream.driver->runFrame(&nv12->data).fate, DIZFrameFate::Delivered);
     EXPECT_EQ(journalCount("process type 0 32x16 "), 1u);
+    // Two faces reach the library in their order, each as left, top, width and height.
+    auto two = frame(4, 2);
+    {
+        auto r = std::make_unique<PlatformFaceROIInfo>();
+        r->ROICount = 2;
+        r->previewScaleRatioW = r->previewScaleRatioH = 1.0f;
+        r->fdDimensionW = 32;
+        r->fdDimensionH = 16;
+        r->faces[0] = {1, 0, 4, 2, 8, 6};
+        r->faces[1] = {2, 0, 18, 4, 10, 8};
+        r->gender[0] = 1;
+        ASSERT_TRUE(two->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", r.get(), sizeof(*r)));
+    }
+    standin_journal_clear(kSu);
+    EXPECT_EQ(stream.driver->runFrame(&two->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(journalCount(" faces 2 cct "), 1u);
+    for (const char* rect : {"face 0 rect 4 2 8 6", "face 1 rect 18 4 10 8"}) EXPECT_EQ(journalCount(rect), 1u) << rect;
     EXPECT_EQ(stream.driver->cancel(&g->data), 0);
     EXPECT_EQ(has(at(log.take(), "INFO"), "DIZSkinUniformityNode docancel"), 1u);
     const int baseUninits = android::DIZAlgoNode::baseUninits();
