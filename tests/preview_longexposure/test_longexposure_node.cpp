@@ -326,6 +326,7 @@ TEST_F(LongExposureTest, PreviewDumpWritesInputOutputAndParametersPerFrame) {
         std::filesystem::create_directories(dir);
         ASSERT_NE(start(preview), nullptr);
         size_t bufferSize = 0;
+        std::string delivered;  // frame 2's whole buffer as handed on
         for (int i = 1; i <= 2; ++i) {
             // 16 x 8 with rows of 32 bytes and 10 scan lines.
             PreviewTestFrame f(i);
@@ -336,6 +337,8 @@ TEST_F(LongExposureTest, PreviewDumpWritesInputOutputAndParametersPerFrame) {
             ASSERT_TRUE(DizHostBuffers::layout(f.data.inputImages[0].imageBuffer, &layout));
             bufferSize = layout.size;
             EXPECT_EQ(stream.driver->runFrame(&f.data).fate, DIZFrameFate::Delivered);
+            const auto* bytes = DizHostBuffers::data(f.data.inputImages[0].imageBuffer);
+            delivered.assign(reinterpret_cast<const char*>(bytes), layout.size);
         }
         stream.stop();
         std::map<std::string, std::string> files;  // file name tail -> contents
@@ -364,6 +367,9 @@ TEST_F(LongExposureTest, PreviewDumpWritesInputOutputAndParametersPerFrame) {
         }
         // The input file holds the frame as it came: frame 2's luma 80 at its first byte.
         EXPECT_EQ(uint8_t(files["Preview_32x10_Input2.yuv"][0]), 80);
+        // The output file is the engine's preview from the first plane on: the mean of 40 and 80.
+        EXPECT_EQ(uint8_t(files["Preview_32x10_Output2.yuv"][0]), 60);
+        EXPECT_EQ(files["Preview_32x10_Output2.yuv"], delivered);
     }
 }
 

@@ -512,6 +512,19 @@ TEST_F(RectifyNode, FaceScalingBetweenSensorAndImage) {
     EXPECT_EQ(log.exact("prepareFaceInfo"), 1u);
     EXPECT_EQ(log.exact("can't get face info"), 1u);
     EXPECT_EQ(log.exact("error pData: " + pointerText(nullptr)), 1u);
+    // The count is a quarter of the entry's values, at most 10; only that many are copied.
+    for (const auto& [values, want] : {std::pair{14, 3}, std::pair{44, 10}}) {
+        SCOPED_TRACE(values);
+        auto g = rectifyFrame(0, straightGrid(), 2, {});
+        std::vector<int32_t> entryValues;
+        for (int i = 0; i < values; ++i) entryValues.push_back(500 + i);
+        g->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, entryValues);
+        std::fill(std::begin(rects), std::end(rects), -1);
+        ASSERT_EQ(n.prepareFaceInfo(g->metaOf(0), {1000, 750}, {4000, 3000}, &faces, 0), 0);
+        EXPECT_EQ(faces.faceCount, want);
+        EXPECT_EQ(rects[4 * want - 1], 500 + 4 * want - 1);
+        if (want < 10) EXPECT_EQ(rects[4 * want], -1);
+    }
 }
 
 TEST_F(RectifyNode, FirstFrameWaitsForRegistration) {
@@ -678,6 +691,7 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         const char* library;
         int32_t result;
         std::vector<const char*> lines;
+        size_t arcUninits = 0;  // at teardown: one when the ArcSoft engine was made
     } const cases[] = {
         {"no own library", 1, {}, "-", "lib_rectify.so", -1,
          {"dlopen /odm/lib64/lib_rectify.so failed, ", "rectifyRegister Load lib failed!"}},
@@ -688,37 +702,39 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
          {"loadlibrary: find DC_APIUninit failed"}},
         {"no distortion calibration, raw blob", 1, {false, true, {}}, "", "", 0,
          {"Read Distortion Calibration Data Error!",
-          "=rectifyRegister rectifyPrepareParam failed: -22, try to rectifyPrepareArcsoftParam!", "m_asSetCalib success 0"}},
+          "=rectifyRegister rectifyPrepareParam failed: -22, try to rectifyPrepareArcsoftParam!", "m_asSetCalib success 0"},
+         1},
         {"no calibration at all", 1, {false, false, {}}, "", "", -22,
          {"Get arc distortionsPrams data failed", "=rectifyRegister rectifyPrepareArcsoftParam failed: -22!"}},
         {"own engine with the raw blob only", 0, {false, true, {}}, "", "", -1,
          {"DC_APISET_MapInfo failed -2", "rectifyRegister init failed: -1"}},
         {"dual packet tavro", 1, {true, false, dualPacket("tavro", 16, 16)}, "", "", 0,
-         {"Rectify caliDataHeader caliDataLen is 16"}},
+         {"Rectify caliDataHeader caliDataLen is 16"}, 1},
         {"dual packet ruvi", 1, {true, false, dualPacket("ruvi", 16, 16)}, "", "", 0,
-         {"Rectify caliDataHeader caliDataLen is 16"}},
+         {"Rectify caliDataHeader caliDataLen is 16"}, 1},
         {"dual packet tavrx is an older blob", 1, {true, false, dualPacket("tavrx", 16, 16)}, "", "", 0,
-         {"Read RectifyPacketHeader error, could be old calibration bin!"}},
+         {"Read RectifyPacketHeader error, could be old calibration bin!"}, 1},
         {"dual packet length 0", 1, {true, true, dualPacket("ruvi", 0, 16)}, "", "", 0,
-         {"pCaliData is NULL", "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!"}},
+         {"pCaliData is NULL", "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!"}, 1},
         {"dual packet length past its end", 1, {true, true, dualPacket("ruvi", 17, 16)}, "", "", 0,
-         {"pCaliData is NULL", "try to rectifyPrepareArcsoftParam!"}},
+         {"pCaliData is NULL", "try to rectifyPrepareArcsoftParam!"}, 1},
         {"calibration refused", 1, {true, true, {}}, "lib_rectify:{\"status\": {\"getWideSingleCalibrationData\": -5}}", "", 0,
-         {"Get calibration data failed, ret -5", "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!", "m_asSetCalib success 0"}},
+         {"Get calibration data failed, ret -5", "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!", "m_asSetCalib success 0"},
+         1},
         {"maps refused", 1, {true, false, {}}, "lib_rectify:{\"status\": {\"WideAngleDistortionProcessFast\": -6}}", "",
          -22, {"WideAngleDistortionProcessFast failed -6", "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!"}},
         {"ArcSoft engine creation", 1, {}, "libarcsoft_distortion_correction:{\"fail_init\": -3}", "", -3,
          {"ARC_DC_Init failed, ret -3", "rectifyRegister init failed: -3"}},
         {"own engine creation", 0, {}, "lib_rectify:{\"fail_init\": -4}", "", -4, {"DC_APIInit failed, ret -4"}},
         {"crop size refused", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_CropSize\": -7}}", "",
-         -1, {"ARC_DC_SET_CropSize failed -7", "=rectifyRegister init failed: -1"}},
+         -1, {"ARC_DC_SET_CropSize failed -7", "=rectifyRegister init failed: -1"}, 1},
         {"raw calibration refused", 1, {false, true, {}},
          "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_CaliData\": -8}}", "", -1,
-         {"m_asSetCalib failed -8", "=rectifyRegister init failed: -1"}},
+         {"m_asSetCalib failed -8", "=rectifyRegister init failed: -1"}, 1},
         {"frame refused by the engine", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_Process\": -4}}",
-         "", 0, {"rectifyProcess X, ret: -4, process_time: "}},
+         "", 0, {"rectifyProcess X, ret: -4, process_time: "}, 1},
         {"map info refused", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_MapInfo\": -9}}", "",
-         -1, {"ARC_DC_SET_MapInfo failed -9", "=rectifyRegister init failed: -1"}},
+         -1, {"ARC_DC_SET_MapInfo failed -9", "=rectifyRegister init failed: -1"}, 1},
         // The registration's first native blocks: the handle, its parameters, the own engine's table.
         {"no memory for the handle", 0, {}, "fail1", "", -1, {"=rectifyRegister malloc DizRectifyLibHandle failed!"}},
         {"no memory for the parameters", 0, {}, "fail2", "", -1, {"=rectifyRegister malloc PRectifyParam failed!"}},
@@ -749,7 +765,9 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         // "=": the whole message.
         for (const char* line : c.lines)
             EXPECT_GE(line[0] == '=' ? log.exact(line + 1) : log.count(line), 1u) << line;
+        const size_t uninits = rectifytest::calls(kArcLib, "ARC_DC_Uninit");
         stop();
+        EXPECT_EQ(rectifytest::calls(kArcLib, "ARC_DC_Uninit") - uninits, c.arcUninits);
     }
 }
 

@@ -815,6 +815,25 @@ TEST_F(RtbLifecycle, InitHandsTheCameraImageInfoOfTheTuning) {
     DIZJsonParser::clearJsonValues();
 }
 
+// Init copies the default mode's override row (tuning entries 69 to 79) into the override block and
+// nothing past it: the abandon limit that an earlier frame left stays.
+TEST_F(RtbLifecycle, InitCopiesTheOverrideRowAndNothingPastIt) {
+    std::vector<int32_t> tuning(326, 0);
+    for (int k = 0; k < 11; ++k) tuning[69 + k] = 500 + k;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
+    android::g_maxframenumber = 7;
+    APSRTBNode* node = make();
+    RtbFrame frame(0);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(android::g_rtbImageOverride), std::end(android::g_rtbImageOverride)),
+              (std::vector<int32_t>{500, 501, 502, 503, 504, 505, 506, 507, 508, 509, 510}));
+    EXPECT_EQ(android::g_maxframenumber, 7);
+    release();
+    android::g_maxframenumber = 0;
+    std::fill(std::begin(android::g_rtbImageOverride), std::end(android::g_rtbImageOverride), 0);
+    DIZJsonParser::clearJsonValues();
+}
+
 // Library log level 2 when either of the logger's two info words has every tag on.
 TEST(RtbLogLevel, EitherInfoWordWithEveryTag) {
     const uint64_t kept[2] = {g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO], g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO]};

@@ -232,6 +232,17 @@ protected:
         if (orientation) f->setTag<int32_t>(0, "com.tavro.preview.orientation", {90});
         return f;
     }
+    // A face record of count faces in preview coordinates (no rescaling), face 0 at (4, 2) 8 x 6.
+    static std::unique_ptr<PlatformFaceROIInfo> faceRecord(uint32_t count) {
+        auto r = std::make_unique<PlatformFaceROIInfo>();
+        r->ROICount = count;
+        r->previewScaleRatioW = r->previewScaleRatioH = 1.0f;
+        r->fdDimensionW = 32;
+        r->fdDimensionH = 16;
+        r->faces[0] = {1, 0, 4, 2, 8, 6};
+        r->gender[0] = 1;
+        return r;
+    }
     DIZSkinUniformityNode* start(uint8_t facing = 0, int* rc = nullptr) {
         auto f = frame(0, 1, facing);
         return static_cast<DIZSkinUniformityNode*>(stream.open("preview_skin_uniformity", pipeline, &f->data, true, rc));
@@ -305,6 +316,17 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     standin_journal_clear(kSu);
     EXPECT_EQ(stream.driver->runFrame(&nv12->data).fate, DIZFrameFate::Delivered);
     EXPECT_EQ(journalCount("process type 0 32x16 "), 1u);
+    // Two faces reach the library in their order, each as left, top, width and height.
+    auto two = frame(4, 2);
+    {
+        const auto r = faceRecord(2);
+        r->faces[1] = {2, 0, 18, 4, 10, 8};
+        ASSERT_TRUE(two->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", r.get(), sizeof(*r)));
+    }
+    standin_journal_clear(kSu);
+    EXPECT_EQ(stream.driver->runFrame(&two->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(journalCount(" faces 2 cct "), 1u);
+    for (const char* rect : {"face 0 rect 4 2 8 6", "face 1 rect 18 4 10 8"}) EXPECT_EQ(journalCount(rect), 1u) << rect;
     EXPECT_EQ(stream.driver->cancel(&g->data), 0);
     EXPECT_EQ(has(at(log.take(), "INFO"), "DIZSkinUniformityNode docancel"), 1u);
     const int baseUninits = android::DIZAlgoNode::baseUninits();
@@ -532,13 +554,7 @@ TEST_F(SkinUniformityNode, ColourTargetFallsBackOnMissingOrZeroSceneValues) {
         SCOPED_TRACE(std::to_string(&c - cases));
         auto f = std::make_unique<PreviewTestFrame>(1);
         f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);
-        auto r = std::make_unique<PlatformFaceROIInfo>();
-        r->ROICount = 1;
-        r->previewScaleRatioW = r->previewScaleRatioH = 1.0f;
-        r->fdDimensionW = 32;
-        r->fdDimensionH = 16;
-        r->faces[0] = {1, 0, 4, 2, 8, 6};
-        r->gender[0] = 1;
+        const auto r = faceRecord(1);
         f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", r.get(), sizeof(*r));
         if (c.cct >= 0) f->setTag<int32_t>(0, "com.tavro.pf.colortemperature", {c.cct});
         if (c.lux >= 0) f->setTag<float>(0, "com.qti.chi.statsaec.AecLux", {c.lux});

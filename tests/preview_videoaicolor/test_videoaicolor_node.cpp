@@ -1,8 +1,11 @@
 // The video colour-retention node: init and release of its own library, the faces scaled to the
 // input buffer with the focus point on the first, the enable decision, the debug outlines, a
 // buffer the library cannot take, and each failure with what it leaves.
+#include <dlfcn.h>
+
 #include <functional>
 
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "HostFaultCheck.h"
 #include "RtbFixture.h"
@@ -318,12 +321,13 @@ TEST_F(VideoAIColor, FailuresLeaveNoLibraryAndFramesRefused) {
         std::function<void()> setup;
         int rc;
         const char* line;
+        const char* missing = nullptr;  // the entry the library lacks: the line ends with the loader's text
     };
     const Case cases[] = {
         {"no library", [] { NodeTestRoot::get().removeLibrary(kVacFile); }, -1,
          "dlopen /odm/lib64/libarcsoft_singlecam_aicolor_video.so failed!!! dlerror:"},
         {"no reset entry", [] { NodeTestRoot::get().useVariant("scaicolor-noreset", kVacFile); }, -1,
-         "videoaicolorLoadLib dlsym ARC_SCPLV_Reset failed"},
+         "videoaicolorLoadLib dlsym ARC_SCPLV_Reset failed", "ARC_SCPLV_Reset"},
         {"init refused", [] { NodeTestRoot::get().writeControl(kVacName, R"({"fail_init": -6})"); }, -1,
          "algo init failed, m_algoHandle: (nil)"},
     };
@@ -338,6 +342,16 @@ TEST_F(VideoAIColor, FailuresLeaveNoLibraryAndFramesRefused) {
         bool found = false;
         for (const std::string& l : lines) found = found || l.rfind(c.line, 0) == 0;
         EXPECT_TRUE(found);
+        if (c.missing != nullptr) {
+            void* lib = dizfs::dlopen("/odm/lib64/libarcsoft_singlecam_aicolor_video.so", RTLD_LAZY);
+            ASSERT_NE(lib, nullptr);
+            dlerror();
+            EXPECT_EQ(::dlsym(lib, c.missing), nullptr);
+            const char* loader = dlerror();
+            ASSERT_NE(loader, nullptr);
+            EXPECT_TRUE(has(lines, std::string(c.line) + " " + loader)) << loader;
+            dizfs::dlclose(lib);
+        }
         if (std::string(c.name) != "init refused") EXPECT_EQ(node->m_funcTable, nullptr);
         // Unloading answers 0, with the table of a refused init or with none, and leaves none.
         EXPECT_EQ(node->doUnloadLibrary(), 0);
