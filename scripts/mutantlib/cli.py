@@ -110,10 +110,16 @@ def main(argv):
         with open(os.path.join(root, report.EQUIVALENT_FILE), "a", encoding="utf-8") as f:
             if f.tell() == 0:
                 f.write(report.HEADER)
+            marked = 0
             for e in edits:
-                f.write(report.Equivalents.row(e, args.mark_equivalent))
-        say(f"marked {len(edits)} edits in {report.EQUIVALENT_FILE}")
-        return 0
+                twins, alike = report.Equivalents.twins(e, snap.read(e.path))
+                if alike:
+                    say(f"{e.ident}: not marked: {alike} other lines of its text have the same line above")
+                    continue
+                f.write(report.Equivalents.row(e, args.mark_equivalent, above=twins > 0))
+                marked += 1
+        say(f"marked {marked} edits in {report.EQUIVALENT_FILE}")
+        return 0 if marked == len(edits) else 1
     if args.list:
         for e in edits:
             before, after = e.snippet()

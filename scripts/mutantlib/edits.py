@@ -33,10 +33,20 @@ COMPILE_CHECKS = re.compile(r"static_assert|\w*(?:STATIC_ASSERT|CHECK_(?:HOST_)?
 OPERAND_END = ("id", "num", "str", "chr")
 
 
+def line_above(lines, line):
+    """The text of the nearest line above `line` that holds more than brackets and semicolons,
+    stripped: what tells apart two lines of one text in a file."""
+    for i in range(line - 1, -1, -1):
+        text = lines[i].strip()
+        if text.strip("{}();, ") and not text.startswith("//"):
+            return text
+    return ""
+
+
 class Edit:
     """One edit: lines [line, end_line] (0-based) of `path` replaced by `new_lines`."""
 
-    def __init__(self, path, kind, line, end_line, old_lines, new_lines, site):
+    def __init__(self, path, kind, line, end_line, old_lines, new_lines, site, above=""):
         self.path = path
         self.kind = kind
         self.line = line
@@ -44,6 +54,7 @@ class Edit:
         self.old_lines = old_lines
         self.new_lines = new_lines
         self.site = site  # index among the line's edits of this kind
+        self.above = above  # the nearest line above with more than a bracket (see line_above)
 
     @property
     def ident(self):
@@ -133,7 +144,8 @@ class _Sites:
         if new == old:
             return
         per_kind = self.by_line.setdefault(t0.line, {}).setdefault(kind, [])
-        per_kind.append(Edit(self.path, kind, t0.line, t1.line, old, new, len(per_kind)))
+        per_kind.append(Edit(self.path, kind, t0.line, t1.line, old, new, len(per_kind),
+                             line_above(self.src.lines, t0.line)))
 
     def _table_lines(self):
         lines = set()

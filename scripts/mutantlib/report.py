@@ -4,7 +4,8 @@ import os
 import re
 
 EQUIVALENT_FILE = "scripts/mutants-equivalent.tsv"
-HEADER = "# file\tline before the edit\tline after the edit\twhy the edit cannot change what the program does\n"
+HEADER = ("# file\tline before the edit\tline after the edit\twhy the edit cannot change what the program does"
+          "\t[the line above, for a line whose text repeats in its file]\n")
 
 
 def _cell(text):
@@ -17,7 +18,8 @@ def _uncell(text):
 
 class Equivalents:
     """Edits marked by hand as unable to change behaviour, matched by file and the line's text
-    before and after the edit (so a mark holds while the line moves)."""
+    before and after the edit (so a mark holds while the line moves). A line whose text repeats
+    in its file is marked with the line above it as well, and the mark holds for that one only."""
 
     def __init__(self, path):
         self.path = path
@@ -28,17 +30,33 @@ class Equivalents:
                     if not line.strip() or line.startswith("#"):
                         continue
                     cells = line.rstrip("\n").split("\t")
-                    if len(cells) != 4 or not cells[3].strip():
-                        raise ValueError(f"{path}:{n}: want 4 tab-separated cells, the last a reason")
+                    if len(cells) not in (4, 5) or not cells[3].strip():
+                        raise ValueError(f"{path}:{n}: want 4 or 5 tab-separated cells, the fourth a reason")
                     # A line copied with its indentation still names the edit.
-                    self.rows[tuple(_uncell(c).strip() for c in cells[:3])] = _uncell(cells[3])
+                    key = tuple(_uncell(c).strip() for c in cells[:3])
+                    if len(cells) == 5:
+                        key += (_uncell(cells[4]).strip(),)
+                    self.rows[key] = _uncell(cells[3])
 
     def reason(self, edit):
-        return self.rows.get((edit.path, edit.before, edit.after))
+        key = (edit.path, edit.before, edit.after)
+        return self.rows.get(key + (edit.above,)) or self.rows.get(key)
 
     @staticmethod
-    def row(edit, reason):
-        return "\t".join(_cell(x) for x in (edit.path, edit.before, edit.after, reason)) + "\n"
+    def row(edit, reason, above=False):
+        cells = (edit.path, edit.before, edit.after, reason) + ((edit.above,) if above else ())
+        return "\t".join(_cell(x) for x in cells) + "\n"
+
+    @staticmethod
+    def twins(edit, text):
+        """The lines of the edit's file, other than its own, that hold its text; and how many of
+        them also have the same line above."""
+        lines = text.split("\n")
+        n = len(edit.old_lines)
+        same = [i for i in range(len(lines) - n + 1)
+                if i != edit.line and [l.strip() for l in lines[i:i + n]] == [l.strip() for l in edit.old_lines]]
+        from .edits import line_above
+        return len(same), sum(1 for i in same if line_above(lines, i) == edit.above)
 
 
 def status_text(outcome):

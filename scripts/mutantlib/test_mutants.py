@@ -119,6 +119,26 @@ class Draw(unittest.TestCase):
             self.assertEqual(report.Equivalents(path).reason(e), "same")
 
 
+    def test_a_line_whose_text_repeats_is_marked_with_the_line_above(self):
+        text = "int f(int a) {\n    a = g(a);\n    return 0;\n}\nint h(int a) {\n    a = k(a);\n    return 0;\n}\n"
+        first = population.find("x.cpp:3:return:0", lambda p: text)
+        second = population.find("x.cpp:7:return:0", lambda p: text)
+        self.assertEqual((first.above, second.above), ("a = g(a);", "a = k(a);"))
+        self.assertEqual(report.Equivalents.twins(first, text), (1, 0))
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "eq.tsv")
+            with open(path, "w") as f:
+                f.write(report.HEADER + report.Equivalents.row(first, "f ignores it", above=True))
+            eq = report.Equivalents(path)
+            self.assertEqual(eq.reason(first), "f ignores it")
+            self.assertIsNone(eq.reason(second))
+
+    def test_lines_alike_down_to_the_line_above_are_not_told_apart(self):
+        text = "int f(int a) {\n    a = g(a);\n    return 0;\n}\nint h(int a) {\n    a = g(a);\n    return 0;\n}\n"
+        first = population.find("x.cpp:3:return:0", lambda p: text)
+        self.assertEqual(report.Equivalents.twins(first, text), (1, 1))
+
+
 class Reach(unittest.TestCase):
     """Which tests an edited line runs, from the functions each test entered."""
 
