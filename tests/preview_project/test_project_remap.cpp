@@ -304,6 +304,7 @@ TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
         {DIZ_ALGO_HYBRIDRAW, 0, 78, 1, "", -1, 61, true, false, -1, "force change IZOOM QBC LBMF to 2exp"},
         {DIZ_ALGO_HYBRIDRAW, 0, 78, 7, "", -1, 78, false, false, -1},
         {DIZ_ALGO_HYBRIDRAW, 0, 62, 7, "", -1, 78, true, false, -1, "force change izoom 2dol qbc"},
+        {DIZ_ALGO_HYBRIDRAW, 0, 79, 7, "", -1, 78, true, false, -1, "force change izoom 2dol qbc"},
         {DIZ_ALGO_TURBO_HDR, 0, 64, 0, "", -1, 64, false, false, -1},
         {DIZ_ALGO_TURBO_HDR, 2, 48, 5, "", -1, 48, false, false, 32816},
         {DIZ_ALGO_TURBO_HDR, 2, 48, 0, "", -1, 48, false, false, -1},
