@@ -229,7 +229,9 @@ TEST_F(RtbMeta, BlurLevelEndsOfTheRange) {
         float level;
         int32_t slope, intercept, intensity;
     } const cases[] = {{1.0f, 100, 0, 100}, {0.45f, 0, 0, 1},    {0.45f, 100, 55, 100}, {1.0f, 100, 1, 42},
-                       {0.5f, 100, 0, 50},  {0.0f, 100, 0, 1},   {0.0f, 100, -1, 42}};
+                       {0.5f, 100, 0, 50},  {0.0f, 100, 0, 1},   {0.0f, 100, -1, 42},
+                       // (300 x 50 - 1) / 100 = 149; (-100 x 50 - 1) / 100 = -50, truncated towards zero.
+                       {0.5f, 300, -100, 50}, {0.5f, -100, 60, 11}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.level << " " << c.slope << " " << c.intercept);
         RtbFrame frame(1);

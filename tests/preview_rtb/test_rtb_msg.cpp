@@ -1,6 +1,7 @@
 // The generation-0 node's refocus message rules (low light, occlusion, distance and faces), the
 // correction by the depth confidence, the hold-back of a change, the blur-intensity tables and
 // the Hall coefficients by mode.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -358,7 +359,12 @@ TEST_F(RtbMsg, AChangeIsHeldBackElevenFrames) {
         EXPECT_EQ(node->filterMsg(0, &m, &params), 0);
         EXPECT_EQ(m, 1) << i;
     }
-    EXPECT_TRUE(has(messages(), "m_filterMeteDataFrameNumber: 11, rtbMsg: 1"));
+    const auto held = messages();
+    EXPECT_TRUE(has(held, "m_filterMeteDataFrameNumber: 11, rtbMsg: 1"));
+    // A held frame whose run succeeded is not run again.
+    EXPECT_EQ(std::count_if(held.begin(), held.end(),
+                            [](const std::string& l) { return l.rfind("doRTBProcess again", 0) == 0; }),
+              0);
     m = 3;
     EXPECT_EQ(node->filterMsg(0, &m, &params), 0);
     EXPECT_EQ(m, 3);
@@ -391,6 +397,11 @@ TEST_F(RtbMsg, AChangeIsHeldBackElevenFrames) {
     m = 4;
     EXPECT_EQ(node->filterMsg(-3, &m, &params), 0);
     EXPECT_EQ(node->m_lastBokehMsg, 4);
+    // Any non-zero result of a held frame runs it again, a positive one too.
+    m = 2;
+    EXPECT_EQ(node->filterMsg(1, &m, &params), 0);
+    EXPECT_EQ(m, 4);
+    EXPECT_TRUE(has(messages(), "doRTBProcess again when process failed, rc = 1"));
 }
 
 // The three built-in tables, as listed for the selections: rows 0 (faces) and 1 (no face) hold nine

@@ -33,6 +33,19 @@ void farSubject(RtbFrame& f) {
     f.writeMeta();
 }
 
+// A mono-portrait frame whose slave lux index is the master's (100, below 120: threshold 1.85)
+// times ratio: the smoothed ratio, 0.4 x ratio at the first comparison, crosses 1.85 on the first
+// comparison for 5 and on the second for 3.
+void coveredSlave(RtbFrame& f, float ratio) {
+    f.setParam("mono_portrait", "1");
+    f.meta.cameraMetadata[0].lux = 100.0f * ratio;  // entry 0: the slave's
+    f.meta.cameraMetadata[1].lux = 100.0f;
+    // Exposure products 1 x 100 and 0.5 x 100: ratio 2.
+    f.meta.cameraMetadata[1].exposureTime = 5000000;
+    f.meta.cameraMetadata[1].isoSensitivity = 100;
+    f.writeMeta();
+}
+
 TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
     struct Case {
         const char* name;
@@ -295,7 +308,7 @@ TEST_F(RtbV1Frame, ConfidenceCorrectsTheMessage) {
     }
 }
 
-// The occlusion results start clear in a fresh process: a frame before any check is not covered.
+// The class statics as a fresh process has them (each case runs in a re-started child).
 class RtbV1FreshProcess : public RtbV1Test {
 protected:
     void SetUp() override {
@@ -304,6 +317,7 @@ protected:
     }
 };
 
+// The occlusion results start clear: a frame before any check is not covered.
 TEST_F(RtbV1FreshProcess, NoCoverBeforeTheFirstOcclusionCheck) {
     EXPECT_EXIT(
         {
@@ -317,22 +331,34 @@ TEST_F(RtbV1FreshProcess, NoCoverBeforeTheFirstOcclusionCheck) {
         ::testing::ExitedWithCode(1), "");
 }
 
+// The class's covered count starts at 0: with every comparison covered (frames 11 on) the first
+// covered report comes with the fourth (frame 14).
+TEST_F(RtbV1FreshProcess, TheCoveredCountStartsAtZero) {
+    EXPECT_EXIT(
+        {
+            APSRTBNodeV1* node = started();
+            int first = 0;
+            for (int32_t n = 1; n <= 16 && first == 0; ++n) {
+                RtbFrame frame(n);
+                pipeline.forget(&frame.data);
+                coveredSlave(frame, 5.0f);
+                node->doProcess(&frame.data);
+                if (frame.data.processDataResult.previewResult.result == 7) first = n;
+            }
+            std::_Exit(first);
+        },
+        ::testing::ExitedWithCode(14), "");
+}
+
 TEST_F(RtbV1Frame, MonoPortraitReportsACoveredSlaveFromTheFourthCoveredComparison) {
-    // A slave lux index three times the master's (below 120: threshold 1.85) is covered from
-    // the second comparison; comparisons start after ten frames.
+    // Comparisons start after ten frames.
     APSRTBNodeV1::s_coveredCount = 0;
     APSRTBNodeV1* node = started();
     std::vector<int> got;
     for (int32_t n = 1; n <= 16; ++n) {
         RtbFrame frame(n);
         pipeline.forget(&frame.data);
-        frame.setParam("mono_portrait", "1");
-        frame.meta.cameraMetadata[0].lux = 300.0f;  // entry 0: the slave's
-        frame.meta.cameraMetadata[1].lux = 100.0f;
-        // Exposure products 1 x 100 and 0.5 x 100: ratio 2.
-        frame.meta.cameraMetadata[1].exposureTime = 5000000;
-        frame.meta.cameraMetadata[1].isoSensitivity = 100;
-        frame.writeMeta();
+        coveredSlave(frame, 3.0f);
         if (n == 1) frame.setParam("quick_jpeg", "1");
         messages();
         ASSERT_EQ(node->doProcess(&frame.data), 0);

@@ -217,10 +217,15 @@ TEST_F(RtbV2Frame, TheLibraryCallsTakeAValidIntensityAndTheFrameRecords) {
     node->m_paramsV2.cameraImageInfo[0].calibOutHeight = 480;
     standin_journal_clear(kRtbV2Lib);
     DizBufferPlanes planes[3];
+    node->m_confidence = 17;
+    messages();
     EXPECT_EQ(node->doRTBProcess(&node->m_paramsV2, planes, 3), 0);
     node->m_isUpdParams = 0;
     EXPECT_EQ(journalWith("process type=0"), std::vector<std::string>{"process type=0 inputs=3 depth=480x320 upd=1"});
     EXPECT_EQ(journalWith("depth calib"), std::vector<std::string>{"depth calib=1 camera=640x480"});
+    // Without planes there is no effect call, and so no failure to report.
+    EXPECT_TRUE(journalWith("process type=1").empty());
+    EXPECT_TRUE(has(messages(), "doRTBProcess rc =0 m_confidence:17"));
 }
 
 // A frame that re-reads the tuning re-reads the calibration too; the buffer is then kept until the

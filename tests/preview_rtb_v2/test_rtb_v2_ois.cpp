@@ -175,6 +175,7 @@ TEST_F(RtbV2Ois, CoefficientTripleOfTheMode) {
         {12, 32817, true, 1},    // the 6x fallback takes triple 1
         {3, 32785, true, -1},    // ... even when it is not tuned
         {30, 32817, false, 3},   // only 21 values are read
+        {21, 32818, false, 0},   // triples 4 to 6 are not chosen
         {9, 32785, false, 2, "com.tavro.sensor.mode.list.result"},  // the sensor's 2x zoom
         {9, 32785, false, 0, "com.tavro.sensor.mode.list"},         // only the result list counts
     };

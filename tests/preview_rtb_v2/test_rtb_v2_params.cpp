@@ -60,6 +60,7 @@ TEST_F(RtbV2Params, RowsOfTheMode) {
         {"short tuning, fallback", 100, 0, 0, false, true, 0, 0, 0,
          "1065. focusDistanceThresholdRisingFace:1066, isMainMenuCamera:0"},
         {"too long", 400, 0, 0, false, false, 0, 0, 0, "0. focusDistanceThresholdRisingFace:0, isMainMenuCamera:0"},
+        {"one too many", 327, 0, 0, false, false, 0, 0, 0, "0. focusDistanceThresholdRisingFace:0, isMainMenuCamera:0"},
     };
     APSRTBNodeV2* node = make();
     for (const Case& c : cases) {
