@@ -105,6 +105,7 @@ int process(const RunSide& side, AlgoProcessData* data) {
             DIZ_LOGE_TAG(tag, "%s", side.paramsFailed);
             return false;
         }
+        // No engine bound (side not registered): fall back to the frame nearest EV 0, as on an engine failure.
         if (lib == nullptr || lib->init == nullptr || lib->process == nullptr) {
             DIZ_LOGE_TAG(tag, "%s", side.lib.notRegistered);
             return false;

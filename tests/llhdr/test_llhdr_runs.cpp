@@ -294,12 +294,20 @@ TEST_F(LlhdrRunTest, EngineFailureKeepsTheSourceAndReturnsItsStatus) {
         for (int i = 0; i < 5; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0);
         // The error record reached the host's dump with the engine's status and the run's values.
         std::string text;
+        std::set<std::string> images;  // the dumped frames, by the host's "_<number>_<w>x<h>.yuv" ending
         for (const std::string& n : files(folder)) {
             if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") {
                 std::ifstream in(folder + n);
                 text.assign(std::istreambuf_iterator<char>(in), {});
             }
+            const size_t cut = n.find("_diz_algo_lowlight_hdr_");
+            if (cut != std::string::npos && n.size() > 4 && n.substr(n.size() - 4) == ".yuv") {
+                images.insert(n.substr(cut + std::strlen("_diz_algo_lowlight_hdr")));
+            }
         }
+        // Every input frame, under its frame number.
+        EXPECT_EQ(images, (std::set<std::string>{"_10_64x48.yuv", "_11_64x48.yuv", "_12_64x48.yuv", "_13_64x48.yuv",
+                                                 "_14_64x48.yuv"}));
         EXPECT_NE(text.find("diz_algo_lowlight_hdr"), std::string::npos);
         EXPECT_NE(text.find("status: 23"), std::string::npos);
         EXPECT_NE(text.find("nISO                :1200,\n"), std::string::npos) << text;

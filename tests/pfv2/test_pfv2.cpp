@@ -592,6 +592,25 @@ TEST_F(PfV2Test, SegmentationTableWithoutReleaseUnregistersAllTheSame) {
     EXPECT_EQ(standin_handles_release(kSeg), 1);  // the library's handle, never released
 }
 
+// Unregister releases the segmentation handle and forgets it: a later register whose create
+// fails has no handle of its own and releases nothing.
+TEST_F(PfV2Test, ReleasedSegmentationHandleIsNotReleasedAgain) {
+    portraitSupport();
+    AlgoProcessData& pd = request(16, 1, oneFace());
+    standin_journal_clear(kSeg);
+    ASSERT_EQ(android::perfectlyClearRegisterV2(&pd), 0);
+    EXPECT_EQ(android::perfectlyClearUnregisterV2(&pd), 0);
+    EXPECT_EQ(standintest::journalStarting(kSeg, "segbase_release("), 1u);
+    root_->writeControl(kSeg, R"({"fail_init": -3})");
+    LogCapture log;
+    EXPECT_EQ(android::perfectlyClearRegisterV2(&pd), -1);
+    root_->removeControl(kSeg);
+    EXPECT_TRUE(standintest::logged(log, "ixoGetFunctions failed! rc: -3"));
+    EXPECT_EQ(standintest::journalStarting(kSeg, "segbase_release("), 1u);
+    EXPECT_EQ(android::perfectlyClearUnregisterV2(&pd), -1);
+    EXPECT_EQ(standintest::journalStarting(kSeg, "segbase_release("), 1u);
+}
+
 TEST(PfV2Faces, FaceListHoldsAtMostTenAndSlopesAreGuarded) {
     auto record = std::make_unique<android::PlatformFaceROIInfo>();
     record->ROICount = 13;

@@ -528,6 +528,36 @@ TEST_F(RectifyDCShot, RegisterFailures) {
     useRoot(root_);
 }
 
+// The binding step on its own: a failure of any kind is reported and leaves nothing bound.
+TEST_F(RectifyDCShot, LibraryBindingReportsItsFailures) {
+    const struct {
+        const char* what;
+        std::function<void(StandinRoot&)> setup;
+        int failNative;  // the n-th native allocation fails (0: none)
+        bool bound;
+    } cases[] = {
+        {"bound", [](StandinRoot&) {}, 0, true},
+        {"handle record not allocated", [](StandinRoot&) {}, 1, false},
+        {"no library", [](StandinRoot& r) { ::remove(r.lib64("lib_rectify.so").c_str()); }, 0, false},
+        {"a required symbol missing", [](StandinRoot& r) { r.useVariant("rectify-nouninit", "lib_rectify.so"); }, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandinRoot root;
+        useRoot(root);
+        c.setup(root);
+        VimoDCShot shot;
+        if (c.failNative != 0) DIZMemTrace::failNthAllocation(c.failNative, DIZMemTrace::Kind::Native);
+        const int status = shot.rectifyLoadLib();
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(status == 0, c.bound) << status;
+        EXPECT_EQ(shot.libHandle() != nullptr, c.bound);
+        shot.tavroRectifyUnregister(nullptr);
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+    }
+    useRoot(root_);
+}
+
 TEST_F(RectifyDCShot, NullRequestAtRegister) {
     VimoDCShot shot;
     EXPECT_EQ(shot.tavroRectifyRegister(nullptr), -1);

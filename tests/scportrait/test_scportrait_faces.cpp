@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScpTest.h"
+#include "nothrow_arrays.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ Judged judge(Plane& p, SCP_rect_t r, int flag = 0) {
 
 TEST(ScpClarityJudge, BrightnessSharpnessAndTheFlag) {
     arcimagetest::TraceBaseline baseline;
+    const size_t arrays = facetest::liveNothrowArrays();
     Plane grey(64, 64, [](int, int) -> uint8_t { return 128; });
     Judged flat = judge(grey, {0, 0, 40, 40});
     EXPECT_FLOAT_EQ(flat.bright, 128.0f);
@@ -65,6 +67,7 @@ TEST(ScpClarityJudge, BrightnessSharpnessAndTheFlag) {
     ASSERT_TRUE(shortOf.ratio > 5.0f && shortOf.per > 2.9f && shortOf.per < 3.0f) << shortOf.ratio << " " << shortOf.per;
     EXPECT_EQ(shortOf.flag, 0);
     baseline.check();
+    EXPECT_EQ(facetest::liveNothrowArrays(), arrays) << "every face buffer is given back";
 }
 
 TEST(ScpClarityJudge, OddBoxesGrowInsideThePlane) {

@@ -553,8 +553,13 @@ TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
                 EXPECT_EQ(maskAt(seg->portraitSeg, kW / 4, kH / 4), c.portraitInside);
                 EXPECT_EQ(maskAt(seg->portraitSeg, 0, 0), 0);
                 EXPECT_EQ(maskAt(seg->hairSeg, kW / 4, kH / 4), c.portraitInside - 16);
+                // Each mask moved in is named with its new address.
+                EXPECT_EQ(bodiesAt(lines, "INFO", "portraitSeg: "), std::vector<std::string>{"portraitSeg: " + ptr(seg->portraitSeg.data)});
+                EXPECT_EQ(bodiesAt(lines, "INFO", "hairSeg: "), std::vector<std::string>{"hairSeg: " + ptr(seg->hairSeg.data)});
+                EXPECT_EQ(bodiesAt(lines, "INFO", "petSeg: "), std::vector<std::string>{"petSeg: " + ptr(seg->petSeg.data)});
             } else {
                 EXPECT_EQ(seg->portraitSeg.data, nullptr);
+                EXPECT_TRUE(bodiesAt(lines, "INFO", "portraitSeg: ").empty());
             }
             for (int b = 1; b <= 3; ++b) {
                 const bokehSegInfo& block = seg->bokehSeg[b - 1];

@@ -175,15 +175,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.what); });
 
 TEST_F(UpscaleV3, TurboRawEdgeCropRescalesTheRequestsCropAndUsesTwoThreads) {
+    const struct {
+        const char* what;
+        int32_t crop[4];  // the request's cropRect: left, top, right, bottom
+        int width, height;
+        std::vector<int> window;
+    } cases[] = {
+        {"centred crop", {500, 375, 3500, 2625}, 2000, 1500, {250, 186, 1750, 1310}},
+        {"reversed crop keeps an empty window", {300, 200, 100, 100}, 800, 600, {600, 400, 600, 400}},
+        {"window past the frame is clipped", {-100, -50, 500, 350}, 400, 300, {0, 0, 400, 300}},
+        {"empty spans on a negative size", {10, 10, 10, 10}, -5, -7, {0, 0, -5, -7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        _Rect w{0, 0, 0, 0};
+        _UpScaleRuntimeParams rp;
+        rp.numThreads = 4;
+        request->cropRect = {c.crop[0], c.crop[1], c.crop[2], c.crop[3], {}};
+        log.take();
+        adjustCropRect(request.get(), c.width, c.height, w, rp);
+        EXPECT_EQ((std::vector<int>{w.left, w.top, w.right, w.bottom}), c.window);
+        EXPECT_EQ(rp.numThreads, 2);
+    }
+    request->cropRect = {500, 375, 3500, 2625, {}};
     _Rect w{0, 0, 0, 0};
     _UpScaleRuntimeParams rp;
-    rp.numThreads = 4;
-    request->cropRect = {500, 375, 3500, 2625, {}};
-    log.take();
     adjustCropRect(request.get(), 2000, 1500, w, rp);
     EXPECT_EQ(linesAt(log.take(), "INFO", "original crop:(500 375 3500 2625 ) IMG Width:4000, Height:3000"), 1u);
-    EXPECT_EQ((std::vector<int>{w.left, w.top, w.right, w.bottom}), (std::vector<int>{250, 186, 1750, 1310}));
-    EXPECT_EQ(rp.numThreads, 2);
 
     ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
     makeFrame(DIZ_FMT_NV21, 200, 150);
