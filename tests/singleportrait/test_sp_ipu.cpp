@@ -13,6 +13,11 @@ using ipufixture::kPadW;
 using ipufixture::kW;
 using SinglePortraitIpu = ipufixture::SinglePortraitIpu;
 
+// An image plane as width, height, stride, scanline, size and address.
+auto plane(const Image::Plane& q) {
+    return std::make_tuple(q.width, q.height, q.stride, q.scanline, q.plane_size, static_cast<const void*>(q.data));
+}
+
 TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
     LogMasksOn masks;  // the entry and exit lines
     holder_->setValue("face_rects", "[[2,3,12,15],[4,4,8,9]]");
@@ -38,9 +43,6 @@ TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
     // The output record: two planes at the buffer's stride 40 and scanline 28, chroma after S x L.
     const Image& o = c->outImage;
     uint8_t* a = DizHostBuffers::planeRow(out_, 0, 0);
-    auto plane = [](const Image::Plane& q) {
-        return std::make_tuple(q.width, q.height, q.stride, q.scanline, q.plane_size, static_cast<const void*>(q.data));
-    };
     EXPECT_EQ(o.numPlane, 2);
     EXPECT_EQ(plane(o.planes[0]), std::make_tuple(32, 24, 40, 28, 40 * 28, static_cast<const void*>(a)));
     EXPECT_EQ(plane(o.planes[1]), std::make_tuple(32, 12, 40, 14, 40 * 14, static_cast<const void*>(a + 40 * 28)));
@@ -464,9 +466,6 @@ TEST_F(SinglePortraitIpu, TheOutputRecordTakesPlaneZerosStride) {
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     const Image& o = android::spipu::context(holder_.get())->outImage;
     const uint8_t* a = DizHostBuffers::planeRow(out, 0, 0);
-    auto plane = [](const Image::Plane& q) {
-        return std::make_tuple(q.width, q.height, q.stride, q.scanline, q.plane_size, static_cast<const void*>(q.data));
-    };
     EXPECT_EQ(plane(o.planes[0]), std::make_tuple(32, 24, 40, 28, 40 * 28, static_cast<const void*>(a)));
     EXPECT_EQ(plane(o.planes[1]), std::make_tuple(32, 12, 40, 14, 40 * 14, static_cast<const void*>(a + 40 * 28)));
     EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
