@@ -150,13 +150,14 @@ TEST_F(FisheyeTest, LibraryFailuresStillGiveTheUnwarpedSquareAndRetryInit) {
         const char* control;
         const char* line;
         long handles;  // library handles held after the captures
+        int initStatus;  // the object's init: the failed step's status
     };
     const Case cases[] = {
-        {nullptr, nullptr, "load algoAPI fail: 1", 0},
-        {"fisheye-notable", nullptr, "load algoAPI fail: 1", 0},
-        {"", R"({"fail_init": -3})", "initAlgo fail: 1", 0},  // no instance: the adapter answers 1
-        {"", R"({"status": {"setInitParameters": 5}})", "setParameters fail: 5", 0},
-        {"", R"({"fail_process": -4})", "processImage fail.", 1},
+        {nullptr, nullptr, "load algoAPI fail: 1", 0, 1},
+        {"fisheye-notable", nullptr, "load algoAPI fail: 1", 0, 1},
+        {"", R"({"fail_init": -3})", "initAlgo fail: 1", 0, 1},  // no instance: the adapter answers 1
+        {"", R"({"status": {"setInitParameters": 5}})", "setParameters fail: 5", 0, 5},
+        {"", R"({"fail_process": -4})", "processImage fail.", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -168,6 +169,12 @@ TEST_F(FisheyeTest, LibraryFailuresStillGiveTheUnwarpedSquareAndRetryInit) {
         else if (c.variant[0] != '\0')
             root->useVariant(c.variant, kFile);
         if (c.control != nullptr) root->writeControl(kLib, c.control);
+        {
+            android::AlgoFisheye object(static_cast<android::ProcessAlgoType>(1));
+            EXPECT_EQ(object.init(42, 30, APSRECT{0, 0, 400, 300}), c.initStatus);
+            EXPECT_EQ(object.initialised(), c.initStatus == 0);
+            object.uninit();
+        }
         request = std::make_unique<android::AlgoProcessData>();
         request->staticMetadata = staticMeta;
         image(DIZ_FMT_NV21, 42, 30);

@@ -325,6 +325,14 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
              c.r.standard(0, ANDROID_COLOR_CORRECTION_TRANSFORM, t);
          },
          [](const V2Capture& c) { return num(c.m.CCM[0]) + " " + num(c.m.CCM[1]); }, "0 0.75"},
+        {"custom CCM of 9 values wins over the transform",
+         [](V2Capture& c) {
+             c.r.vendor<float>(0, "com.tavro.custom.ccm.sync.result", ramp(9, 1, 1));
+             std::vector<camera_metadata_rational_t> t(9, camera_metadata_rational_t{3, 4});
+             c.r.standard(0, ANDROID_COLOR_CORRECTION_TRANSFORM, t);
+         },
+         [](const V2Capture& c) { return num(c.m.CCM[0]) + " " + num(c.m.CCM[1]) + " " + num(c.m.CCM[8]); },
+         "1 2 9"},
         {"background only in capture mode 2",
          [](V2Capture& c) {
              hrtest::sensorJson({{"TURBO_HDR_RAW_BACKGROUND_INFO", "[1, 0.5, 100]"}});
@@ -537,6 +545,7 @@ TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromT
                        "INFO get cct: 4100", "INFO rectify sensorArray(0, 0, 4000, 3000)",
                        "INFO rectify crop region(8, 4, 48, 40)"});
     EXPECT_EQ(linesAt(all, "INFO", "crop base idx:", false), 0u);
+    EXPECT_EQ(linesAt(all, "ERROR", "com.tavro.custom.ccm.sync.result is null"), 0u);
     EXPECT_EQ(s.totalGain, 150);
     EXPECT_EQ(s.colorGains[0], 2.0f);
     EXPECT_EQ(s.deviceOrientation, 0);

@@ -8,8 +8,15 @@ namespace {
 
 using ipufixture::kH;
 using ipufixture::kLib;
+using ipufixture::kPadH;
+using ipufixture::kPadW;
 using ipufixture::kW;
 using SinglePortraitIpu = ipufixture::SinglePortraitIpu;
+
+// An image plane as width, height, stride, scanline, size and address.
+auto plane(const Image::Plane& q) {
+    return std::make_tuple(q.width, q.height, q.stride, q.scanline, q.plane_size, static_cast<const void*>(q.data));
+}
 
 TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
     LogMasksOn masks;  // the entry and exit lines
@@ -36,9 +43,6 @@ TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
     // The output record: two planes at the buffer's stride 40 and scanline 28, chroma after S x L.
     const Image& o = c->outImage;
     uint8_t* a = DizHostBuffers::planeRow(out_, 0, 0);
-    auto plane = [](const Image::Plane& q) {
-        return std::make_tuple(q.width, q.height, q.stride, q.scanline, q.plane_size, static_cast<const void*>(q.data));
-    };
     EXPECT_EQ(o.numPlane, 2);
     EXPECT_EQ(plane(o.planes[0]), std::make_tuple(32, 24, 40, 28, 40 * 28, static_cast<const void*>(a)));
     EXPECT_EQ(plane(o.planes[1]), std::make_tuple(32, 12, 40, 14, 40 * 14, static_cast<const void*>(a + 40 * 28)));
@@ -443,6 +447,29 @@ TEST_F(SinglePortraitIpu, UnpaddedBuffersAreTaken) {
     EXPECT_NE(journalWith("gallery render 32x24 stride=32 scanline=24"), "");
     EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
     for (void* b : {in, out}) DIZMemTrace::HardwareBuff::release(b);
+}
+
+// The output record's pitches are plane 0's row stride for both planes, whatever the chroma
+// plane's own stride.
+TEST_F(SinglePortraitIpu, TheOutputRecordTakesPlaneZerosStride) {
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_NV21;
+    spec.width = kW;
+    spec.height = kH;
+    spec.rowStride = kW + kPadW;
+    spec.chromaRowStride = kW + 2 * kPadW;
+    spec.scanline = kH + kPadH;
+    void* out = DizHostBuffers::create(spec, "test", 1);
+    ASSERT_NE(out, nullptr);
+    holder_->setValue("output_image_addr", address(out));
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    const Image& o = android::spipu::context(holder_.get())->outImage;
+    const uint8_t* a = DizHostBuffers::planeRow(out, 0, 0);
+    EXPECT_EQ(plane(o.planes[0]), std::make_tuple(32, 24, 40, 28, 40 * 28, static_cast<const void*>(a)));
+    EXPECT_EQ(plane(o.planes[1]), std::make_tuple(32, 12, 40, 14, 40 * 14, static_cast<const void*>(a + 40 * 28)));
+    EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    DIZMemTrace::HardwareBuff::release(out);
 }
 
 // The library's format code follows the buffers: 7 for either 10-bit P010 code, 3 otherwise; the

@@ -767,8 +767,10 @@ void expectEndedWithoutResult(int (*step)(SinglePortraitV1*), int status) {
 
 // The thread status init and deinit each signal done and leave no routine result (-1).
 TEST_F(SinglePortraitV1Test, ThreadStatusInitAndDeinitSignalDoneWithoutAResult) {
-    for (auto step : {&singlePortraitThreadStatusInit_V1, &singlePortraitThreadStatusDeinit_V1})
+    for (auto step : {&singlePortraitThreadStatusInit_V1, &singlePortraitThreadStatusDeinit_V1}) {
         expectEndedWithoutResult(step, 0);
+        EXPECT_EQ(step(nullptr), 0);  // without a context as well
+    }
     // The register's load and init runs the init on its zeroed context.
     auto c = sptest::capture();
     ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);

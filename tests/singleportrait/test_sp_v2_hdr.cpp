@@ -171,6 +171,11 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannot
         void* b[5];
         for (int i = 0; i < 5; ++i) b[i] = pd.dizInputBuff[i].imageBuffer;
         ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &pd), 0);
+        // Every frame was locked for reading and writing without a fence.
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(b[i]), 51u) << i;
+            EXPECT_EQ(DizHostBuffers::lastLockFence(b[i]), -1) << i;
+        }
         // Frames 1 and 4 exchange buffers, then the slots 0 and 1 are put in frame order.
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, b[4]);
         EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, b[0]);
