@@ -114,6 +114,7 @@ int DIZLongExposureNode::doInit(AlgoPreviewProcessData* frame) {
         DIZ_LOGE(ALGO_LONGEXPOSURE, "malloc fail!");
         return -1;
     }
+    // Only the crop must start zeroed; the descriptors are cleared too, the library reads only the planes in use.
     std::memset(mInDesc, 0, sizeof(PtImage));
     std::memset(mOutDesc, 0, sizeof(PtImage));
     std::memset(mCrop, 0, 4 * sizeof(int32_t));

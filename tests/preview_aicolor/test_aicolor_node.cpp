@@ -179,6 +179,8 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
          "LoadLibrary failed, rc = -22", false, true, nullptr, false},
         {"no table entry", [](AIColorTest&) { NodeTestRoot::get().useVariant("aicolor-nolut", kAicLibFile); }, -1,
          "LoadLibrary failed, rc = -1", false, true, "ARC_DCPLV_SetLookUpTable", false},
+        {"no calibration entry", [](AIColorTest&) { NodeTestRoot::get().useVariant("aicolor-nocali", kAicLibFile); }, -1,
+         "LoadLibrary failed, rc = -1", false, true, "ARC_DCPLV_SetCaliData", false},
         {"init refused", [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"fail_init": -4})"); }, -4,
          "algo init failed, m_algoHandle: (nil), rc = -4", false, true, nullptr, false},
         {"no calibration", [](AIColorTest&) {}, -1, "getCalibData failed, rc = -1", false, false},

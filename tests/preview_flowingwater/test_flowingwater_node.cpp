@@ -18,6 +18,7 @@
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "StandinJournal.h"
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "flowingwater/DIZFlowingWaterNode.h"
@@ -156,6 +157,18 @@ TEST_F(FlowingWaterNode, UninitAnswersTheRelease) {
     root->removeLibrary("libWaterMode.so");
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(stream.stop(), 0);
+}
+
+// doUninit closes the library itself; the node's end closes nothing more.
+TEST_F(FlowingWaterNode, UninitClosesTheLibrary) {
+    DIZFlowingWaterNode* node = start();
+    ASSERT_NE(node, nullptr);
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(node->doUninit(&empty), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwRelease("), 1u);
+    EXPECT_EQ(standintest::journalCount("libWaterMode", "dlclose"), 1u);
+    stream.stop();
+    EXPECT_EQ(standintest::journalCount("libWaterMode", "dlclose"), 1u);
 }
 
 // A second init releases the first handle before it loads the library again.

@@ -234,38 +234,45 @@ TEST_F(CaptureFill, GainsBlackLevelsAndShadingMap) {
 }
 
 TEST(LongExposureRecords, BothDescriptorsTakeEveryPlaneOfTheLockedImage) {
-    // The output descriptor copies the input's format.
-    DizBufferPlanes planes;
-    fourplane::fill(planes, DIZ_FMT_NV21);
-    PreviewTestFrame f(3);
-    f.addInput(DIZ_FMT_NV21, 16, 8);  // its metadata: exposure 33 ms, lux index 250.7, no gyro value
-    f.setAndroidTag<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, {33000000});
-    f.setTag<float>(0, "com.tavro.rawhdr.isp.luxindex", {250.7f});
-    android::PtImage input{}, output{};
-    input.format = 2050;
-    android::PtInputInfo in{};
-    in.image = &input;
-    android::PtOutputInfo out{nullptr, &output};
-    android::PtFillState state;
-    NodeLogSwitch logSwitch;
-    LogCapture log;
-    android::ptFillCommon(&f.data, planes, &in, &out, &state);
-    EXPECT_EQ(in.frameIndex, 3);
-    const std::vector<LogLine> lines = log.take();
-    EXPECT_EQ(leLogged(lines, "INFO", "input image Shutter: 33.000000 ms"), 1u);
-    EXPECT_EQ(leLogged(lines, "INFO", "input image Lux Index: 250"), 1u);
-    EXPECT_EQ(leLogged(lines, "ERROR", "com.tavro.gyroSqrCutom: fail get the gyrotag"), 1u);
-    EXPECT_EQ(leLogged(lines, "INFO",
-                       "input width: " + std::to_string(fourplane::kWidth) +
-                           " | height: " + std::to_string(fourplane::kHeight) + " | plane count: 4"),
-              1u);
-    for (const android::PtImage* d : {&input, &output}) {
-        EXPECT_EQ(d->format, 2050u);
-        EXPECT_EQ(uint32_t(d->width), fourplane::kWidth);
-        EXPECT_EQ(uint32_t(d->height), fourplane::kHeight);
-        for (int p = 0; p < 4; ++p) {
-            EXPECT_EQ(d->planes[p], fourplane::pixels(p)) << p;
-            EXPECT_EQ(uint32_t(d->pitches[p]), fourplane::stride(p)) << p;
+    // The output descriptor copies the input's format. Of the view's planes in use, at most four
+    // are carried; slots past them keep what they held, even where the view has stale entries.
+    for (const uint32_t count : {4u, 2u, 6u}) {
+        SCOPED_TRACE(count);
+        DizBufferPlanes planes;
+        fourplane::fill(planes, DIZ_FMT_NV21);
+        planes.planeCount = count;
+        PreviewTestFrame f(3);
+        f.addInput(DIZ_FMT_NV21, 16, 8);  // its metadata: exposure 33 ms, lux index 250.7, no gyro value
+        f.setAndroidTag<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, {33000000});
+        f.setTag<float>(0, "com.tavro.rawhdr.isp.luxindex", {250.7f});
+        android::PtImage input{}, output{};
+        input.format = 2050;
+        android::PtInputInfo in{};
+        in.image = &input;
+        android::PtOutputInfo out{nullptr, &output};
+        android::PtFillState state;
+        NodeLogSwitch logSwitch;
+        LogCapture log;
+        android::ptFillCommon(&f.data, planes, &in, &out, &state);
+        EXPECT_EQ(in.frameIndex, 3);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(leLogged(lines, "INFO", "input image Shutter: 33.000000 ms"), 1u);
+        EXPECT_EQ(leLogged(lines, "INFO", "input image Lux Index: 250"), 1u);
+        EXPECT_EQ(leLogged(lines, "ERROR", "com.tavro.gyroSqrCutom: fail get the gyrotag"), 1u);
+        EXPECT_EQ(leLogged(lines, "INFO",
+                           "input width: " + std::to_string(fourplane::kWidth) +
+                               " | height: " + std::to_string(fourplane::kHeight) +
+                               " | plane count: " + std::to_string(count)),
+                  1u);
+        for (const android::PtImage* d : {&input, &output}) {
+            EXPECT_EQ(d->format, 2050u);
+            EXPECT_EQ(uint32_t(d->width), fourplane::kWidth);
+            EXPECT_EQ(uint32_t(d->height), fourplane::kHeight);
+            for (uint32_t p = 0; p < 4; ++p) {
+                const bool carried = p < count;
+                EXPECT_EQ(d->planes[p], carried ? fourplane::pixels(int(p)) : nullptr) << p;
+                EXPECT_EQ(uint32_t(d->pitches[p]), carried ? fourplane::stride(int(p)) : 0u) << p;
+            }
         }
     }
 }

@@ -878,6 +878,30 @@ TEST_F(RectifyNode, LoadersRefuseMissingLibrariesAndSymbols) {
     }
 }
 
+// A version record or text the library leaves out is logged empty; the load goes on.
+TEST_F(RectifyNode, ArcSoftLoaderLogsTheVersionTextsItIsGiven) {
+    const struct {
+        int fault;  // stand-in control: 1 no record, 2 no version text
+        const char* line;
+    } cases[] = {
+        {1, "Rectify Version: , BuildDate: "},
+        {2, "Rectify Version: , BuildDate: 2024-05-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        useRoot();
+        root->writeControl(kArcLib, "{\"null_version\": " + std::to_string(c.fault) + "}");
+        android::DIZRectifyNode n;
+        android::DizRectifyLibHandle handle{};
+        log.clear();
+        EXPECT_EQ(n.rectifyLoadLibArc(&handle), 0);
+        EXPECT_EQ(log.exact(c.line), 1u);
+        EXPECT_NE(handle.ARC_DC_Init, nullptr);
+        for (void* lib : {handle.arcHandle, handle.ownHandle})
+            if (lib != nullptr) dlclose(lib);
+    }
+}
+
 // The set-up steps called without their records refuse before touching a library.
 TEST(RectifyNodeRules, SetUpStepsWithoutRecords) {
     rectifytest::Log log;

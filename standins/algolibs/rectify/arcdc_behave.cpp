@@ -40,9 +40,12 @@ void setMap(Engine* e, int32_t w, int32_t h, std::vector<float>&& xy) {
 
 }  // namespace
 
+// Control "null_version": 1 gives no record, 2 a record without its version text.
 const void* behave_ARC_DC_GetVersion() {
     static arcdc::ArcDCVersion v{1, 2, 0, 7, nullptr, "2024-05-01", "standin"};
-    v.Version = standin_version(self());
+    const int fault = standin_control_int(self(), "null_version", 0);
+    if (fault == 1) return nullptr;
+    v.Version = fault == 2 ? nullptr : standin_version(self());
     return &v;
 }
 
