@@ -104,6 +104,10 @@ TEST_F(BokehDenoise, JsonTablesByFaces) {
     EXPECT_EQ(noFace.lnr, 3);
     EXPECT_FLOAT_EQ(noFace.sharpen, 1.5f);
     EXPECT_EQ(noFace.snrs, -2);  // truncated toward zero
+    // Full block 0, row 5 at debug: once as the tables are read, once as the row is searched.
+    EXPECT_EQ(loggedLine("[ 5/20]: iso: 15002, lnr: 3, cnr: 0, sharpen: 0.50, brightening: 0, cb: 0, monr: 0, "
+                         "sharpTh: 0, fnrs: 0, snrs: -2"),
+              2u);
     EXPECT_EQ(select(5500, 2).lnr, 4);  // full block 1
     meta->halfProcess = 1;
     EXPECT_EQ(select(5500, 2).lnr, 2);  // half block 1

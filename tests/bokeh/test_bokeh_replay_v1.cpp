@@ -613,6 +613,37 @@ TEST(BokehReplayV1, BundleReplay) {
                   0);
         EXPECT_EQ(ctx->replayDenoise, nullptr);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+
+        // A file that cannot be opened (a missing parameter bin; a frame that is a folder, so not
+        // even created) ends the replay with a failure after its line; the next step is not logged.
+        struct Broken {
+            const char* file;
+            const char* line;
+            const char* next;
+        };
+        for (const Broken& b :
+             {Broken{"4_params.bin", "read params from file:open failed!", "params.master.stride:"},
+              Broken{"4_master.yuv", "read master file, file_fd:-1, open failed!", "params.slave.stride:"},
+              Broken{"4_slave.yuv", "read slave file, file_fd:-1, open failed!", "4_after_denoise.yuv"}}) {
+            SCOPED_TRACE(b.file);
+            const std::string path = dumpDir() + b.file;
+            std::ifstream in(path, std::ios::binary);
+            const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            std::remove(path.c_str());
+            const bool frame = std::string(b.file) != "4_params.bin";
+            if (frame) ::mkdir(path.c_str(), 0755);
+            LogCapture log;
+            EXPECT_NE(bokehv1::readInputParamsAndYuvFormDumpFileV1(ctx.get(), buffers.get(), platform.get(),
+                                                                   &table->entries[0]),
+                      0);
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(logged(lines, b.line), 1);
+            if (!frame) EXPECT_EQ(linesAt(lines, "ERROR", b.line), 1u);
+            EXPECT_EQ(logged(lines, b.next), 0);
+            if (frame) ::rmdir(path.c_str());
+            std::ofstream(path, std::ios::binary) << kept;
+        }
     }
     LogCapture log;
     EXPECT_EQ(bokehv1::readInputParamsAndYuvFormDumpFileV1(nullptr, nullptr, nullptr, nullptr), -1);

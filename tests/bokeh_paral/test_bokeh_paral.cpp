@@ -1129,7 +1129,8 @@ TEST(BokehParal, InitLines) {
     const std::vector<std::string> watched = {
         "bokehLoadLibraryParal failed!!, ret: -1", "loadLUPTableParal start", "load duallut_background.bmp fail",
         "AIColor not Support, failed to load LUPTable, rc:-1", "loadLUPTableParal end", "bokehInitParal fail, rc: 6",
-        "init OK, pAlgoHandle: P, gLastSizeMode:2", "bokehInitParal fail, rc: -1000"};
+        "init OK, pAlgoHandle: P, gLastSizeMode:2", "bokehInitParal fail, rc: -1000",
+        "failed to set camera image info, rc:6", "failed to set input rotation, rc:7", "bokehInitParal fail, rc: 7"};
     const std::vector<Case> cases = {
         {"both tables", paraltest::fixture(),
          {"loadLUPTableParal start", "loadLUPTableParal end", "init OK, pAlgoHandle: P, gLastSizeMode:2"}},
@@ -1137,7 +1138,9 @@ TEST(BokehParal, InitLines) {
          {"loadLUPTableParal start", "load duallut_background.bmp fail", "AIColor not Support, failed to load LUPTable, rc:-1",
           "init OK, pAlgoHandle: P, gLastSizeMode:2"}},
         {"camera image info refused", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetCameraImageInfo": 6}})"),
-         {"bokehInitParal fail, rc: 6"}},
+         {"failed to set camera image info, rc:6", "bokehInitParal fail, rc: 6"}},
+        {"input rotation refused", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetInputRotation": 7}})"),
+         {"failed to set input rotation, rc:7", "bokehInitParal fail, rc: 7"}},
         // The creation's code comes back as it is, whatever its value.
         {"creation refused with -1000",
          paraltest::fixture(R"({"parallel": 1, "status": {"bokehInitializeEx": -1000, "bokehInitialize": -1000}})"),
@@ -1406,6 +1409,26 @@ TEST(BokehParal, BypassAndSkipRows) {
     gluetest::runRows(rows);
 }
 
+// A spotlight buffer of 64 x 40 on rows of 80 over 48 lines.
+void* spotlightBuffer() {
+    DizHostBufferSpec spec;
+    spec.format = 17;
+    spec.width = 64;
+    spec.height = 40;
+    spec.rowStride = 80;
+    spec.scanline = 48;
+    return DizHostBuffers::create(spec);
+}
+
+// Register, then the units up to the effect; the effect's result.
+int runToEffect(Capture& cap) {
+    dvAridoRegisterparal(cap.get());
+    initBokehProcessParam(cap.get());
+    dvAridoCalDepthMap(cap.get());
+    bokehCopyOutputBuffer(cap.get());
+    return dvAridoDoeffect(cap.get());
+}
+
 // The effect unit's library refusals: background brightness, blur besides the face and the
 // effect end the unit with their code; saturation and spotlight images are logged and the unit
 // goes on.
@@ -1451,20 +1474,10 @@ TEST(BokehParal, EffectRefusals) {
                             Capture cap;
                             void* spot = nullptr;
                             if (c.spotlight) {
-                                DizHostBufferSpec spec;
-                                spec.format = 17;
-                                spec.width = 64;
-                                spec.height = 40;
-                                spec.rowStride = 80;
-                                spec.scanline = 48;
-                                spot = DizHostBuffers::create(spec);
+                                spot = spotlightBuffer();
                                 cap.get()->spotlightInputBuffer = spot;
                             }
-                            dvAridoRegisterparal(cap.get());
-                            initBokehProcessParam(cap.get());
-                            dvAridoCalDepthMap(cap.get());
-                            bokehCopyOutputBuffer(cap.get());
-                            s.note("effect " + std::to_string(dvAridoDoeffect(cap.get())));
+                            s.note("effect " + std::to_string(runToEffect(cap)));
                             for (const std::string& w : watched)
                                 s.note(w + ": " + std::to_string(s.loggedLine(w)));
                             for (const std::string& l : c.lines)
@@ -1476,6 +1489,25 @@ TEST(BokehParal, EffectRefusals) {
                         expected});
     }
     gluetest::runRows(rows);
+}
+
+// The spotlight image the effect unit hands the library: format 6, the request buffer's size and
+// its first plane.
+TEST(BokehParal, EffectSpotlightImage) {
+    gluetest::runRows({{"spotlight buffer of 64 x 40 on rows of 80", paraltest::fixture(R"({"parallel": 1, "journal_records": 1})"),
+                        [](Session& s) {
+                            Capture cap;
+                            void* spot = spotlightBuffer();
+                            DizHostBuffers::planeRow(spot, 0, 0)[0] = 77;
+                            cap.get()->spotlightInputBuffer = spot;
+                            s.note("effect " + std::to_string(runToEffect(cap)));
+                            for (const std::string& l : standintest::journal(paraltest::kLib))
+                                if (l.rfind("spotlight ", 0) == 0) s.note(l);
+                            dvAridoUinit(nullptr);
+                            cap.get()->spotlightInputBuffer = nullptr;
+                            DIZMemTrace::HardwareBuff::release(spot);
+                        },
+                        {"effect 0", "spotlight format 6 64x40", "spotlight first byte 77"}}});
 }
 
 // A cancel stores the host's cancel switch; in mono portrait it also leaves the bypass. Without

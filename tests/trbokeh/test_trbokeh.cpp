@@ -454,6 +454,16 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                 },
                 {"register 0", "units 0 0 0 0 0 0 0", "failed to set TRBokeh calib data, rc:-1 1",
                  "setTRBokehCalibData failed!!! 1"}),
+        // The camera sizes are not handed over; the request goes on.
+        unitRow("a library without SetCameraImageInfo: -1 logged",
+                with({}, "{}", {{"turboraw-nodcirinfo", "libarcsoft_turbo_raw.so"}}), none,
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note(journal({"camera image info"}));
+                    s.note(loggedLine(s, "failed to set camera image info, rc:-1"));
+                    s.note("set-up " + std::to_string(trb::setTRBCameraImageInfo(trb::g_pTRBokeh, t.get())));
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "", "failed to set camera image info, rc:-1 1", "set-up -1"}),
         unitRow("a forced-cancelled deferred job on a library that skips noise reduction: zeroed inputs",
                 with({{"com.tavro.diz.trbokeh.support.bypass.lpnr", "[1]"}}),
                 [](TrCapture& t) { t.cap.set("force_canceled_deferjob", "true"); },
@@ -1413,6 +1423,8 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
              s.note("strength " + std::to_string(x.p().light_spot_strength) + " trigger " +
                     std::to_string(x.p().trigger_light_spot_bright) + " saturation " +
                     std::to_string(x.p().lightSpotSaturation));
+             s.note("null lines " +
+                    std::to_string(s.loggedLine("getJsonMetadata lightspotstrength Null", ANDROID_LOG_INFO)));
              // The fixed words of the light-spot group and the refocus mode.
              const auto& q = x.p();
              s.note("fixed " + std::to_string(q.shrink_size) + " " + std::to_string(q.setDepthLowTh1) + " " +
@@ -1420,7 +1432,7 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
                     std::to_string(q.depthLowTh2BlurStrength) + " " + std::to_string(q.spotSharpenAmount) + " " +
                     std::to_string(q.spotSharpenRadius) + ", refocus " + std::to_string(q.refocus_mode));
          },
-         {"strength 64 trigger 1 saturation 2.000000", "fixed 0 1 0 4 10 150 1, refocus 1"}},
+         {"strength 64 trigger 1 saturation 2.000000", "null lines 1", "fixed 0 1 0 4 10 150 1, refocus 1"}},
         {"blur tables: the full and the half portrait keys fill their own tables; rear self has its own half key",
          [] {
              auto row = [](int scene, int face, int distance, int blur) {
