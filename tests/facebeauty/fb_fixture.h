@@ -50,6 +50,16 @@ inline int countLogged(const std::vector<LogLine>& lines, const std::string& tex
     return n;
 }
 
+// The numbers that follow text in the lines containing it, in order.
+inline std::vector<long long> numbersAfter(const std::vector<LogLine>& lines, const std::string& text) {
+    std::vector<long long> out;
+    for (const LogLine& l : lines) {
+        const size_t at = l.text.find(text);
+        if (at != std::string::npos) out.push_back(std::stoll(l.text.substr(at + text.size())));
+    }
+    return out;
+}
+
 // Lines of the library's logger under the module tag "ALGO_FACEBEAUTY" at a level word ("ERROR",
 // "INFO", "DEBUG", ...) and its priority whose message is text, or contains it when whole is false.
 inline int moduleLines(const std::vector<LogLine>& lines, const std::string& word, const std::string& text,

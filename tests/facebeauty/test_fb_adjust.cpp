@@ -1,6 +1,7 @@
 // The parameter adjustment: requested and simulated levels, the rear-portrait rule, the per-face
 // pass with its ISO rows and adjusters, the skin table and the other-app mapping, each as a table
 // of the cases that tell the rules apart.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "facebeauty/v0/AiFaceBeauty/FbDefaultSets.h"
 #include "facebeauty/v0/AiFaceBeauty/ParamAdjust.h"
 #include "facebeauty/v0/AiFaceBeauty/ParamAdjustFactory.h"
+#include "faceinfo/FaceShared.h"
 #include "fb_fixture.h"
 
 namespace {
@@ -196,6 +198,54 @@ TEST_F(FbAdjust, SimulationRecordAndRowOverrides) {
     EXPECT_EQ(0, std::memcmp(rec.countryRegionRatio, set.countryRegionRatio[2], sizeof(float) * 28));
     EXPECT_EQ(analyses_[0].getHumanType(), 6);
     EXPECT_EQ(analyses_[0].getCountryRegion(), 2);  // the file said 7
+}
+
+// Every request starts from cleared records: the faces of the last request leave nothing behind,
+// and without a face the race, age-gender and attribute rows of record 0 stay zero.
+TEST_F(FbAdjust, EveryRequestStartsFromClearedRecords) {
+    auto cleared = [](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        return std::all_of(b, b + n, [](unsigned char c) { return c == 0; });
+    };
+    run(2);
+    const FaceBeautyParamSubset_t& rec0 = param_->faceSubsets[0];
+    const FaceBeautyParamSubset_t& rec1 = param_->faceSubsets[1];
+    ASSERT_FALSE(cleared(&rec1, sizeof rec1));
+    ASSERT_FALSE(cleared(rec0.raceAdjustRatio, sizeof rec0.raceAdjustRatio));
+    ASSERT_FALSE(cleared(param_->faceParams[1].value, sizeof param_->faceParams[1].value));
+    run(0);
+    EXPECT_TRUE(cleared(&rec1, sizeof rec1));
+    EXPECT_TRUE(cleared(&param_->faceParams[1], sizeof param_->faceParams[1]));
+    EXPECT_TRUE(cleared(rec0.raceAdjustRatio, sizeof rec0.raceAdjustRatio));
+    EXPECT_TRUE(cleared(rec0.ageGenderRegionAdjustRatio, sizeof rec0.ageGenderRegionAdjustRatio));
+    EXPECT_TRUE(cleared(rec0.attrAdjustCurve, sizeof rec0.attrAdjustCurve));
+}
+
+// The parse time logged is the microseconds the read took, for the set and for the other-app set.
+TEST_F(FbAdjust, ParseTimeIsTheReadsElapsedMicroseconds) {
+    FaceBeautyConfigParam_t cfg{};
+    cfg.logTag = gQuiet.logTag;
+    cfg.logLevel = 3;
+    for (bool other : {false, true}) {
+        SCOPED_TRACE(other);
+        FaceBeautyParam param(&gQuiet);
+        ParamAdjustFactory factory(&cfg);
+        fileParseInfo_t file{};
+        std::snprintf(file.fb_param_xml_path, sizeof file.fb_param_xml_path, "/odm/etc/camera/");
+        file.camera_type = other ? 3 : 0;
+        file.stream_type = 1;
+        LogCapture log;
+        const uint64_t before = faceinfo::monotonicUs();
+        if (other)
+            factory.getParamFromFile3rd(&param, &file);
+        else
+            factory.getParamFromFile(&param, &file);
+        const uint64_t took = faceinfo::monotonicUs() - before;
+        const std::vector<long long> timed = fbtest::numbersAfter(log.take(), "]: json parse process time = ");
+        ASSERT_EQ(timed.size(), 1u);
+        EXPECT_GE(timed[0], 0);
+        EXPECT_LE(static_cast<uint64_t>(timed[0]), took);
+    }
 }
 
 TEST_F(FbAdjust, RearPortraitLevelZeroTakesOnlyTheIsoRow) {

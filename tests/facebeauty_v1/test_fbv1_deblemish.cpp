@@ -126,6 +126,12 @@ TEST_F(DeblemishStage, FeatureValueAndSoftenTypeChooseTheModels) {
         lines_ = log_.take();
         EXPECT_EQ(fbv1test::exactLines(lines_, "DIZAiDeblemishProcessCnV1::uninit() E"), 1u);
         EXPECT_EQ(fbv1test::exactLines(lines_, "DIZAiDeblemishProcessCnV1::uninit() X"), 1u);
+        // The destructor's entry and exit lines at info level, around the release.
+        const std::vector<std::string> teardown = {"DIZAiDeblemishProcessCnV1::~DIZAiDeblemishProcessCnV1() E",
+                                                   "DIZAiDeblemishProcessCnV1::uninit() E",
+                                                   "DIZAiDeblemishProcessCnV1::uninit() X",
+                                                   "DIZAiDeblemishProcessCnV1::~DIZAiDeblemishProcessCnV1() X"};
+        EXPECT_EQ(bodiesAt(lines_, "INFO", "DIZAiDeblemishProcessCnV1::"), teardown);
     }
     // The feature flag left off: the value 1 reads neither the face-warp nor the face-shadow model.
     log_.take();

@@ -297,12 +297,7 @@ TEST_F(FactoryBench, ClassicSetAloneReadOnce) {
     EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, &info), 0);
     const uint64_t took = faceinfo::monotonicUs() - before;
     android::setPresentTimeClock(nullptr);
-    const std::string timeLine = "json parse process time = ";
-    std::vector<long long> timed;
-    for (const LogLine& l : log.take()) {
-        const size_t at = l.text.find(timeLine);
-        if (at != std::string::npos) timed.push_back(std::stoll(l.text.substr(at + timeLine.size())));
-    }
+    const std::vector<long long> timed = fbtest::numbersAfter(log.take(), "json parse process time = ");
     ASSERT_EQ(timed.size(), 1u);
     EXPECT_GE(timed[0], 0);
     EXPECT_LE(static_cast<uint64_t>(timed[0]), took);

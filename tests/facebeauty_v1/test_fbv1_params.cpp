@@ -440,6 +440,8 @@ TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
     set.bp_params[9].iso = 7;
     FaceBeautyParamSet3rd third{};
     third.wechatPlatformId = 5;
+    third.GenderAdjustRatio[0][0] = 0.5f;
+    third.GenderAdjustRatio[1][1] = 0.25f;
     struct Row {
         int camera, level;
         bool debug;  // the module's debug bit
@@ -464,6 +466,9 @@ TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
         EXPECT_EQ(fbtest::countLogged(lines, "attrAdjustCurve[6][1]: "), r.isoLines);
         EXPECT_EQ(fbtest::countLogged(lines, "bp_params[9], iso: 7, skinSoften:0, skinWhiten: 0"), r.bpLines);
         EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", "wechatPlatformId:5\n"), r.debug ? 1 : 0);
+        // Both gender rows of the other-app set.
+        EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", "GenderAdjustRatio[0]: 0.50 0.00", false), r.debug ? 1 : 0);
+        EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", "GenderAdjustRatio[1]: 0.00 0.25", false), r.debug ? 1 : 0);
     }
 }
 

@@ -49,6 +49,9 @@ TEST(GroupPhoto, GeometryRows) {
         // vertical axis the horizontal one (1000, 2000).
         {"front zoom 2 at 270", 4000, 3000, 270, 1, "2", "0", nullptr, nullptr, {1500, 1000, 1900, 1400}, 1600, 1200,
          {500, 2200, 1300, 3000}, {900, 2800}},
+        // At 90 likewise: horizontally (750, 1500), vertically (1000, 2000).
+        {"front zoom 2 at 90", 4000, 3000, 90, 1, "2", "0", nullptr, nullptr, {1000, 1200, 1400, 1600}, 1200, 1400,
+         {1300, 0, 2100, 800}, {1700, 400}},
         {"rotate 180", 1000, 800, 180, 0, "1", "0", nullptr, nullptr, {100, 50, 300, 250}, 10, 20,
          {700, 550, 900, 750}, {990, 780}},
         {"another orientation leaves zeros", 1000, 800, 45, 0, "1", "0", nullptr, nullptr, {100, 50, 300, 250}, 10,
