@@ -212,11 +212,13 @@ TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
         const char* level;
         const char* text;
         size_t count;
+        bool whole = true;  // false: lines that begin with the text
     };
     struct Case {
         const char* name;
         const char* tuning;
         std::vector<Line> lines;
+        size_t shadingPoints = 0;  // a lens-shading map of that many points (0: none)
     } cases[] = {
         {"configured", R"("NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "NIGHT_SCENE_SCENE_MODE": 5,
                           "NIGHT_SCENE_CAMERA_STATE": 2)",
@@ -239,17 +241,27 @@ TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
           {"INFO", "superNight ob is fixed by json", 0}}},
         {"raw size of the frames", R"("SENSOR_RAW_SIZE": [64, 30], "SENSOR_BLACK_LEVEL_ISDYNAMIC": 2)",
          {{"INFO", "reconfig by SENSOR_RAW_SIZE w 64 h 30", 0}, {"INFO", "superNight ob is fixed by json", 1}}},
+        // The tables hold 1024 points; a longer map is cut to them.
+        {"shading that fills the tables", R"("NIGHT_AI_PURERAW_ENABLE_LSC": 1)",
+         {{"ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP holds ", 0, false},
+          {"ERROR", "the length of each row is not integral multiple of column!", 6}},
+         1024},
+        {"shading past the tables", R"("NIGHT_AI_PURERAW_ENABLE_LSC": 1)",
+         {{"ERROR", "ANDROID_STATISTICS_LENS_SHADING_MAP holds 4100 values, 4096 used", 6}}, 1025},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {)") + k.tuning + "}}}");
-        Burst b(BurstSpec{});
+        BurstSpec spec;
+        if (k.shadingPoints != 0)
+            spec.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, shadingMap(k.shadingPoints)});
+        Burst b(spec);
         LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(run(b), 0);
         const std::vector<LogLine> lines = log.take();
-        for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
+        for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text, l.whole), l.count) << l.text;
     }
 }
 

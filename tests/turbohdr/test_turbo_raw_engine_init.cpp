@@ -138,6 +138,50 @@ TEST(TurboRawEngineInit, BinningZoomCaseOfPlatformOne) {
     });
 }
 
+// Ending the engine: PostProcess, then UnInit, each between its start and time lines, the
+// PostProcess answer told (an error besides when it fails); the handle and the flags cleared.
+// Without a handle nothing happens.
+TEST(TurboRawEngineInit, UnInitEndsTheEngineWithItsLines) {
+    using namespace android;
+    auto row = [](const char* what, int status, std::vector<std::string> expected) {
+        Fixture f = tuned();
+        if (status != 0)
+            f.controls = {{trtest::kSdk, R"({"status": {"ARC_Turbo_RAW_PostProcess": )" + std::to_string(status) + "}}"}};
+        return Row{what, f,
+                   [](Session& s) {
+                       setUp(s);
+                       s.request().cameraId = 0;
+                       size_t from = 0;
+                       s.note(std::to_string(engine()->turboHdrPreProcess(&s.request())));
+                       initCalls(from);
+                       for (int pass = 0; pass < 2; ++pass) {
+                           s.note(std::to_string(engine()->turboRawUnInit()) + " " + initCalls(from) + " handle " +
+                                  (engine()->mTRHandle != nullptr ? "set" : "null"));
+                       }
+                       std::string flags;
+                       for (int i = 0; i < 5; ++i) flags += turbohdr2::state().engineInited[i] ? "1" : "0";
+                       s.note("flags " + flags);
+                       for (const char* name : {"ARC_Turbo_HDR_PostProcess", "ARC_Turbo_HDR_Uninit"}) {
+                           s.note(std::string(name) + " " +
+                                  std::to_string(s.loggedLine(std::string(name) + " start", ANDROID_LOG_INFO)) + " " +
+                                  std::to_string(s.loggedMatching(std::string(name) + " process_time [0-9]+ ms",
+                                                                  ANDROID_LOG_INFO)));
+                       }
+                       for (const std::string& m : s.messagesMatching("ARC_Turbo_HDR_PostProcess (nRet|fail).*")) s.note(m);
+                   },
+                   expected};
+    };
+    const std::string ended = "0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) handle null";
+    gluetest::runRows({
+        row("PostProcess answers 0", 0,
+            {"0", ended, "0 - handle null", "flags 00000", "ARC_Turbo_HDR_PostProcess 1 1", "ARC_Turbo_HDR_Uninit 1 1",
+             "ARC_Turbo_HDR_PostProcess nRet = 0"}),
+        row("PostProcess fails", -3,
+            {"0", ended, "0 - handle null", "flags 00000", "ARC_Turbo_HDR_PostProcess 1 1", "ARC_Turbo_HDR_Uninit 1 1",
+             "ARC_Turbo_HDR_PostProcess nRet = -3", "ARC_Turbo_HDR_PostProcess fail, nRet = -3"}),
+    });
+}
+
 TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
     using namespace android;
     gluetest::runRows({{"a sequence of captures", tuned(), [](Session& s) {

@@ -480,6 +480,7 @@ TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
         uint32_t width, height;     // its size
         std::vector<int32_t> maskcrop;
         bool cropFails = false;     // "croplMask crop failed, the full mask kept" logged
+        bool noOutput = false;      // the output cannot be allocated; the record holds a mask of its own
     };
     const std::string op = std::to_string(0x8030), zoomKey = DIZCropUtils::kRearRealZoomKey,
                       sizeKey = DIZCropUtils::kImageCropSizeKey;
@@ -508,6 +509,8 @@ TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
         {"a region leaving the mask: the full mask kept", 0,
          {{"portrait_3x_fallback", "true"}, {sizeKey, "[16, 12]"}, {DIZCropUtils::kCropRegionKey, "[24, 0, 16, 12]"}},
          {8, 4, 40, 28}, false, {0, 0, 32, 24}, 32, 24, {1, 2, 3, 4}, true},
+        {"no output size to map onto: the edges at 0", 1, {{"bokeh_need_crop", "true"}, {zoomKey, "2"}, {sizeKey, "[32, 24]"}},
+         {16, 12, 48, 36}, true, {16, 12, 32, 24}, 32, 24, {0, 0, 0, 0}, false, true},
         // The hand-back then copies the request's crop rectangle.
         {"no zoom condition: the full mask kept", 0, {{zoomKey, "2"}, {"capture_feature_type", "50"}}, {8, 4, 40, 28},
          false, {0, 0, 32, 24}, 32, 24, {8, 4, 40, 28}},
@@ -531,28 +534,45 @@ TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
             TurboRaw* e = exitEngine(true, false, false);
             TRBufferInfo b;
             ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
-            ASSERT_EQ(e->fillOutputBufferInfo(d, b), 0);
-            // The SDK's mask: each sample its coordinates.
-            ASSERT_EQ(b.linearMaskBufferPlanes.format, 32u);
-            fillCoordinates(b.linearMaskBufferPlanes);
+            if (c.noOutput) {
+                ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, 32, &hdr.hwBuffer72, 0x20003, "held", __FILE__, __LINE__), 0);
+                DIZMemTrace::failAllocationsNamed("TROut");
+                ASSERT_EQ(e->fillOutputBufferInfo(d, b), -1);
+                DIZMemTrace::clearFaults();
+                // Held locked by its maker, as the exit expects of the request's mask.
+                DizBufferPlanes held;
+                ASSERT_EQ(camDizBufferLockPlanes(hdr.hwBuffer72, &held, 3, -1), 0);
+                fillCoordinates(held);
+            } else {
+                ASSERT_EQ(e->fillOutputBufferInfo(d, b), 0);
+                // The SDK's mask: each sample its coordinates.
+                ASSERT_EQ(b.linearMaskBufferPlanes.format, 32u);
+                fillCoordinates(b.linearMaskBufferPlanes);
+            }
             void* full = hdr.hwBuffer72;
-            e->turboProcessExit(d, b, 0);
+            e->turboProcessExit(d, b, c.noOutput ? -1 : 0);
             // The 3x fallback asks the host for the base frame's unscaled region.
             bool fallback = false;
             for (const auto& kv : c.params) fallback |= kv.first == "portrait_3x_fallback";
             EXPECT_EQ(DIZCropUtils::cropRegionJournal(),
                       fallback ? std::vector<std::string>{"getCropRegion(frame=1, scaled=0)"} : std::vector<std::string>{});
-            ASSERT_NE(hdr.hwBuffer72, nullptr);
-            EXPECT_EQ(hdr.hwBuffer72 != full, c.cropped);
             EXPECT_EQ(std::vector<int32_t>({hdr.maskcrop.left, hdr.maskcrop.top, hdr.maskcrop.right, hdr.maskcrop.bottom}),
                       c.maskcrop);
-            DizBufferPlanes p;
-            ASSERT_EQ(camDizBufferLockPlanes(hdr.hwBuffer72, &p, 3, -1), 0);
-            EXPECT_EQ(p.format, c.cropped ? 0x20363159u : 32u);
-            EXPECT_EQ(p.width, c.width);
-            EXPECT_EQ(p.height, c.height);
-            if (p.width == c.width && p.height == c.height) EXPECT_EQ(samplesNotFrom(p, c.from), 0) << "mask samples not from the region";
-            camDizBufferUnlock(hdr.hwBuffer72);
+            if (c.noOutput) {
+                // The failed run releases the mask.
+                EXPECT_EQ(hdr.hwBuffer72, nullptr);
+            } else {
+                ASSERT_NE(hdr.hwBuffer72, nullptr);
+                EXPECT_EQ(hdr.hwBuffer72 != full, c.cropped);
+                DizBufferPlanes p;
+                ASSERT_EQ(camDizBufferLockPlanes(hdr.hwBuffer72, &p, 3, -1), 0);
+                EXPECT_EQ(p.format, c.cropped ? 0x20363159u : 32u);
+                EXPECT_EQ(p.width, c.width);
+                EXPECT_EQ(p.height, c.height);
+                if (p.width == c.width && p.height == c.height)
+                    EXPECT_EQ(samplesNotFrom(p, c.from), 0) << "mask samples not from the region";
+                camDizBufferUnlock(hdr.hwBuffer72);
+            }
             size_t failed = 0;
             for (const LogLine& l : log.take()) failed += l.text.find("croplMask crop failed, the full mask kept") != std::string::npos;
             EXPECT_EQ(failed, c.cropFails ? 1u : 0u);

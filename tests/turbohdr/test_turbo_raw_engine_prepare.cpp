@@ -178,6 +178,8 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         // Dump level 0: no per-frame sets, each frame told; the main set from the platform entry.
         EXPECT_EQ(linesAt(lines, "INFO", "MutipleFrameInfo get meta 'capture.HalInputFaceROI' fail"), 2u);
         EXPECT_EQ(linesAt(lines, "INFO", std::string("Meta 'PlatformFaceROIInfoDIZ' ") + address + " 12072 "), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get meta 'capture.HalInputFaceROI' fail"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"), 0u);
         EXPECT_EQ(p.faces, 10);
         EXPECT_EQ(p.face0, "400,400,600,600");
         EXPECT_EQ(p.fog, 1);
@@ -185,7 +187,15 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
     {
         // Backlight case 10: 10 without faces, 0 with them.
         trtest::Request bare(2, 16, 8, {trtest::ints("com.tavro.aec.isbigbacklightcase", {10})}, {});
-        EXPECT_EQ(prepare(bare).fog, 10);
+        LogMasksOn masks;
+        LogCapture log;
+        const Prepared p = prepare(bare);
+        EXPECT_EQ(p.fog, 10);
+        // Neither face tag: both told, no faces.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "get meta 'capture.HalInputFaceROI' fail"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
+        EXPECT_EQ(p.faces, 0);
         trtest::Request faced(2, 16, 8,
                               {platformFaces(1, 1000, 750, {100, 100, 50, 50}),
                                trtest::ints("com.tavro.aec.isbigbacklightcase", {10})},

@@ -241,21 +241,21 @@ TEST(TurboHdrAssembly, FirstGenerationCameraModeByFeature) {
         int feature;
         int platform;
         const char* operation;  // null: not set
-        const char* binning;
+        const char* binning;  // null: no bokeh binning key
         int32_t expected;
     };
     const int platform = getPlatform();
     const Case cases[] = {
         {0, 2, nullptr, "[0]", 3},      {66, 2, nullptr, "[0]", 4},     {74, 2, nullptr, "[0]", 5},
         {76, 2, nullptr, "[0]", 5},     {48, 1, nullptr, "[0]", 3},     {48, 1, "32816", "[1]", 3},
-        {48, 1, "32816", "[0]", 4},
+        {48, 1, "32816", "[0]", 4},     {48, 1, "32816", nullptr, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.feature) + " on " + std::to_string(c.platform));
         DIZJsonParser::clearJsonValues();
         sensorJson("cm_sensor", {{"NIGHT_SCENE_CAMERA_MODE_V7", "3"}, {"IZOOM_CAMERA_MODE_V7", "4"},
                                  {"IZOOM_QBC_CAMERA_MODE_V7", "5"}});
-        DIZJsonParser::setJsonValue("com.tavro.diz.support.bokeh2x.binning", c.binning);
+        if (c.binning != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.support.bokeh2x.binning", c.binning);
         setPlatform(c.platform);
         Request r(4, 64, 48, {text("com.tavro.SensorName", "cm_sensor")}, statics());
         r.params().setValue("capture_feature_type", std::to_string(c.feature));
@@ -766,6 +766,7 @@ TEST(TurboHdrAssembly, FaceRecordsReplaceAndFreeTheirRectangles) {
         turbohdr::FaceLayout layout;
         int faces;
         TRFaceRect first;
+        bool allocFails = false;  // the rectangles cannot be allocated
     };
     const Case cases[] = {
         {"platform, scaled", faceRoi(1, {{{100, 100, 50, 50}}}, 1000, 750, 0), turbohdr::FaceLayout::Platform, 1,
@@ -776,13 +777,22 @@ TEST(TurboHdrAssembly, FaceRecordsReplaceAndFreeTheirRectangles) {
         {"hal, overflowing sums saturate", faceRoi(1, {}, 0, 0, 0, {{{INT32_MAX, 5, 10, 7}}}), turbohdr::FaceLayout::Hal,
          1, {INT32_MAX, 5, INT32_MAX, 12}},
         {"no face", faceRoi(0, {}, 0, 0, 0), turbohdr::FaceLayout::Hal, 0, {}},
+        {"platform, no room for the rectangles", faceRoi(1, {{{100, 100, 50, 50}}}, 1000, 750, 0),
+         turbohdr::FaceLayout::Platform, 0, {}, true},
     };
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     TRFaceParam set;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        LogMasksOn masks;
+        LogCapture log;
+        if (c.allocFails) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
         ASSERT_TRUE(turbohdr::facesFromRoiRecord(c.record.data(), c.record.size(), c.layout, 4000, 3000, set));
+        DIZMemTrace::clearFaults();
+        // No face, or no room for them: an empty set, told once.
+        EXPECT_EQ(linesAt(log.take(), "INFO", "pFaceRects is NULL"), c.faces == 0 ? 1u : 0u);
         ASSERT_EQ(set.faceNum, c.faces);
+        if (c.faces == 0) EXPECT_EQ(set.pFaceRects, nullptr);
         if (c.faces > 0) {
             EXPECT_EQ(set.pFaceRects[0].left, c.first.left);
             EXPECT_EQ(set.pFaceRects[0].top, c.first.top);

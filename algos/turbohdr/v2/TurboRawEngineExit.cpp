@@ -178,7 +178,8 @@ void TurboRaw::cropSideImages(AlgoProcessData* data, TRBufferInfo& buffers) {
     if (fallback3x || zoomBokeh || needCrop) {
         const double ow = mArea.output.images[0].width, oh = mArea.output.images[0].height;
         const rect_info_t& c = data->cropRect;
-        // The products are taken exactly, without the wrap of 32-bit arithmetic.
+        // The products are taken exactly, without the wrap of 32-bit arithmetic. Without an output
+        // size (its allocation failed) there is nothing to divide by: the edges are 0.
         auto map = [](uint32_t size, int32_t edge, double out) {
             return out > 0.0 ? saturateToInt(std::trunc(2.0 * (static_cast<double>(size) * static_cast<uint32_t>(edge)) / out))
                              : 0;
