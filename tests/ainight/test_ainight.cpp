@@ -201,12 +201,14 @@ TEST_F(AiNightTest, SkippedRunsLeaveTheFirstFrame) {
     struct Case {
         const char* name;
         const char* line;
+        const char* exit;  // the exit line's start, nullptr when the run ends before it
     } cases[] = {
-        {"switched off", "do nothing, frameNum: 6, format: 32"},
-        {"not RAW16", "do nothing, frameNum: 6, format: 17"},
-        {"a frame not RAW16", "frame 4 (format 17"},
-        {"engine error", "process_images err:-7"},
-        {"no handler", "algo handle is null to init"},
+        {"switched off", "do nothing, frameNum: 6, format: 32", nullptr},
+        {"not RAW16", "do nothing, frameNum: 6, format: 17", nullptr},
+        // No engine run: a failing status, never the 0 of a run that went well.
+        {"a frame not RAW16", "frame 4 (format 17", "AI_EXIT status: -"},
+        {"engine error", "process_images err:-7", "AI_EXIT status: -7"},
+        {"no handler", "algo handle is null to init", nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -231,6 +233,8 @@ TEST_F(AiNightTest, SkippedRunsLeaveTheFirstFrame) {
         llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
         EXPECT_TRUE(log.has(k.line)) << k.line;
+        EXPECT_EQ(log.has("AI_EXIT status: "), k.exit != nullptr);
+        if (k.exit != nullptr) EXPECT_TRUE(log.has(k.exit)) << k.exit;
         if (name == "no handler") {
             EXPECT_EQ(linesAt(log.lines(), "INFO", "dlPtr or handle is null"), 1u);
             EXPECT_EQ(countMessages(log.lines(), "INFO", [](const std::string& m) { return m.rfind("dlPtr = ", 0) == 0; }), 1u);

@@ -158,6 +158,12 @@ protected:
         return n;
     }
     bool journalHas(const std::string& text) const { return journalCount(text) > 0; }
+    // A device root of its own: a library file once loaded stays loaded under its path.
+    void newRoot() {
+        root.reset();
+        root = std::make_unique<StandinRoot>();
+        dizfs::setDeviceRoot(root->root());
+    }
     // All lines captured so far, kept for several look-ups.
     bool logged(const std::string& text) {
         for (LogLine& l : log.take()) lines.push_back(l.text);

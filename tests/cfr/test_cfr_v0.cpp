@@ -33,9 +33,7 @@ TEST_F(CfrTest, RegisterFailuresReleaseEverything) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lines.clear();
-        root.reset();
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
+        newRoot();
         if (c.variant != nullptr && c.variant[0] == '\0') ::remove(root->lib64("libalCFR.so").c_str());
         if (c.variant != nullptr && c.variant[0] != '\0') root->useVariant(c.variant, "libalCFR.so");
         if (c.control != nullptr) root->writeControl(cfrtest::kLib, c.control);
@@ -50,22 +48,36 @@ TEST_F(CfrTest, RegisterFailuresReleaseEverything) {
     EXPECT_TRUE(logged("pParam is NULL!"));
 }
 
-// A library that answers 0 without writing its version leaves the zeroed buffer: an empty text.
-TEST_F(CfrTest, UnwrittenVersionLogsAnEmptyText) {
-    root->writeControl(cfrtest::kLib, R"({"status": {"alCFR_VersionInfo_Get": 0}})");
-    burst({0});
-    attach();
-    ASSERT_EQ(android::doCfrRegister(request.get()), 0);
-    EXPECT_EQ(loggedAt("", "The CFR Lib Version: "), 1u);
-    android::doCfrUnregister(nullptr);
+// The version is asked into a zeroed 256-character buffer: a library that answers 0 without
+// writing leaves an empty text, a longer text is cut to the buffer's 255 characters.
+TEST_F(CfrTest, VersionTextComesFromA256CharacterBuffer) {
+    const std::string longText(300, 'v');
+    const struct {
+        const char* name;
+        std::string control;
+        std::string text;
+    } cases[] = {
+        {"unwritten", R"({"status": {"alCFR_VersionInfo_Get": 0}})", ""},
+        {"too long", R"({"version": ")" + longText + R"("})", std::string(255, 'v')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        newRoot();
+        root->writeControl(cfrtest::kLib, c.control);
+        burst({0});
+        attach();
+        ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+        EXPECT_EQ(loggedAt("", "The CFR Lib Version: " + c.text), 1u);
+        EXPECT_EQ(journalCount("alCFR_VersionInfo_Get(ptr, 256)"), 1);
+        android::doCfrUnregister(nullptr);
+    }
 }
 
 TEST_F(CfrTest, OptionalEntriesMayBeMissing) {
     for (const char* variant : {"cfr-noface", "cfr-nopath"}) {
         SCOPED_TRACE(variant);
-        root.reset();
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
+        newRoot();
         tuning("imx586", 64);
         root->useVariant(variant, "libalCFR.so");
         burst({0});
@@ -104,9 +116,7 @@ TEST_F(CfrTest, TuningFileChoiceAndSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sensor) + " " + std::to_string(c.own));
-        root.reset();
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
+        newRoot();
         if (c.own != 0 || c.emptyOwn) tuning(c.sensor, c.own);
         if (c.deflt != 0) tuning("", c.deflt, "CFR_Tavro_QK482_UW_snapshot.bin");
         std::string empty = root->root() + "/odm/etc/camera/cfr_bin/CFR_.bin";

@@ -226,9 +226,7 @@ TEST_F(CfrTest, GenerationOneFailures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        root.reset();
-        root = std::make_unique<StandinRoot>();
-        dizfs::setDeviceRoot(root->root());
+        newRoot();
         if (c.variant != nullptr) root->useVariant(c.variant, "libalCFR.so");
         if (c.tuningFile) tuning("imx586", 64);
         if (c.control != nullptr) root->writeControl(cfrtest::kLib, c.control);

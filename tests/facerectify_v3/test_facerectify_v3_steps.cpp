@@ -132,14 +132,14 @@ TEST_F(FaceRectifyV3Steps, OutcomesThatKeepFrameZero) {
         AlgoProcessData* r = another(row.format);
         if (row.before) row.before(r);
         void* original = r->dizInputBuff[0].imageBuffer;
-        LogCapture log;
+        standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
         EXPECT_EQ(android::faceRectifyPreProcessV3(r), row.preStatus);
+        EXPECT_TRUE(log.has(row.line)) << "the pre-process says why";
         EXPECT_EQ(android::faceRectifyLineDetectProcessV3(r), -1) << "no analysis after it";
         EXPECT_EQ(android::faceRectifyProcessV3(r), row.status);
         EXPECT_EQ(r->dizInputBuff[0].imageBuffer, original);
         EXPECT_EQ(r->pParamsHolder->getValue("facerectify_effective").empty(), row.effective == -1);
-        EXPECT_TRUE(standintest::logged(log, row.line));
         root->writeControl(kStepsLib, "{}");
     }
 }

@@ -271,6 +271,28 @@ TEST_F(FaceRestoreV2Dumps, PreProcessRecordIsKeptForTheDebugLevelOrTheFaceBoxes)
     g_PropEnableFlag = false;
 }
 
+// The reset's set-parameter record shows marked in the first parameter text written after it;
+// that capture clears the mark, so the next one shows the same record unmarked.
+TEST_F(FaceRestoreV2Dumps, SetParameterMarkIsClearedByTheTextThatShowsIt) {
+    fr::sFaceRestoreSetParam reset{};
+    reset.setType = 0;
+    reset.cameraMode = 3;
+    fr::keepSetParamForDump(reset);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facerestore.debug", "1");
+    for (const char* title : {"marked", "unmarked"}) {
+        SCOPED_TRACE(title);
+        AlgoProcessData* r = capture({{10, 8, 30, 30}});
+        r->pParamsHolder->setValue("picture_title", title);
+        ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+        const std::string mark = std::string(title) == "marked" ? "1" : "0";
+        EXPECT_NE(readDump(std::string(title) + "_frdump_96x64.txt")
+                      .find("\n\n[preprocess]\n====sFaceRestoreSetParam\nisSetParam:" + mark + "\nsetType:0\ncameraMode:3\n"),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(fr::lastSetParamForDump(nullptr));
+}
+
 TEST_F(FaceRestoreV2Dumps, PreProcessBackupKeepsItsOwnMotionMapAndAtMostTenFaces) {
     g_PropEnableFlag = true;
     property_set("persist.camera.facerestore.debug", "1");

@@ -176,6 +176,7 @@ TEST_F(HdrV1Test, RefusedRunsLeaveTheFramesAndReportAFailure) {
         const char* line;
         uint32_t scanline = 0;  // frame 0's view claims more rows than its buffer holds
         int noPixels = 0;       // the lock whose view has no pixel memory (0 none)
+        const char* mpbase = nullptr;  // control of the memory library
     } cases[] = {
         {"engine init fails", {-2, 0, 2}, R"({"fail_init": -3})", -1, -3, "hdrApiInit error:-3"},
         {"too many frames", {-2, 0, 2, 2}, nullptr, 3, -1, "frameNum(should >= 3):4"},
@@ -185,6 +186,9 @@ TEST_F(HdrV1Test, RefusedRunsLeaveTheFramesAndReportAFailure) {
         {"last frame without pixels", {-2, 0, 2}, nullptr, -1, -1, "resultOffscreen.ppu8Plane[0] malloc failed!", 0, 3},
         // The engine refuses the frame (its -2); the fallback copy has nowhere to go.
         {"frame 0 without pixels", {-2, 0, 2}, nullptr, -1, -2, "fatal p_platform->outputYBuffer.buffer is NULL!!!", 0, 1},
+        // Allocations as large as the three 64-byte input records fail.
+        {"no input records", {-2, 0, 2}, nullptr, -1, -1, "hdrInput.pInputImages malloc failed!", 0, 0,
+         R"({"fail_alloc_min": 192})"},
     };
     for (const Case& k : cases) {
         if (k.control != nullptr) root.writeControl(kEngineLib, k.control); else root.removeControl(kEngineLib);
@@ -196,8 +200,16 @@ TEST_F(HdrV1Test, RefusedRunsLeaveTheFramesAndReportAFailure) {
         lines.clear();
         if (k.scanline != 0) dizhost_misreport_scanline_on_nth_lock(1, k.scanline);
         DizHostBuffers::nullPlanesOnNthLock(k.noPixels);
+        if (k.mpbase != nullptr) {
+            root.writeControl("libmpbase", k.mpbase);
+            standin_control_reload("libmpbase");
+        }
         EXPECT_EQ(run(c), k.status) << k.name;
         DizHostBuffers::clearLockFaults();
+        if (k.mpbase != nullptr) {
+            root.removeControl("libmpbase");
+            standin_control_reload("libmpbase");
+        }
         EXPECT_EQ(c.luma(0), before) << k.name;
         EXPECT_TRUE(logged(log, k.line)) << k.name;
         for (int i = 0; i < c.pd().frameNum; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0);

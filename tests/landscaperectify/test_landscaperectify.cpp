@@ -103,7 +103,8 @@ TEST_F(LandscapeTest, TurnsTheImageByTheGravityReading) {
     EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0) << "no object: nothing to do";
     standintest::KeptLog log;
     ASSERT_EQ(android::landscapeRectifyRegister(request.get()), 0);
-    EXPECT_EQ(log.at("INFO", "aiRectifyRegister E"), 1u);
+    for (const char* line : {"aiRectifyRegister E", "aiRectifyLoadLib E", "aiRectifyLoadLib X", "aiRectifyRegister X"})
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
     DizHostBufferLayout layout{};
     DizHostBuffers::layout(slot0(), &layout);
     DizBufferPlanes v;
