@@ -337,3 +337,46 @@ TEST_F(FaceEngineV1, FailedResultBuffersBuildNoStrategy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The skin handle refuses an image object it cannot run on, serially or on its thread: the line
+// says why, no thread is started, the library is not asked and the mask keeps its content.
+TEST_F(FaceEngineV1, SkinHandleRefusesAMissingObjectOrFaceCount) {
+    faceinfov1::FaceInfoParam_t param{};
+    param.debugLevel = 4;
+    DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);  // the face-count record
+    TzFaceInfoV1 noCount(&param);
+    DIZMemTrace::clearFaults();
+    ASSERT_EQ(noCount.mFfdResultWithFaceNum, nullptr);
+    ASSERT_TRUE(noCount.mSkinMask != nullptr && noCount.mSkinMask->Y != nullptr);
+    std::memset(noCount.mSkinMask->Y, 7, 640 * 480);
+    faceinfov1::FaceHandleInfo_t handleInfo{"/odm/etc/camera/", 4, 0, 0.0f, 0, 0};
+    SkinDetectHandleV1 handle(&handleInfo);
+    ASSERT_EQ(handle.initHandle(), 0);
+    handle.joinThread();
+    struct Row {
+        bool parallel;
+        TzFaceInfoV1* f;
+        const char* line;
+    } rows[] = {{false, nullptr, "faceInfo is NULL!"},
+                {false, &noCount, "mFfdResultWithFaceNum is NULL!"},
+                {true, nullptr, "faceInfo is NULL!"},
+                {true, &noCount, "mFfdResultWithFaceNum is NULL!"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.parallel ? "parallel: " : "serial: ") + r.line);
+        standin_journal_clear(kSkin);
+        LogCapture log;
+        if (r.parallel)
+            handle.detectParallel(r.f);
+        else
+            handle.detect(r.f);
+        EXPECT_FALSE(handle.threadRunning());
+        EXPECT_EQ(countSaid(objectLines(log), {ANDROID_LOG_ERROR, r.line}), 1u);
+        EXPECT_EQ(countContaining(journal(kSkin), "processImage"), 0);
+    }
+    EXPECT_TRUE(std::all_of(noCount.mSkinMask->Y, noCount.mSkinMask->Y + 640 * 480, [](uint8_t v) { return v == 7; }));
+    handle.destroyHandle();
+}
+
+}  // namespace
