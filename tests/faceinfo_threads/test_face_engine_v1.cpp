@@ -341,7 +341,8 @@ TEST_F(FaceEngineV1, FailedResultBuffersBuildNoStrategy) {
 namespace {
 
 // The skin handle refuses an image object it cannot run on, serially or on its thread: the line
-// says why, no thread is started, the library is not asked and the mask keeps its content.
+// says why, the status is not success, no thread is started, the library is not asked and the
+// mask keeps its content.
 TEST_F(FaceEngineV1, SkinHandleRefusesAMissingObjectOrFaceCount) {
     faceinfov1::FaceInfoParam_t param{};
     param.debugLevel = 4;
@@ -367,10 +368,8 @@ TEST_F(FaceEngineV1, SkinHandleRefusesAMissingObjectOrFaceCount) {
         SCOPED_TRACE(std::string(r.parallel ? "parallel: " : "serial: ") + r.line);
         standin_journal_clear(kSkin);
         LogCapture log;
-        if (r.parallel)
-            handle.detectParallel(r.f);
-        else
-            handle.detect(r.f);
+        // A refusal is not reported as a run.
+        EXPECT_NE(r.parallel ? handle.detectParallel(r.f) : handle.detect(r.f), 0);
         EXPECT_FALSE(handle.threadRunning());
         EXPECT_EQ(countSaid(objectLines(log), {ANDROID_LOG_ERROR, r.line}), 1u);
         EXPECT_EQ(countContaining(journal(kSkin), "processImage"), 0);
