@@ -44,6 +44,12 @@ TEST_F(FbParamDump, TwoFacesAndTheSkinMask) {
     params[1].skinLutType = 3;
     cfg.iso = 800;
     cfg.isFrontCamera = true;
+    cfg.isVideoMode = true;
+    cfg.ParamLevel = 3;
+    cfg.colorTemperature = 5100;
+    cfg.isHDRSceneState = 2;
+    cfg.video_allfeature_flag = 6;
+    analyses[0].setCountryRegion(static_cast<CountryRegion_t>(2));
     uint8_t maskBytes[8 * 6];
     for (size_t i = 0; i < sizeof(maskBytes); ++i) maskBytes[i] = static_cast<uint8_t>(i);
     SkinMaskData mask{maskBytes, nullptr, 8, 6, 4, 3};
@@ -64,6 +70,7 @@ TEST_F(FbParamDump, TwoFacesAndTheSkinMask) {
     proc.snapshot = this->proc();
     proc.snapshot.skinMaskData = &mask;
     proc.snapshot.aiMakeUpStyle = 7;
+    proc.snapshot.contourOptiFlag = 9;
     android::dumpfaceBeautyProcessParameters(&init, &proc);
 
     const auto texts = filesEnding(dir, "_facebeauty_v0_para_output.txt");
@@ -83,6 +90,16 @@ TEST_F(FbParamDump, TwoFacesAndTheSkinMask) {
         "aiDeblemishFunctionFlag_value:116,\nimageFormat:3,\nformat:5,\naimakeupState:2,\n"
         "***********************FaceBeautyParam Process***********************\n";
     EXPECT_EQ(t.substr(0, initSection.size()), initSection);
+    // The process section, in order: the configuration up to the luma ratio, then the rest.
+    const std::string configHead = initSection +
+        "isFrontCamera:1,\nisVideoMode:1,\nisPortraitMode:0,\nParamLevel:3,\niso:800,\ncolorTemperature:5100,\n"
+        "isHDRSceneState:2,\nfaceLumaRatio:";
+    EXPECT_EQ(t.substr(0, configHead.size()), configHead);
+    const std::string configTail =
+        ",\nvideo_allfeature_flag:6,\ncontourOptiFlag:9,\naiMakeUpStyle:7,\ngetCountryRegion:2,\np_faces_count:2,\n"
+        "******************************Face[0]******************************\n";
+    EXPECT_EQ(occurrences(t, configTail), 1);
+    EXPECT_EQ(t.find(configTail), t.find(",\n", configHead.size())) << "one luma ratio value between";
     for (const char* line : {"versionId:12,\n", "aimakeupState:2,\n", "isFrontCamera:1,\n", "iso:800,\n",
                              "aiMakeUpStyle:7,\n", "p_faces_count:2,\n", "skinLutType[1]:3,\n",
                              "******************************Face[1]******************************\n"})

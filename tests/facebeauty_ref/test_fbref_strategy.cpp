@@ -438,6 +438,28 @@ TEST(FbRefStrategy, FaceCountAndFacelessLevelsAtTheirLogLevels) {
     }
 }
 
+// A missing argument of the per-face build is one error line from log level 1 on; the records stay.
+TEST(FbRefStrategy, PerFaceBuildWithAMissingArgumentLogsAnError) {
+    for (int argument = 0; argument < 4; ++argument) {
+        for (int level : {0, 1}) {
+            SCOPED_TRACE(std::to_string(argument) + " at level " + std::to_string(level));
+            StrategyRig rig(level);
+            rig.analyse(1);
+            rig.holder.faceParams[0].skinSoften = 77;
+            LogCapture log;
+            rig.factory->updateOriginParam(argument == 0 ? nullptr : &rig.holder, argument == 1 ? nullptr : &rig.app,
+                                           argument == 2 ? nullptr : rig.faces, argument == 3 ? nullptr : &rig.cfg);
+            int errors = 0;
+            for (const LogLine& l : log.withTag("RIZO_DO_VID")) {
+                EXPECT_EQ(l.priority, ANDROID_LOG_ERROR) << l.text;
+                errors += std::regex_match(l.text, std::regex(R"(\[updateOriginParam\]\[\d+\]: Param is NULL!!!)"));
+            }
+            EXPECT_EQ(errors, level);
+            EXPECT_FLOAT_EQ(rig.holder.faceParams[0].skinSoften, 77.0f);
+        }
+    }
+}
+
 TEST(FbRefStrategy, FilesReadOnceAndNullArguments) {
     const auto before = DIZMemTrace::outstanding().count;
     {

@@ -166,6 +166,29 @@ TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     EXPECT_EQ(refExactly(level), 1);
 }
 
+// Stack below the caller filled with a valid race score, so that attributes left unset show.
+__attribute__((noinline)) void paintStack(int value) {
+    volatile int area[64 * 1024];
+    for (volatile int& v : area) v = value;
+}
+
+// Each face's analysis is handed its gender score alone: every race score stays -1, so no face
+// has a race.
+TEST_F(FbRefEntry, OnlyTheGenderScoreReachesTheAnalysis) {
+    simulation({3, 1, 1, 0, 0, 0, 1, 10});
+    FaceInfoTag t;
+    t.faces(kTwoFaces);
+    tag(t);
+    ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
+    paintStack(90);
+    ASSERT_EQ(android::faceBeautyRefProcess(r()), 0);
+    takeLog();
+    EXPECT_EQ(refExactly("race detect result not reasonable, return"), 2);
+    EXPECT_EQ(refExactly("race detect not accurate!"), 0);
+    android::faceBeautyRefUnregister(r());
+    fbref::g_refLogLevel = 2;
+}
+
 // A face is frontal when it is the only one, its preview yaw is at most 9 and its analysed pitch
 // |pitch - 5| at most 5.
 TEST_F(FbRefEntry, FrontalFaceOfThePreviewPose) {

@@ -346,6 +346,15 @@ TEST_F(DeblemishStage, GuardsAndBlurEditPass) {
     stage_->process(&record_);
     EXPECT_EQ(fbv1test::matchingLines(log_.take(), "blurEditEnable: 1, srcImg: 0x[0-9a-f]+"), 1u);
     EXPECT_EQ(journalCount("retouch level=80%"), 2);
+    // Both calls: the image of that size, plane 0 of that size with the rows of its buffer.
+    const std::string srcSize = "width " + std::to_string(kW) + ", height " + std::to_string(kH) + ", planes 0, ";
+    const std::string srcPlane = "; plane 0: width " + std::to_string(kW) + ", height " + std::to_string(kH) +
+                                 ", stride " + std::to_string(facetest::paddedStride(kW)) + ", scanline " +
+                                 std::to_string(facetest::paddedScanline(kH));
+    int srcImages = 0;
+    for (const std::string& l : journal())
+        srcImages += l.find(srcSize) != std::string::npos && l.find(srcPlane) != std::string::npos;
+    EXPECT_EQ(srcImages, 2) << ::testing::PrintToString(journal());  // the capture, then the source
     EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
     DizHostBuffers::failNthLock(1);
     mark();

@@ -140,6 +140,41 @@ TEST_F(V1Entries, OneParameterReadPerHandleAndARebuildOnAnotherCamera) {
     EXPECT_EQ(standin_handle_count(fbv1test::kLib), 0);
 }
 
+// The request's capture mode picks the mode node of the parameter file; a capture in none of the
+// modes reads the common node.
+TEST_F(V1Entries, TheCaptureModePicksTheParameterFileModeNode) {
+    std::string text = paramFile(12);
+    const std::string flag = "\"support_mode_param_flag\": 0";
+    ASSERT_NE(text.find(flag), std::string::npos);
+    text.replace(text.find(flag), flag.size(), "\"support_mode_param_flag\": 1");
+    writeParams(text);
+    struct Row {
+        int capMode;
+        const char* node;
+    };
+    const char* const modes[] = {"commonMode", "videoMode", "portraitMode", "nightMode", "stickerMode",
+                                 "dualViewVideoMode", "idPhotoMode"};
+    for (const Row& r : {Row{0, "commonMode"}, Row{9, "videoMode"}, Row{3, "portraitMode"}, Row{5, "nightMode"},
+                         Row{8, "stickerMode"}, Row{24, "idPhotoMode"}}) {
+        SCOPED_TRACE(r.capMode);
+        fbv1::resetEntryState();
+        fbtest::DriverRequest req(true, r.capMode);
+        twoFaces(req);
+        log_.take();
+        ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+        const std::vector<LogLine> lines = log_.take();
+        for (const char* mode : modes) {
+            const std::string node = std::string("nodePath: ") + mode + ".front.snapshot, paramTypeLength";
+            // The common node is also the fallback of a mode node the file lacks.
+            if (std::strcmp(mode, r.node) == 0)
+                EXPECT_GT(fbtest::countLogged(lines, node), 0) << mode;
+            else if (std::strcmp(mode, "commonMode") != 0)
+                EXPECT_EQ(fbtest::countLogged(lines, node), 0) << mode;
+        }
+        android::faceBeautyUnregisterV1(req.get());
+    }
+}
+
 TEST_F(V1Entries, RegisterFailuresAndALibraryFlagWithoutTheBeautyBit) {
     fbtest::DriverRequest req(false, 0);
     twoFaces(req);
