@@ -2672,6 +2672,7 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
     ASSERT_EQ(backs.size(), 1u);
     EXPECT_EQ(backs[0].frameNumber, -1);
     EXPECT_EQ(backs[0].lastFrame, 1);
+    EXPECT_EQ(backs[0].carryWord, 0);
     EXPECT_EQ(backs[0].flag, 0);
     pipeline.clearHandBacks();
 
@@ -2744,6 +2745,7 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
     EXPECT_EQ(backs[2].lastFrame, 1);
     EXPECT_EQ(backs[3].frameNumber, -1);
     EXPECT_EQ(backs[3].lastFrame, 1);
+    EXPECT_EQ(backs[3].carryWord, 0);
     pipeline.clearHandBacks();
 
     // Selected records held without an output buffer: without a getSurfaceBufFunc they get the

@@ -516,17 +516,23 @@ TEST_F(WaterMarkNode, ImageRecordOfLockedPlanes) {
 }
 
 // doUninit runs the base's, answers 0 and leaves no library behind: the adapter object itself
-// is given back too.
+// and the input image record are given back too, while the node still exists.
 TEST_F(WaterMarkNode, UninitReleasesTheLibrary) {
     DIZWaterMarkNode* node = start();
     ASSERT_NE(node, nullptr);
-    auto f = frame(1);
+    auto f = frame(1, DIZ_FMT_NV21, true, 48, 20);
     EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
     EXPECT_TRUE(node->libraryInitialised());
     const void* adapter = nullptr;
     for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
         if (a.file == "DIZWaterMarkNode.cpp" && a.size == sizeof(android::DIZAlgoBase_V2)) adapter = a.ptr;
     ASSERT_NE(adapter, nullptr);
+    auto nodeNative = [] {
+        size_t n = 0;
+        for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native)) n += a.file == "DIZWaterMarkNode.cpp";
+        return n;
+    };
+    EXPECT_EQ(nodeNative(), 1u) << "the input image record";
     const int base = android::DIZAlgoNode::baseUninits();
     android::AlgoPreviewProcessData empty;
     allocfault::recordFrees(true);
@@ -534,6 +540,7 @@ TEST_F(WaterMarkNode, UninitReleasesTheLibrary) {
     allocfault::recordFrees(false);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), base + 1);
     EXPECT_FALSE(node->libraryInitialised());
+    EXPECT_EQ(nodeNative(), 0u) << DIZMemTrace::report();
     if (allocfault::available()) EXPECT_TRUE(allocfault::freed(adapter));
 }
 
