@@ -34,13 +34,24 @@ OPERAND_END = ("id", "num", "str", "chr")
 
 
 def line_above(lines, line):
-    """The text of the nearest line above `line` that holds more than brackets and semicolons,
-    stripped: what tells apart two lines of one text in a file."""
+    """What tells apart two lines of one text in a file: for an indented line, the nearest line
+    above it that starts at the margin (its function, as a rule), then " | " and the nearest line
+    above it, when that is another; for a line at the margin, the nearest line above it. Only
+    lines with more than brackets count; each is stripped."""
+    def words(text):
+        return bool(text.strip("{}();, ")) and not text.startswith(("//", "#"))
+    nearest = None
     for i in range(line - 1, -1, -1):
         text = lines[i].strip()
-        if text.strip("{}();, ") and not text.startswith("//"):
-            return text
-    return ""
+        if not words(text):
+            continue
+        if nearest is None:
+            nearest = (i, text)
+            if not lines[line][:1].isspace():
+                break
+        if not lines[i][:1].isspace():
+            return text if i == nearest[0] else f"{text} | {nearest[1]}"
+    return nearest[1] if nearest else ""
 
 
 class Edit:

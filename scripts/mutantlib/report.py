@@ -5,7 +5,7 @@ import re
 
 EQUIVALENT_FILE = "scripts/mutants-equivalent.tsv"
 HEADER = ("# file\tline before the edit\tline after the edit\twhy the edit cannot change what the program does"
-          "\t[the line above, for a line whose text repeats in its file]\n")
+          "\t[its function and the line above, for a line whose text repeats in its file]\n")
 
 
 def _cell(text):
@@ -19,7 +19,8 @@ def _uncell(text):
 class Equivalents:
     """Edits marked by hand as unable to change behaviour, matched by file and the line's text
     before and after the edit (so a mark holds while the line moves). A line whose text repeats
-    in its file is marked with the line above it as well, and the mark holds for that one only."""
+    in its file is marked with its function and the line above it as well (edits.line_above),
+    and the mark holds for that one only."""
 
     def __init__(self, path):
         self.path = path

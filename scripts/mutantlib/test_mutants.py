@@ -123,7 +123,7 @@ class Draw(unittest.TestCase):
         text = "int f(int a) {\n    a = g(a);\n    return 0;\n}\nint h(int a) {\n    a = k(a);\n    return 0;\n}\n"
         first = population.find("x.cpp:3:return:0", lambda p: text)
         second = population.find("x.cpp:7:return:0", lambda p: text)
-        self.assertEqual((first.above, second.above), ("a = g(a);", "a = k(a);"))
+        self.assertEqual((first.above, second.above), ("int f(int a) { | a = g(a);", "int h(int a) { | a = k(a);"))
         self.assertEqual(report.Equivalents.twins(first, text), (1, 0))
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "eq.tsv")
@@ -133,10 +133,15 @@ class Draw(unittest.TestCase):
             self.assertEqual(eq.reason(first), "f ignores it")
             self.assertIsNone(eq.reason(second))
 
-    def test_lines_alike_down_to_the_line_above_are_not_told_apart(self):
-        text = "int f(int a) {\n    a = g(a);\n    return 0;\n}\nint h(int a) {\n    a = g(a);\n    return 0;\n}\n"
-        first = population.find("x.cpp:3:return:0", lambda p: text)
+    def test_lines_alike_down_to_their_function_and_the_line_above_are_not_told_apart(self):
+        block = "    if (a) {\n        a = g(a);\n        return 0;\n    }\n"
+        text = "int f(int a) {\n" + block + block + "    return 1;\n}\n"
+        first = population.find("x.cpp:4:return:0", lambda p: text)
+        self.assertEqual(first.above, "int f(int a) { | a = g(a);")
         self.assertEqual(report.Equivalents.twins(first, text), (1, 1))
+        # the same lines in two functions are told apart by the function
+        other = text.replace("int f(", "int h(", 1) + text
+        self.assertEqual(report.Equivalents.twins(population.find("x.cpp:4:return:0", lambda p: other), other), (3, 1))
 
 
 class Reach(unittest.TestCase):
