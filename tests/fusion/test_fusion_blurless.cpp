@@ -427,11 +427,13 @@ TEST_F(FusionBlurless, LoadFailuresAreReportedEveryRegister) {
     EXPECT_EQ(closes(), 1u) << "unregister closes the library";
 }
 
+// Padded buffers (64 x 48 in 80 x 60): each file is named and sized by the stride and scanline.
 TEST_F(FusionBlurless, DumpsTheBurstAndTheMergedImage) {
     const std::string dir = dizfs::devicePath("/data/vendor/camera_dump/fusionblurless/");
     ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.swmf.debug", "1");
+    DizHostBuffers::setDefaultLayout(kPaddedLayout);
     AlgoProcessData& pd = burst(4);
     registerEngine();
     android::DateTime when{126, 11, 28, 5, 7, 9};
@@ -449,19 +451,26 @@ TEST_F(FusionBlurless, DumpsTheBurstAndTheMergedImage) {
     ASSERT_EQ(names.size(), 3u);
     const mode_t mask = umask(0);
     umask(mask);
-    size_t base = 0, output = 0;
+    // The names without their group number, which all three share.
+    std::vector<std::string> named;
+    std::string group;
     for (const std::string& n : names) {
-        EXPECT_EQ(n.rfind("IMG20261228050709_gp", 0), 0u) << n;
-        EXPECT_NE(n.find("_f.NV21"), std::string::npos) << n;
-        if (n.find("bless_FRT_0_BaseFr_in1_iso_800_drc_2.00_IMX_FUS") != std::string::npos) ++base;
-        if (n.find("_id15_") != std::string::npos && n.find("output_Nr_1.00_Idx_2") != std::string::npos) ++output;
+        const size_t gp = n.find("_gp"), id = n.find("_id");
+        ASSERT_TRUE(gp != std::string::npos && id != std::string::npos && gp < id) << n;
+        if (group.empty()) group = n.substr(gp, id - gp);
+        EXPECT_EQ(n.substr(gp, id - gp), group) << n;
+        named.push_back(n.substr(0, gp + 3) + n.substr(id));
         struct stat st {};
         ASSERT_EQ(stat((dir + n).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0660u & ~static_cast<unsigned>(mask));
-        EXPECT_GE(st.st_size, kW * kH * 3 / 2);
+        EXPECT_EQ(st.st_size, 80 * 60 * 3 / 2) << n;
     }
-    EXPECT_EQ(base, 1u);
-    EXPECT_EQ(output, 1u);
+    std::sort(named.begin(), named.end());
+    // Frame 0 by its index, the base frame 1 with the outcome and DRC gain, the merge as index 15.
+    EXPECT_EQ(named, (std::vector<std::string>{
+                         "IMG20261228050709_gp_id0_80x60_bless_in0_iso_800_IMX_FUS_f.NV21",
+                         "IMG20261228050709_gp_id15_80x60_output_Nr_1.00_Idx_2_f.NV21",
+                         "IMG20261228050709_gp_id1_80x60_bless_FRT_0_BaseFr_in1_iso_800_drc_2.00_IMX_FUS_f.NV21"}));
     // Unset: nothing dumped.
     ASSERT_EQ(system(("rm -f " + dir + "*").c_str()), 0);
     {

@@ -580,7 +580,8 @@ TEST(HybridRawGather, FirstVersionTakesCaptureValuesFromFrameZeroAndTheCropFromT
         ASSERT_EQ(hybridRawGetMetadata(bare.get(), 0, 0), 0);
         expectLogged(log.take(), {"ERROR com.tavro.gamma.info is null", "ERROR TAG HYBRIDRAW_SR_GAMMA_X is null",
                                   "ERROR com.tavro.gtmcurve.info is null",
-                                  "ERROR com.tavro.custom.ccm.sync.result is null"});
+                                  "ERROR com.tavro.custom.ccm.sync.result is null",
+                                  "ERROR get com.tavro.pf.colortemperature is null"});
     }
 
     EXPECT_EQ(hybridRawGetMetadata(nullptr, 0, 0), -1);

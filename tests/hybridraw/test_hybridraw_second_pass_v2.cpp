@@ -59,9 +59,10 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
         std::vector<std::string> expected;
         bool cropFromRecord = false;  // no "crop_width" or "crop_height": the record's size
     };
-    const std::vector<std::string> resampled = {"ret 0", "slot0 new 32x24", "pixels match", "locks 0", "buffers 0",
+    // The call's own instance is uninitialised (its handle released) whenever it was initialised.
+    const std::vector<std::string> resampled = {"ret 0", "releases 1", "slot0 new 32x24", "pixels match", "locks 0", "buffers 0",
                                                 "lock errors 0", hrtest::kPlainCalls, "output unlock entries 1"};
-    const std::vector<std::string> kept = {"ret 1", "slot0 kept", "locks 0", "buffers 0", "lock errors 0",
+    const std::vector<std::string> kept = {"ret 1", "releases 0", "slot0 kept", "locks 0", "buffers 0", "lock errors 0",
                                            hrtest::kPlainCalls};
     const Row rows[] = {
         {"inside the frame", {8, 4, 56, 40}, "", {8, 4, 48, 36}, resampled},
@@ -75,13 +76,13 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
         {"instance not loaded", {8, 4, 56, 40}, "{\"status\": {\"getAlgoAPI\": -4}}", {},
          [&] {
              std::vector<std::string> v = kept;
-             v.insert(v.begin() + 2, "1 x loadAlgoAPI failed: 1");
+             v.insert(v.begin() + 3, "1 x loadAlgoAPI failed: 1");
              return v;
          }()},
         {"instance not initialised", {8, 4, 56, 40}, "{\"fail_init_type\": 4}", {},
          [&] {
              std::vector<std::string> v = kept;
-             v.insert(v.begin() + 2, "1 x initAlgo failed: 1");
+             v.insert(v.begin() + 3, "1 x initAlgo failed: 1");
              return v;
          }()},
     };
@@ -123,7 +124,10 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
                     std::rename((path + ".tmp").c_str(), path.c_str());
                     standin_control_reload("libTZAlgoCamHybridRaw");
                 }
+                const size_t released = s.standinCalls("libTZAlgoCamHybridRaw", "releaseHandle");
                 s.note("ret " + std::to_string(android::hybridRawPostProcessV2(r.get())));
+                s.note("releases " +
+                       std::to_string(s.standinCalls("libTZAlgoCamHybridRaw", "releaseHandle") - released));
                 void* out = r->dizInputBuff[0].imageBuffer;
                 DizHostBufferLayout l{};
                 DizHostBuffers::layout(out, &l);

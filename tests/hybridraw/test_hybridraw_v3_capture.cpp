@@ -637,17 +637,27 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
         int capMode;
         const char* expected;
         const char* switches;  // the decision's closing line, after "X, "
+        std::vector<std::string> told;  // the three switch reads (enable, scene, TMC), after "get json data "
         int scene = -1;        // the frames' preset scene tag (-1: none)
     };
     // "ipe_type": 1 below a sunset status of 1, else 3. Capture mode 1 has no entry of its own.
 #define HR_LIGHTUP(e, s, t, m)                                                                                   \
     "lightupEnable: " #e ", lightupSceneEnable: " #s ", lightupTMCEnable: " #t ", currentCapModeSupportLightup: " #m
-    const Case cases[] = {{"0", 0, "1 ipe_type 1", HR_LIGHTUP(1, 1, 1, 1)},
-                          {"1", 0, "1 ipe_type 3", HR_LIGHTUP(1, 1, 1, 1)},
-                          {"-1", 0, "0 ipe_type 1", HR_LIGHTUP(1, 1, 0, 1)},
-                          {"0", 1, "0 ipe_type 1", HR_LIGHTUP(0, 1, 1, 1)},
+#define HR_SWITCH(key) "com.tavro.diz.params.hdrtransform.lightup." key
+    const std::string enable0 = HR_SWITCH("enable") ", dataArray[0] = 1";
+    const std::string scene0 = HR_SWITCH("scene.enable") ", dataArray[0] = 1";
+    const std::string tmc0 = HR_SWITCH("tmcmode.enable") ", dataArray[0] = 1";
+    const Case cases[] = {{"0", 0, "1 ipe_type 1", HR_LIGHTUP(1, 1, 1, 1), {enable0, scene0, tmc0}},
+                          {"1", 0, "1 ipe_type 3", HR_LIGHTUP(1, 1, 1, 1),
+                           {enable0, scene0, HR_SWITCH("tmcmode.enable") ", dataArray[1] = 1"}},
+                          {"-1", 0, "0 ipe_type 1", HR_LIGHTUP(1, 1, 0, 1),
+                           {enable0, scene0, HR_SWITCH("tmcmode.enable") " failed, count:2"}},
+                          {"0", 1, "0 ipe_type 1", HR_LIGHTUP(0, 1, 1, 1),
+                           {HR_SWITCH("enable") " failed, count:1", scene0, tmc0}},
                           // The scene indexes the scene switches: entry 1 of a one-entry list is absent.
-                          {"0", 0, "0 ipe_type 1", HR_LIGHTUP(1, 0, 1, 1), 1}};
+                          {"0", 0, "0 ipe_type 1", HR_LIGHTUP(1, 0, 1, 1),
+                           {enable0, HR_SWITCH("scene.enable") " failed, count:1", tmc0}, 1}};
+#undef HR_SWITCH
 #undef HR_LIGHTUP
     const char* threshold = "com.tavro.diz.params.hdrtransform.lightup.bokeh.luxindex.threshold";
     for (const Case& c : cases) {
@@ -672,6 +682,11 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
             std::string scenes;  // the parameter fill's and the light-up decision's
             for (const std::string& m : s.messagesMatching("get presetAiScene.*")) scenes += m + "; ";
             s.note(scenes);
+            std::string switchReads;
+            for (const std::string& m : s.messagesMatching("get json data com\\.tavro\\.diz\\.params\\.hdrtransform\\."
+                                                           "lightup\\.(enable|scene\\.enable|tmcmode\\.enable)[ ,].*"))
+                switchReads += m.substr(std::string("get json data ").size()) + "; ";
+            s.note(switchReads);
             for (const std::string& m :
                  s.messagesMatching("X, lightupEnable: .*|get json data " + std::string(threshold) +
                                     ".*|hybridRawProcess lightUpEnable: .*|all steps one hybridRawProcStageOneRet:.*"))
@@ -681,15 +696,17 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         });
         const std::string scene = c.scene >= 0 ? "get presetAiScene: " + std::to_string(c.scene) : "get presetAiScene null";
-        ASSERT_EQ(lines.size(), 6u);
-        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
-                  (std::vector<std::string>{c.expected, scene + "; " + scene + "; ",
+        std::string told;
+        for (const std::string& t : c.told) told += t + "; ";
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
+                  (std::vector<std::string>{c.expected, scene + "; " + scene + "; ", told,
                                             std::string("get json data ") + threshold + ", dataArray[0] = 250",
                                             std::string("X, ") + c.switches,
                                             std::string("hybridRawProcess lightUpEnable: ") + c.expected[0]}));
         // The time is the machine's.
-        EXPECT_TRUE(std::regex_match(lines[5], std::regex("all steps one hybridRawProcStageOneRet:1, process_time: [0-9]+")))
-            << lines[5];
+        EXPECT_TRUE(std::regex_match(lines[6], std::regex("all steps one hybridRawProcStageOneRet:1, process_time: [0-9]+")))
+            << lines[6];
     }
 }
 

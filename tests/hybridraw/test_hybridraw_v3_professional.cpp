@@ -45,6 +45,7 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
         std::string expected;
         bool priorMask = false;  // the local-HDR record already holds a mask
         std::vector<std::pair<int, std::string>> lines = {};  // lines (level, whole text pattern) told once
+        bool dropBaseBuffer = false;  // the reference slot holds no buffer to take the sizes from
     };
     const Case cases[] = {
         // The request's "sunsetStatus" is not the library's: the output record starts cleared.
@@ -77,6 +78,13 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
          "format 17 | flag 0 | hint 9",
          false,
          {{ANDROID_LOG_ERROR, "hybridRawSetProcessParamV3 failed!"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
+        // No reference buffer to size the run by: the fill fails the same way.
+        {"no buffer in the reference slot", 33, "{}", false, false,
+         "align 0 made 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
+         "format 17 | flag 0 | hint 9",
+         false,
+         {{ANDROID_LOG_ERROR, "hybridRawSetProcessParamV3 failed!"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,6 +99,10 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                         for (int x = 0; x < 60; ++x) row[x] = static_cast<uint16_t>(400 + 20 * i);
                     }
                 r.trackMetadata();
+                if (c.dropBaseBuffer) {
+                    DIZMemTrace::HardwareBuff::release(r->dizInputBuff[1].imageBuffer);
+                    r->dizInputBuff[1].imageBuffer = nullptr;
+                }
                 if (c.dropBaseMeta) {
                     DIZMemTrace::Native::free(r->logicMeta[1]);
                     r->logicMeta[1] = nullptr;

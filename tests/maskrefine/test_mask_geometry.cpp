@@ -263,10 +263,13 @@ TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
         int outBitDepth;
         std::vector<int> out;  // samples (x, y) in row order
         bool heif = false;
+        int bitDepth = 16;
     } cases[] = {
-        // trunc(f(v / 65535) x 65535 / fMax) >> (16 - outBitDepth), k from the mean, f(60000) = full scale
+        // trunc(f(v / 65535) x 65535 / fMax) >> (bitDepth - outBitDepth), k from the mean, f(60000) = full scale
         {false, 10, {0, 57, 501, 152, 1023, 709}},
         {false, 8, {0, 14, 125, 38, 255, 177}},
+        // 9 bits already count as 16-bit samples of full scale 65535, here with no shift.
+        {false, 9, {0, 3672, 32118, 9787, 65535, 45404}, false, 9},
         // lux 400: scene 5, curve 2, no boost, headroom 3.3629; floor(log2(gain) / log2(headroom) x 255)
         {true, 16, {0, 85, 238, 167, 253, 247}},
         {true, 8, {0, 85, 238, 167, 253, 247}},
@@ -274,9 +277,10 @@ TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
         {true, 8, {0, 99, 239, 174, 253, 247}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.second) + " " + std::to_string(c.outBitDepth) + " " + std::to_string(c.heif));
+        SCOPED_TRACE(std::to_string(c.second) + " " + std::to_string(c.outBitDepth) + " " + std::to_string(c.heif) +
+                     " " + std::to_string(c.bitDepth));
         std::vector<uint16_t> m = src;
-        ToneTune t{3, 2, 4, 16, c.outBitDepth, 0.1f, 0.6f, c.heif};
+        ToneTune t{3, 2, 4, c.bitDepth, c.outBitDepth, 0.1f, 0.6f, c.heif};
         LocalHDRData data;
         data.luxindex = 400;
         MaskTune tune;

@@ -451,6 +451,13 @@ TEST_F(RawSRTest, GatheredRecords) {
     EXPECT_EQ(p.rawInfo.totalIso, 400);
     android::rawsr::freeFaceRects();
 
+    // The EV list takes at most 8 values: a longer list leaves the white levels at 1023.
+    request->pParamsHolder->setValue("input_ev_list:", "[1, 2, 3, 4, 5, 6, 7, 8, 9, 10]");
+    ASSERT_EQ(android::getRawSRMetaData(request.get()), 0);
+    EXPECT_EQ(std::vector<int>(p.rawInfo.ev, p.rawInfo.ev + 8), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(std::vector<int>(p.rawInfo.whiteLevel, p.rawInfo.whiteLevel + 4), std::vector<int>(4, 1023));
+    android::rawsr::freeFaceRects();
+
     // A record of no faces: no rectangles, and the host is told.
     faces(0);
     log.take();
