@@ -318,14 +318,14 @@ TEST_F(AIColorMeta, RolesFocusSquareAndCameraSizes) {
     const auto& r = meta->focusRoi.region;
     EXPECT_EQ((std::vector<int32_t>{r.xmin, r.ymin, r.xmax, r.ymax}), (std::vector<int32_t>{1900, 1400, 2100, 1600}));
     android::aicolor::CameraImageParam info{};
-    node->getImageParam(&frame.data, &info);
+    EXPECT_EQ(node->getImageParam(&frame.data, &info), 0);
     EXPECT_EQ((std::vector<int32_t>{info.masterWidth, info.masterHeight, info.slaveWidth, info.slaveHeight, info.reserved}),
               (std::vector<int32_t>{4000, 3000, 2304, 1728, 0}));
     // A valid calibration header gives its two picture sizes.
     node->m_packetHeaderValid = 1;
     node->m_packetHeader.masterPictureSize = {4608, 3456};
     node->m_packetHeader.slavePictureSize = {2000, 1500};
-    node->getImageParam(&frame.data, &info);
+    EXPECT_EQ(node->getImageParam(&frame.data, &info), 0);
     EXPECT_EQ((std::vector<int32_t>{info.masterWidth, info.masterHeight, info.slaveWidth, info.slaveHeight, info.reserved}),
               (std::vector<int32_t>{4608, 3456, 2000, 1500, 0}));
     node->m_packetHeaderValid = 0;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -651,6 +652,7 @@ TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> host(12072, 0);
         auto put = [&](size_t at, auto v) { std::memcpy(host.data() + at, &v, sizeof v); };
+        put(0, uint64_t(5000000123));
         put(8, c.recordFaces);
         put(11740, int32_t(4000));
         put(11744, int32_t(3000));
@@ -665,6 +667,8 @@ TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
             put(11952 + 4 * i, -5.0f - float(i));
             put(11992 + 4 * i, 3.0f + float(i));
             put(12 + 24 * i, uint32_t(70 + i));  // belongId
+            put(492 + 1096 * i, 7.5f + float(i));  // first landmark point
+            put(1040 + 1096 * i, 11.25f + float(i));
         }
         NodeLogSwitch logs;
         LogCapture log;
@@ -684,15 +688,21 @@ TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
         const auto lines = log.take();
         for (uint32_t i = 0; i < 10; ++i) {
             const std::string belong = ", belongId: " + std::to_string(70 + i);
-            EXPECT_EQ(countMessages(lines, "DEBUG",
-                                    [&](const std::string& m) { return framedBy(m, "requestId: 0, id: ", belong); }),
-                      i < filled ? 1u : 0u)
-                << i;
             const android::GPFaceEntry& e = faces.faces[i];
             if (i >= filled) {
+                EXPECT_EQ(countMessages(lines, "DEBUG",
+                                        [&](const std::string& m) { return framedBy(m, "requestId: ", belong); }),
+                          0u)
+                    << i;
                 EXPECT_EQ(e.id, 0) << i;
                 continue;
             }
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "requestId: 5000000123, id: %u, faceRect[%u](%u, %u, 50, 60), ffd_data[%u][0](%.6f, %.6f), "
+                          "yaw_pitch_roll[%u](%.6f, %.6f, %.6f), belongId: %u",
+                          30 + i, i, 100 + i, 200 + i, i, 7.5 + i, 11.25 + i, i, 10.0 + i, 3.0 + i, -5.0 - i, 70 + i);
+            EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
             EXPECT_EQ(e.id, int32_t(30 + i)) << i;
             EXPECT_EQ(e.left, int32_t(100 + i)) << i;
             EXPECT_EQ(e.top, int32_t(200 + i)) << i;

@@ -1212,6 +1212,28 @@ TEST_F(FrcNode, TheQueueDumpNamesItself) {
     EXPECT_EQ(int(endsWith(dumps[0], "_2_16x8_5.yuv")) + int(endsWith(dumps[1], "_2_16x8_5.yuv")), 1);
 }
 
+// One interpolation locks the source and the three output buffers (usage 0x33, fence -1), unlocks
+// all four and passes the library's status up.
+TEST_F(FrcNode, AnInterpolationLocksAndUnlocksItsFourBuffers) {
+    ASSERT_EQ(start(), 0);
+    root->writeControl(kFrcLib, R"({"status": {"AFRC_Interpolation": -3}})");
+    FrcSetting one;
+    one.batch = 1;
+    android::AlgoPreviewProcessData* const records[4] = {&frame(1).data, &frame(2, one).data, &frame(3, one).data,
+                                                         &frame(4, one).data};
+    LogCapture log;
+    EXPECT_EQ(frc()->doFRCProcess(records, 3), -3);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "interpolation error -3"), 1u);
+    for (int r = 0; r < 4; ++r) {
+        void* b = records[r]->inputImages[0].imageBuffer;
+        EXPECT_EQ(DizHostBuffers::totalLocks(b), 1) << r;
+        EXPECT_EQ(DizHostBuffers::lockCount(b), 0) << r;
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(b), 0x33u) << r;
+        EXPECT_EQ(DizHostBuffers::lastLockFence(b), -1) << r;
+    }
+    root->clearControls();
+}
+
 // The encoder buffers run out inside the window, whose interpolations fail: the writes after the
 // missing buffer find the conversion stopped.
 TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
