@@ -526,6 +526,26 @@ TEST_F(SinglePortraitV2Setup, QuickJpegOfAYuvAndARawFrameAsksForTheRawToYuvPass)
     }
 }
 
+// With the EV- frame on, the r2y step keeps its own copy of input frame 1, not of the base frame.
+TEST_F(SinglePortraitV2Setup, R2yStepCopiesInputFrameOne) {
+    DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+    Scene s;
+    s.frames = 3;
+    auto c = capture(s);
+    c->param("capture_feature_type", "24");
+    setup(*c);
+    sptest::brighten(c->pd(), 20);
+    SinglePortrait* ctx = singlePortraitContextV2();
+    ASSERT_TRUE(isSinglePortraitNagEvEnable_V2(&c->pd()));
+    ASSERT_EQ(sp2::doR2YProcess(ctx), 0);
+    const DizBufferPlanes& ev = ctx->algoParam.evFrame;
+    ASSERT_NE(ctx->algoParam.evCopy, nullptr);
+    EXPECT_EQ(ev.planes[0].data, ctx->algoParam.evCopy);
+    const std::vector<uint8_t> copied = sptest::viewBytes(ev);
+    EXPECT_EQ(copied, sptest::frameBytes(c->pd(), 1));
+    EXPECT_NE(copied, sptest::frameBytes(c->pd(), 0));
+}
+
 // Steps that cannot get what they need say so: the library adapter, the EV- copy, the mask
 // buffer, the couple-HDR preparation; the base-frame copy of the setup.
 TEST_F(SinglePortraitV2Setup, StepsReportWhatTheyCannotGet) {
