@@ -270,6 +270,16 @@ protected:
         EXPECT_EQ(singlePortraitSetupParameters_V2(&c.pd(), ctx), expect);
         return ctx->algoParam;
     }
+    // A three-frame capture of feature 24 with the EV- frame on, set up.
+    std::unique_ptr<hdrtest::Capture> evCapture() {
+        DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+        Scene s;
+        s.frames = 3;
+        auto c = capture(s);
+        c->param("capture_feature_type", "24");
+        setup(*c);
+        return c;
+    }
     void TearDown() override {
         if (SinglePortrait* ctx = singlePortraitContextV2()) {
             ctx->procData = nullptr;
@@ -528,12 +538,7 @@ TEST_F(SinglePortraitV2Setup, QuickJpegOfAYuvAndARawFrameAsksForTheRawToYuvPass)
 
 // With the EV- frame on, the r2y step keeps its own copy of input frame 1, not of the base frame.
 TEST_F(SinglePortraitV2Setup, R2yStepCopiesInputFrameOne) {
-    DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
-    Scene s;
-    s.frames = 3;
-    auto c = capture(s);
-    c->param("capture_feature_type", "24");
-    setup(*c);
+    auto c = evCapture();
     sptest::brighten(c->pd(), 20);
     SinglePortrait* ctx = singlePortraitContextV2();
     ASSERT_TRUE(isSinglePortraitNagEvEnable_V2(&c->pd()));
@@ -549,12 +554,7 @@ TEST_F(SinglePortraitV2Setup, R2yStepCopiesInputFrameOne) {
 // Steps that cannot get what they need say so: the library adapter, the EV- copy, the mask
 // buffer, the couple-HDR preparation; the base-frame copy of the setup.
 TEST_F(SinglePortraitV2Setup, StepsReportWhatTheyCannotGet) {
-    DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
-    Scene s;
-    s.frames = 3;
-    auto c = capture(s);
-    c->param("capture_feature_type", "24");
-    setup(*c);
+    auto c = evCapture();
     SinglePortrait* ctx = singlePortraitContextV2();
     AlgoProcessData* d = &c->pd();
     LogCapture log;
