@@ -7,6 +7,7 @@
 #include <dirent.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -385,7 +386,10 @@ TEST_F(DehazeGalleryTest, DumpNamesOfBothPaths) {
     h->setValue("dump_path", "/data/vendor/camera_dump/gallery/");
     ASSERT_EQ(android::ipuArcDeHazyRegister(h), 0);
     log.take();
+    char earliest[128] = {}, latest[128] = {};
+    android::getFormatTime(earliest, sizeof(earliest));
     EXPECT_EQ(android::ipuArcDeHazyProcess(h), 0);
+    android::getFormatTime(latest, sizeof(latest));
     {
         const std::vector<LogLine> lines = log.take();
         for (const char* when : {"before", "after"}) {
@@ -398,7 +402,13 @@ TEST_F(DehazeGalleryTest, DumpNamesOfBothPaths) {
     auto names = files(gallery);
     ASSERT_EQ(names.size(), 2u);
     for (const std::string& n : names) {
-        EXPECT_TRUE(n.rfind("before_ipu_arc_dehaze_32x16_", 0) == 0 || n.rfind("after_ipu_arc_dehaze_32x16_", 0) == 0) << n;
+        const std::string head = n[0] == 'b' ? "before_ipu_arc_dehaze_32x16_" : "after_ipu_arc_dehaze_32x16_";
+        ASSERT_EQ(n.rfind(head, 0), 0u) << n;
+        ASSERT_GT(n.size(), head.size() + 4) << n;
+        EXPECT_EQ(n.substr(n.size() - 4), ".yuv") << n;
+        // The host's time text, fixed-width, so text order is time order: taken during the run.
+        const std::string time = n.substr(head.size(), n.size() - head.size() - 4);
+        EXPECT_TRUE(time.size() == std::strlen(earliest) && earliest <= time && time <= std::string(latest)) << n;
         // The input before the run, the output after it: luma 60 stretched to 0.
         std::FILE* file = std::fopen((gallery + n).c_str(), "rb");
         ASSERT_NE(file, nullptr) << n;

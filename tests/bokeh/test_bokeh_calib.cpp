@@ -191,9 +191,10 @@ TEST(BokehCalib, PrintoutInDegreesAndPixels) {
     LogCapture log;
     std::string bytes(3946, '\0');
     const int16_t errY = -200;
-    const float yaw = 0.0174533f;
+    // Radians at bytes 160, 164 and 168: 1, -2 and 3 degrees.
+    const float angles[3] = {0.0174533f, -0.0349066f, 0.0523599f};
     std::memcpy(&bytes[200], &errY, 2);
-    std::memcpy(&bytes[160], &yaw, 4);
+    std::memcpy(&bytes[160], angles, sizeof(angles));
     calibData_t calib{reinterpret_cast<uint8_t*>(&bytes[0]), static_cast<uint32_t>(bytes.size()), 0};
     printCalibdata(&calib, "default");
     printCalibdata(nullptr, "default");
@@ -203,7 +204,7 @@ TEST(BokehCalib, PrintoutInDegreesAndPixels) {
     std::string all;
     for (const LogLine& l : lines) all += l.text + "\n";
     EXPECT_NE(all.find("default pCalibdata, errY:-1.000000"), std::string::npos) << all;
-    EXPECT_NE(all.find("default pCalibdata, yaw:1.0000"), std::string::npos) << all;
+    EXPECT_EQ(linesAt(lines, "INFO", "default pCalibdata, yaw:1.000000, pitch:-2.000001, roll:3.000001"), 1u) << all;
     EXPECT_EQ(linesAt(lines, "INFO", "No calib data found"), 2u) << all;
 }
 

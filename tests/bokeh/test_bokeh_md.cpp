@@ -510,15 +510,17 @@ TEST_F(BokehMdEngine, BindingFailures) {
         std::function<void(const StandinRoot&)> prepare;
         int status;
         std::vector<std::string> lines;
+        size_t closes;  // the loader's closes of the library, unload included
     } cases[] = {
-        {"whole library", [](const StandinRoot&) {}, 0, {"parse lib:/odm/lib64/libVDDualCameraBlurlessAPI.so OK"}},
+        {"whole library", [](const StandinRoot&) {}, 0, {"parse lib:/odm/lib64/libVDDualCameraBlurlessAPI.so OK"}, 1},
         {"no frames-used entry",
          [](const StandinRoot& r) { r.useVariant("dualblurless-noframesused", "libVDDualCameraBlurlessAPI.so"); }, -1,
          {"can not find function VDDualCameraBlurless_GetNumberOfFramesUsedForOutput",
           "VDDualCameraBlurless_GetNumberOfFramesUsedForOutput failed!! dlerror:",
-          "parse lib:/odm/lib64/libVDDualCameraBlurlessAPI.so failed!!"}},
+          "parse lib:/odm/lib64/libVDDualCameraBlurlessAPI.so failed!!"},
+         1},
         {"no library", [](const StandinRoot& r) { ::remove(r.lib64("libVDDualCameraBlurlessAPI.so").c_str()); }, -1,
-         {"libVDDualCameraBlurlessAPI.so dlopen failed!! dlerror:"}},
+         {"libVDDualCameraBlurlessAPI.so dlopen failed!! dlerror:"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -531,6 +533,8 @@ TEST_F(BokehMdEngine, BindingFailures) {
             // Unloading hands the library back to the loader.
             if (c.status == 0)
                 ok = ok && bokehMdUnloadLibrary(&e) == 0 && !isBokehMdLibraryLoaded(&e) && standin_handle_count(kLib) == 0;
+            const std::vector<std::string> journal = journalLines(kLib);
+            ok = ok && size_t(std::count(journal.begin(), journal.end(), "dlclose")) == c.closes;
             _exit(ok ? 0 : 1);
         }
         int status = -1;

@@ -325,9 +325,11 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         bool denoiseLoad;
         int rc;
         long masterRead;
+        bool noCalibBuffer = false;  // the calibration buffer cannot be had: logged, the rest loads
     };
     const Case cases[] = {
         {"whole frames", 4096, 16, true, false, 0, 16 * 8 * 3 / 2},
+        {"no calibration buffer", 4096, 16, false, false, 0, 16 * 8 * 3 / 2, true},
         {"slots smaller than the frame", 100, 16, false, false, 0, 100},
         {"negative geometry", 4096, -16, false, false, 0, 0},
         {"a geometry past 32 bits", 4096, 0x7FFFFFF0, false, false, 0, 0},
@@ -388,17 +390,23 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         const std::vector<std::string> openBefore = testutil::dirFiles("/proc/self/fd");
         LogCapture log;
+        if (c.noCalibBuffer) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
         const int rc =
             c.denoiseLoad
                 ? readDenoiseInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(), &table->entries[0])
                 : readInputParamsAndYuvFormDumpFile(ctx.get(), buffers.get(), platform.get(), &table->entries[0]);
+        DIZMemTrace::clearFaults();
         EXPECT_EQ(rc, c.rc);
         EXPECT_EQ(testutil::dirFiles("/proc/self/fd"), openBefore);  // every file it read is closed
         EXPECT_EQ(ctx->captureId, 0u);
         EXPECT_EQ(ctx->param.refocusParam.focus_rect[0], 33);
         EXPECT_EQ(ctx->param.iso_value, 640);
         EXPECT_EQ(ctx->param.debugMode, 3);
-        EXPECT_EQ(logged(log, "read master readed_len:" + std::to_string(c.masterRead)), 1);
+        {
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "ERROR", "malloc failed!!"), c.noCalibBuffer ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "INFO", "read master readed_len:" + std::to_string(c.masterRead)), 1u);
+        }
         const size_t n = static_cast<size_t>(c.masterRead);
         EXPECT_TRUE(std::equal(slots[0].begin(), slots[0].begin() + n, mframe.begin()));
         EXPECT_EQ(slots[0][n], 0xEE);  // nothing past what was read

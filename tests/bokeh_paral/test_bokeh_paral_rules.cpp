@@ -1086,6 +1086,12 @@ TEST(BokehParalRules, DumpWriterReplacesTheFile) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     std::remove(path.c_str());
+
+    // No data to write (a frame without planes): no file, no dump line.
+    LogCapture log;
+    dumpYuvToFileParal(path.c_str(), nullptr, 10, false);
+    EXPECT_NE(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "dumped file: " + path + " size:0"), 0u);
     rmdir(dir);
 }
 

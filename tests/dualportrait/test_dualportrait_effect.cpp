@@ -113,6 +113,7 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
         std::string expect;
         std::vector<std::string> once = {};  // patterns of whole lines logged once each
         int bare = 0;                         // 1: no light-up keys, 2: no hand-off address
+        const char* coeff = "[1.5, 2]";       // "light_up_coeff"
     };
     const std::string ptr = "0x[0-9a-f]+";
     const std::string zeros = R"(sensorGain:0\.000000 shutter:0\.000000 adrcGain:0\.000000 ispGain:0\.000000 warpGain:0\.000000)";
@@ -169,6 +170,11 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
          {R"(hlgGamTable: (\(nil\)|0x0), srgbGamTable: (\(nil\)|0x0), )"
           R"(imageCoeff \{0\.000000, 0\.000000, 0\.000000, 0\.000000, 0\.000000\})"},
          1},
+        {"all five light-up coefficients are logged", true, 1, nullptr, false,
+         "rc 0 | process command=9 valid=1 frames=3 remap=30x20 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
+         "pattern=1100 | logged nothing",
+         {R"(hlgGamTable: .*, srgbGamTable: .*, imageCoeff \{1\.500000, 2\.000000, 3\.000000, 4\.000000, 5\.250000\})"},
+         0, "[1.5, 2, 3, 4, 5.25]"},
         {"no hand-off address: the record stays", true, 1, nullptr, false,
          "rc 0 | process command=9 valid=0 frames=77 remap=0x0 evn=0 ev=0,0 width=0,0 p010=0 light=0 coeff=0 "
          "pattern=0000 | logged KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr",
@@ -193,7 +199,7 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
                                                                : h.address()));
             if (c.bare != 1) {
                 cap.meta().set("hdrtransform_lightup", "true");
-                cap.meta().set("light_up_coeff", "[1.5, 2]");
+                cap.meta().set("light_up_coeff", c.coeff);
             }
             tavrv::objectOf(r)->g_pTavrvArido->hrInfo.fusionFrameNum = 77;
             const size_t from = dualtest::journalSize();

@@ -63,10 +63,8 @@ inline std::vector<std::string> libLines(const char* lib, const std::string& pre
     return out;
 }
 
-// Luma and chroma rows of a slot's frame.
-inline std::vector<uint8_t> frameBytes(android::AlgoProcessData& pd, int slot) {
-    DizBufferPlanes v;
-    EXPECT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[slot].imageBuffer, &v, 3, -1), 0);
+// Luma and chroma rows of a view.
+inline std::vector<uint8_t> viewBytes(const DizBufferPlanes& v) {
     std::vector<uint8_t> out;
     for (int plane = 0; plane < 2; ++plane) {
         const uint32_t rows = plane == 0 ? v.height : v.height / 2;
@@ -75,6 +73,14 @@ inline std::vector<uint8_t> frameBytes(android::AlgoProcessData& pd, int slot) {
             out.insert(out.end(), row, row + v.width);
         }
     }
+    return out;
+}
+
+// Luma and chroma rows of a slot's frame.
+inline std::vector<uint8_t> frameBytes(android::AlgoProcessData& pd, int slot) {
+    DizBufferPlanes v;
+    EXPECT_EQ(camDizBufferLockPlanes(pd.dizInputBuff[slot].imageBuffer, &v, 3, -1), 0);
+    std::vector<uint8_t> out = viewBytes(v);
     camDizBufferUnlock(pd.dizInputBuff[slot].imageBuffer);
     return out;
 }

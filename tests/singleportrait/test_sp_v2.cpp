@@ -270,6 +270,16 @@ protected:
         EXPECT_EQ(singlePortraitSetupParameters_V2(&c.pd(), ctx), expect);
         return ctx->algoParam;
     }
+    // A three-frame capture of feature 24 with the EV- frame on, set up.
+    std::unique_ptr<hdrtest::Capture> evCapture() {
+        DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+        Scene s;
+        s.frames = 3;
+        auto c = capture(s);
+        c->param("capture_feature_type", "24");
+        setup(*c);
+        return c;
+    }
     void TearDown() override {
         if (SinglePortrait* ctx = singlePortraitContextV2()) {
             ctx->procData = nullptr;
@@ -526,15 +536,25 @@ TEST_F(SinglePortraitV2Setup, QuickJpegOfAYuvAndARawFrameAsksForTheRawToYuvPass)
     }
 }
 
+// With the EV- frame on, the r2y step keeps its own copy of input frame 1, not of the base frame.
+TEST_F(SinglePortraitV2Setup, R2yStepCopiesInputFrameOne) {
+    auto c = evCapture();
+    sptest::brighten(c->pd(), 20);
+    SinglePortrait* ctx = singlePortraitContextV2();
+    ASSERT_TRUE(isSinglePortraitNagEvEnable_V2(&c->pd()));
+    ASSERT_EQ(sp2::doR2YProcess(ctx), 0);
+    const DizBufferPlanes& ev = ctx->algoParam.evFrame;
+    ASSERT_NE(ctx->algoParam.evCopy, nullptr);
+    EXPECT_EQ(ev.planes[0].data, ctx->algoParam.evCopy);
+    const std::vector<uint8_t> copied = sptest::viewBytes(ev);
+    EXPECT_EQ(copied, sptest::frameBytes(c->pd(), 1));
+    EXPECT_NE(copied, sptest::frameBytes(c->pd(), 0));
+}
+
 // Steps that cannot get what they need say so: the library adapter, the EV- copy, the mask
 // buffer, the couple-HDR preparation; the base-frame copy of the setup.
 TEST_F(SinglePortraitV2Setup, StepsReportWhatTheyCannotGet) {
-    DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
-    Scene s;
-    s.frames = 3;
-    auto c = capture(s);
-    c->param("capture_feature_type", "24");
-    setup(*c);
+    auto c = evCapture();
     SinglePortrait* ctx = singlePortraitContextV2();
     AlgoProcessData* d = &c->pd();
     LogCapture log;

@@ -123,7 +123,9 @@ TEST_F(StarburstTest, RaysOnlyFromAWholeAnalysis) {
         EXPECT_TRUE(log.has("Create handle result : 0, input size : 48x30, spotlight threshold : " +
                             std::to_string(c.drawnThreshold) + ", isSuperNight : 1"));
         EXPECT_TRUE(log.has("Result : 0"));
-        EXPECT_TRUE(log.has("Destroy handle result : 0"));
+        EXPECT_EQ(log.at("INFO", "Destroy handle result : 0"), 1u);
+        // No instance is left over from an earlier run: none is destroyed before the create.
+        EXPECT_EQ(log.at("INFO", "Handle is already created! Destroy handle result : ", false), 0u);
     }
 }
 

@@ -62,6 +62,7 @@ FILE* openLogged(const char* path, const char* mode) {
 }  // namespace
 
 void dumpYuvToFileParal(const char* path, const void* data, unsigned int size, bool) {
+    // No data (a frame without planes) is never read: no file.
     if (path == nullptr || data == nullptr) return;
     const bokehdump::Span span{data, size};
     bokehdump::writeSpans(path, &span, 1);
