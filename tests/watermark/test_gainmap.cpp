@@ -216,6 +216,47 @@ TEST_F(GainMap, ExtensionCases) {
     }
 }
 
+// The mask dump switch writes the map met, width x height x 3 bytes (its row padding left
+// out), to the JPEG folder of the dump path before the extension; off, nothing is written.
+TEST_F(GainMap, MaskDumpSwitchWritesTheMapBeforeItsExtension) {
+    const std::string dir = root_.root() + "/data/vendor/camera_dump/JPEG/";
+    // Sizes of the files whose names hold the fragment.
+    auto dumped = [&](const std::string& fragment) {
+        std::vector<long> sizes;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string n = e->d_name;
+                struct ::stat st {};
+                if (n.find(fragment) != std::string::npos && ::stat((dir + n).c_str(), &st) == 0)
+                    sizes.push_back(long(st.st_size));
+            }
+            ::closedir(d);
+        }
+        return sizes;
+    };
+    for (const char* value : {"0", "1"}) {
+        SCOPED_TRACE(value);
+        const bool on = value[0] == '1';
+        request->reset();
+        request->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+        putPhoto(17, 400, 300);
+        putGainMap(100, 75, 304);
+        request->sloganInfo.bgWidth = 400;
+        request->sloganInfo.bgHeight = 340;
+        g_PropEnableFlag = true;
+        property_set("persist.vendor.tavro.watermark.mask.dump", value);
+        WaterMarkImage img{};
+        EXPECT_EQ(0, getUHDRGainmapInfo(request.get(), static_cast<VimoWaterMark*>(gWaterMarkAlgoWrapper[0]), img, 400, 300, 0));
+        property_set("persist.vendor.tavro.watermark.mask.dump", "");
+        g_PropEnableFlag = false;
+        EXPECT_EQ(85u, gainMap()->height);
+        EXPECT_EQ(dumped("_DIZ_Gain_beforeWaterMark_dump_100x75_capture.rgb"),
+                  on ? std::vector<long>{100 * 75 * 3} : std::vector<long>{});
+        EXPECT_EQ(dumped("_DIZ_Gain_afterWaterMark_dump_").size(), on ? 1u : 0u);
+    }
+}
+
 // A map whose old rows would pass the extended map's bottom at their offset is left as it is,
 // without an error: 400 x 300 photo at (0, 60) of a 480 x 340 canvas, map 100 x 75 (75 + 15 > 85).
 TEST_F(GainMap, MapThatWouldNotFitAtItsOffsetStays) {
