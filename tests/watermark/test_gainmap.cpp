@@ -15,6 +15,23 @@ using wmtest::WaterMarkTest;
 
 namespace {
 
+// Sizes of the files of dir whose names hold fragment, ending there when atEnd.
+std::vector<long> dumpedSizes(const std::string& dir, const std::string& fragment, bool atEnd = true) {
+    std::vector<long> sizes;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            const size_t at = n.rfind(fragment);
+            struct ::stat st {};
+            if (at != std::string::npos && at > 0 && (!atEnd || at + fragment.size() == n.size()) &&
+                ::stat((dir + n).c_str(), &st) == 0)
+                sizes.push_back(long(st.st_size));
+        }
+        ::closedir(d);
+    }
+    return sizes;
+}
+
 class GainMap : public WaterMarkTest {
 protected:
     void SetUp() override {
@@ -134,21 +151,7 @@ TEST_F(GainMap, FirstSloganSkippedOrDrawnIntoTheMap) {
 // Debug level 2 dumps the gain map with the slogan drawn in; level 1 does not.
 TEST_F(GainMap, DebugLevelTwoDumpsTheDrawnMask) {
     const std::string dir = root_.root() + "/data/vendor/camera_dump/watermark/";
-    // Sizes of the files whose names end with the suffix.
-    auto dumped = [&](const std::string& suffix) {
-        std::vector<long> sizes;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (const dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                struct ::stat st {};
-                if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-                    ::stat((dir + n).c_str(), &st) == 0)
-                    sizes.push_back(long(st.st_size));
-            }
-            ::closedir(d);
-        }
-        return sizes;
-    };
+    auto dumped = [&](const std::string& suffix) { return dumpedSizes(dir, suffix); };
     for (const char* level : {"1", "2"}) {
         SCOPED_TRACE(level);
         const bool on = level[0] == '2';
@@ -220,20 +223,6 @@ TEST_F(GainMap, ExtensionCases) {
 // out), to the JPEG folder of the dump path before the extension; off, nothing is written.
 TEST_F(GainMap, MaskDumpSwitchWritesTheMapBeforeItsExtension) {
     const std::string dir = root_.root() + "/data/vendor/camera_dump/JPEG/";
-    // Sizes of the files whose names hold the fragment.
-    auto dumped = [&](const std::string& fragment) {
-        std::vector<long> sizes;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (const dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                struct ::stat st {};
-                if (n.find(fragment) != std::string::npos && ::stat((dir + n).c_str(), &st) == 0)
-                    sizes.push_back(long(st.st_size));
-            }
-            ::closedir(d);
-        }
-        return sizes;
-    };
     for (const char* value : {"0", "1"}) {
         SCOPED_TRACE(value);
         const bool on = value[0] == '1';
@@ -251,9 +240,9 @@ TEST_F(GainMap, MaskDumpSwitchWritesTheMapBeforeItsExtension) {
         property_set("persist.vendor.tavro.watermark.mask.dump", "");
         g_PropEnableFlag = false;
         EXPECT_EQ(85u, gainMap()->height);
-        EXPECT_EQ(dumped("_DIZ_Gain_beforeWaterMark_dump_100x75_capture.rgb"),
+        EXPECT_EQ(dumpedSizes(dir, "_DIZ_Gain_beforeWaterMark_dump_100x75_capture.rgb"),
                   on ? std::vector<long>{100 * 75 * 3} : std::vector<long>{});
-        EXPECT_EQ(dumped("_DIZ_Gain_afterWaterMark_dump_").size(), on ? 1u : 0u);
+        EXPECT_EQ(dumpedSizes(dir, "_DIZ_Gain_afterWaterMark_dump_", false).size(), on ? 1u : 0u);
     }
 }
 
