@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "WaterMarkGainMap.h"
 #include "WaterMarkProcess.h"
@@ -15,19 +17,25 @@ using wmtest::WaterMarkTest;
 
 namespace {
 
-// Sizes of the files of dir whose names hold fragment, ending there when atEnd.
-std::vector<long> dumpedSizes(const std::string& dir, const std::string& fragment, bool atEnd = true) {
-    std::vector<long> sizes;
+// Paths of the files of dir whose names hold fragment, ending there when atEnd.
+std::vector<std::string> dumpedFiles(const std::string& dir, const std::string& fragment, bool atEnd = true) {
+    std::vector<std::string> paths;
     if (DIR* d = ::opendir(dir.c_str())) {
         while (const dirent* e = ::readdir(d)) {
             const std::string n = e->d_name;
             const size_t at = n.rfind(fragment);
-            struct ::stat st {};
-            if (at != std::string::npos && at > 0 && (!atEnd || at + fragment.size() == n.size()) &&
-                ::stat((dir + n).c_str(), &st) == 0)
-                sizes.push_back(long(st.st_size));
+            if (at != std::string::npos && at > 0 && (!atEnd || at + fragment.size() == n.size())) paths.push_back(dir + n);
         }
         ::closedir(d);
+    }
+    return paths;
+}
+
+std::vector<long> dumpedSizes(const std::string& dir, const std::string& fragment, bool atEnd = true) {
+    std::vector<long> sizes;
+    for (const std::string& p : dumpedFiles(dir, fragment, atEnd)) {
+        struct ::stat st {};
+        if (::stat(p.c_str(), &st) == 0) sizes.push_back(long(st.st_size));
     }
     return sizes;
 }
@@ -243,6 +251,14 @@ TEST_F(GainMap, MaskDumpSwitchWritesTheMapBeforeItsExtension) {
         EXPECT_EQ(dumpedSizes(dir, "_DIZ_Gain_beforeWaterMark_dump_100x75_capture.rgb"),
                   on ? std::vector<long>{100 * 75 * 3} : std::vector<long>{});
         EXPECT_EQ(dumpedSizes(dir, "_DIZ_Gain_afterWaterMark_dump_", false).size(), on ? 1u : 0u);
+        if (!on) continue;
+        // The file holds the map's rows one after another (the fixture's pattern at stride 304).
+        std::ifstream in(dumpedFiles(dir, "_DIZ_Gain_beforeWaterMark_dump_100x75_capture.rgb").at(0), std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes.size(), 100u * 75 * 3);
+        for (size_t r = 0; r < 75; ++r)
+            for (size_t b = 0; b < 300; ++b)
+                ASSERT_EQ(uint8_t(bytes[r * 300 + b]), uint8_t(1 + (r * 304 + b) % 251)) << "row " << r << " byte " << b;
     }
 }
 
