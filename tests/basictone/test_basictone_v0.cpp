@@ -187,6 +187,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         // The DRC gain's null, exposure and corrected-gain lines, in order.
         std::vector<std::string> drcLines = {"get 'com.qti.stats_control.drc_gain' is null !"};
         size_t faceRecordLines = 0;  // the DEBUG line of the face record found
+        size_t noHalFaceLines = 1;   // no HAL face tag: the info line
     };
     // EV-zero 6 steps gives the ratio 2.
     auto evZero = [](BasicToneV0Test& t) { t.setFloat("com.qti.stats_control.hdr_EV_Zero", 6.0f); };
@@ -212,7 +213,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 1.0000005f);
              t.setBytes("com.tavro.diz.capture.HalInputFaceROI", faceRecord(1));
-         }, 0, 0, 1.0000005f, -1.0f, 0, {}, 1},
+         }, 0, 0, 1.0000005f, -1.0f, 0, {}, 1, 0},
         {"short face and exposure records count as absent", [&](BasicToneV0Test& t) {
              evZero(t);
              t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
@@ -275,6 +276,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         ASSERT_EQ(android::basicToneProcessV0(request.get()), 0);
         const std::vector<LogLine> lines = logs.take();
         EXPECT_EQ(linesAt(lines, "INFO", "get face tag com.tavro.PlatformFaceROIInfoDIZ fail"), r.noFaceLines);
+        EXPECT_EQ(linesAt(lines, "INFO", "get new face tag com.tavro.diz.capture.HalInputFaceROI fail"), r.noHalFaceLines);
         size_t faceRecord = 0;
         for (const std::string& m : bodiesAt(lines, "DEBUG"))
             faceRecord += m.rfind("faceinfo 0x", 0) == 0 && m.size() > 13 && m.compare(m.size() - 13, 13, ", size 12072 ") == 0;

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PlaneRotationTable,
                          ::testing::Values(Geometry{4, 2}, Geometry{8, 2}, Geometry{6, 4}, Geometry{6, 6},
                                            Geometry{14, 10}, Geometry{30, 18}, Geometry{34, 20, 80, 22},
                                            Geometry{1046, 1030, 2112, 1032}, Geometry{1030, 1040, 2112, 1042},
-                                           Geometry{70, 300, 2048, 302}),
+                                           Geometry{70, 300, 2048, 302}, Geometry{6, 20, 16, 22}),
                          [](const ::testing::TestParamInfo<Geometry>& i) { return i.param.name(); });
 
 TEST(PlaneRotation, RoundTripsRestoreP010AndNV12) {

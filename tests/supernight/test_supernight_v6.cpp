@@ -69,6 +69,13 @@ TEST_F(SuperNightV6Test, TimeOutStopsALongFusionByTheCorrectedCopy) {
     LogCapture progress;
     EXPECT_EQ(snv6::processCancelCallback(40, 3, nullptr), 0);
     EXPECT_EQ(linesAt(progress.take(), "ERROR", "SuperNightV6 lProgress 40 lStatus 3 "), 1u);
+    // The timer's expiry raises the flag and logs the signal value with it.
+    union sigval fired;
+    fired.sival_int = 37;
+    snv6::superNightTimerFunc(fired);
+    EXPECT_EQ(snv6::state().timeout.load(), 1);
+    EXPECT_EQ(linesAt(progress.take(), "ERROR", "timeout, sigval: 37, superNight algo flag: 1 error!!!"), 1u);
+    snv6::state().timeout.store(0);
 }
 
 // Runs many times under the thread sanitizer: the timer fires before the engine's first

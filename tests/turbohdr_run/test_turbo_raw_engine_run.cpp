@@ -106,7 +106,11 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
             r->params().setValue("fake_psl_num", "3");
             android::DIZTimer::clearJournal();
             DIZThreadGroupUtil::getInstance()->clearRecords();
+            DIZCropUtils::clearCropJournal();
             s.note("process " + std::to_string(turboHdrProcessV2(r->get())));
+            std::string crops;
+            for (const std::string& l : DIZCropUtils::cropRegionJournal()) crops += l + ";";
+            s.note("crop regions " + crops);
             // Without "job_l1_boost" no SDK thread goes to the background group at the TMC stage.
             s.note("background moves " + std::to_string(DIZThreadGroupUtil::getInstance()->getRecords().size()));
             std::string timer;
@@ -148,7 +152,8 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         turboHdrUnregisterV2(&s.request());
         s.note(std::to_string(trburst::outstandingBuffers()) + " buffers outstanding");
-    }, {"pre-send 0,0,0", "process 0", "background moves 0", "timer start type=8 seconds=15 ns=0, psl 11, enhance 1", "plain run lines 1111", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
+    }, {"pre-send 0,0,0", "process 0", "crop regions getCropRegion(frame=0, scaled=1);", "background moves 0",
+        "timer start type=8 seconds=15 ns=0, psl 11, enhance 1", "plain run lines 1111", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0, crop type 0, stage 0", "0 buffers outstanding"}}});
 }

@@ -452,7 +452,7 @@ TEST_F(UpscaleV2, RegisterTakesTheParameterSetsAndGetInfoFollows) {
     EXPECT_EQ(g_upscalev2_ultrawide_params[2], 20);
     EXPECT_EQ(g_upscalev2_ultrawide_params[3], 4);
     EXPECT_EQ(g_upscalev2_estimate_time, 140);
-    EXPECT_EQ(linesAt(seen, "", "get com.tavro.diz.params.upscale failed"), 1u);
+    EXPECT_EQ(linesAt(seen, "WARN", "get com.tavro.diz.params.upscale failed"), 1u);
     g_upscalev2_estimate_time = 250;
     g_upscalev2_last_time = 91;
     AlgoInfoData info;

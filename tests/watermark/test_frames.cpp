@@ -157,6 +157,17 @@ TEST_F(Frames, MicroscopeKeepsTheCentralDisc) {
     EXPECT_EQ("draw circle end", logged.back());
 }
 
+TEST_F(Frames, MicroscopeRingMeanIsTheNeighbourSumOverEight) {
+    // 90 x 60 in rows of 96: centre (45, 30), r 30. The disc's top pixel (45, 0) is the first
+    // smoothed: its left and right are masked to 0, the three below hold 200, 7 and 200.
+    Image img(17, 90, 60, 96);
+    for (uint32_t y = 0; y < 60; ++y)
+        for (uint32_t x = 0; x < 90; ++x) img.set(0, x, y, 200);
+    img.set(0, 45, 1, 7);
+    watermarkMicroscopeProcess(img.planes());
+    EXPECT_EQ(50, img.at(0, 45, 0)) << "(0 + 0 + 200 + 7 + 200) >> 3";
+}
+
 TEST_F(Frames, ColoursForEditing) {
     float colours[3][4] = {{255, 0, 128, 0}, {16, 32, 48, 0}, {1023, 0, 512, 0}};
     prePareColorsInfoForEdit(request.get(), colours, 2, false);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "WaterMarkGainMap.h"
 #include "WaterMarkProcess.h"
@@ -14,6 +16,29 @@ using wmtest::Image;
 using wmtest::WaterMarkTest;
 
 namespace {
+
+// Paths of the files of dir whose names hold fragment, ending there when atEnd.
+std::vector<std::string> dumpedFiles(const std::string& dir, const std::string& fragment, bool atEnd = true) {
+    std::vector<std::string> paths;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            const size_t at = n.rfind(fragment);
+            if (at != std::string::npos && at > 0 && (!atEnd || at + fragment.size() == n.size())) paths.push_back(dir + n);
+        }
+        ::closedir(d);
+    }
+    return paths;
+}
+
+std::vector<long> dumpedSizes(const std::string& dir, const std::string& fragment, bool atEnd = true) {
+    std::vector<long> sizes;
+    for (const std::string& p : dumpedFiles(dir, fragment, atEnd)) {
+        struct ::stat st {};
+        if (::stat(p.c_str(), &st) == 0) sizes.push_back(long(st.st_size));
+    }
+    return sizes;
+}
 
 class GainMap : public WaterMarkTest {
 protected:
@@ -134,21 +159,7 @@ TEST_F(GainMap, FirstSloganSkippedOrDrawnIntoTheMap) {
 // Debug level 2 dumps the gain map with the slogan drawn in; level 1 does not.
 TEST_F(GainMap, DebugLevelTwoDumpsTheDrawnMask) {
     const std::string dir = root_.root() + "/data/vendor/camera_dump/watermark/";
-    // Sizes of the files whose names end with the suffix.
-    auto dumped = [&](const std::string& suffix) {
-        std::vector<long> sizes;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (const dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                struct ::stat st {};
-                if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-                    ::stat((dir + n).c_str(), &st) == 0)
-                    sizes.push_back(long(st.st_size));
-            }
-            ::closedir(d);
-        }
-        return sizes;
-    };
+    auto dumped = [&](const std::string& suffix) { return dumpedSizes(dir, suffix); };
     for (const char* level : {"1", "2"}) {
         SCOPED_TRACE(level);
         const bool on = level[0] == '2';
@@ -213,6 +224,41 @@ TEST_F(GainMap, ExtensionCases) {
                 const int want = old ? 1 + int(((r - oy) * c.mapW * 3 + b - ox * 3) % 251) : 0;
                 ASSERT_EQ(want, px[size_t(r) * map->stride + b]) << c.line << " row " << r << " byte " << b;
             }
+    }
+}
+
+// The mask dump switch writes the map met, width x height x 3 bytes (its row padding left
+// out), to the JPEG folder of the dump path before the extension; off, nothing is written.
+TEST_F(GainMap, MaskDumpSwitchWritesTheMapBeforeItsExtension) {
+    const std::string dir = root_.root() + "/data/vendor/camera_dump/JPEG/";
+    for (const char* value : {"0", "1"}) {
+        SCOPED_TRACE(value);
+        const bool on = value[0] == '1';
+        request->reset();
+        request->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
+        putPhoto(17, 400, 300);
+        putGainMap(100, 75, 304);
+        request->sloganInfo.bgWidth = 400;
+        request->sloganInfo.bgHeight = 340;
+        g_PropEnableFlag = true;
+        property_set("persist.vendor.tavro.watermark.mask.dump", value);
+        WaterMarkImage img{};
+        EXPECT_EQ(0, getUHDRGainmapInfo(request.get(), static_cast<VimoWaterMark*>(gWaterMarkAlgoWrapper[0]), img, 400, 300, 0));
+        property_set("persist.vendor.tavro.watermark.mask.dump", "");
+        g_PropEnableFlag = false;
+        EXPECT_EQ(85u, gainMap()->height);
+        EXPECT_EQ(dumpedSizes(dir, "_DIZ_Gain_beforeWaterMark_dump_100x75_capture.rgb"),
+                  on ? std::vector<long>{100 * 75 * 3} : std::vector<long>{});
+        EXPECT_EQ(dumpedSizes(dir, "_DIZ_Gain_afterWaterMark_dump_", false).size(), on ? 1u : 0u);
+        if (!on) continue;
+        // The file holds the map's rows one after another (the fixture's pattern at stride 304).
+        std::ifstream in(dumpedFiles(dir, "_DIZ_Gain_beforeWaterMark_dump_100x75_capture.rgb").at(0), std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes.size(), 100u * 75 * 3);
+        for (size_t r = 0; r < 75; ++r)
+            for (size_t b = 0; b < 300; ++b)
+                ASSERT_EQ(uint8_t(bytes[r * 300 + b]), uint8_t(1 + (r * 304 + b) % 251)) << "row " << r << " byte " << b;
     }
 }
 

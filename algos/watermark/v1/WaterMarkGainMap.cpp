@@ -1,6 +1,7 @@
 #include "WaterMarkGainMap.h"
 
 #include <cstring>
+#include <vector>
 
 #include "DIZDump.h"
 #include "DIZInterfaceLog.h"
@@ -72,9 +73,13 @@ bool extendGainMap(UltraHDRGainMap* block, const Extension& e, bool dump, int ca
     if (dump) {
         const std::string stamp = wmTimeStamp(), tag = getCallerTag(callerType);
         const std::string dir = jpegDumpDir();
+        // width x height x 3 bytes: a padded map is dumped without its row padding.
+        std::vector<uint8_t> packed(size_t(old->width) * 3 * old->height);
+        wmPlaceMapRows(packed.data(), old->width, old->height, static_cast<const uint8_t*>(old->data), old->stride,
+                       old->width, old->height, 0, 0, 3, nullptr);
         wmDump(dir + stamp + "_DIZ_Gain_beforeWaterMark_dump_" + std::to_string(old->width) + "x" +
                    std::to_string(old->height) + "_" + tag + ".rgb",
-               old->data, size_t(old->stride) * old->height);
+               packed.data(), packed.size());
         // "after" shows the extended map, the one the slogans are drawn into next.
         wmDump(dir + stamp + "_DIZ_Gain_afterWaterMark_dump_" + std::to_string(map->width) + "x" +
                    std::to_string(map->height) + ".rgb",
