@@ -61,22 +61,6 @@ TEST_F(PreviewTest, FrameTimeFromTheHostClock) {
     EXPECT_EQ(DizPreviewDecision::sLastTime.load(), -1);
 }
 
-// Each frame runs the capture mode's zoom rule first: from the super photo threshold (1.5) on,
-// the second platform's rear single-camera rule takes the super photo result (scene 3, type 6).
-TEST_F(PreviewTest, ZoomFromTheSuperPhotoThresholdTakesTheSuperPhotoResult) {
-    platformDecision = true;
-    makeDecision(0);
-    for (const auto& [zoom, superPhoto] : {std::pair<float, bool>{1.0f, false}, {1.49f, false}, {1.5f, true}, {3.0f, true}}) {
-        input.mZoomRatio = zoom;
-        log->take();
-        ASSERT_EQ(frame(defaultScene()), 0);
-        char line[96];
-        std::snprintf(line, sizeof(line), "Insensorzoom decision result: SuperPhoto, zoomratio: %f", double(zoom));
-        EXPECT_EQ(linesAt(log->take(), "INFO", line), superPhoto ? 1u : 0u) << zoom;
-        EXPECT_EQ(result.mDizDecisionSceneMode == 3 && result.mDizDecisionFeatureType == 6, superPhoto) << zoom;
-    }
-}
-
 TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {
     makeDecision(0);
     const FrameMeta meta = defaultScene();

@@ -1208,31 +1208,29 @@ TEST_F(MultiFrame, GroupShotWritesEntryThreeOnlyWhenTheListHoldsIt) {
     }
 }
 
-// MFNR couple HDR: 0, then the couple EV, within the list's count only; ec on the frames.
-TEST_F(MultiFrame, CoupleHdrListWithinTheListsCount) {
-    for (const auto& [count, expected] :
-         {std::pair<int, std::vector<int>>{1, {1, 9, 9}}, {2, {1, -8, 9}}}) {
+// The two-frame HDR lists (MFNR couple HDR, bokeh HDR in the HDR scene mode): 0, then the EV,
+// within the list's count only; ec on the frames.
+TEST_F(MultiFrame, TwoFrameHdrListsStayWithinTheListsCount) {
+    const struct {
+        int sceneMode;
+        float coupleEvMinus, hdrEvMinus;
+        int count;
+        std::vector<int> expected;
+    } rows[] = {
+        {22, -9.5f, 0.0f, 1, {1, 9, 9}},
+        {22, -9.5f, 0.0f, 2, {1, -8, 9}},
+        {12, 0.0f, -10.4f, 1, {1, 9, 9}},
+        {12, 0.0f, -10.4f, 2, {1, -9, 9}},
+    };
+    for (const auto& r : rows) {
         for (int& e : ev) e = 9;
-        md.tempResult.decisionSceneMode = 22;
+        md.tempResult.decisionSceneMode = r.sceneMode;
         md.finalResult.multiFrameCount = 2;
-        md.parserMetadata.couple_hdr_EV_Minus = -9.5f;
+        md.parserMetadata.couple_hdr_EV_Minus = r.coupleEvMinus;
+        md.parserMetadata.hdrEVMinus = r.hdrEvMinus;
         md.parserMetadata.exposureCompensation = 1;
-        DizMultiFeatureHdr().aeConfigDecision(ev, count, md);
-        EXPECT_EQ(list(3), expected) << count;
-    }
-}
-
-// Bokeh HDR in the HDR scene mode: 0, then the HDR EV, within the list's count only.
-TEST_F(MultiFrame, BokehHdrListWithinTheListsCount) {
-    for (const auto& [count, expected] :
-         {std::pair<int, std::vector<int>>{1, {1, 9, 9}}, {2, {1, -9, 9}}}) {
-        for (int& e : ev) e = 9;
-        md.tempResult.decisionSceneMode = 12;
-        md.finalResult.multiFrameCount = 2;
-        md.parserMetadata.hdrEVMinus = -10.4f;
-        md.parserMetadata.exposureCompensation = 1;
-        DizMultiFeatureHdr().aeConfigDecision(ev, count, md);
-        EXPECT_EQ(list(3), expected) << count;
+        DizMultiFeatureHdr().aeConfigDecision(ev, r.count, md);
+        EXPECT_EQ(list(3), r.expected) << r.sceneMode << " " << r.count;
     }
 }
 
