@@ -114,7 +114,7 @@ def main(argv):
             for e in edits:
                 twins, alike = report.Equivalents.twins(e, snap.read(e.path))
                 if alike:
-                    say(f"{e.ident}: not marked: {alike} other lines of its text have the same line above")
+                    say(f"{e.ident}: not marked: {alike} other lines of its text have the same function and line above")
                     continue
                 f.write(report.Equivalents.row(e, args.mark_equivalent, above=twins > 0))
                 marked += 1

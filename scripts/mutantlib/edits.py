@@ -57,7 +57,7 @@ def line_above(lines, line):
 class Edit:
     """One edit: lines [line, end_line] (0-based) of `path` replaced by `new_lines`."""
 
-    def __init__(self, path, kind, line, end_line, old_lines, new_lines, site, above=""):
+    def __init__(self, path, kind, line, end_line, old_lines, new_lines, site, lines=None):
         self.path = path
         self.kind = kind
         self.line = line
@@ -65,7 +65,15 @@ class Edit:
         self.old_lines = old_lines
         self.new_lines = new_lines
         self.site = site  # index among the line's edits of this kind
-        self.above = above  # the nearest line above with more than a bracket (see line_above)
+        self._lines = lines  # the file's lines, for `above`
+        self._above = None
+
+    @property
+    def above(self):
+        """What tells this line apart from others of its text (line_above), found when asked."""
+        if self._above is None:
+            self._above = line_above(self._lines, self.line) if self._lines is not None else ""
+        return self._above
 
     @property
     def ident(self):
@@ -155,8 +163,7 @@ class _Sites:
         if new == old:
             return
         per_kind = self.by_line.setdefault(t0.line, {}).setdefault(kind, [])
-        per_kind.append(Edit(self.path, kind, t0.line, t1.line, old, new, len(per_kind),
-                             line_above(self.src.lines, t0.line)))
+        per_kind.append(Edit(self.path, kind, t0.line, t1.line, old, new, len(per_kind), self.src.lines))
 
     def _table_lines(self):
         lines = set()

@@ -3,6 +3,8 @@ import difflib
 import os
 import re
 
+from .edits import line_above
+
 EQUIVALENT_FILE = "scripts/mutants-equivalent.tsv"
 HEADER = ("# file\tline before the edit\tline after the edit\twhy the edit cannot change what the program does"
           "\t[its function and the line above, for a line whose text repeats in its file]\n")
@@ -51,12 +53,11 @@ class Equivalents:
     @staticmethod
     def twins(edit, text):
         """The lines of the edit's file, other than its own, that hold its text; and how many of
-        them also have the same line above."""
+        them line_above cannot tell apart from it."""
         lines = text.split("\n")
         n = len(edit.old_lines)
         same = [i for i in range(len(lines) - n + 1)
                 if i != edit.line and [l.strip() for l in lines[i:i + n]] == [l.strip() for l in edit.old_lines]]
-        from .edits import line_above
         return len(same), sum(1 for i in same if line_above(lines, i) == edit.above)
 
 
