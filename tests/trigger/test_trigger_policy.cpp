@@ -61,6 +61,21 @@ TEST_F(TriggerPolicyTest, SecondCapturePausesAfterItsTurboHdrStepUntilTheFirstEn
     second.remove();
 }
 
+// The policy line of an active step follows the LOGIC module's bit in the info mask alone.
+TEST_F(TriggerPolicyTest, PolicyLineUnderTheLogicInfoBitAlone) {
+    Capture cap(40, {DIZ_ALGO_TURBO_HDR});
+    cap.add();
+    for (const bool on : {true, false}) {
+        for (auto& group : g_dizInterfaceLogInfo.mask)
+            for (uint64_t& m : group) m = 0;
+        g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = on ? diztag::LOGIC.id : 0;
+        logs.clear();
+        cap.run("turboHDRProc");  // its start and its end
+        EXPECT_EQ(logs.framed("INFO", "captureStrategy=", ", identity=40, captureSeqId=40"), on ? 2u : 0u) << on;
+    }
+    cap.remove();
+}
+
 TEST_F(TriggerPolicyTest, NextDeferredJobOnlyWithTheHostsAllowance) {
     struct Case {
         const char* name;
