@@ -84,19 +84,23 @@ TEST_F(Rear51203Test, SceneChoice) {
         RearCase c;
         const char* line;
         const char* firstStage;
+        std::vector<int> counts;  // the "algo pipelineNum" lines, in order
     } cases[] = {
-        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}}, "turboHDR scene, fr scene1", "turboHDRinit"},
-        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 0, 1, false, false, false, 1}, "turboHDR scene, fr scene1", "turboHDRinit"},
-        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 0, 1, false, false, false, 2}, "turboHDR scene, fr2", "turboHDRinit"},
-        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_RECTIFY}}, "turboHDR scene, fr2", "turboHDRinit"},
-        {{{DIZ_ALGO_TURBO_HDR}}, "no face rectify", "turboHDRinit"},
-        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}}, "turboHDR scene", "turboHDRinit"},
-        {{{DIZ_ALGO_MFNR}}, "offline MFNR scene", "MFNRInit"},
-        {{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR}}, "hybrid raw pipeline", "hybridrawinit"},
-        {{{DIZ_ALGO_TURBO_MOON}}, "normal and no faceRectify", "rectifyInit"},  // no turbo-moon scene here
-        {{{DIZ_ALGO_FACE_RECTIFY}, 0, 1, false, true}, "normal and faceRectify path", "rectifyInit"},
-        {{{DIZ_ALGO_FACE_RECTIFY}}, "normal and no faceRectify", "rectifyInit"},  // no face detected
-        {{{DIZ_ALGO_HDR}, 0, 2}, "default serial path", "serialinit"},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}}, "turboHDR scene, fr scene1", "turboHDRinit", {36, 36}},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 0, 1, false, false, false, 1}, "turboHDR scene, fr scene1", "turboHDRinit",
+         {36, 36}},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 0, 1, false, false, false, 2}, "turboHDR scene, fr2", "turboHDRinit",
+         {35, 35}},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_RECTIFY}}, "turboHDR scene, fr2", "turboHDRinit", {35, 35}},
+        {{{DIZ_ALGO_TURBO_HDR}}, "no face rectify", "turboHDRinit", {29, 29}},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}}, "turboHDR scene", "turboHDRinit", {29, 29}},
+        {{{DIZ_ALGO_MFNR}}, "offline MFNR scene", "MFNRInit", {29}},
+        {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}}, "offline MFNR scene", "MFNRInit", {36}},
+        {{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR}}, "hybrid raw pipeline", "hybridrawinit", {27}},
+        {{{DIZ_ALGO_TURBO_MOON}}, "normal and no faceRectify", "rectifyInit", {28}},  // no turbo-moon scene here
+        {{{DIZ_ALGO_FACE_RECTIFY}, 0, 1, false, true}, "normal and faceRectify path", "rectifyInit", {4, 36}},
+        {{{DIZ_ALGO_FACE_RECTIFY}}, "normal and no faceRectify", "rectifyInit", {28}},  // no face detected
+        {{{DIZ_ALGO_HDR}, 0, 2}, "default serial path", "serialinit", {3}},
     };
     for (const Case& k : cases) {
         auto r = runRear(*decision, k.c);
@@ -104,6 +108,9 @@ TEST_F(Rear51203Test, SceneChoice) {
         EXPECT_TRUE(r->logged("DizCapDecisionRearNormal 51203")) << k.line;
         ASSERT_GT(r->count, 0) << k.line;
         EXPECT_STREQ(r->stages.records[0].pipelineName, k.firstStage) << k.line;
+        std::vector<std::string> counts;
+        for (int n : k.counts) counts.push_back("algo pipelineNum: " + std::to_string(n));
+        EXPECT_EQ(bodiesAt(r->lines, "INFO", "algo pipelineNum: "), counts) << k.line;
     }
     // The copied-frame variant has no rectify stages.
     auto copied = runRear(*decision, {with({DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY})});
