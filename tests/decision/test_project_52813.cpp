@@ -368,6 +368,25 @@ TEST_F(Project52813Test, BokehScenesAndRemovals) {
     }
 }
 
+// The front turbo-HDR scene writes the mask flag false and logs it as read back: 0 from the
+// request's holder; a request without a holder keeps nothing, so the read gives the default, 1.
+TEST_F(Project52813Test, FrontTurboHdrLogsTheMaskFlagReadBack) {
+    const std::vector<AlgoType> algos = {DIZ_ALGO_SINGLE_PORTRAIT, DIZ_ALGO_TURBO_HDR};
+    auto held = request(algos, 3);  // front bokeh
+    AlgoProcessData bare;
+    bare.enabledAlgoList = algos;
+    bare.capMode = static_cast<android::DIZCapMode>(3);
+    bare.frameNum = 1;
+    const std::pair<AlgoProcessData*, const char*> cases[] = {{held.get(), "0"}, {&bare, "1"}};
+    for (const auto& [req, flag] : cases) {
+        StageArray a;
+        LogCapture cap;
+        decision->captureDecision(req, a.data());
+        EXPECT_EQ(linesAt(cap.take(), "INFO", std::string("turbo hdr scene, KEY_SRC_MASK_NEED_DISTORATION:") + flag), 1u)
+            << flag;
+    }
+}
+
 }  // namespace
 
 namespace {
