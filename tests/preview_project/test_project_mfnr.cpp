@@ -432,24 +432,30 @@ TEST_F(ProjectMfnr, MemoryPeakRuleByFeatureType) {
 }
 
 // The summary line of a frame without "quick_shot_mode" (-1), with cache memory and the 800 MB
-// peak of capture mode 2 in 51203 (33 in 51327) and low free memory (900 MB of reserve).
+// peak of capture mode 2 in 51203 (33 in 51327; 2 and 7 in 51425) and low free memory (900 MB of
+// reserve).
 TEST_F(ProjectMfnr, SummaryLineOfTheMemoryEstimate) {
-    const std::pair<const char*, int> cases[] = {{"51203", 2}, {"51327", 33}, {"51203", 0}};
-    for (const auto& c : cases) {
-        ProjectRig r(c.first);
+    struct Case {
+        const char* code;
+        int captureMode;
+        int peak;  // MB
+    };
+    const Case cases[] = {{"51203", 2, 800},  {"51327", 33, 800}, {"51203", 0, 500}, {"51425", 2, 800},
+                          {"51425", 7, 800},  {"51425", 8, 500},  {"51425", 0, 500}};
+    for (const Case& c : cases) {
+        ProjectRig r(c.code);
         r.init(0);
         prepare(r, {10}, {{"diz_cache_memory", "3145728"}, {"runtime_hal_memory_size", "1073741824"}});
         r.rig.result.mMultiFrameCount = 1;
-        r.set("captureMode", c.second);
+        r.set("captureMode", c.captureMode);
         r.rig.input.mAvailableMemory = 1LL << 30;
         LogMasksOn masks;
         LogCapture cap;
-        dizproject::memoryPeakRule(std::stoi(c.first), r.rig.input, r.rig.result, nullptr);
-        const int peak = c.second != 0 ? 800 : 500;
-        const std::string line = "[halMem 1024] + [dizCacheMem 3] + [algoMaxMem " + std::to_string(peak) +
-                                 "] + [reqMem 18] +[reserveMem 900] = " + std::to_string(1945 + peak) +
+        dizproject::memoryPeakRule(std::stoi(c.code), r.rig.input, r.rig.result, nullptr);
+        const std::string line = "[halMem 1024] + [dizCacheMem 3] + [algoMaxMem " + std::to_string(c.peak) +
+                                 "] + [reqMem 18] +[reserveMem 900] = " + std::to_string(1945 + c.peak) +
                                  " MB, isQuickShot:-1, forceQucikMFNR:0, isTargetScene:0";
-        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << c.first << " mode " << c.second;
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << c.code << " mode " << c.captureMode;
     }
 }
 
