@@ -238,6 +238,28 @@ TEST_F(TraversalCases, SingleAlgorithmRows) {
     EXPECT_EQ(3u, cases.size());
 }
 
+// The rely rules are reset before each try: a rule applied to one row's case applies to the next
+// row's case again.
+TEST_F(TraversalCases, EachSingleAlgorithmTryStartsWithFreshRelyRules) {
+    t().mAlgoSwitchMap = {{"common_0", {algoName(1)}}};
+    const Cond when = leaf("a", "eq", 1);
+    const Cond adds = grp("and", {leaf("w", "eq", 7)});
+    AlgoTraversalRelyNode* rule = addRule(t().mRelyHead, &when, &adds);
+    auto& rows = t().mSingleAlgoPlan;
+    rows[0][0] = plan(grp("and", {leaf("a", "eq", 1)}), "HDR");
+    rows[1][0] = plan(grp("and", {leaf("a", "eq", 1), leaf("b", "eq", 2)}), "SR");
+    t().mSingleAlgoNum = 2;
+    t().getSigleAlgoCase();
+    auto& cases = DizAlgoTraversal::mKey2AlgoTraversalResult;
+    ASSERT_EQ(2u, cases.size());
+    for (int key : {0, 1}) {
+        ASSERT_EQ(1u, cases.count(key)) << key;
+        const std::string rendered = render(cases[key]->conditions);
+        EXPECT_NE(std::string::npos, rendered.find("(w eq 7)")) << key << ": " << rendered;
+    }
+    EXPECT_TRUE(rule->relyFlag);  // set by the last try
+}
+
 TEST_F(TraversalCases, ValuesAndSwitches) {
     auto withString = [](const char* field, const char* op, const char* value) {
         ConditionData d = relation(field, op, 0);
