@@ -199,6 +199,26 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     EXPECT_TRUE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
 }
 
+// Any one of the four stored state texts that differs from the current one asks for a rebuild.
+TEST_F(TraversalEntry, EachStoredStateTextAloneAsksForARebuild) {
+    LogCapture cap;  // the missing files' lines
+    for (const char* key : {"", "decisionJsonCreateTime", "interfaceCreateTime", "traversalConfigCreateTime", "featureOpen"}) {
+        newProcess();
+        writeHdrList();
+        if (*key != '\0') {
+            const std::string path = dizfs::devicePath(DizAlgoTraversal::kAlgoListFile);
+            json_object* file = json_object_from_file(path.c_str());
+            ASSERT_NE(nullptr, file) << key;
+            json_object_object_add(file, key, json_object_new_string("Mon Jan  1 00:00:00 2024"));
+            ASSERT_EQ(0, json_object_to_file(path.c_str(), file)) << key;
+            json_object_put(file);
+        }
+        newProcess();
+        DizAlgoTraversal x;
+        EXPECT_EQ(*key != '\0', x.isNeedCreateAlgolist()) << key;
+    }
+}
+
 // The list file is closed after each read, also when it got descriptor 0 (standard input closed).
 TEST_F(TraversalEntry, ListFileClosedOnDescriptorZero) {
     writeHdrList();
