@@ -2,6 +2,7 @@
 // definitions, result values taken or refused, dynamic EV texts, and plan lists.
 #include <gtest/gtest.h>
 #include <json.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "DizPreviewDecisionJson.h"
 #include "JsonFileDocs.h"
@@ -524,6 +526,36 @@ TEST_F(TreeConfig, FileReadTimedInModesThreeAndFour) {
             timed += b.size() > 3 && b.compare(b.size() - 3, 3, " us") == 0 && b.find(',') == std::string::npos;
         EXPECT_EQ(timed, mode == 0 ? 0u : 1u) << mode;
     }
+}
+
+// Without a path the parser reads the device's configuration file.
+TEST_F(TreeConfig, TheDeviceConfigurationFileByDefault) {
+    const std::string saved = dizfs::deviceRoot();
+    char tmpl[] = "/tmp/tree_root_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string root = tmpl;
+    dizfs::setDeviceRoot(root);
+    const char* const config = "/odm/etc/camera/config/tavro_camera_preview_decision_config.json";
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        J parser;
+        EXPECT_FALSE(parser.readAndParseJson());
+        EXPECT_EQ(linesAt(cap.take(), "ERROR",
+                          std::string("unable to open ") + config + ": No such file or directory, not support json preview decision"),
+                  1u);
+    }
+    std::string folder = root;
+    for (const char* part : {"/odm", "/etc", "/camera", "/config"}) ::mkdir((folder += part).c_str(), 0755);
+    std::ofstream(dizfs::devicePath(config))
+        << R"({"multiAlgo": {"prerequisites": [{"mode": "A"}], "algo": [], "algoParam": []}, "singleAlgo": {"algo": []}})";
+    {
+        J parser;
+        EXPECT_TRUE(parser.readAndParseJson());
+        EXPECT_EQ(parser.mAllJsonNodes.size(), 1u);
+    }
+    dizfs::setDeviceRoot(saved);
+    std::system(("rm -rf '" + root + "'").c_str());
 }
 
 // The document read from the file is given back once, whether its contents parse or not.
