@@ -82,12 +82,10 @@ int DizCapDecisionMode::updatePipelines(AlgoProcessData* pd, std::vector<ProcPip
     std::vector<std::string> flags;
     convertAlgoFlagToSubAlgoFlag(flags, pd);
     if (dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_CAPTUREDECISION.id)) {
+        // Each flag whole: a derived rule's flag may be of any length.
         std::string line = "final subAlgoFlag";
-        char item[160];
         for (size_t i = 0; i < flags.size(); ++i) {
-            snprintf(item, sizeof(item), "  [%d/%d] : %s", static_cast<int>(i), static_cast<int>(flags.size()),
-                     flags[i].c_str());
-            line += item;
+            line += "  [" + std::to_string(i) + "/" + std::to_string(flags.size()) + "] : " + flags[i];
         }
         DIZ_LOGI(ALGO_CAPTUREDECISION, "%s", line.c_str());
     }

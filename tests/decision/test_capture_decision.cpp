@@ -264,6 +264,24 @@ TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms)
     delete d;
 }
 
+// The flag line names every flag whole, however long a derived rule's flag is.
+TEST_F(CaptureDecisionTest, AutomaticRoadLogsEveryFlagWhole) {
+    struct LongFlagMode : DizCapDecisionMode {
+        void updateSubAlgoFlag(std::vector<std::string>& list, AlgoProcessData*) override {
+            list.push_back("diz_subalgo_" + std::string(200, 'x'));
+        }
+    } mode;
+    auto req = request({DIZ_ALGO_HDR}, 1, 3);
+    std::vector<ProcPipeline> built;
+    int builtCount = -1;
+    log.take();
+    mode.updatePipelines(req.get(), built, builtCount);
+    EXPECT_EQ(linesAt(log.take(), "INFO",
+                      "final subAlgoFlag  [0/3] : diz_subalgo_hdr  [1/3] : diz_subalgo_" + std::string(200, 'x') +
+                          "  [2/3] : diz_subalgo_post_process"),
+              1u);
+}
+
 TEST_F(CaptureDecisionTest, AutomaticRoadBuildsOneHostStagePerUnit) {
     DizCaptureDecision* d = captureCreateClient();
     auto req = request({DIZ_ALGO_HDR}, 1, 3);
