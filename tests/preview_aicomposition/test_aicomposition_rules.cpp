@@ -2,6 +2,8 @@
 // object type and orientation with its grade, looking room, steadying and the application turn,
 // subject geometry and the subject hold, the debug drawing.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -124,6 +126,34 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
     node.convertMultiObjInfo(&r, f.data(), 1920, 1080);
     EXPECT_EQ(text(r.objects[0].rect), "960,0,192,144");
     EXPECT_EQ(text(r.objects[1].rect), "2000,375,400,300");
+}
+
+// A host metadata block may end right after the active array's four values: the node reads
+// those four and nothing past them (the next page here is unreadable).
+TEST_F(AiCompositionRules, ActiveArrayAtTheEndOfTheMetadataBlock) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    auto* mem = static_cast<uint8_t*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(mem, MAP_FAILED);
+    ASSERT_EQ(mprotect(mem + page, page, PROT_NONE), 0);
+    const size_t size = calculate_camera_metadata_size(1, 4 * sizeof(int32_t));
+    camera_metadata_t* meta = place_camera_metadata(mem + page - size, size, 1, 4 * sizeof(int32_t));
+    ASSERT_NE(meta, nullptr);
+    const int32_t active[4] = {0, 0, 4000, 3000};
+    ASSERT_EQ(add_camera_metadata_entry(meta, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active, 4), 0);
+    camera_metadata_entry_t entry;
+    ASSERT_EQ(find_camera_metadata_entry(meta, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, &entry), 0);
+    ASSERT_EQ(reinterpret_cast<const uint8_t*>(entry.data.i32 + 4), mem + page);
+
+    Frame f(0, 64, 48);
+    f.f->setParam("zoom_ratio", "1.0");
+    camera_metadata_t* own = f.data()->metadata;
+    f.data()->metadata = meta;
+    APSAICompositionNode node;
+    auto r = aicomp::record({object(1, 4, 2000, 375, 400, 300)}, 7);
+    node.convertMultiObjInfo(&r, f.data(), 1920, 1080);
+    f.data()->metadata = own;
+    EXPECT_EQ(text(r.objects[0].rect), "960,0,192,144");
+    munmap(mem, 2 * page);
 }
 
 TEST_F(AiCompositionRules, SimulatedRequestIdsFollowTheDetector) {

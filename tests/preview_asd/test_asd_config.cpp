@@ -2,6 +2,7 @@
 #include "asd_fixture.h"
 #include "TraceCounters.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -56,8 +57,13 @@ TEST_F(AsdFixture, DefaultsWithoutJsonParameters) {
     EXPECT_EQ(s.limitTotalMemory, 10000000000LL);
     EXPECT_EQ(s.colorSensorLuxEnable, 0);
     EXPECT_EQ(s.colorSensorLuxThreshold, 0);
+    // The per-sensor table: row 0 its defaults, rows 1 to 12 zero; the name list all zero.
     const float row0[12] = {14, 60, 20, 40, 1600, 0.9f, 0.9f, 0.3f, 0, 0.3f, 0, 1.0f};
-    for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(s.hdrParams[0][i], row0[i]) << i;
+    for (int r = 0; r < 13; ++r)
+        for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(s.hdrParams[r][i], r == 0 ? row0[i] : 0.0f) << r << "," << i;
+    EXPECT_EQ(s.sensorCount, 0u);
+    const char* names = &s.sensorNames[0][0];
+    EXPECT_EQ(std::count(names, names + sizeof(s.sensorNames), '\0'), std::ptrdiff_t(sizeof(s.sensorNames)));
 }
 
 // A key that an earlier read found and the next one does not: its default again.
@@ -340,7 +346,7 @@ TEST_F(AsdFixture, RefusedListsKeepEarlierValues) {
 // More than 32 sensor names keep 32; the names stay within their slots.
 TEST_F(AsdFixture, SensorNamesAreCappedAndBounded) {
     std::string list = "[";
-    for (int i = 0; i < 32; ++i) list += std::string(i ? ", " : "") + "\"sensor" + std::to_string(i) + "\"";
+    for (int i = 0; i < 33; ++i) list += std::string(i ? ", " : "") + "\"sensor" + std::to_string(i) + "\"";
     list += "]";
     DIZJsonParser::setJsonValue("com.tavro.diz.params.asd.vdlibneed.sensorname", list);
     auto f = frame(0, grey);
@@ -374,6 +380,12 @@ TEST_F(AsdFixture, SensorNamesAreCappedAndBounded) {
     const auto named = log.take();
     EXPECT_EQ(linesAt(named, "DEBUG", "sensorname: " + full), 1u);
     EXPECT_EQ(linesAt(named, "DEBUG", "sensorname: imx766"), 1u);
+    // A count word past the block's 32 slots: 32 names.
+    words[0] = 33;
+    DIZJsonParser::setJsonRawWords("com.tavro.diz.params.asd.vdlibneed.sensorname", words);
+    node->parseJsonParams(&f->data);
+    EXPECT_EQ(probe().sensorTypeNum(), 32);
+    EXPECT_EQ(android::asdFileStatics().sensorCount, 32u);
 }
 
 TEST_F(AsdFixture, EnableByCaptureModeAndSceneSwitches) {

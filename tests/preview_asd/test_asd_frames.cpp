@@ -507,26 +507,34 @@ TEST_F(AsdFixture, FrameReinitAndUninitRunInTheirTraceSections) {
 }
 
 // The application's scene switch: any non-zero value switches AI scenes on, and the value read
-// is logged at debug level with the tag.
+// is logged at debug level with the tag; an absent switch leaves the last one.
 TEST_F(AsdFixture, AppSceneSwitchIsReadAndLogged) {
     auto f0 = frame(0, grey);
     start(*f0);
     run(*f0);
+    constexpr int32_t kAbsent = -1;
     struct Case {
         int32_t value;
+        uint8_t before;
         uint8_t enabled;
-    } const cases[] = {{1, 1}, {0, 0}, {7, 1}};
+    } const cases[] = {{1, 0, 1}, {0, 1, 0}, {7, 0, 1}, {kAbsent, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        auto f = frame(1, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
-        f->setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{c.value});
+        auto f = std::make_unique<PreviewTestFrame>(1);
+        f->addInput(DIZ_FMT_NV21, 64, 48, 19, grey, 80, 56);
+        f->addOutput(DIZ_FMT_NV21, 64, 48, 80, 56);
+        f->setAndroidTag(-1, ANDROID_LENS_FACING, std::vector<uint8_t>{1});
+        if (c.value != kAbsent) f->setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{c.value});
         f->setTag(0, "com.tavro.auto.hdr.enable", std::vector<int32_t>{1});  // enabled whatever the switch says
-        probe().param().isEnableAIScene = 1 - c.enabled;
+        probe().param().isEnableAIScene = c.before;
         log.take();
         ASSERT_TRUE(run(*f).processed);
         EXPECT_EQ(probe().param().isEnableAIScene, c.enabled);
         const auto lines = log.take();
-        EXPECT_EQ(readLines(lines, "com.tavro.ai.scene.app.enable", " " + std::to_string(c.value)), 1u);
+        EXPECT_EQ(readLines(lines, "com.tavro.ai.scene.app.enable", " " + std::to_string(c.value)),
+                  c.value != kAbsent ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "WARN", "get meta data [com.tavro.ai.scene.app.enable] fail"),
+                  c.value != kAbsent ? 0u : 1u);
         // Switched off after on: the main library is initialised again (no full field-of-view library here).
         EXPECT_EQ(linesAt(lines, "ERROR", "app turn off ASD, ASD Reinit, NetType : 0"), c.enabled ? 0u : 1u);
     }

@@ -58,10 +58,14 @@ protected:
         root->clearControls();
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     }
-    // A frame of flat luma 20; avatar nullptr leaves "avatar_json_info" out.
-    static std::unique_ptr<PreviewTestFrame> frame(int index, const char* avatar, int32_t orientation = -1) {
+    // A frame of flat luma 20; avatar nullptr leaves "avatar_json_info" out; chromaStride 0 gives
+    // the chroma rows the luma's pitch.
+    static std::unique_ptr<PreviewTestFrame> frame(int index, const char* avatar, int32_t orientation = -1,
+                                                   uint32_t chromaStride = 0) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(20); }, 48);  // padded rows
+        DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(DIZ_FMT_NV21, 32, 16, 48);  // padded rows
+        spec.chromaRowStride = chromaStride;
+        f->addInput(spec, 0, [](int, int) { return uint8_t(20); });
         f->data.identity = 1000 + index;
         f->data.inputImages[0].frameId = 500 + index;
         if (avatar != nullptr) f->setParam("avatar_json_info", avatar);
@@ -86,8 +90,9 @@ protected:
         return node;
     }
     // Runs a frame and, when it started a load, waits for the library's callback.
-    std::unique_ptr<PreviewTestFrame> run(DIZAvatoonNode* node, int index, const char* avatar) {
-        auto f = frame(index, avatar);
+    std::unique_ptr<PreviewTestFrame> run(DIZAvatoonNode* node, int index, const char* avatar,
+                                          uint32_t chromaStride = 0) {
+        auto f = frame(index, avatar, -1, chromaStride);
         const android::DIZNodeFrameRecord r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(r.deliveryFlag, 0);
@@ -106,13 +111,14 @@ protected:
     LogCapture log;
 };
 
-// A drawn frame logs the render record: format code, size, pitch and rows of the padded frame.
+// A drawn frame logs the render record: format code, size, pitch and rows of the padded frame
+// (the luma plane's, whatever the chroma rows' pitch).
 TEST_F(AvatoonNode, RenderLineDescribesTheFrame) {
     auto* node = start();
     ASSERT_NE(node, nullptr);
     for (int index = 1; index <= 2; ++index) {
         log.take();
-        auto f = run(node, index, "{\"a\":1}");
+        auto f = run(node, index, "{\"a\":1}", 64);
         size_t renders = 0;
         for (const LogLine& l : log.take()) {
             const std::string m = NodeLogSwitch::message(l.text);

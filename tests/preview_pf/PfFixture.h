@@ -8,8 +8,10 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "DIZAlgoPipeline.h"
+#include "DIZBufferAccess.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -21,6 +23,16 @@
 #include "PreviewTestFrame.h"
 #include "pf/v1/DIZPfNode.h"
 #include "pf/v2/DIZPfNodeV2.h"
+
+// The preview pipeline, noting the locks the frame's first input buffer holds at each hand-on.
+struct LockNotingPipeline : android::DIZAlgoPipeline {
+    int deliverBuffer(android::DIZAlgoNode* node, android::AlgoPreviewProcessData* frame, int flag) override {
+        if (frame != nullptr && !frame->inputImages.empty())
+            locksAtDelivery.push_back(DizHostBuffers::lockCount(frame->inputImages[0].imageBuffer));
+        return android::DIZAlgoPipeline::deliverBuffer(node, frame, flag);
+    }
+    std::vector<int> locksAtDelivery;
+};
 
 class PfNodeTest : public ::testing::Test {
 protected:
@@ -82,7 +94,7 @@ protected:
 
     NodeTestRoot* root = nullptr;
     size_t before = 0;
-    android::DIZAlgoPipeline pipeline;
+    LockNotingPipeline pipeline;
     NodeStream<> stream;
     NodeLogSwitch logSwitch;
     LogCapture log;

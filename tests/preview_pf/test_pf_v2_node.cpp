@@ -227,9 +227,11 @@ TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
         EXPECT_EQ(linesAt(log.take(), "INFO", "do DIZPfNodeV2 initAlgo"), 1u);
         auto f = make();
         void* in = f->data.inputImages[0].imageBuffer;
+        pipeline.locksAtDelivery.clear();
         const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(pipeline.locksAtDelivery, std::vector<int>{0}) << "unlocked before it is handed on";
         // The scene and portrait state of the frame (a portrait scene 10 with its sub-scene), and its end.
         const auto lines = log.take();
         const bool portrait = c.scene == 10;
