@@ -4,7 +4,9 @@
 #include <cutils/properties.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -424,6 +426,47 @@ TEST_F(ScpProcess, DumpFilesFollowTheirOwnSwitchAndTheDrawingTheHostFlag) {
     for (const char* p : {"persist.camera.superClearPortrait.dump", "persist.camera.superClearPortrait.draw",
                           "persist.camera.clarity.show"})
         property_set(p, "");
+}
+
+// A name is formatted into a 256-byte buffer: a longer one is cut to its first 255 characters.
+TEST_F(ScpProcess, DumpNamesAreCutToTheNameBuffer) {
+    const std::string dump = android::DIZDump::getDumpPath();
+    const std::string folder = dizfs::devicePath(dump + "scpdump/");
+    ASSERT_EQ(std::system(("mkdir -p " + folder + " && rm -f " + folder + "*").c_str()), 0);
+    android::SCP_param_t p{};
+    p.gamma = 1e30f;
+    p.ratio = 1e30f;
+    p.iso = -2000000000;
+    p.expo = -2000000000;
+    p.orientation = 270;
+    p.color_temperature = -2000000000;
+    std::memset(p.sensorName, 's', sizeof(p.sensorName) - 1);
+    android::ScpDumpContext c;
+    c.when = {127, 0, 4, 18, 5, 9};
+    c.group = 1234567890;
+    c.param = &p;
+    std::vector<uint8_t> pixels(40 * 30 * 3 / 2, 9);
+    SCP_img_info_t img{};
+    img.data[0] = pixels.data();
+    img.width = 36;
+    img.height = 30;
+    img.stride = 40;
+    img.scanline = 30;
+    android::scpDumpOutput(c, img, SCP_ffd_result_t{}, 0);
+    char full[1024];
+    std::snprintf(full, sizeof(full),
+                  "%sscpdump/IMG%04d%02d%02d%02d%02d%02d_group%d_SCPOut%d_%dx%d_ornt%d_gama%.2f_expo%d_iso%d_clrtemp%d_"
+                  "ratio%.2f_%s.NV21",
+                  dump.c_str(), 2027, 1, 4, 18, 5, 9, c.group, 15, 40, 30, 270, double(p.gamma), p.expo / 1000000, p.iso,
+                  p.color_temperature, double(p.ratio), p.sensorName);
+    ASSERT_GT(std::strlen(full), 255u);
+    const std::string image = std::string(full, 255).substr(dump.size() + std::strlen("scpdump/"));
+    const std::string text = "IMG20270104180509_group1234567890_inx_40x30_" + std::string(p.sensorName) + ".txt";
+    std::vector<std::string> files = testutil::dirFiles(folder);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{image, text}));
+    std::ifstream f(folder + image, std::ios::binary | std::ios::ate);
+    EXPECT_EQ(long(f.tellg()), 40L * 30 * 3 / 2);
 }
 
 TEST(ScpDump, ImageBytesOrNothing) {

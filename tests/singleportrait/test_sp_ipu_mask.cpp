@@ -135,6 +135,31 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     EXPECT_EQ(log_.at("INFO", "IpuState:0"), 1u);
 }
 
+// The mask step needs the two parameter entries that register does not require: a table
+// without one renders, does no mask step and reports the failure.
+TEST_F(SinglePortraitIpu, AMaskStepWithoutAParameterEntryFails) {
+    LogMasksOn masks;
+    for (const char* variant : {"singleportrait-nogetparams", "singleportrait-nosetinitparams"}) {
+        SCOPED_TRACE(variant);
+        StandinRoot own;
+        own.useVariant(variant, "libTZAlgoCamSinglePortrait.so");
+        dizfs::setDeviceRoot(own.root());
+        holder_->setValue("renderMode", "1");
+        holder_->setValue("need_algo_reinit", "1");
+        mask(12, 8, 16);
+        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+        ASSERT_TRUE(android::spipu::context(holder_.get())->localHdrEnable);
+        log_.clear();
+        EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+        EXPECT_EQ(log_.at("ERROR", "mask step needs getParameters, setInitParameters and the mask handle"), 1u);
+        EXPECT_EQ(log_.at("INFO", "mask process ret:", false), 0u);
+        EXPECT_EQ(holder_->getValue("front_blur:process:linear_mask_result:BITMAP_OBJECT"), "");
+        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+        EXPECT_EQ(standin_handle_count(kLib), 0);
+        dizfs::setDeviceRoot(root_.root());
+    }
+}
+
 // "scaleSize" above 0.99 renders in mode 2, another non-zero value in mode 1, 0 keeps the 1 of
 // register; the mask is half size only when both photo sides are twice its sides.
 TEST_F(SinglePortraitIpu, ScaleSizeChoosesTheRenderModeAndPhotoSizeTheHalfMask) {

@@ -282,6 +282,29 @@ TEST_F(SuperphotoV2, FailuresKeepTheFramesAndReleaseTheOutput) {
     EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
     EXPECT_EQ(log_.count("alloc output buffer 64x48 failed, frames kept"), 1u);
 
+    // A frame whose view has no luma or no chroma: -1 before the engine, frames kept, inputs unlocked.
+    struct Plane {
+        void (*fault)(int);
+        int lock;
+        const char* line;
+    } const planes[] = {
+        {DizHostBuffers::dropLumaOnNthLock, 2, "input buff is null_1"},
+        {DizHostBuffers::dropChromaOnNthLock, 1, "input buff is null_0"},
+    };
+    for (const Plane& c : planes) {
+        SCOPED_TRACE(c.line);
+        before = pd.dizInputBuff[0].imageBuffer;
+        const size_t inits = rectifytest::calls(kLib, "VDInitializeSuperPhotoWithCores");
+        log_.clear();
+        c.fault(c.lock);
+        EXPECT_EQ(android::superphotoProcessV2(&pd), -1);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(log_.count(c.line), 1u);
+        EXPECT_EQ(rectifytest::calls(kLib, "VDInitializeSuperPhotoWithCores"), inits);
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lockCount(pd.dizInputBuff[i].imageBuffer), 0) << i;
+    }
+
     // A request of no frames locks none of its buffers.
     const int locks = DizHostBuffers::totalLocks(pd.dizInputBuff[0].imageBuffer);
     pd.frameNum = 0;

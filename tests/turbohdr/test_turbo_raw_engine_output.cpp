@@ -101,10 +101,13 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         int backupFrame = 0;    // the frame the backup copies
         bool frontSpotlight = false;
         bool enhanceBase = false;  // the base slot holds a resolution-enhance frame (kind 6)
+        bool heldMask = false;     // the local-HDR record already holds a mask
     };
     const Case cases[] = {
         {"rear normal with local HDR", 0, true, true, false, false, {}, nullptr, "2: 3842 64x48 3747 32x24", true},
         {"front, full-size mask", 1, true, true, false, false, {}, nullptr, "2: 3842 64x48 3747 64x48", true},
+        {"a mask the record holds is released for the new one", 0, true, true, false, false, {}, nullptr,
+         "2: 3842 64x48 3747 32x24", true, 0, 64, 0, false, false, true},
         {"front, small mask", 1, true, true, false, false, {}, "1", "2: 3842 64x48 3747 32x24", true},
         {"rear bokeh: mask from the crop height", 2, true, true, false, false,
          {{"crop_height", "24"}, {DIZCropUtils::kImageCropSizeKey, "[64, 48]"}}, nullptr, "2: 3842 64x48 3747 16x12", true},
@@ -145,6 +148,11 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
             d->pLocalHDRMeta = new LocalHDRData();
             DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(d->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
         }
+        void* held = nullptr;
+        if (c.heldMask) {
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(16, 12, 32, &held, 0x20003, "held", __FILE__, __LINE__), 0);
+            d->pLocalHDRMeta->hwBuffer72 = held;
+        }
         TurboRaw* e = engine();
         e->snapshotWidth = 64;
         e->snapshotHeight = 48;
@@ -178,6 +186,10 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
             if (m.rfind("linearMaskWidth: ", 0) == 0 || m.rfind("singleSpotlightImgPlanes.size: ", 0) == 0) logged.push_back(m);
         EXPECT_EQ(logged, side);
         EXPECT_EQ(b.backupBuffer != nullptr, c.backup);
+        if (held != nullptr) {
+            EXPECT_NE(d->pLocalHDRMeta->hwBuffer72, held);
+            EXPECT_EQ(DizHostBuffers::lockCount(held), -1) << "the held mask is still live";
+        }
         EXPECT_EQ(d->spotlightImgo != nullptr, c.spotlight || (c.frontSpotlight && !c.localHdr));
         // The run's own buffers are locked with usage 51.
         EXPECT_EQ(DizHostBuffers::lastLockUsage(b.outputBuffer), 51u);

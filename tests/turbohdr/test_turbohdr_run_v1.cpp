@@ -146,6 +146,7 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
         std::vector<std::pair<std::string, std::string>> params = {};
         int base = 0;
         bool noRecord = false;  // the request carries no local-HDR record during the step
+        const char* priority = "[5, 2147483647]";  // the process thread priority and the low-memory threshold
     };
     Fixture bypass;
     bypass.propEnable = true;
@@ -180,6 +181,14 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept", "mask set", "status 90", "corrected 1"}},
         {"three frames: refused, all kept", "{}", {}, 3, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 3", "slot 0 own", "engine kept", "mask none", "status 0", "corrected 0"}},
+        // Free memory not below the threshold leaves the configured priority unset, yet the step sets 0 back;
+        // without a configured priority the thread is left alone.
+        {"configured priority, memory not low: only set back", "{}", {}, 3, false,
+         {"process 0", "priority 0, hint apply,release, hints active 0, priority lines 0", "frames 3", "slot 0 own", "engine kept", "mask none", "status 0", "corrected 0"},
+         {}, 0, nullptr, nullptr, {}, 0, false, "[5, -1]"},
+        {"no configured priority: the thread left alone", "{}", {}, 3, false,
+         {"process 0", "priority , hint apply,release, hints active 0, priority lines 0", "frames 3", "slot 0 own", "engine kept", "mask none", "status 0", "corrected 0"},
+         {}, 0, nullptr, nullptr, {}, 0, false, "[0, 2147483647]"},
         {"bypass property: failed without any SDK call, own frame", "{}", {}, 6, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
           "sdk process calls 0, end calls 0"},
@@ -214,7 +223,7 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
         f.controls = {{trtest::kSdk, c.control}};
         f.json = c.json;
         // A raised priority and a performance hint, both to be ended by every way out of the step.
-        f.json.push_back({"com.tavro.diz.turbohdr.thread.priority", "[5, 2147483647]"});
+        f.json.push_back({"com.tavro.diz.turbohdr.thread.priority", c.priority});
         f.json.push_back({"com.tavro.diz.inner.turboraw.vrms.params", "[1, 300]"});
         const Case k = c;
         rows.push_back({c.what, f, [k](Session& s) {
