@@ -833,15 +833,26 @@ TEST(BokehParal, DepthUnitFacesAndTurboWait) {
 }
 
 // The depth unit takes its images again from slots i and i + 1 only for a copied state; without
-// "copied_state" it keeps the setup's pair (master slot 0, slave slot 2 of four frames).
+// "copied_state" it keeps the setup's pair (master slot 0, slave slot 2 of four frames). A pair
+// that leaves the request fails the unit with the two slots named.
 TEST(BokehParal, DepthUnitReloadsTheImagesOnlyForACopiedState) {
-    auto depth = [](const char* copied) {
-        return [copied](Session& s) {
+    auto depth = [](const char* copied, const char* index = nullptr) {
+        return [copied, index](Session& s) {
             Capture cap;
             for (int i = 0; i < 4; ++i) paraltest::fillLuma(cap, i, static_cast<uint8_t>(10 + i));
             if (copied != nullptr) cap.set("copied_state", copied);
             dvAridoRegisterparal(cap.get());
             initBokehProcessParam(cap.get());
+            if (index != nullptr) {
+                cap.set("copied_base_frame_index", index);
+                const std::string i = index, next = std::to_string(std::stoi(index) + 1);
+                const std::string line = "copied frames " + i + " and " + next + " not in the request";
+                s.note("depth " + std::to_string(dvAridoCalDepthMap(cap.get())));
+                s.note("lines " + std::to_string(s.loggedLine(line, ANDROID_LOG_ERROR)) + " " +
+                       std::to_string(s.loggedLine("process_fail, rc:-1", ANDROID_LOG_ERROR)));
+                dvAridoUinit(nullptr);
+                return;
+            }
             s.note("depth " + std::to_string(dvAridoCalDepthMap(cap.get())));
             const paral::Vbokeh* b = paral::g_pBokeh;
             const int w = cap.c.scene().width / 2, h = cap.c.scene().height / 2;
@@ -856,6 +867,8 @@ TEST(BokehParal, DepthUnitReloadsTheImagesOnlyForACopiedState) {
         {"no copied state: the setup's pair", paraltest::fixture(), depth(nullptr), {"depth 0", "master 10, slave 12"}},
         {"copied state false: the setup's pair", paraltest::fixture(), depth("false"), {"depth 0", "master 10, slave 12"}},
         {"copied state, index 0: slots 0 and 1", paraltest::fixture(), depth("true"), {"depth 0", "master 10, slave 11"}},
+        {"copied state, index 3 of 4: no slot 4", paraltest::fixture(), depth("true", "3"), {"depth -1", "lines 1 1"}},
+        {"copied state, index -1", paraltest::fixture(), depth("true", "-1"), {"depth -1", "lines 1 1"}},
     });
 }
 

@@ -288,6 +288,26 @@ TEST_F(V1Entries, RegisterAndReleaseForgetTheCaptureOfTheHandle) {
     EXPECT_FALSE(fbv1::entryState().algoInitDone);
 }
 
+// Until an initialisation stores a geometry the last one is -1 in all four words: a buffer that
+// reads as raw to the pre-initialisation stops it, and the process compares against the start.
+TEST_F(V1Entries, ProcessBeforeAnyStoredGeometryComparesWithMinusOne) {
+    writeParams(paramFile(12));
+    fbv1::resetEntryState();
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    DizHostBuffers::misreportFormatOnNthLock(1, DIZ_FMT_RAW16);
+    EXPECT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    ASSERT_FALSE(fbv1::entryState().algoInitDone);
+    DizHostBuffers::misreportFormatOnNthLock(2, DIZ_FMT_RAW16);  // the process's own lock is the first
+    log_.take();
+    android::faceBeautyProcessV1(req.get());
+    DizHostBuffers::clearLockFaults();
+    const std::vector<LogLine> lines = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines, "current format is raw and return"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines, "input [96, 64, 128, 72], last input[-1, -1, -1, -1]"), 1u);
+    android::faceBeautyUnregisterV1(req.get());
+}
+
 // With the alignment parameter the initialisation rounds stride and scanline up to 64.
 TEST_F(V1Entries, TheStrideAlignmentRoundsUpToSixtyFour) {
     writeParams(paramFile(12));

@@ -100,6 +100,26 @@ TEST_F(ParallelStage, RunFeatureBitsAndFaceCount) {
     EXPECT_EQ(journalCount("group=0 beautyType=0 "), 1);
 }
 
+// Every feature bit on (0 to 30): each run keeps exactly the bits of its mask.
+TEST_F(ParallelStage, EachRunKeepsItsMaskOfAllBits) {
+    initWith(0x7FFFFFFF);
+    ASSERT_EQ(stage_->featureFlag(), 0x7FFFFFFFu);
+    struct Row {
+        int strategy;
+        const char* bits;
+        const char* line;
+    };
+    for (const Row& r : {Row{1, "featureFlag=0x707FE01E ", "do aideblemish and facebeauty, featureFlag: 0x707FE01E"},
+                         Row{2, "featureFlag=0x5C1FE0 ", "do makeup, featureFlag: 0x5C1FE0"},
+                         Row{3, "featureFlag=0x1C1FE0 ", "do touchup, featureFlag: 0x1C1FE0"},
+                         Row{4, "featureFlag=0x707FFF7E ", "do without morph, featureFlag: 0x707FFF7E"},
+                         Row{5, "featureFlag=0x80 ", "do morph, featureFlag: 0x80"}}) {
+        run(r.strategy);
+        EXPECT_EQ(journalCount(r.bits), 1) << r.strategy;
+        EXPECT_EQ(fbv1test::exactLines(lines_, r.line), 1u) << r.strategy;
+    }
+}
+
 TEST_F(ParallelStage, MasksBeforeEachRunOnlyWithBits16And17) {
     // Masks with rows padded past their width (stride, scanline, width, height after the planes).
     std::vector<uint8_t> skin(112 * 72, 2), dof(48 * 32, 3);

@@ -221,6 +221,50 @@ TEST_F(FaceRestoreV2Dumps, ResultLinesStartWhereTheOrientationPutsThem) {
     }
 }
 
+// Each reported face's label starts at the corner of its box that the orientation names, in
+// the unmirrored font of thickness 1; another orientation leaves the picture as it was. The
+// picture is small enough that every result line falls outside it.
+TEST_F(FaceRestoreV2Dumps, FaceLabelsStartAtTheCornerTheOrientationNames) {
+    constexpr int32_t W = 200, T = 208, H = 120;
+    struct Row {
+        int32_t orientation;
+        int32_t x, y;  // the label's start, box (40, 30, 48, 36)
+        bool drawn;
+    };
+    const Row rows[] = {{0, 40, 30, true}, {90, 40, 66, true}, {180, 88, 66, true}, {270, 88, 30, true},
+                        {45, 0, 0, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.orientation);
+        AlgoProcessData* r = capture({});
+        r->pParamsHolder->set<int>("rearSelfMode", 1);
+        std::vector<uint8_t> pixels(static_cast<size_t>(T) * H * 3 / 2, 128), expected = pixels;
+        Image image0;
+        image0.imageWidth = W;
+        image0.imageHeight = H;
+        image0.orientation = row.orientation;
+        image0.format = 3;
+        image0.planes[0] = {W, H, T, H, T * H, 0, pixels.data()};
+        fr::sFaceRestoreFace face{};
+        face.faceID = 5;
+        face.roi[0] = 40, face.roi[1] = 30, face.roi[2] = 48, face.roi[3] = 36;
+        fr::sFaceRestoreProcessFaceInfo faces{};
+        faces.faceNum = 1;
+        faces.faces = &face;
+        fr::sFaceRestoreInputParam in{};
+        in.faceInfo = &faces;
+        fr::sFaceRestoreOutputFace reported{};
+        reported.faceID = 5;
+        fr::sFaceRestoreOutputParam out{};
+        out.faceNum = 1;
+        out.faces = &reported;
+        fr::drawProcessResultInfo(r, image0, in, out);
+        if (row.drawn)
+            fr::printStringFD("FaceID: 5", expected.data(), row.x, row.y, T, H, row.orientation, 1, false);
+        EXPECT_TRUE(pixels == expected);
+        EXPECT_EQ(pixels != std::vector<uint8_t>(pixels.size(), 128), row.drawn);
+    }
+}
+
 TEST_F(FaceRestoreV2Dumps, FaceBoxesShowTheCallsAndTheLibrarysFaces) {
     AlgoProcessData* r = capture({{16, 16, 48, 48}});
     frDumpRoot().writeControl(kFrLib, R"({"output_faces": 1})");

@@ -257,7 +257,7 @@ TEST_F(Chain, SdrToHdrFailingItsPreparationStillReleasesRgbaAndHandle) {
     }
 }
 
-// YUV to RGB refusing its input makes no RGBA image.
+// YUV to RGB refusing its input, or refused by the library, makes no RGBA image.
 TEST_F(Chain, YuvToRgbRefusingItsInputMakesNoRgbaImage) {
     Request r(16, 8, ispRampMeta());
     ASSERT_EQ(run(r, 78), 0);
@@ -274,6 +274,14 @@ TEST_F(Chain, YuvToRgbRefusingItsInputMakesNoRgbaImage) {
     DIZMemTrace::clearFaults();
     EXPECT_EQ(r.pd().pRgbaImage, nullptr);
     EXPECT_EQ(objectOf(r)->gFbHdrConvert->mRgba16fBuffer, nullptr);
+    // The library refusing the conversion fails the stage; the RGBA buffer stays with the instance.
+    root.writeControl(kPortraitLib, R"({"fail_process": -5})");
+    logs.take();
+    EXPECT_EQ(run(r, 81), -1);
+    root.removeControl(kPortraitLib);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "processImage failed! ret = -5"), 1u);
+    EXPECT_EQ(r.pd().pRgbaImage, nullptr);
+    EXPECT_NE(objectOf(r)->gFbHdrConvert->mRgba16fBuffer, nullptr);
 }
 
 struct Dispatch {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "dizandroid/PropertyTable.h"
 #include "fusion/common/FusionMeta.h"
 #include "fusion/common/VimoFusionV2.h"
+#include "fusion/qcom/FusionDumpFiles.h"
 #include "system/camera_metadata_tags.h"
 
 namespace {
@@ -273,6 +276,7 @@ TEST_F(FusionV2Test, RefusalsKeepTheMasterFrame) {
         {"aux not focused", 2, 0, 0.8f, false, true, "aux sensor not focused!", 0},
         {"preview named the wide camera", 2, 0, 0.8f, true, false, "[ARC_TCF] bypass fusion!! previewDesignatedMaster:1", 0},
         {"roles out of range", 2, 0, 2.0f, false, false, "is out of range, fusion no process", 1},
+        {"frame 0 auxiliary, frame 1 out of range", 3, 5, 2.0f, false, false, "is out of range, fusion no process", 1},
     };
     DIZJsonParser::setJsonValue("com.tavro.diz.fusion.sensorName", R"(["W0", "X", "UW2"])");
     DIZJsonParser::setJsonInts("NEED_CHECK_AUX_FOCUS", {1}, "W0");
@@ -353,6 +357,38 @@ TEST_F(FusionV2Test, FocusCheckLines) {
     {
         SCOPED_TRACE("too near");
         check(false, {"afState: 2", "focus distance: 200 is less than 250 or more than 0, bypass fusion"});
+    }
+}
+
+// An image file: height rows of pitch bytes from plane 0, then height / 2 such rows from plane 1
+// (an odd height drops the last chroma row; one row has no chroma).
+TEST(FusionImageFile, PlaneZeroRowsThenHalfAsManyChromaRows) {
+    struct Row {
+        int32_t width, height, pitch;
+        long luma, chroma;
+    };
+    const Row rows[] = {{6, 5, 8, 40, 16}, {6, 1, 8, 8, 0}, {6, 0, 8, 0, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.height);
+        std::vector<uint8_t> y(static_cast<size_t>(r.pitch) * 6, 1), uv(static_cast<size_t>(r.pitch) * 3, 2);
+        ASVLOffscreen image;
+        image.i32Width = r.width;
+        image.i32Height = r.height;
+        image.ppu8Plane[0] = y.data();
+        image.ppu8Plane[1] = uv.data();
+        image.pi32Pitch[0] = image.pi32Pitch[1] = r.pitch;
+        const int fd = memfd_create("fusion-image", 0);
+        ASSERT_GE(fd, 0);
+        const android::fusion::dumpfiles::PlaneBytes b = android::fusion::dumpfiles::writeNv21(fd, image);
+        EXPECT_EQ(b.luma, r.luma);
+        EXPECT_EQ(b.chroma, r.chroma);
+        std::vector<uint8_t> file(static_cast<size_t>(r.luma + r.chroma) + 1);
+        EXPECT_EQ(pread(fd, file.data(), file.size(), 0), r.luma + r.chroma);
+        file.pop_back();
+        std::vector<uint8_t> expected(static_cast<size_t>(r.luma), 1);
+        expected.insert(expected.end(), static_cast<size_t>(r.chroma), 2);
+        EXPECT_EQ(file, expected);
+        close(fd);
     }
 }
 
