@@ -56,11 +56,6 @@ void handOver(android::DIZAlgoBase_V2* handle, tz_AIMask_data_t* mask, bool info
 
 }  // namespace
 
-uint32_t parallelRunFeatures(int parallelStrategy, uint32_t featureFlag) {
-    const ParallelRun* r = runOf(parallelStrategy);
-    return r != nullptr ? featureFlag & r->mask : 0;
-}
-
 const char* DIZBeautyParallelProcessV1::dumpTag(const snapshotProcessParam_t& p) const {
     const ParallelRun* r = runOf(p.parallelStrategy);
     return r != nullptr ? r->tag : "DIZ";

@@ -106,9 +106,6 @@ private:
     void frontDepthPass(snapshotProcessParam_t* p, tz_param_data_t* param);
 };
 
-// The feature bits a parallel run keeps (0 outside runs 1 to 5).
-uint32_t parallelRunFeatures(int parallelStrategy, uint32_t featureFlag);
-
 // Feature bits of an init record (soften and whiten kinds beside them).
 struct StageFeatures {
     int32_t softenType;
