@@ -316,10 +316,13 @@ TEST_F(AiCompositionRules, WindowStepsAreLogged) {
               1u);
 
     // At 90 degrees the head side is the left: margins 90 / 102 across, 86 / 74 along; the width
-    // 232 gives the height 174 and the object is centred in it.
+    // 232 gives the height 174 and the object is centred in it. The subject's merged and
+    // face-direction flags are logged as they are (no faces, so no looking room).
     Frame turned(1);
     APSAICompositionNode other;
     SingleSubject t = subjectOf("1", 4, {o}, 90);
+    t.mergedSubject = 1;
+    t.faceDirection = 1;
     log.take();
     EXPECT_EQ(other.compositionResultRect(turned.data(), &t, o, &rect, false), 0u);
     EXPECT_EQ(text(rect), "210,133,232,174");
@@ -332,7 +335,7 @@ TEST_F(AiCompositionRules, WindowStepsAreLogged) {
     EXPECT_EQ(aicomp::logged(lines, "DEBUG",
                              "image: [640, 480], rect: [300, 200, 40, 40], leftMargin: 90, rightMargin: 102, "
                              "topMargin: 86, bottomMargin: 74, refactorWidth: 232, refactorHeight: 200, "
-                             "mergedSubject: 0, faceDirection: 0"),
+                             "mergedSubject: 1, faceDirection: 1"),
               1u);
     window = 0;
     for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_AI_COMPOSITION")) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -221,6 +223,31 @@ TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
     EXPECT_EQ(node->avatarStatus(), 4);
     EXPECT_EQ(avLines(log.take(), "ERROR", "kesmarot discard curr frame"), 0u);
     EXPECT_EQ(marker(*drawn), 50);
+}
+
+// The render's time line covers the unlock: the buffer is free again when it is logged.
+std::atomic<void*> gTimedBuffer{nullptr};
+std::atomic<int> gLocksAtTimeLine{-2};
+void timeLineSink(const struct __android_logger_data*, const char* message) {
+    if (message != nullptr && std::strstr(message, "avatoon Process time: ") != nullptr)
+        gLocksAtTimeLine = DizHostBuffers::lockCount(gTimedBuffer.load());
+}
+
+TEST_F(AvatoonNode, RenderUnlocksTheFrameBeforeItsTimeLine) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    run(node, 1, "{\"a\":1}");  // loads the avatar
+    auto f = frame(2, "{\"a\":1}");
+    gTimedBuffer = f->data.inputImages[0].imageBuffer;
+    gLocksAtTimeLine = -2;
+    standin_journal_clear(kNama);
+    pipeline.forget(&f->data);
+    __android_log_set_logger(&timeLineSink);
+    EXPECT_EQ(node->doProcess(&f->data), 0);
+    LogCapture again;  // the capture's sink back for the rest of the test
+    EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperDoprocess("), 1u);
+    EXPECT_EQ(gLocksAtTimeLine.load(), 0);
+    EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
 }
 
 // The parameter reading that nothing calls: bypass and update flags from the avatar text.

@@ -972,6 +972,34 @@ TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
                                 ", V: " + std::to_string(r.v);
         EXPECT_EQ(linesAt(lines, "INFO", hsv), 1u) << hsv;
     }
+    // At most four faces are measured, none for a count of 0; the output past them is untouched.
+    const std::pair<uint32_t, int> counts[] = {{0, 0}, {3, 3}, {4, 4}, {6, 4}};
+    for (const auto& [count, measured] : counts) {
+        SCOPED_TRACE(count);
+        std::vector<uint8_t> luma(kStride * kLipH, 0), chroma(kStride * kLipH / 2, 128);
+        luma[7 * kStride + 14] = 128;
+        DizBufferPlanes planes = lipPlanes(35, kLipW, kLipH, kStride, luma, chroma);
+        auto roi = std::make_unique<android::CVFaceROIInformation>();
+        roi->faceCount = count;
+        for (int i = 0; i < 6; ++i)
+            for (int k = 0; k < 137; ++k) {
+                roi->landmarks[i].x[k] = 14;
+                roi->landmarks[i].y[k] = 7;
+            }
+        int32_t out[18];
+        std::fill(std::begin(out), std::end(out), -7);
+        log.take();
+        EXPECT_EQ(fad->calcuLipColor(planes, roi.get(), out), 0);
+        const auto lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::count(lines, "LIP_HSV["), size_t(measured));
+        for (int i = 0; i < 6; ++i) {
+            const bool grey = i < measured;  // grey: H 0, S 0, V 50
+            EXPECT_EQ(out[3 * i], grey ? 0 : -7) << i;
+            EXPECT_EQ(out[3 * i + 1], grey ? 0 : -7) << i;
+            EXPECT_EQ(out[3 * i + 2], grey ? 50 : -7) << i;
+        }
+        EXPECT_EQ(linesAt(lines, "INFO", "X"), 1u);
+    }
     // Without its face record or its output the colour is not taken.
     DizBufferPlanes none;
     auto roi = std::make_unique<android::CVFaceROIInformation>();

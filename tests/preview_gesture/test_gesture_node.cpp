@@ -622,6 +622,11 @@ TEST_F(GestureNode, AnUnsupportedFormatIsRefused) {
     EXPECT_EQ(has(at(log.take(), "INFO"), "buffer format (0x1) is not supported!"), 1u);
     EXPECT_EQ(gesture(*f), "(none)");
     EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+    // A ready node given a frame without an input image has no format to detect on: refused.
+    auto empty = frame(21, discs({{30, 24}}));
+    empty->data.inputImages.clear();
+    EXPECT_EQ(node->doProcess(&empty->data), -22);
+    EXPECT_EQ(gesture(*empty), "(none)");
 }
 
 // The detector's image code by the frame's format.

@@ -126,7 +126,9 @@ TEST_F(RtbDump, AY8SlaveFileHoldsOnlyItsLuma) {
     ASSERT_EQ(node->doInit(&init.data), 0);
     RtbFrame frame(5, 64, 48, true);
     frame.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{1});
+    log.take();
     EXPECT_EQ(node->doProcess(&frame.data), 0);
+    const std::vector<LogLine> lines = log.take();
     const int64_t plane = int64_t(node->m_params.master.stride) * node->m_params.master.scanline;
     const int64_t slavePlane = int64_t(node->m_params.slave.stride) * node->m_params.slave.scanline;
     // Names: the host's time text, then row stride x scan lines, frame, image and dump index.
@@ -141,9 +143,12 @@ TEST_F(RtbDump, AY8SlaveFileHoldsOnlyItsLuma) {
         const auto& image = slave ? node->m_params.slave : output ? node->m_params.output : node->m_params.master;
         EXPECT_TRUE(std::regex_match(n.substr(0, 23), time));
         EXPECT_EQ(n.find(dims(image) + "_idx_5_"), 23u);
+        // Each file's whole path is logged once.
+        EXPECT_EQ(linesAt(lines, "INFO", "dump file name: " + android::DIZDump::getPreviewDumpPath() + n), 1u);
     }
     EXPECT_EQ(rtbDumpFiles("IMG").size(), 3u);
-    EXPECT_TRUE(has(messages(), "mtk slave image format is y8, image size: " + std::to_string(slavePlane)));
+    EXPECT_EQ(bodiesAt(lines, "INFO", "dump file name: ").size(), 3u);
+    EXPECT_EQ(linesAt(lines, "INFO", "mtk slave image format is y8, image size: " + std::to_string(slavePlane)), 1u);
 }
 
 TEST_F(RtbDump, ParameterTextOfAFrame) {

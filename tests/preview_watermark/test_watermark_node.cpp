@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -290,8 +291,11 @@ TEST_F(WaterMarkNode, CpuPathDrawsInPlaceAtTheBordersAndExchanges) {
         EXPECT_EQ(cfg.borderX, 5);
         EXPECT_EQ(cfg.borderY, 3);
         EXPECT_EQ(journalCount("init path 0 format 6 bitmap 4x2 word 77 dolby 0"), 1u);
-        // The input's descriptor goes with its luma plane.
+        // The input's descriptor goes with its luma plane, its buffer handle in the last bytes.
         EXPECT_EQ(journalCount(" fd yes "), 1u);
+        char handles[64];
+        std::snprintf(handles, sizeof(handles), "process handles in %p out -", in);
+        EXPECT_EQ(journalCount(handles), 1u) << handles;
         stream.stop();
         standin_journal_clear(kWm);
     }
@@ -313,8 +317,14 @@ TEST_F(WaterMarkNode, DolbyP010GoesThroughTheOutputOnOpenCl) {
         const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(journalCount(c.line), 1u);
-        // The output's descriptor goes with its luma plane.
+        // The output's descriptor goes with its luma plane; each image carries its buffer's handle.
         EXPECT_EQ(journalCount(" out fd yes"), c.dolby ? 1u : 0u);
+        char handles[64];
+        if (c.dolby)
+            std::snprintf(handles, sizeof(handles), "process handles in %p out %p", in, out);
+        else
+            std::snprintf(handles, sizeof(handles), "process handles in %p out -", in);
+        EXPECT_EQ(journalCount(handles), 1u) << handles;
         if (c.dolby) {
             EXPECT_EQ(r.fate, DIZFrameFate::Forwarded);
             EXPECT_EQ(f->data.outputImages[0].imageBuffer, out);

@@ -94,6 +94,15 @@ int behave_wmProcessImage(void* h, InputImage* in, Image* out, void* extra1, voi
                     cfg.orientation, src->format, src->numPlane, src->imageWidth, src->imageHeight,
                     src->planes[0].stride, src->planes[0].fd > 0 ? "yes" : "no", standin_ptr(out),
                     out == nullptr ? "-" : out->planes[0].fd > 0 ? "yes" : "no");
+    // The host buffer handles the images carry in their last eight bytes.
+    void* inHandle = nullptr;
+    void* outHandle = nullptr;
+    std::memcpy(&inHandle, src->reserved160, sizeof(inHandle));
+    if (out != nullptr) std::memcpy(&outHandle, out->reserved160, sizeof(outHandle));
+    if (out != nullptr)
+        standin_journal(standin_self(), "process handles in %p out %p", inHandle, outHandle);
+    else
+        standin_journal(standin_self(), "process handles in %p out -", inHandle);
     if (kept.path != 0) {
         if (out == nullptr) return STANDIN_ALGO_BAD_PARAM;
         for (int i = 0; i < 2; ++i) wmCopyPlane(src->planes[i], out->planes[i]);
