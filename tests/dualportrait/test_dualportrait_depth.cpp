@@ -698,4 +698,45 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
     EXPECT_EQ(doTavrvAridoDoHairRefine(none.get()), -1);
 }
 
+// Debug mode 12 has the host draw the request's objects onto the stage's output (the stand-in:
+// each rectangle's border at 255); the rest of the output is what the stage gives without it.
+TEST(DualPortraitDepth, DebugModeTwelveHasTheHostDrawTheObjectsOnTheOutput) {
+    const int left = 20, top = 60, width = 70, height = 20;  // in the 128 x 96 master
+    auto output = [&](const char* debugcap) {
+        Fixture f;
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.debugcap", debugcap}};
+        return gluetest::runIsolated(f, [&](Session& s) {
+            bokehtest::StereoCapture cap(2);
+            AlgoProcessData* r = cap.get();
+            r->rtBokehOutputMsg = 1;
+            checkInitProcess(r);
+            uint8_t* objects = tavrv::objectOf(r)->g_pTavrvArido->meta.multiObjects;
+            std::memset(objects, 0, 336);
+            objects[8] = 1;
+            const int32_t rect[4] = {left, top, width, height};
+            std::memcpy(objects + 16 + 16, rect, sizeof(rect));
+            s.note("rc " + std::to_string(doTavrvAridoDoHairRefine(r)));
+            std::string luma;
+            for (int y = 0; y < 96; ++y)
+                for (int x = 0; x < 128; ++x) luma += std::to_string(cap.luma(0, x, y)) + ",";
+            s.note(luma);
+        });
+    };
+    const std::vector<std::string> plain = output("0"), drawn = output("12");
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], "rc 0");
+    auto values = [](const std::string& text) {
+        std::vector<int> v;
+        for (size_t at = 0; at < text.size(); at = text.find(',', at) + 1) v.push_back(std::stoi(text.substr(at)));
+        return v;
+    };
+    std::vector<int> expected = values(plain[1]);
+    for (int x = left; x < left + width; ++x) expected[size_t(top) * 128 + x] = expected[size_t(top + height - 1) * 128 + x] = 255;
+    for (int y = top; y < top + height; ++y) expected[size_t(y) * 128 + left] = expected[size_t(y) * 128 + left + width - 1] = 255;
+    EXPECT_EQ(values(drawn[1]), expected);
+    EXPECT_NE(values(plain[1]), expected);
+}
+
 }  // namespace

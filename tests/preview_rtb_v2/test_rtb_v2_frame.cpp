@@ -164,6 +164,40 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     EXPECT_EQ(node->m_paramsV2.master.rotation, 180);
 }
 
+// The debug-draw switch at 12 has the host draw the frame's objects onto the rendered output
+// (the stand-in: each converted rectangle's border at 255); any other value draws nothing.
+TEST_F(RtbV2Frame, DebugDrawTwelveHasTheHostDrawTheObjectsOnTheOutput) {
+    APSRTBNodeV2* node = started();
+    RtbFrame held(1, kV2W, kV2H);
+    ASSERT_EQ(node->doProcess(&held.data), 0);
+    std::vector<uint8_t> objects(336, 0);
+    objects[8] = 1;
+    const int32_t perMille[4] = {250, 500, 500, 250};  // left, top, width, height
+    std::memcpy(&objects[16 + 16], perMille, sizeof(perMille));
+    // 64 x 48: columns 16 to 47, rows 24 to 35.
+    std::vector<bool> border(size_t(kV2W) * kV2H, false);
+    for (int x = 16; x <= 47; ++x) border[size_t(24) * kV2W + x] = border[size_t(35) * kV2W + x] = true;
+    for (int y = 24; y <= 35; ++y) border[size_t(y) * kV2W + 16] = border[size_t(y) * kV2W + 47] = true;
+    struct Case {
+        const char* debugcap;
+        bool drawn;
+    } const cases[] = {{"12", true}, {"8", false}, {"13", false}};
+    int number = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.debugcap);
+        dizandroid::setProperty("persist.camera.bokeh.debugcap", c.debugcap);
+        RtbFrame frame(number++, kV2W, kV2H);
+        frame.setTagBytes(0, "com.tavro.multiobjects.objectinfo", objects.data(), objects.size());
+        std::vector<uint8_t> expected = rowMean3(frame.luma(0));
+        if (c.drawn)
+            for (size_t i = 0; i < expected.size(); ++i)
+                if (border[i]) expected[i] = 255;
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
+        EXPECT_EQ(frame.luma(0), expected);
+    }
+}
+
 // No image array, or an image that cannot be prepared: no library call; the refused image
 // releases the array (checked at tear-down) and still returns 0.
 TEST_F(RtbV2Frame, NoImageArrayOrARefusedImageNoLibraryCall) {

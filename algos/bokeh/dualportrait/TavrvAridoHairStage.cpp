@@ -104,8 +104,9 @@ int doTavrvAridoDoHairRefine(AlgoProcessData* data) {
             rc = obj->gTavrvAridoObj->processImage(&input, &outImage, &obj->stageParams, nullptr, nullptr);
             if (rc == 0 && tavrv::dumpsOn(p))
                 tavrv::dumpImgDataToFile(context->pictureTitle, &context->outputImage, "afterbeauty_dvAridoEffect_out");
-            // Debug mode 12 draws no multi-object overlay: the host stand-in has no drawer for this
-            // 336-byte record (the composition node's drawer takes its own, larger one).
+            if (rc == 0 && p.debugMode == 12)
+                drawMultiObjInfo(reinterpret_cast<CommonMultiObjects*>(context->meta.multiObjects), out.planes[0].data,
+                                 int(out.width), int(out.height), int(out.planes[0].rowStride), int(out.format));
         }
         if (rc == 0) {
             // The output takes input frame 0's place; the old buffer is given back.

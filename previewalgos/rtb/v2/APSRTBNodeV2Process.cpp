@@ -272,8 +272,9 @@ int APSRTBNodeV2::doRTBProcess(rtb::rtb_process_params_v2_t* params, DizBufferPl
             if (rc == kEffectCovered) m_currentMsg = rtb::CAM_RTB_MSG_CAMERA_COVERED;
             DIZ_LOGE(ALGO_RTB, "rtbdvAridoEffect failed, rc = %d", rc);
         }
-        // Deliberate: the host's object drawing is not part of this library; the draw switch logs the count.
-        if (debugDraw == 12) DIZ_LOGD(ALGO_RTB, "multi object info: %d", int(params->multiObjects.objectNum));
+        if (debugDraw == 12)
+            drawMultiObjInfo(&params->multiObjects, params->output.pY, params->output.width, params->output.height,
+                             params->output.stride, params->output.format);
     }
     DIZ_LOGI(ALGO_RTB, "doRTBProcess rc =%d m_confidence:%d", rc, m_confidence);
     DIZMemTrace::Native::free(block, kV2File, __LINE__);

@@ -54,6 +54,10 @@ struct CommonMultiObjects;
 struct AlgoProcessData;
 void convertMultiObjInfo(CommonMultiObjects* objects, AlgoPreviewProcessData* frame, AlgoProcessData* request,
                          int width, int height);
+// Draws each object of the record (the layout above) as a one-pixel border of value 255 on the
+// 8-bit luma plane of an image of width x height with rows of stride bytes, clipped to the
+// image; the stand-in draws the same for every format. Nothing without a record or a plane.
+void drawMultiObjInfo(CommonMultiObjects* objects, void* luma, int width, int height, int stride, int format);
 // The host's asynchronous multi-job switch; off by default.
 bool isAsyncProcessEnable();
 void setAsyncProcessEnable(bool enable);

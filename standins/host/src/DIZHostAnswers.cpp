@@ -1,4 +1,5 @@
 // Settable answers of the host: memory figures and capture predicates.
+#include <algorithm>
 #include <cstring>
 #include <cmath>
 #include <atomic>
@@ -100,6 +101,29 @@ void convertMultiObjInfo(CommonMultiObjects* objects, AlgoPreviewProcessData*, A
         std::memcpy(rect, bytes + 16 + 32 * i + 16, sizeof(rect));
         for (int k = 0; k < 4; ++k) rect[k] = int32_t(int64_t(rect[k]) * (k % 2 == 0 ? width : height) / 1000);
         std::memcpy(bytes + 16 + 32 * i + 16, rect, sizeof(rect));
+    }
+}
+
+void drawMultiObjInfo(CommonMultiObjects* objects, void* luma, int width, int height, int stride, int /*format*/) {
+    if (objects == nullptr || luma == nullptr || width < 1 || height < 1 || stride < width) return;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(objects);
+    auto* rows = static_cast<uint8_t*>(luma);
+    auto mark = [&](int64_t x, int64_t y) {
+        if (x >= 0 && x < width && y >= 0 && y < height) rows[y * stride + x] = 255;
+    };
+    for (int i = 0; i < std::min<int>(bytes[8], 10); ++i) {
+        int32_t rect[4];
+        std::memcpy(rect, bytes + 16 + 32 * i + 16, sizeof(rect));
+        if (rect[2] < 1 || rect[3] < 1) continue;
+        const int64_t right = int64_t(rect[0]) + rect[2] - 1, bottom = int64_t(rect[1]) + rect[3] - 1;
+        for (int64_t x = std::max<int64_t>(rect[0], 0); x <= std::min<int64_t>(right, width - 1); ++x) {
+            mark(x, rect[1]);
+            mark(x, bottom);
+        }
+        for (int64_t y = std::max<int64_t>(rect[1], 0); y <= std::min<int64_t>(bottom, height - 1); ++y) {
+            mark(rect[0], y);
+            mark(right, y);
+        }
     }
 }
 
