@@ -3,6 +3,7 @@
 // night lists.
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 
 #include "DizPreviewAccess.h"
 #include "DizPreviewDecisionMTK.h"
@@ -137,8 +138,13 @@ int DizMultiFeatureHdrMTK::getEvValue(const int* table, int columns, const float
 int DizMultiFeatureHdrMTK::getCoupleHdrEv(DizMetadataDecision& md) {
     const DizMetadataDecision::ParserMetadata& pm = md.parserMetadata;
     const bool faces = pm.faceCnt >= 1;
-    return getEvValue(faces ? kCoupleFace : kCouple, 4, faces ? kCoupleScopeFace : kCoupleScope,
-                      static_cast<float>(pm.hdrScope), 7, kLux3, pm.lumaIndex);
+    constexpr int kColumns = static_cast<int>(std::size(kCoupleScope));
+    constexpr int kRows = static_cast<int>(std::size(kLux3));
+    static_assert(std::size(kCoupleScopeFace) == kColumns, "one scope axis length");
+    static_assert(std::size(kCouple) == kColumns * kRows && std::size(kCoupleFace) == kColumns * kRows,
+                  "couple tables span both axes");
+    return getEvValue(faces ? kCoupleFace : kCouple, kColumns, faces ? kCoupleScopeFace : kCoupleScope,
+                      static_cast<float>(pm.hdrScope), kRows, kLux3, pm.lumaIndex);
 }
 
 void DizMultiFeatureHdrMTK::multiframeConfigDecision(DizMetadataDecision& md) {

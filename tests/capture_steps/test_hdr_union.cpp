@@ -2,6 +2,7 @@
 // and the host's record of initialised sub-algorithms. The variants' entries are wrapped at
 // link time (hdr_union_entries.txt): the one called is recorded and answers kVariantStatus.
 #include "AlgoUnitStatusMgr.h"
+#include "DIZSubAlgoTable.h"
 #include "GlueJournal.h"
 #include "dizcommon/SubAlgoInfo.h"
 #include "steps_fixture.h"
@@ -103,6 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
         UnionCase{"NoHdrVariant", {DIZ_ALGO_BLURLESS}, nullptr, DIZ_ALGO_NONE, DIZ_SUB_ALGO_NONE},
         UnionCase{"NothingEnabled", {}, nullptr, DIZ_ALGO_NONE, DIZ_SUB_ALGO_NONE}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The chosen variant's id has no row in the table: an error, no record, the register result.
+class HdrUnionRow : public HdrUnion {};
+
+TEST_F(HdrUnionRow, VariantWithoutARowIsNotRecorded) {
+    SubAlgoInfo* row = getSubAlgoInfoById(DIZ_SUB_ALGO_CHDR);
+    ASSERT_NE(row, nullptr);
+    struct Restore {
+        SubAlgoInfo* row;
+        ~Restore() { row->subAlgo = DIZ_SUB_ALGO_CHDR; }
+    } restore{row};
+    row->subAlgo = static_cast<SubAlgoType>(1099);  // an id no row carries
+    ASSERT_EQ(getSubAlgoInfoById(DIZ_SUB_ALGO_CHDR), nullptr);
+    request->enabledAlgoList = {DIZ_ALGO_COUPLE_HDR};
+
+    EXPECT_EQ(doHDRUnionInitItf(request.get()), kVariantStatus);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "pAlgo: (nil) is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u);
+    EXPECT_EQ(gluetest::take().size(), 1u);
+    EXPECT_TRUE(AlgoUnitStatusMgr::getInstance()->getAllInitStatus().empty());
+}
 
 TEST_F(StepsFixture, HdrUnionWithoutARequestMatchesNothing) {
     EXPECT_EQ(doHDRUnionInitItf(nullptr), -1);

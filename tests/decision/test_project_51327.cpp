@@ -370,6 +370,7 @@ TEST_F(Project51327Test, RearBokehScenes) {
         DIZJsonParser::removeJsonValue(kOwnBokeh);
         EXPECT_TRUE(r->logged(k.line)) << k.label;
         EXPECT_TRUE(r->logged("algo pipelineNum: " + std::to_string(k.scene))) << k.label;
+        EXPECT_EQ(linesAt(r->lines, "INFO", "add common pipelines"), 1u) << k.label;
         ASSERT_GT(r->count, 0) << k.label;
         if (k.first != nullptr) EXPECT_EQ(names(*r).front(), k.first) << k.label;
         EXPECT_EQ(names(*r).back(), "postprocess") << k.label;

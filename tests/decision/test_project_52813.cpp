@@ -63,6 +63,7 @@ TEST_F(Project52813Test, SceneChoice) {
         const char* firstStage;
         bool fusion;
         int result;  // 0, or -1 for "update pipeline error !"
+        const char* scene = nullptr;  // an info line logged once, before the variant's own line
     } cases[] = {
         // Rear normal: no copied-frame scene even with one capture in flight; EDOF after MFNR.
         {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRear}, "turboHDR scene, fr2", "turboHDRinit", true, 0},
@@ -86,8 +87,9 @@ TEST_F(Project52813Test, SceneChoice) {
         // stages: without burst the AI-moon group fails last.
         {{{DIZ_ALGO_TURBO_HDR}, kRearNight, 1, true}, "burst capture", "postprocess", false, 0},
         {{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR}, kRearNight}, "hybrid raw pipeline", "hybridrawinit", false, -1},
-        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRearNight}, "turboHDR scene, fr", "turboHDRinit", true, -1},
-        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, "no face rectify", "turboHDRinit", false, -1},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRearNight}, "turboHDR scene, fr", "turboHDRinit", true, -1,
+         "turboHDR scene"},
+        {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, "no face rectify", "turboHDRinit", false, -1, "turboHDR scene"},
         {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, kRearNight}, "offline MFNR scene", "MFNRInit", true, -1},
         {{{DIZ_ALGO_FACE_RECTIFY}, kRearNight, 1, false, false}, "normal and no faceRectify", nullptr, false, -1},
         {{{}, kRearNight, 2}, "default serial path", "serialinit", false, 0},
@@ -98,6 +100,15 @@ TEST_F(Project52813Test, SceneChoice) {
     for (const Case& k : cases) {
         auto r = runRear(*decision, k.c);
         EXPECT_TRUE(r->logged(k.line)) << k.line;
+        if (k.scene != nullptr) {
+            EXPECT_EQ(linesAt(r->lines, "INFO", k.scene), 1u) << k.line;
+            const auto at = [&](const char* text) {
+                for (size_t i = 0; i < r->lines.size(); ++i)
+                    if (r->lines[i].text.find(text) != std::string::npos) return i;
+                return r->lines.size();
+            };
+            EXPECT_LT(at(k.scene), at(k.line)) << k.line;
+        }
         if (k.c.capMode == kRear) EXPECT_TRUE(r->logged("DizCapDecisionRearNormal 52813")) << k.line;
         if (k.c.capMode == kRearNight) {
             EXPECT_TRUE(r->logged("DizCapDecisionRearNight 52813")) << k.line;

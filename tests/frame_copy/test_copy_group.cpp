@@ -7,6 +7,7 @@
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "ThreadFault.h"
 #include "frame_copy_fixture.h"
 
 using namespace android;
@@ -156,6 +157,18 @@ TEST_F(CopyGroup, FailedCopyIsLoggedAndTheRangeStaysAsSelected) {
     EXPECT_EQ(req().logicMeta[7], nullptr);
     EXPECT_EQ(params().get<int>("group_photo_start_index", -1), 7);
     EXPECT_EQ(params().get<int>("group_photo_end_index", -1), 8);
+}
+
+// No thread for the copies: each copy runs on the step's thread when it is waited for.
+TEST_F(CopyGroup, CopiesWithoutThreadsRunOnTheWaitingThread) {
+    if (!threadfault::available()) GTEST_SKIP() << "threads are made by the sanitizer runtime";
+    frames(5);
+    params().set<int>("ref_frame_index", 0);
+    threadfault::refuseFrom(1);  // the step's own thread starts, its copy threads do not
+    const int status = runStepWithHangDetector(doCopyGroupItf, &req());
+    threadfault::clear();
+    EXPECT_EQ(status, 0);
+    expectCopies(7, {2, 3, 4});
 }
 
 TEST_F(CopyGroup, StaysInsideTheSlots) {

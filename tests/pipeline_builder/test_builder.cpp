@@ -118,7 +118,13 @@ TEST_F(BuilderTest, RecordsBecomeHostStagesWithTheFittingHdr) {
             // Only the placeholders go; the steps after them stay.
             EXPECT_EQ(stepIds(out[0]), (std::vector<int>{1020, 1019}));
             EXPECT_TRUE(stepIds(out[1]).empty());
-            EXPECT_TRUE(has(ls, "do not match any hdr mode", ANDROID_LOG_ERROR));
+            // One selection per placeholder before a stage's end: A's two and B's one, not C's.
+            EXPECT_EQ(std::count_if(ls.begin(), ls.end(),
+                                    [](const Line& l) {
+                                        return l.msg == "do not match any hdr mode" &&
+                                               l.priority == ANDROID_LOG_ERROR;
+                                    }),
+                      3);
             EXPECT_TRUE(has(ls, "A: hdrUnion step 0 dropped", ANDROID_LOG_ERROR));
         }
         EXPECT_EQ(stepIds(out[2]), std::vector<int>{1019});

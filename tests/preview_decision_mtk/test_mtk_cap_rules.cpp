@@ -346,8 +346,9 @@ TEST_F(MtkCapRules, AiNightLuxHysteresis) {
         int lux;
         bool night;
     };
-    // Start at 340; after a failed lux test the threshold is 350, after a pass 340 again.
-    const std::vector<Step> steps = {{340, false}, {345, false}, {351, true}, {345, true}, {340, false}, {350, false}, {351, true}};
+    // Start at 340 (345 passes at once); after a failed lux test the threshold is 350, after a
+    // pass 340 again.
+    const std::vector<Step> steps = {{345, true}, {340, false}, {345, false}, {351, true}, {345, true}, {340, false}, {350, false}, {351, true}};
     int i = 0;
     for (const Step& s : steps) {
         aiNightFrame(rule, s.lux);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -610,6 +609,8 @@ TEST_F(MtkLists, TableCellsAtTheirBreakpoints) {
     } const couples[] = {
         {0, 12, 465.0f, -20}, {0, 8, 425.0f, -16}, {0, 20, 395.0f, -14},
         {1, 40, 425.0f, -17}, {1, 80, 465.0f, -21}, {1, 25, 410.0f, -13},
+        // Above the last lux entry the last row holds.
+        {0, 6, 1.0e6f, -19},
     };
     for (const Couple& c : couples) {
         pm().faceCnt = c.faces;

@@ -560,6 +560,30 @@ TEST_F(TreeEval, VariableSidesAndLookups) {
     EXPECT_TRUE(rig->decision->getParseVar(rig->input, nullptr, {"meta", "NOT_A_TAG", "9", "int32",
                                                                   "meta->NOT_A_TAG->9->int32"}, v));
     EXPECT_EQ(v.int32Val, 4);
+    // Text: a request parameter is read from the holder (true); other sources give the default
+    // (false). Either way the text is stored for the frame.
+    android::DIZParamsHolder params;
+    params.setValue("textParam", "hello");
+    android::DIZParamsHolder* const frameHolder = rig->input.mParamsHolder;
+    rig->input.mParamsHolder = &params;
+    const struct {
+        DizFieldParts parts;
+        bool found;
+        const char* text;
+    } texts[] = {
+        {{"paramsHolder", "textParam", "dflt", "string", "paramsHolder->textParam->dflt->string"}, true, "hello"},
+        {{"", "textKeyValue", "dflt", "string", "textKeyValue->dflt->string"}, false, "dflt"},
+        {{"meta", "textParam2", "dflt", "string", "meta->textParam2->dflt->string"}, false, "dflt"},
+    };
+    for (const auto& t : texts) {
+        std::string text = "before";
+        EXPECT_EQ(rig->decision->getParseVar(rig->input, nullptr, t.parts, text), t.found) << t.parts[4];
+        EXPECT_EQ(text, t.text) << t.parts[4];
+        std::string kept;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<std::string>(t.parts[1], kept)) << t.parts[4];
+        EXPECT_EQ(kept, t.text) << t.parts[4];
+    }
+    rig->input.mParamsHolder = frameHolder;
     // Held as int32 and as text: the any-type look-up answers the int32.
     T::mStringVar.set("i", "text", 0);
     ConditionVal any;
