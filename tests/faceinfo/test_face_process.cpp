@@ -238,6 +238,15 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "g_faceInfoHandle is null, return"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "faceInfo_process fail"), 1u);
+    // The same on the NV21 copy of a P010 frame; the copy is given back.
+    FaceRequest tenBit(1, 320, 240, DIZ_FMT_P010);
+    const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    EXPECT_EQ(android::faceInfoProcessV0(tenBit.get()), -1);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "g_faceInfoHandle is null, return"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "faceInfo_process fail"), 1u);
+    EXPECT_EQ(tenBit.params().getValue("faceinfo_process_done"), "");
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
 }
 
 // The analysed slot: the copied or base frame only in parallel mode without serial processing.
