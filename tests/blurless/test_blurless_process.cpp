@@ -673,6 +673,7 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
         std::vector<int32_t> evs = {};  // "input_ev_list:", empty: none
         int capMode = 0;
         const char* error = nullptr;    // the error line told
+        int feature = 0;                // "capture_feature_type"
     };
     const std::vector<Case> cases = {
         {"v5 selection", 5, 6, {}, {0, 5, 4, 3}, "0 5 4 3"},
@@ -691,6 +692,11 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
         // No frame at frame 1's exposure: the engine does not run.
         {"v1 none at the exposure", 1, 1, {}, {}, "", {-6, 0}, 0, "input_images is NULL!"},
         {"v2 without frames", 2, 0, {}, {}, "", {}, 0, "input_images malloc fail!"},
+        // The sort puts the frames at the last exposure first, in their order; type 30 moves the list alone.
+        {"v6 sorted, type 24", 6, 5, {}, {}, "0 2 4 1 3", {0, -2, 0, 2, 0}, 0, nullptr, 24},
+        {"v6 sorted, type 30", 6, 5, {}, {}, "0 1 2 3 4", {0, -2, 0, 2, 0}, 0, nullptr, 30},
+        {"v5 sorted, type 24", 5, 5, {}, {}, "0 2 4 1 3", {0, -2, 0, 2, 0}, 0, nullptr, 24},
+        {"v4 sorted, type 24", 4, 5, {}, {}, "0 2 4 1 3", {0, -2, 0, 2, 0}, 0, nullptr, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -705,6 +711,7 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
             Burst burst(std::move(frames), DIZ_FMT_NV21,
                         {sensorName(kSensor), vendorFloat("com.qti.stats_control.aec_long_gain", 4.0f)});
             burst.pd().capMode = static_cast<android::DIZCapMode>(c.capMode);
+            if (c.feature != 0) burst.param("capture_feature_type", std::to_string(c.feature));
             if (!c.evs.empty()) {
                 std::vector<int32_t> evs = c.evs;
                 burst.pd().pParamsHolder->setArray<int>("input_ev_list:", evs.data(), int(evs.size()));

@@ -1,5 +1,7 @@
 // Couple HDR runs on the stand-ins: slot order, the result in slot 0 (in place for generation 4,
 // a new buffer for generation 2), the refused inputs, the tuning rows and the face regions.
+#include <algorithm>
+#include <iterator>
 #include "CoupleHdrFixture.h"
 #include "TraceCounters.h"
 
@@ -204,15 +206,14 @@ TEST(CoupleHdrFaces, ScaledBoundedAndOriented) {
     roi.fdDimensionH = 1500;
     roi.ROICount = 12;  // more than the library's ten
     for (auto& f : roi.faces) f = {0, 0, 100, 50, 200, 100};
-    roi.roll[0] = 90.0f;
-    roi.roll[1] = 350.0f;
-    roi.roll[2] = 180.0f;
-    roi.roll[3] = 300.0f;
+    // Each bucket's upper end is in it: (45, 135] gives 2, (135, 225] 4, (225, 315] 3, the rest 1.
+    const float rolls[10] = {90.0f, 350.0f, 180.0f, 300.0f, 45.0f, 45.5f, 135.0f, 135.5f, 225.5f, 315.5f};
+    std::copy(std::begin(rolls), std::end(rolls), roi.roll);
     int32_t n = 0, rects[10][4], orient[10];
     chdr::convertFaces(roi, 4000, 3000, n, rects, orient);
     EXPECT_EQ(10, n);
     EXPECT_EQ((std::vector<int32_t>{200, 100, 600, 300}), std::vector<int32_t>(rects[0], rects[0] + 4));
-    EXPECT_EQ((std::vector<int32_t>{2, 1, 4, 3}), std::vector<int32_t>(orient, orient + 4));
+    EXPECT_EQ((std::vector<int32_t>{2, 1, 4, 3, 1, 2, 2, 4, 3, 1}), std::vector<int32_t>(orient, orient + 10));
     roi.fdDimensionW = 0;  // no detection size: no faces
     chdr::convertFaces(roi, 4000, 3000, n, rects, orient);
     EXPECT_EQ(0, n);

@@ -238,6 +238,15 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "g_faceInfoHandle is null, return"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "faceInfo_process fail"), 1u);
+    // The same on the NV21 copy of a P010 frame; the copy is given back.
+    FaceRequest tenBit(1, 320, 240, DIZ_FMT_P010);
+    const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    EXPECT_EQ(android::faceInfoProcessV0(tenBit.get()), -1);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "g_faceInfoHandle is null, return"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "faceInfo_process fail"), 1u);
+    EXPECT_EQ(tenBit.params().getValue("faceinfo_process_done"), "");
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
 }
 
 // The analysed slot: the copied or base frame only in parallel mode without serial processing.
@@ -660,12 +669,13 @@ TEST_F(FaceProcess, PixelFormatLines) {
         bool noCopy;  // the NV21 copy's allocation fails
         const char* level;
         const char* line;
+        int sdkFormat = -1;  // the code the detector is given (generation 0)
     };
     const Row rows[] = {
-        {0, DIZ_FMT_YCBCR_420_888, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV12"},
-        {0, DIZ_FMT_P010_QC, true, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_P010"},
-        {0, DIZ_FMT_P010, true, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_P010YCBCR"},
-        {0, DIZ_FMT_P010, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV21"},
+        {0, DIZ_FMT_YCBCR_420_888, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV12", 2},
+        {0, DIZ_FMT_P010_QC, true, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_P010", 10},
+        {0, DIZ_FMT_P010, true, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_P010YCBCR", 11},
+        {0, DIZ_FMT_P010, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV21", 3},
         {1, DIZ_FMT_YCBCR_420_888, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV12"},
         {1, DIZ_FMT_NV21, false, "INFO", "inImageData.pixel_format is VERID_PIX_FMT_NV21"},
         {1, DIZ_FMT_P010, true, "ERROR", "inImageData.pixel_format is NOT SUPPORT!!!"},
@@ -674,6 +684,7 @@ TEST_F(FaceProcess, PixelFormatLines) {
         SCOPED_TRACE(std::to_string(row.generation) + " " + std::to_string(row.format));
         FaceRequest r(1, 320, 240, row.format);
         ASSERT_EQ(row.generation == 0 ? android::faceInfoRegisterV0(r.get()) : android::faceInfoRegisterV1(r.get()), 0);
+        standin_journal_clear(kSdk);
         LogCapture log;
         if (row.noCopy) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
         const int status = row.generation == 0 ? android::faceInfoProcessV0(r.get()) : android::faceInfoProcessV1(r.get());
@@ -682,6 +693,8 @@ TEST_F(FaceProcess, PixelFormatLines) {
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, row.level, row.line), 1u);
         EXPECT_EQ(linesAt(lines, "", "inImageData.pixel_format is ", false), 1u);
+        if (row.sdkFormat >= 0)
+            EXPECT_EQ(countContaining(journal(kSdk), ", format " + std::to_string(row.sdkFormat) + ", width "), 1);
         if (row.generation == 0) android::faceInfoUnregisterV0(r.get());
         else android::faceInfoUnregisterV1(r.get());
     }

@@ -50,7 +50,11 @@ TEST_F(FaceRestoreV2Process, RestoresTheFacesInPlaceAndWritesBackAtMostThree) {
     platformFaces(r, "com.tavro.PlatformFaceROIInfoDIZ", 3, {{4, 4, 4, 4}, {12, 4, 4, 4}, {4, 12, 4, 4}}, 48, 32);
     root->writeControl(kFrLib, "{\"output_faces\": 5, \"aigc\": 1}");
     void* frame = r->dizInputBuff[0].imageBuffer;
+    LogMasksOn masks;
+    standintest::KeptLog log;
     ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+    // No JPEG orientation: 0; the sizes of image 0.
+    EXPECT_EQ(log.at("INFO", "orientation: 0, width: 96, height: 64"), 1u) << "the face record's frame";
     quorvel_test::expectProcessImages(standintest::journal(kFrLib), quorvel_test::hostFrameSize(frame));
 
     EXPECT_NE(arcimagetest::luma(frame, 12, 10), stripes(12, 10)) << "inside a capture face";
@@ -74,6 +78,7 @@ TEST_F(FaceRestoreV2Process, RestoresTheFacesInPlaceAndWritesBackAtMostThree) {
     const auto info = arcimagetest::lastRecord<fr::sFaceRestoreProcessFaceInfo>(kFrLib, "FrFaceInfo");
     EXPECT_EQ(info.faceNum, 5) << "two capture faces, then three preview faces";
     EXPECT_EQ(info.imageWidth, static_cast<int32_t>(kW));
+    EXPECT_EQ(info.orientation, 0);
 }
 
 TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {

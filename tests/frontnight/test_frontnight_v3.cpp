@@ -202,6 +202,7 @@ TEST_F(FrontNightV3Test, Ev0ZslRotationMovesSlotsAndTheirEvs) {
         int feature;
         std::vector<int> order;  // old slot at each new position
         const char* list;        // the EV list after the rotation (nullptr: unchanged)
+        bool process = false;    // through the process step, which then refuses the short burst
     } cases[] = {
         {"[-4, -4, -2, -2, 0, 0, 0, 0]", 8, 41, {4, 5, 6, 7, 0, 1, 2, 3}, "[0, 0, 0, 0, -4, -4, -2, -2]"},
         {"[-4, -2, 0, 0]", 4, 41, {2, 3, 0, 1}, "[0, 0, -4, -2]"},
@@ -209,6 +210,9 @@ TEST_F(FrontNightV3Test, Ev0ZslRotationMovesSlotsAndTheirEvs) {
         {"[0, 0, 0, 0]", 4, 41, {0, 1, 2, 3}, nullptr},
         {"[-4, -2, 0, 0]", 4, 40, {0, 1, 2, 3}, nullptr},
         {"[0, 0, 0, -2]", 4, 41, {0, 1, 2, 3}, nullptr},
+        // Two frames are the fewest the process rotates.
+        {"[-2, 0]", 2, 41, {1, 0}, "[0, -2]", true},
+        {"[0]", 1, 41, {0}, nullptr, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.evs);
@@ -222,15 +226,23 @@ TEST_F(FrontNightV3Test, Ev0ZslRotationMovesSlotsAndTheirEvs) {
         for (int i = 0; i < k.frames; ++i) {
             handles.push_back(b.pd().dizInputBuff[i].imageBuffer);
             metas.push_back(b.pd().logicMeta[i]);
-            b.pd().physicMeta[i] = reinterpret_cast<camera_metadata*>(&physical[i]);
+            if (!k.process) b.pd().physicMeta[i] = reinterpret_cast<camera_metadata*>(&physical[i]);
         }
         llhdrtest::Logged log;
-        fnv3::rotateEv0Zsl(&b.pd());
-        EXPECT_EQ(linesAt(log.lines(), "INFO", "swap buffers for ev0 zsl"), k.feature == 41 ? 1u : 0u);
+        if (k.process) {
+            ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+            EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+            EXPECT_TRUE(log.has("inputRawNum: " + std::to_string(k.frames) + ", p_buffer: "));
+            frontNightUnregisterV3(nullptr);
+        } else {
+            fnv3::rotateEv0Zsl(&b.pd());
+        }
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "swap buffers for ev0 zsl"), k.feature == 41 && k.frames >= 2 ? 1u : 0u);
         for (int i = 0; i < k.frames; ++i) {
             EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, handles[size_t(k.order[size_t(i)])]) << i;
             EXPECT_EQ(b.pd().logicMeta[i], metas[size_t(k.order[size_t(i)])]) << i;
-            EXPECT_EQ(b.pd().physicMeta[i], reinterpret_cast<camera_metadata*>(&physical[k.order[size_t(i)]])) << i;
+            if (!k.process)
+                EXPECT_EQ(b.pd().physicMeta[i], reinterpret_cast<camera_metadata*>(&physical[k.order[size_t(i)]])) << i;
         }
         for (int i = 0; i < k.frames; ++i) b.pd().physicMeta[i] = nullptr;
         EXPECT_EQ(b.pd().pParamsHolder->getValue("input_ev_list:"), k.list != nullptr ? k.list : k.evs);

@@ -449,6 +449,8 @@ TEST(HybridRawParams, FirstVersionToneTablesZoomAndBypass) {
         {"256 points, both properties", 256, true, "0", "1", 1, "0", false, 0, true,
          "256 0 0 0 0.25 0.50 0.75 0.75 1 0 2.00"},
         {"platform 2", 257, true, "1", "0", 2, "0", false, 0, true, "257 1023 1023 0 0.25 0.50 0.75 0.75 0 0 2.00"},
+        {"properties read as decimal integers", 257, true, "10", "12", 1, "0", false, 0, true,
+         "257 1023 1023 10 0.25 0.50 0.75 0.75 12 0 2.00"},
         {"shading off", 257, false, "", "", 1, "0", false, 0, false, "257 1023 1023 1 0.25 0.50 0.75 0.75 0 0 2.00"},
         {"properties unset", 257, true, "", "", 1, "56", false, 0, true,
          "257 1023 1023 1 0.25 0.50 0.75 0.75 0 0 2.00"},

@@ -54,6 +54,7 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
         bool rendered;
         std::vector<std::string> lines;  // logged
         bool input = true;               // a frame in slot 0
+        bool output = true;              // the output buffer can be allocated
     };
     const std::vector<Case> cases = {
         {"quick JPEG version 1: nothing", nullptr, 0, "0", false, {}},
@@ -65,6 +66,12 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
         {"version 2 without its library keeps the frame", "2", 2, "0", false, {"bokeh ref rtb process error -1"}},
         {"no input frame: nothing rendered", "2", 0, "0", false,
          {"bokehRefProcess E", "bokeh ref rtb process error -1", "bokehRefProcess X"}, false},
+        // Without an output its record stays zeroed: the format logged is 0.
+        {"no output buffer: the frame kept", "2", 0, "0", false,
+         {"frame number: 0, master format: 17, width: 64, height: 48, output format: 0, stride: 64, scanline: 48, "
+          "timestamp: 77",
+          "bokeh ref rtb process error -1"},
+         true, false},
     };
     const int32_t keptVersion = g_rtbVersion.load();
     for (const Case& c : cases) {
@@ -83,10 +90,12 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
             if (c.quickJpeg != nullptr) req.set("quick_jpeg_version", c.quickJpeg);
             req.set("ref_frame_timestamp", "77");
             req.set("retention_enable", c.retention);
+            if (!c.output) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
             const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
             messages();
             EXPECT_EQ(android::bokehRefProcess(r), 0);
             const std::vector<std::string> lines = messages();
+            DIZMemTrace::clearFaults();
             EXPECT_EQ(r->dizInputBuff[0].imageBuffer != buffer, c.rendered);
             // The rendered buffer (usage 0x20003) and the kept frame were both locked with usage 51.
             if (c.input) {

@@ -697,6 +697,30 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
     gluetest::runRows(rows);
 }
 
+// In a dump mode the effect appends its three lines to the engine's parameter text: the DCIR
+// scene mode (night at ISO 1700) and the device id.
+TEST(TRBokeh, EffectAppendsItsLinesToTheEngineText) {
+    Fixture f = fixture();
+    f.propEnable = true;
+    f.properties = {{"persist.camera.bokeh.debugcap", "1"}, {"persist.vendor.tavro.turbohdr.dump", "1"}};
+    f.json = {{"com.tavro.diz.bokeh.iq.deviceid", "[12]"}};
+    gluetest::runRows({{"dump mode 1", f,
+                        [](Session& s) {
+                            TrCapture t;
+                            t.cap.set("picture_title", "77");
+                            doTRBokehRegister(t.get());
+                            std::filesystem::create_directories(s.root() + "/data/vendor/camera_dump/turbohdr");
+                            std::snprintf(TurboRaw::getInstance()->mParamTextPath, sizeof(TurboRaw::mParamTextPath), "%s",
+                                          "/data/vendor/camera_dump/turbohdr/engine.txt");
+                            units(t.get());
+                            std::ifstream in(s.root() + "/data/vendor/camera_dump/turbohdr/engine.txt");
+                            // Each line with its line feed: the note splits at them.
+                            s.note(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+                            doTRBokehUnregister(t.get());
+                        },
+                        {"<=================Bokeh Append Param================>", "dcirSceneMode:3", "trbokehdeviceid:12", ""}}});
+}
+
 // The file dumps run in debug modes 1, 2 and 8 only.
 TEST(TRBokeh, FileDumpModes) {
     for (uint32_t m = 0; m <= 12; ++m) EXPECT_EQ(trb::isDumpMode(m), m == 1 || m == 2 || m == 8) << m;

@@ -636,7 +636,13 @@ TEST(TurboHdrV1, CancelHoldsUntilACancelWithFalse) {
     AlgoProcessData req;
     req.pParamsHolder = new DIZParamsHolder();
     req.pParamsHolder->setValue("algo_cancel_status", "true");
-    turboHdrCancelV1(&req);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        turboHdrCancelV1(&req);
+        // Entry and exit, at info level.
+        EXPECT_EQ(bodiesAt(log.take(), "INFO"), (std::vector<std::string>{"E", "X"}));
+    }
     EXPECT_EQ(processCallback(1, 1, nullptr), 6);
     EXPECT_EQ(processCallback(2, 1, nullptr), 6);
     req.pParamsHolder->setValue("algo_cancel_status", "false");
