@@ -1043,16 +1043,52 @@ TEST(HybridRawV3Capture, ResourceReleaseAfterStageOneFreesTheSideTablesAndTheMet
         for (int type : {76, 85, 64}) unit(r.get(), type);
         const HybridRawProcess_InputParamsV3& params = *requestStateOf(r.get())->params;
         auto held = [&params] {
+            std::string sizes;
+            for (int i = 0; i < 4 && params.metaDatas[i] != nullptr; ++i)
+                sizes += " " + std::to_string(DIZMemTrace::allocationSize(params.metaDatas[i]));
             return std::string(params.pFaceMask != nullptr ? "face mask" : "no face mask") +
-                   (params.metaDatas[0] != nullptr ? " metadata" : " no metadata");
+                   (params.metaDatas[0] != nullptr ? " metadata" : " no metadata") + sizes;
         };
         s.note("after stage one " + held());
         hybridRawReleaseResource(r.get());
         s.note("after release " + held());
         endRequest(r);
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"after stage one face mask metadata",
+    // One staged metadata record of 53504 bytes a frame.
+    EXPECT_EQ(lines, (std::vector<std::string>{"after stage one face mask metadata 53504 53504 53504 53504",
                                                "after release no face mask no metadata"}));
+}
+
+// The 2-DOL flag that raw align hands the filling: the feature types 61, 62, 77 and 78 in capture
+// modes 0, 2 and 4, the professional modes without 77, clear in every other mode.
+TEST(HybridRawV3RawAlign, TwoDolFlagByCaptureModeAndFeatureType) {
+    struct Case {
+        int capMode;
+        int feature;
+        const char* flag;
+    };
+    const Case cases[] = {{0, 62, "1"}, {2, 77, "1"}, {4, 61, "1"}, {0, 10, "0"}, {1, 62, "0"},
+                          {3, 78, "0"}, {7, 78, "1"}, {33, 77, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capMode) + " " + std::to_string(c.feature));
+        const auto lines = v3Session({}, [&c](gluetest::Session& s) {
+            hrtest::Request r(4, 64, 48);
+            fillFrames(r);
+            r->capMode = static_cast<DIZCapMode>(c.capMode);
+            r.params().set<int>("crop_width", 64);
+            r.params().set<int>("crop_height", 48);
+            r.params().set<int>("capture_feature_type", c.feature);
+            unit(r.get(), 76);
+            unit(r.get(), 85);
+            const std::regex flag(" crop rect baseIdx:[0-9]+ gIsHR2Dol:([0-9]+) .*");
+            for (const std::string& m : s.messagesMatching(" crop rect baseIdx:.*")) {
+                std::smatch got;
+                if (std::regex_match(m, got, flag)) s.note(got[1]);
+            }
+            endRequest(r);
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.flag}));
+    }
 }
 
 }  // namespace
@@ -1525,10 +1561,10 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
     };
     const Case cases[] = {
         {"software", "1", nullptr,
-         "align 0 bypass line 1 slot0 2141391882 64x48 luma 564 chroma 512 mask 32x24 valid 0 coeff [0.000000, 0.000000, "
+         "align 0 bypass line 1 slot0 2141391882 64x48 luma 564 chroma 512 locks 0 mask 32x24 valid 0 coeff [0.000000, 0.000000, "
          "0.000000, 0.000000, 0.000000] blocks 0 post 0 10, fenced unlocks 0, off-list locks 0"},
         {"software without mask", "1", "0",
-         "align 0 bypass line 1 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff - blocks 0 post 0 10, fenced "
+         "align 0 bypass line 1 slot0 2141391882 64x48 luma 564 chroma 512 locks 0 mask - coeff - blocks 0 post 0 10, fenced "
          "unlocks 0, off-list locks 0"},
         // The P010 buffer refused: the base frame is unlocked again and slot 0 keeps its frame.
         {"software, P010 lock fails", "1", nullptr,
@@ -1576,6 +1612,7 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
             std::string text = "align " + std::to_string(align) + " bypass line " +
                                std::to_string(s.loggedLine("hybridRawProcess bypass")) + " slot0 ";
             void* slot0 = r->dizInputBuff[0].imageBuffer;
+            const int held = DizHostBuffers::lockCount(slot0);
             DizBufferPlanes planes;
             if (camDizBufferLockPlanes(slot0, &planes, 0x30, -1) == 0) {
                 text += std::to_string(planes.format) + " " + std::to_string(planes.width) + "x" +
@@ -1584,8 +1621,9 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
                     const auto* y = static_cast<const uint16_t*>(planes.planes[0].data);
                     const auto* uv = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(planes.planes[1].data) +
                                                                        23 * planes.planes[1].rowStride);
+                    // The converted frame comes unlocked.
                     text += " luma " + std::to_string(y[47 * planes.planes[0].rowStride / 2 + 63]) + " chroma " +
-                            std::to_string(uv[63]);
+                            std::to_string(uv[63]) + " locks " + std::to_string(held);
                 }
                 camDizBufferUnlock(slot0);
             }

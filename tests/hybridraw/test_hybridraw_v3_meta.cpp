@@ -1179,13 +1179,16 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
                           "captureFeatureType: 0 motionCaptureEnable:0 burstCaptureType:-1 burstShotIsFlicker:0 aisState: -1"),
                   1u);
     }
-    // The professional code, also logged.
-    const auto prof = [](AlgoProcessData* data, int bracket, int code) {
+    // The professional code, also logged with its bracket mode and feature type.
+    const auto prof = [](AlgoProcessData* data, int bracket, int code, int feature = 0) {
         LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(hybridRawGetBracketModeProfV3(data, bracket), code) << bracket;
-        EXPECT_EQ(linesAt(log.take(), "INFO", "hybridRawGetBracketModeProfV3 inputMode: " + std::to_string(code)), 1u)
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", "hybridRawGetBracketModeProfV3 inputMode: " + std::to_string(code)), 1u)
             << bracket;
+        EXPECT_EQ(linesAt(all, "INFO", "bracketMode: " + std::to_string(bracket)), 1u) << bracket;
+        EXPECT_EQ(linesAt(all, "INFO", "captureFeatureType: " + std::to_string(feature)), 1u) << bracket;
     };
     prof(nullptr, 33, 14);
     prof(nullptr, 38, 0);
@@ -1195,7 +1198,7 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
         Request r(1);
         r.params().set<int>("capture_feature_type", feature);
         SCOPED_TRACE(feature);
-        prof(r.get(), bracket, code);
+        prof(r.get(), bracket, code, feature);
     }
     EXPECT_EQ(hybridrawGetCaptureModeV3(nullptr), 0);
 }
@@ -1477,9 +1480,17 @@ TEST(HybridRawV3Params, PerFrameStepsRefuseAnIndexOutsideTheFrames) {
         EXPECT_EQ(hybridrawGetPatternType(s.r.get(), index), -1);
         EXPECT_EQ(hybridrawGetAISceneMode(s.r.get(), index), -1);
         EXPECT_EQ(hybridrawGetSensorMode(s.r.get(), index, 62), -1);
-        EXPECT_EQ(linesAt(log.take(), "ERROR", "index:" + std::to_string(index) + ", pParam->frameNum:2"), 3u);
+        EXPECT_EQ(hybridrawSetBlackLevel(s.r.get(), index), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "index:" + std::to_string(index) + ", pParam->frameNum:2"), 4u);
     }
     for (int i = 0; i < 2; ++i) EXPECT_EQ(s.params->metaDatas[i]->pattern_type, 0);
+    // Inside the frames: the sensor's RAW12 format gives 12 bits and static levels of 256 to that frame only.
+    hybridraw3::staged().sensor.rawType = 28;
+    hybridraw3::staged().sensor.blackLevelIsDynamic = 0;
+    EXPECT_EQ(hybridrawSetBlackLevel(s.r.get(), 1), 0);
+    EXPECT_EQ(s.params->metaDatas[1]->imageBitDepth, 12);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(s.params->metaDatas[1]->blackLevel[c], 256.0f) << c;
+    EXPECT_EQ(s.params->metaDatas[0]->imageBitDepth, 0);
     // Inside the frames: the Bayer pattern of each raw format, 0 outside both ranges.
     for (const auto& [format, pattern] : std::vector<std::pair<int32_t, int32_t>>{
              {10, 0}, {11, 0}, {13, 2}, {14, 3}, {15, 0}, {26, 0}, {27, 0}, {30, 3}, {33, 2}, {38, 3}, {39, 0}}) {
@@ -1596,6 +1607,8 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         // -6 x log2(0.5 x 0.5) = 12 with a face; without one the EV zero does not count.
         {"short frames with a face", 62, {1, 2}, "[0, 0]", true, "12 12 -1 | 1", 1, true},
         {"short frames without a face", 62, {1, 2}, "[0, 0]", true, "6 6 -1 | 1", 0, true},
+        // Without the EV zero the factor is one: -6 x log2(0.5) = 6, face or not.
+        {"short frames with a face, no EV zero", 62, {1, 2}, "[0, 0]", true, "6 6 -1 | 1", 1, false},
         {"short frames of a motion capture", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 0, false, true},
         {"short frames of a burst capture", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 0, false, false, {}, 0.5f, true},
         {"the first negative value", 62, {1, 2, 3}, "[0, -3, -6]", false, "-3 -3 -3 -1 | 1"},

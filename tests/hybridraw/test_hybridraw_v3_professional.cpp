@@ -165,7 +165,7 @@ DIZParamsHolder& professional(hrtest::Request& r) {
 // reference frame's align result and library offset, the gyro drop default -1) and the IPE keys
 // raw align leaves: "ipe_crop" 0, "crop_type" 5, "crop_stage" 256.
 TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
-    const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+    const auto lines = hrtest::runV3Session(R"({"align_motion_crop": [3, 5, 41, 29]})", [&](gluetest::Session& s) {
         {
             hrtest::Request r(4, 60, 44);
             DIZParamsHolder& p = professional(r);
@@ -193,7 +193,7 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                 s.note("cancel counter " + counters.values("HRV3_CANCEL"));
                 for (const std::string& m : s.messagesMatching(
                          "hybridRawProcessProfStageOne\\w* (E|X).*|highTemp Prof Align: .*|offset rect: .*|"
-                         "hybridRawProcessProfStageOneRawAlign process_time: .*"))
+                         "hybridRaw processImage .*|hybridRawProcessProfStageOneRawAlign process_time: .*"))
                     s.note(std::regex_replace(m, std::regex("process_time: [0-9]+$"), "process_time: N"));  // the machine's time
                 // Its settings, the title handed to the library and what the library reported (no DNG
                 // exposure or sunset given, its case 7).
@@ -215,7 +215,10 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
     // The high temperature is what the pre-process before the professional raw align stored.
     EXPECT_EQ(lines, (std::vector<std::string>{"hint -", "cancel counter 1,0,0", "hybridRawProcessProfStageOneRawAlign E",
                                                "highTemp Prof Align: 0", "offset rect: left:1, top:2, right:3,bottom:4",
+                                               // each pass's rectangle as the library returned it
+                                               "hybridRaw processImage 0 rect: left:3, top:5, right:41,bottom:29",
                                                "hybridRawProcessProfStageOneRawAlign process_time: N",
+                                               "hybridRaw processImage 0 rect: left:0, top:0, right:60,bottom:44",
                                                "hybridRawProcessProfStageOne X process_time: N",
                                                "captureFeatureType:0, prof basicToneEnable:0y, use8bitBasicTone: 0",
                                                "gHybridRawProcParam pictureTitle:prof",

@@ -704,6 +704,29 @@ TEST(HybridRawV3Lifecycle, RegisterInitAndDeletionOnTheStandIn) {
     }
 }
 
+// The plain uninitialisation leaves the library loaded and ready for a new initialisation with its
+// pre-process; on an object that is not initialised it does nothing.
+TEST(HybridRawV3Lifecycle, UninitKeepsTheLibraryLoaded) {
+    const auto lines = gluetest::runIsolated(staged(), [](Session& s) {
+        s.params().setValue("total_memory", "12000000000");
+        hybridRawRegisterItf(&s.request());
+        hybridRawProcStageOneInit(&s.request());
+        hybridraw3::gHybridRawObj->isPreprocess = true;
+        s.note("before " + objectState());
+        for (const char* round : {"uninit ", "again "}) {
+            s.note(round + std::to_string(hybridRawUninitV3()) + " " + objectState() + " pre " +
+                   std::to_string(hybridraw3::gHybridRawObj->isPreprocess ? 1 : 0) + " lines " +
+                   std::to_string(s.logged("uninitAlgo done.", ANDROID_LOG_INFO)));
+        }
+        s.note("init " + std::to_string(hybridRawInitV3(&s.request())) + " " + objectState() + " lines " +
+               std::to_string(s.logged("initAlgo success.", ANDROID_LOG_INFO)));
+        hybridRawProcStageOneUninit(&s.request());
+        hybridRawUnregisterItf(&s.request());
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"before inited", "uninit 0 loaded pre 0 lines 1",
+                                               "again 0 loaded pre 0 lines 1", "init 0 inited lines 2"}));
+}
+
 // The library's core threads go to the camera background group once while requests keep job
 // level 2; a request of another level ends that, and the next level-2 request moves them again.
 TEST(HybridRawV3Lifecycle, CoreThreadsMoveOnceWhileJobLevelStaysTwo) {
@@ -817,8 +840,15 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
     const auto units = gluetest::runIsolated(bypass, [](Session& s) {
         s.note("init " + std::to_string(hybridRawProcStageOneInit(&s.request())) + ", " +
                std::to_string(s.logged("hybridRaw bypass, return", ANDROID_LOG_INFO)) + " bypass line");
+        // The post stage's init and uninit too, each with its own line.
+        s.note("post init " + std::to_string(hybridRawProcessStagePostInit(&s.request())) + ", " +
+               std::to_string(s.logged("hybridRaw bypass, return", ANDROID_LOG_INFO)) + " bypass lines");
+        s.note("post uninit " + std::to_string(hybridRawProcessStagePostUninit(&s.request())) + ", " +
+               std::to_string(s.logged("hybridRaw bypass, return", ANDROID_LOG_INFO)) + " bypass lines, " +
+               std::to_string(s.loggedMatching("hybridRawProcessStagePostUninit E.*")) + " entry line");
     });
-    EXPECT_EQ(units, (std::vector<std::string>{"init 0, 1 bypass line"}));
+    EXPECT_EQ(units, (std::vector<std::string>{"init 0, 1 bypass line", "post init 0, 2 bypass lines",
+                                               "post uninit 0, 3 bypass lines, 0 entry line"}));
     // Both switches, but properties not read: nothing is bypassed.
     bypass.propEnable = false;
     const auto unread = gluetest::runIsolated(bypass, [](Session& s) {

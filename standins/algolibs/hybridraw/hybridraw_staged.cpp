@@ -6,8 +6,9 @@
 // Raw align (process type 4): the hand-off tables the output record names get the scripted shift
 // (controls "shift_x", default 3, and "shift_y", default 1) in the flows, a ramp of the column in
 // the depth table and the left half set in the motion mask; each table's used size is its
-// allocated size. Control "fail_align" answers its status. Staged fusion outputs:
-// writeOutputsV3.
+// allocated size. Control "fail_align" answers its status; control "align_motion_crop" (four
+// numbers) is the motion crop rectangle it returns (left as given without it). Staged fusion
+// outputs: writeOutputsV3.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -83,6 +84,11 @@ int alignV3(standin_lib* lib, InputImage* in, void* record, void* out) {
     standin_journal(lib, "align frames=%u shift=%d,%d", in->imageNum, shiftX, shiftY);
     const int status = static_cast<int>(standin_control_int(lib, "fail_align", 0));
     if (status != 0 || out == nullptr || record == nullptr) return status;
+    if (standin_control_array_len(lib, "align_motion_crop") == 4) {
+        for (int k = 0; k < 4; ++k)
+            writeAt<int32_t>(out, kRect + 4 * static_cast<size_t>(k),
+                             static_cast<int32_t>(standin_control_item_double(lib, "align_motion_crop", k, nullptr, 0)));
+    }
     fillTable(readAt<void*>(out, kHandOff + 16), 8, [](int x, int) { return x; });
     fillTable(readAt<void*>(out, kHandOff + 24), 1, [](int x, int) { return x % 2 == 0 ? 255 : 0; });
     fillTable(readAt<void*>(out, kHandOff + 32), 1, [](int, int) { return 1; });
