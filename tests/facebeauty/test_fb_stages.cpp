@@ -24,6 +24,20 @@ using fbtest::kEyeLib;
 
 class FbStages : public fbtest::StageBench {
 protected:
+    // An init record with the video fields and the three override pairs.
+    snapshotInitParam_t overridden(bool front, int version, bool video, int allFeature, FlagData_t feature,
+                                   FlagData_t soften, FlagData_t whiten) const {
+        snapshotInitParam_t init = initRecord(front, version);
+        init.videoModeFlag = video;
+        init.video_allfeature_flag = allFeature;
+        init.featureFlag_enable = feature.enable;
+        init.featureFlag_value = feature.value;
+        init.softenType_flag_enable = soften.enable;
+        init.softenType_flag_value = soften.value;
+        init.whitenType_flag_enable = whiten.enable;
+        init.whitenType_flag_value = whiten.value;
+        return init;
+    }
     // One init and process of a fresh stage S over the bench's records; the library's journal of it.
     template <typename S>
     std::vector<std::string> runOnce(const char* lib) {
@@ -627,17 +641,9 @@ TEST_F(FbStages, FeatureFlagsTypesAndOverrides) {
         SCOPED_TRACE(r.name);
         standin_journal_clear(k3DLib);
         DIZBeautyAllProcess stage(&config);
-        snapshotInitParam_t init = initRecord(r.front, r.version);
-        init.videoModeFlag = r.video;
-        init.video_allfeature_flag = r.allFeature;
+        snapshotInitParam_t init = overridden(r.front, r.version, r.video, r.allFeature, r.feature, r.soften, r.whiten);
         init.platFormId = r.platform;
         init.aimakeupState = r.makeup;
-        init.featureFlag_enable = r.feature.enable;
-        init.featureFlag_value = r.feature.value;
-        init.softenType_flag_enable = r.soften.enable;
-        init.softenType_flag_value = r.soften.value;
-        init.whitenType_flag_enable = r.whiten.enable;
-        init.whitenType_flag_value = r.whiten.value;
         LogCapture log;
         stage.init(&init);
         EXPECT_EQ(stage.featureFlag(), r.flag);
@@ -688,15 +694,7 @@ TEST_F(FbStages, ThreeDVariantsTakeTheOverridesAndTheVideoRule) {
             const ProcessDecrator& made = *stage;
             SCOPED_TRACE(std::string(typeid(made).name()) + ", " + r.name);
             standin_journal_clear(k3DLib);
-            snapshotInitParam_t init = initRecord(r.front);
-            init.videoModeFlag = r.video;
-            init.video_allfeature_flag = r.allFeature;
-            init.featureFlag_enable = r.feature.enable;
-            init.featureFlag_value = r.feature.value;
-            init.softenType_flag_enable = r.soften.enable;
-            init.softenType_flag_value = r.soften.value;
-            init.whitenType_flag_enable = r.whiten.enable;
-            init.whitenType_flag_value = r.whiten.value;
+            snapshotInitParam_t init = overridden(r.front, 12, r.video, r.allFeature, r.feature, r.soften, r.whiten);
             stage->init(&init);
             char text[96];
             std::snprintf(text, sizeof(text), "featureFlag=0x%X soften=%d whiten=%d", st.flags[c], r.softenType,
