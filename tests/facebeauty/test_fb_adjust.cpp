@@ -111,6 +111,16 @@ TEST_F(FbAdjust, RequestedLevelsAndTheZeroRequestRule) {
     const FaceBeautyParamSubset_t& rec = param_->faceSubsets[0];
     EXPECT_FLOAT_EQ(rec.originFbParam.value[kFbLipsPink], 40);  // level 6
     EXPECT_FLOAT_EQ(rec.originFbParam.value[kFbSkinWhiten], 30);
+    // Each front level in its slots.
+    const int32_t distinct[8] = {11, 12, 13, 14, 15, 16, 17, 18};
+    std::memcpy(levels_, distinct, sizeof levels_);
+    run();
+    for (const auto& [slot, want] : std::vector<std::pair<int, float>>{
+             {kFbSkinSoften, 11}, {kFbSlimFace, 12}, {kFbSmallFace, 13}, {kFbDragChin, 14}, {kFbEnlargeEyes, 15},
+             {kFbNarrowNose, 16}, {kFbMakeUp, 17}, {kFbShadow, 18}, {kFbLipsPink, 17}, {kFbEyeBrown, 17},
+             {kFbAiMakeUp, 30}})
+        EXPECT_FLOAT_EQ(rec.originFbParam.value[slot], want) << "slot " << slot;
+    std::fill(std::begin(levels_), std::end(levels_), 40);
     cfg_.isFrontCamera = false;
     run();
     EXPECT_FLOAT_EQ(rec.originFbParam.value[kFbSkinSoften], 40);
@@ -622,11 +632,16 @@ TEST_F(FbAdjust, AdjustersLogStartAndEndAndSkipAZeroStrength) {
     run();
     ParamAdjust adjust(&gConfig);
     using Call = void (ParamAdjust::*)(ParamAdjust::Subset*, float*, int, FaceInfoAnalyse*, ParamAdjust::Cfg*);
+    using SoftenCall =
+        void (ParamAdjust::*)(ParamAdjust::Subset*, float*, int, FaceInfoAnalyse*, ParamAdjust::Cfg*, float);
     struct Row {
         const char* name;
         Call call;
+        SoftenCall withSoften = nullptr;
     };
-    const Row rows[] = {{"adjustSkinWhiten", &ParamAdjust::adjustSkinWhiten},
+    const Row rows[] = {{"adjustDepouch", nullptr, &ParamAdjust::adjustDepouch},
+                        {"adjustDefolds", nullptr, &ParamAdjust::adjustDefolds},
+                        {"adjustSkinWhiten", &ParamAdjust::adjustSkinWhiten},
                         {"adjustNeckSoften", &ParamAdjust::adjustNeckSoften},
                         {"adjustSmallFace", &ParamAdjust::adjustSmallFace},
                         {"adjustSlimFace", &ParamAdjust::adjustSlimFace},
@@ -634,6 +649,10 @@ TEST_F(FbAdjust, AdjustersLogStartAndEndAndSkipAZeroStrength) {
                         {"adjustEyeEnlarge", &ParamAdjust::adjustEyeEnlarge},
                         {"adjustEyeBright", &ParamAdjust::adjustEyeBright},
                         {"adjustPupilContrast", &ParamAdjust::adjustPupilContrast},
+                        {"adjustPupilBright", &ParamAdjust::adjustPupilBright},
+                        {"adjustEyeSharpen", &ParamAdjust::adjustEyeSharpen},
+                        {"adjustEyeSharpenOwn", &ParamAdjust::adjustEyeSharpenOwn},
+                        {"adjustMakeUp", &ParamAdjust::adjustMakeUp},
                         {"adjustShaow", &ParamAdjust::adjustShadow},
                         {"adjustLipPink", &ParamAdjust::adjustLipPink},
                         {"adjustEyeBrown", &ParamAdjust::adjustEyeBrown},
@@ -645,7 +664,10 @@ TEST_F(FbAdjust, AdjustersLogStartAndEndAndSkipAZeroStrength) {
         for (float in : {40.0f, 0.0f}) {
             LogCapture log;
             float v = in;
-            (adjust.*r.call)(param_->faceSubsets, &v, 0, analyses_, &cfg_);
+            if (r.call != nullptr)
+                (adjust.*r.call)(param_->faceSubsets, &v, 0, analyses_, &cfg_);
+            else
+                (adjust.*r.withSoften)(param_->faceSubsets, &v, 0, analyses_, &cfg_, 50);
             const std::vector<LogLine> lines = log.take();
             const int want = in != 0 ? 1 : 0;
             EXPECT_EQ(fbtest::stageLines(lines, std::string(r.name) + " start"), want) << in;

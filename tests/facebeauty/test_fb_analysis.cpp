@@ -97,6 +97,11 @@ TEST(FbAnalysis, CoverFlagsAndRegionRatios) {
         {"eight nose points from 111", 111, 8, false, false, false, true, 1, 1, 1, 1},
         {"eight nose points up to 124", 117, 8, false, false, false, true, 1, 1, 1, 1},
         {"four nose points from 181", 181, 4, false, false, false, false, 1, 1, 1, 0},
+        // Points 255, 275 and 295 belong to no pupil.
+        {"points 255 to 260", 255, 6, false, false, false, false, 1, 1, 1, 1},
+        {"points 270 to 275", 270, 6, false, false, false, false, 1, 1, 1, 1},
+        {"points 275 to 280", 275, 6, false, false, false, false, 1, 1, 1, 1},
+        {"points 290 to 295", 290, 6, false, false, false, false, 1, 1, 1, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -110,6 +115,7 @@ TEST(FbAnalysis, CoverFlagsAndRegionRatios) {
         const RegionRatioInfo ratios = a->getRegionRatioInfo();
         EXPECT_EQ(ratios.leftEyebrownRatio, r.leftBrow);
         EXPECT_EQ(ratios.leftEyeRatio, r.leftEye);
+        EXPECT_EQ(ratios.leftPupilRatio, r.leftEye);
         EXPECT_EQ(ratios.mouthRatio, r.mouthRatio);
         EXPECT_EQ(ratios.fullFaceRatio, r.full);
         EXPECT_EQ(ratios.rightEyebrownRatio, r.rightBrow);

@@ -549,6 +549,31 @@ TEST_F(FbDriver, RearCaptureLogsWhatItHandsOn) {
     EXPECT_EQ(matching(log.take(), "faceBeautyHandle is null, return"), 1);
 }
 
+// A front capture takes the lip colour of its faces: lips of luma 100 with V 160 and U 100 (NV21
+// holds V first) are R 143, G 87, B 51, so hue 23, saturation 64 and value 56.
+TEST_F(FbDriver, FrontCaptureLogsTheFirstFacesLipColour) {
+    registerWith(paramFile(12));
+    DriverRequest req(true, 1);
+    req.capture(3, "imx", -1);
+    req.addFace(20, 10, 60, 50);
+    void* buffer = req.get()->dizInputBuff[0].imageBuffer;
+    DizHostBufferLayout layout;
+    DizHostBuffers::layout(buffer, &layout);
+    for (uint32_t y = 0; y < layout.height; ++y) std::fill_n(DizHostBuffers::planeRow(buffer, 0, y), layout.width, 100);
+    for (uint32_t y = 0; y < layout.height / 2; ++y) {
+        uint8_t* row = DizHostBuffers::planeRow(buffer, 1, y);
+        for (uint32_t x = 0; x + 1 < layout.width; x += 2) {
+            row[x] = 160;
+            row[x + 1] = 100;
+        }
+    }
+    LogCapture log;
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+    EXPECT_EQ(matching(log.take(), "colorTemperature: -?[0-9]+, faceLumaRatio: -?[0-9.]+, faceLuma\\[0\\]: -?[0-9]+, "
+                                   "lip_HSV\\[0\\]: \\[23, 64, 56\\], iso: 100"),
+              1);
+}
+
 // Request parameters of a rear capture as the adjustment sees them: the make-up switch reaches
 // the requested levels only when held (held without a value it is off); the flash is off unless
 // "flash_status" says otherwise.

@@ -1,6 +1,8 @@
 // The parameter files: the sample file equals the built-in set table by table, the file choice,
 // the node fallback, the failures that keep the caller's set, the preview and other-app parses and
 // the number lists.
+#include <json.h>
+
 #include <cfloat>
 #include <cstring>
 #include <filesystem>
@@ -445,6 +447,7 @@ TEST(FbParams, PrintedLinesCarryTheirRowsValues) {
         set.raceAdjustRatio[3][s] = 0.01f * static_cast<float>(s);
         set.inputMappingCurve[3].value[s] = 100.0f + static_cast<float>(s);
     }
+    set.originFbParam.skinLutType = 3;
     set.raceAdjustRatio[2][3] = -FLT_MAX;  // the widest ratio, under one of the longest names
     set.attrAdjustCurve[6][1] = {0.11f, 0.12f, 0.13f, 0.14f, 0.15f, 0.16f};
     set.otherFbParam = {1.1f, 2.2f, 3.3f, 4.4f, 5.5f};
@@ -465,6 +468,16 @@ TEST(FbParams, PrintedLinesCarryTheirRowsValues) {
     const std::vector<std::string> lines = {
         "originFbParam, deblemish:0, protectTilak:1, depouch:2, pupilContrast:3, pupilBright:4, eyeWhiten:5, "
         "eyeSharpening:6",
+        // The other 21 features and the skin table type on the second line.
+        "originFbParam, skinSoften:7, skinWhiten:8, neckSoften:9, higherNose:10, narrowNose:11, enlargeEyes:12, "
+        "slimFace:13, smallFace:14, cheekBone:15, dragChin:16, shadow:17, makeUp:18, eyeBrown:19, lipsPink:20, "
+        "teethWhite:21, softenSharp:22, eyeSharpenOwn:23, defolds:24, beardSharp:25, unifyColor:26, aiMakeUp:27, "
+        "skinLutType:3",
+        "raceAdjustRatio\\[3\\], skinSoftenRatio:0.07, skinWhitenRatio:0.08, neckSoftenRatio:0.09, "
+        "higherNoseRatio:0.10, narrowNoseRatio:0.11, enlargeEyesRatio:0.12, slimFaceRatio:0.13, smallFaceRatio:0.14, "
+        "cheekBoneRatio:0.15, dragChinRatio:0.16, shadowRatio:0.17, makeUpRatio:0.18, eyeBrownRatio:0.19, "
+        "lipsPinkRatio:0.20, teethWhiteRatio:0.21, softenSharpRatio:0.22, eyeSharpenOwnRatio:0.23, defoldsRatio:0.24, "
+        "beardSharpRatio:0.25, unifyColorRatio:0.26, aiMakeUpRatio:0.27",
         "raceAdjustRatio\\[3\\], deblemishRatio:0.00, protectTilakRatio:0.01, depouchRatio:0.02, "
         "pupilContrastRatio:0.03, pupilBrightRatio:0.04, eyeWhitenRatio:0.05, eyeSharpeningRatio:0.06",
         "raceAdjustRatio\\[2\\], deblemishRatio:0.00, protectTilakRatio:0.00, depouchRatio:0.00, "
@@ -499,6 +512,7 @@ TEST(FbParams, PrintedLinesCarryTheirRowsValues) {
     }
     const auto printed = log.take();
     for (const std::string& l : lines) EXPECT_EQ(fbtest::stageLines(printed, l + "\\n?"), 1) << l;
+    EXPECT_EQ(fbtest::countLogged(printed, "]: originFbParam, "), 2);
     for (const auto& [table, count] : rows) {
         EXPECT_GE(fbtest::countLogged(printed, "]: " + table + "[" + std::to_string(count - 1) + "]"), 1) << table;
         EXPECT_EQ(fbtest::countLogged(printed, "]: " + table + "[" + std::to_string(count) + "]"), 0) << table;
@@ -576,6 +590,43 @@ TEST(FbParams, NumberLists) {
     float out[25] = {};
     EXPECT_EQ(BeautyParamsParse::str2nums(many.c_str(), out, 20), 20);
     EXPECT_FLOAT_EQ(out[20], 0.0f);
+}
+
+// Dotted paths: each member in turn, 0 and null once one is missing; a path is read up to its
+// 255th character.
+TEST(FbParams, JsonMemberPaths) {
+    const std::string key(253, 'k');  // "z." and the key: 255 characters
+    const std::string text = R"({"a": {"b": {"c": "1,2", "d": 7}, "e": [1]}, "z": {")" + key + R"(": {"x": 1}}})";
+    json_object* root = json_tokener_parse(text.c_str());
+    ASSERT_NE(root, nullptr);
+    json_object* out = nullptr;
+    EXPECT_EQ(JsonGetObj(root, "a.b", &out), 1);
+    EXPECT_EQ(json_object_object_length(out), 2);
+    EXPECT_STREQ(JsonGetStr(root, "a.b.c"), "1,2");
+    EXPECT_STREQ(JsonGetStr(root, "a.b.d"), "7");
+    EXPECT_EQ(JsonGetObjLength(root, "a.b"), 2);
+    EXPECT_EQ(JsonGetObjLength(root, "a.b.c"), 0);  // not an object
+    EXPECT_EQ(JsonGetObjLength(root, "a.e"), 0);
+    for (const char* missing : {"a.x.c", "a.b.c.d", "b", "a.e.x"}) {
+        SCOPED_TRACE(missing);
+        out = root;
+        EXPECT_EQ(JsonGetObj(root, missing, &out), 0);
+        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(JsonGetStr(root, missing), nullptr);
+        EXPECT_EQ(JsonGetObjLength(root, missing), 0);
+    }
+    out = root;
+    EXPECT_EQ(JsonGetObj(nullptr, "a", &out), 0);
+    EXPECT_EQ(out, nullptr);
+    out = root;
+    EXPECT_EQ(JsonGetObj(root, nullptr, &out), 0);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(JsonGetObj(root, "a", nullptr), 0);
+    // 255 characters are followed in full; a 256th is not read.
+    EXPECT_EQ(JsonGetObjLength(root, ("z." + key).c_str()), 1);
+    EXPECT_EQ(JsonGetObjLength(root, ("z." + key + "y").c_str()), 1);
+    EXPECT_EQ(JsonGetObjLength(root, ("z." + key.substr(1) + "y").c_str()), 0);
+    json_object_put(root);
 }
 
 }  // namespace

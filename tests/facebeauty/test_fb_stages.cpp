@@ -2,6 +2,7 @@
 // words, levels, flags, masks, face counts), when engines are made, and the depth pass.
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "DIZBufferAccess.h"
@@ -23,6 +24,20 @@ using fbtest::kEyeLib;
 
 class FbStages : public fbtest::StageBench {
 protected:
+    // An init record with the video fields and the three override pairs.
+    snapshotInitParam_t overridden(bool front, int version, bool video, int allFeature, FlagData_t feature,
+                                   FlagData_t soften, FlagData_t whiten) const {
+        snapshotInitParam_t init = initRecord(front, version);
+        init.videoModeFlag = video;
+        init.video_allfeature_flag = allFeature;
+        init.featureFlag_enable = feature.enable;
+        init.featureFlag_value = feature.value;
+        init.softenType_flag_enable = soften.enable;
+        init.softenType_flag_value = soften.value;
+        init.whitenType_flag_enable = whiten.enable;
+        init.whitenType_flag_value = whiten.value;
+        return init;
+    }
     // One init and process of a fresh stage S over the bench's records; the library's journal of it.
     template <typename S>
     std::vector<std::string> runOnce(const char* lib) {
@@ -469,6 +484,27 @@ TEST_F(FbStages, UnboundEntriesSkipTheStageWithALine) {
     g_ai_face_beauty_lib->VERID_IMAGE_VD_ProcessEyeBright = eye;
     EXPECT_EQ(countLogged(log.take(), "the eye library is not bound"), 1);
     EXPECT_EQ(frame.data, before);
+    // Without its making or its releasing entry the engine is not made.
+    for (bool makerMissing : {false, true}) {
+        SCOPED_TRACE(makerMissing ? "VERID_IMAGE_Init" : "VERID_IMAGE_UnInit");
+        FaceBeautyLib* lib = g_ai_face_beauty_lib;
+        const auto make = lib->VERID_IMAGE_Init;
+        const auto release = lib->VERID_IMAGE_UnInit;
+        if (makerMissing)
+            lib->VERID_IMAGE_Init = nullptr;
+        else
+            lib->VERID_IMAGE_UnInit = nullptr;
+        standin_journal_clear(kArcLib);
+        ArcSoftenProcess unbound(&config);
+        unbound.init(&init);
+        lib->VERID_IMAGE_Init = make;
+        lib->VERID_IMAGE_UnInit = release;
+        EXPECT_EQ(countLogged(log.take(), "BeautyShot is not bound, ArcSoftenProcess skipped"), 1);
+        EXPECT_EQ(countContaining(lines(kArcLib), "VERID_IMAGE_Init("), 0);
+        unbound.process(&p);
+        EXPECT_EQ(countLogged(log.take(), "mArcsoftHandle is NULL!!!"), 1);
+        EXPECT_EQ(frame.data, before);
+    }
 
     // The 3D engine with one entry unbound: init, process and uninit each stop with the line.
     {
@@ -605,17 +641,9 @@ TEST_F(FbStages, FeatureFlagsTypesAndOverrides) {
         SCOPED_TRACE(r.name);
         standin_journal_clear(k3DLib);
         DIZBeautyAllProcess stage(&config);
-        snapshotInitParam_t init = initRecord(r.front, r.version);
-        init.videoModeFlag = r.video;
-        init.video_allfeature_flag = r.allFeature;
+        snapshotInitParam_t init = overridden(r.front, r.version, r.video, r.allFeature, r.feature, r.soften, r.whiten);
         init.platFormId = r.platform;
         init.aimakeupState = r.makeup;
-        init.featureFlag_enable = r.feature.enable;
-        init.featureFlag_value = r.feature.value;
-        init.softenType_flag_enable = r.soften.enable;
-        init.softenType_flag_value = r.soften.value;
-        init.whitenType_flag_enable = r.whiten.enable;
-        init.whitenType_flag_value = r.whiten.value;
         LogCapture log;
         stage.init(&init);
         EXPECT_EQ(stage.featureFlag(), r.flag);
@@ -626,6 +654,53 @@ TEST_F(FbStages, FeatureFlagsTypesAndOverrides) {
         char text[96];
         std::snprintf(text, sizeof(text), "featureFlag=0x%X soften=%d whiten=%d", r.flag, r.softenType, r.whitenType);
         EXPECT_EQ(countContaining(lines(k3DLib), text), 1) << text;
+    }
+}
+
+// The four stages without some features: their own flags for the front and the rear camera, then
+// the overrides and the video rule of the complete stage.
+TEST_F(FbStages, ThreeDVariantsTakeTheOverridesAndTheVideoRule) {
+    struct Case {
+        const char* name;
+        bool front, video;
+        int allFeature;
+        FlagData_t feature, soften, whiten;
+        int softenType, whitenType;
+    };
+    const Case cases[] = {
+        {"front capture", true, false, 0, {}, {}, {}, 2, 1},
+        {"rear capture", false, false, 0, {}, {}, {}, 0, 2},
+        {"overrides", true, false, 0, {1, 0x1234}, {1, 4}, {1, 7}, 4, 7},
+        {"front video", true, true, 0, {}, {}, {}, 0, 1},
+        {"front video with all features", true, true, 1, {}, {}, {}, 0, 1},
+        {"video after the flag override", true, true, 0, {1, 0x1234}, {}, {}, 0, 1},
+    };
+    struct Stage {
+        std::function<ProcessDecrator*()> make;
+        uint32_t flags[6];  // the engine's feature flag in each case
+    };
+    const Stage stages[] = {
+        {[&] { return new DIZBeautyWithoutSoften(&config); }, {0x3BA0, 0x20, 0x1234, 0x20, 0x3BA0, 0x30}},
+        {[&] { return new DIZBeautyWithoutSoftenWhiten(&config); }, {0x3B80, 0, 0x1234, 0, 0x3B80, 0x30}},
+        {[&] { return new DIZBeautyWithoutDeblemishDepouchEyeEnhance(&config); },
+         {0x3BA8, 0x3BA8, 0x1234, 0x28, 0x3BA8, 0x30}},
+        {[&] { return new DIZBeautyWithoutDeblemishDepouch(&config); }, {0x3BA8, 0x28, 0x1234, 0x28, 0x3BA8, 0x30}},
+    };
+    static_assert(std::size(cases) == 6);
+    for (const Stage& st : stages) {
+        for (size_t c = 0; c < std::size(cases); ++c) {
+            const Case& r = cases[c];
+            std::unique_ptr<ProcessDecrator> stage(st.make());
+            const ProcessDecrator& made = *stage;
+            SCOPED_TRACE(std::string(typeid(made).name()) + ", " + r.name);
+            standin_journal_clear(k3DLib);
+            snapshotInitParam_t init = overridden(r.front, 12, r.video, r.allFeature, r.feature, r.soften, r.whiten);
+            stage->init(&init);
+            char text[96];
+            std::snprintf(text, sizeof(text), "featureFlag=0x%X soften=%d whiten=%d", st.flags[c], r.softenType,
+                          r.whitenType);
+            EXPECT_EQ(countContaining(lines(k3DLib), text), 1) << text;
+        }
     }
 }
 

@@ -44,8 +44,10 @@ void BeautyParamsParse::printBeautyParam(const FaceBeautyParamSet_t* set) const 
         line(row(title.c_str(), kCamelNames, values, 0, split, ratio));
         line(row(title.c_str(), kCamelNames, values, split, kFbFeatures, ratio));
     };
-    twoLines("originFbParam", set->originFbParam.value, false, 7);
-    log(4, "[%s][%d]: originFbParam, skinLutType:%d\n", __func__, __LINE__, set->originFbParam.skinLutType);
+    // The base levels' second line ends with the skin table type (it had a third line of its own).
+    line(row("originFbParam", kCamelNames, set->originFbParam.value, 0, 7, false));
+    line(row("originFbParam", kCamelNames, set->originFbParam.value, 7, kFbFeatures, false) +
+         ", skinLutType:" + std::to_string(set->originFbParam.skinLutType));
     twoLines("inputFbParamScale", set->inputFbParamScale, true, 7);
     for (int r = 0; r < 4; ++r) twoLines("raceAdjustRatio[" + std::to_string(r) + "]", set->raceAdjustRatio[r], true, 7);
     for (int r = 0; r < 7; ++r)
