@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,7 @@
 #include "HdrTestUtil.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "ThreadFault.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 #include "standin_root.h"
@@ -213,6 +215,9 @@ TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
     EXPECT_EQ(engine_.captureId, 77u);
     bokehLLHdrDestoryEngine(&engine_);
     EXPECT_EQ(engine_.outBuffer, nullptr);
+    // Nor does the output image point into the freed buffer.
+    EXPECT_EQ(engine_.output.ppu8Plane[0], nullptr);
+    EXPECT_EQ(engine_.output.ppu8Plane[1], nullptr);
     // Destroy clears the run's size, done flag and dump fields.
     EXPECT_EQ(engine_.outSize, 0);
     EXPECT_EQ(engine_.sync.done, 0);
@@ -371,6 +376,34 @@ TEST_F(BokehLlhdrEngine, SerialSwitchRunsOnTheCallersThread) {
         EXPECT_EQ(1u, said(k.read));
         EXPECT_TRUE(bokehLLHdrWaitForRoutineDone(&engine_));
         if (k.serial) EXPECT_EQ(0u, logged("waiting for arcsoft hdr proc"));
+    }
+}
+
+// A worker that cannot be made: the start returns the creation error, the wait reports not done
+// and the destroy still frees the output.
+TEST_F(BokehLlhdrEngine, RefusedWorkerFailsTheStart) {
+    if (!threadfault::available()) GTEST_SKIP() << "the sanitizer runtime makes the threads";
+    for (bool v1 : {false, true}) {
+        SCOPED_TRACE(v1 ? "generation 1" : "generation 0");
+        bind(v1);
+        lines_.clear();
+        Capture& c = make(evs(10));
+        lock(c);
+        v1 ? bokehLLHdrAllocSetupParamV1(&engine_, &c.pd(), meta_.get(), planes_)
+           : bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+        ASSERT_NE(engine_.outBuffer, nullptr);
+        threadfault::refuseFrom(0);
+        const int rc = v1 ? bokehLLHdrProcessV1(&engine_) : bokehLLHdrProcess(&engine_);
+        threadfault::clear();
+        EXPECT_EQ(rc, EAGAIN);
+        EXPECT_EQ(1u, said("pthread_create failed, ret:" + std::to_string(EAGAIN)));
+        EXPECT_FALSE(v1 ? bokehLLHdrWaitForRoutineDoneV1(&engine_) : bokehLLHdrWaitForRoutineDone(&engine_));
+        EXPECT_FALSE(journaled("ARC_LLHDR_Process"));
+        v1 ? bokehLLHdrDestoryEngineV1(&engine_) : bokehLLHdrDestoryEngine(&engine_);
+        EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+        unlock();
+        bokehLLHdrDeinit(&engine_);
+        bokehLLHdrUnloadLibrary(&engine_);
     }
 }
 
