@@ -111,6 +111,20 @@ protected:
         planes_.clear();
         capture_ = nullptr;
     }
+    // Binds the generation's engine and sets it up on a ten-frame capture, nothing started.
+    void setUpTen(bool v1) {
+        bind(v1);
+        lines_.clear();
+        Capture& c = make(evs(10));
+        lock(c);
+        bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+    }
+    // Unlocks the capture and releases what bind() took.
+    void unbind() {
+        unlock();
+        bokehLLHdrDeinit(&engine_);
+        bokehLLHdrUnloadLibrary(&engine_);
+    }
     // Set-up, start and wait.
     bool run(Capture& c) {
         lock(c);
@@ -385,12 +399,7 @@ TEST_F(BokehLlhdrEngine, RefusedWorkerFailsTheStart) {
     if (!threadfault::available()) GTEST_SKIP() << "the sanitizer runtime makes the threads";
     for (bool v1 : {false, true}) {
         SCOPED_TRACE(v1 ? "generation 1" : "generation 0");
-        bind(v1);
-        lines_.clear();
-        Capture& c = make(evs(10));
-        lock(c);
-        v1 ? bokehLLHdrAllocSetupParamV1(&engine_, &c.pd(), meta_.get(), planes_)
-           : bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+        setUpTen(v1);
         ASSERT_NE(engine_.outBuffer, nullptr);
         threadfault::refuseFrom(0);
         const int rc = v1 ? bokehLLHdrProcessV1(&engine_) : bokehLLHdrProcess(&engine_);
@@ -401,9 +410,7 @@ TEST_F(BokehLlhdrEngine, RefusedWorkerFailsTheStart) {
         EXPECT_FALSE(journaled("ARC_LLHDR_Process"));
         v1 ? bokehLLHdrDestoryEngineV1(&engine_) : bokehLLHdrDestoryEngine(&engine_);
         EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
-        unlock();
-        bokehLLHdrDeinit(&engine_);
-        bokehLLHdrUnloadLibrary(&engine_);
+        unbind();
     }
 }
 
@@ -457,9 +464,7 @@ TEST_F(BokehLlhdrEngine, InitWithoutInstance) {
         v1 ? bokehLLHdrDestoryEngineV1(&engine_) : bokehLLHdrDestoryEngine(&engine_);
         EXPECT_EQ(v1 ? 2u : 1u, said("hdr_engine->engine is nullptr"));
         EXPECT_FALSE(journaled("ARC_LLHDR_Process"));
-        unlock();
-        bokehLLHdrDeinit(&engine_);
-        bokehLLHdrUnloadLibrary(&engine_);
+        unbind();
         hdrtest::hdrRoot().removeControl(kLib);
     }
 }
@@ -468,20 +473,14 @@ TEST_F(BokehLlhdrEngine, InitWithoutInstance) {
 TEST_F(BokehLlhdrEngine, WaitWithoutStartAndWorkerWithoutEngine) {
     for (bool v1 : {false, true}) {
         SCOPED_TRACE(v1 ? "generation 1" : "generation 0");
-        bind(v1);
-        lines_.clear();
-        Capture& c = make(evs(10));
-        lock(c);
-        bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+        setUpTen(v1);
         EXPECT_FALSE(v1 ? bokehLLHdrWaitForRoutineDoneV1(&engine_) : bokehLLHdrWaitForRoutineDone(&engine_));
         char line[96];
         std::snprintf(line, sizeof line, "engine is not started, hdr_engine: %p", static_cast<void*>(&engine_));
         EXPECT_EQ(v1 ? 0u : 1u, said(line));
         EXPECT_EQ(v1 ? 1u : 0u, said("engine is not started"));
         bokehLLHdrDestoryEngine(&engine_);
-        unlock();
-        bokehLLHdrDeinit(&engine_);
-        bokehLLHdrUnloadLibrary(&engine_);
+        unbind();
     }
     EXPECT_EQ(bokehLLHdrArcsfotRoutine(nullptr), nullptr);
     EXPECT_EQ(1u, said("hdr_engine is null"));
@@ -495,9 +494,7 @@ TEST_F(BokehLlhdrEngine, SlowLibraryWaits) {
     EXPECT_GE(logged("waiting for arcsoft hdr proc"), 1u);
     bokehLLHdrDestoryEngine(&engine_);
     // Generation 1: at most 6 s, then destroy joins the worker and releases the instance.
-    unlock();
-    bokehLLHdrDeinit(&engine_);
-    bokehLLHdrUnloadLibrary(&engine_);
+    unbind();
     bind(true);
     hdrtest::hdrRoot().writeControl(kLib, R"({"sleep_ms": {"ARC_LLHDR_Process": 6500}})");
     Capture& d = make(evs(10));
