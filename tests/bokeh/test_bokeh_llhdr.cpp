@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,7 @@
 #include "HdrTestUtil.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "ThreadFault.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
 #include "bokeh/v0/bokeh/VimvAridoRecords.h"
 #include "standin_root.h"
@@ -108,6 +110,20 @@ protected:
         for (size_t i = 0; i < planes_.size(); ++i) camDizBufferUnlock(capture_->pd().dizInputBuff[i].imageBuffer);
         planes_.clear();
         capture_ = nullptr;
+    }
+    // Binds the generation's engine and sets it up on a ten-frame capture, nothing started.
+    void setUpTen(bool v1) {
+        bind(v1);
+        lines_.clear();
+        Capture& c = make(evs(10));
+        lock(c);
+        bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+    }
+    // Unlocks the capture and releases what bind() took.
+    void unbind() {
+        unlock();
+        bokehLLHdrDeinit(&engine_);
+        bokehLLHdrUnloadLibrary(&engine_);
     }
     // Set-up, start and wait.
     bool run(Capture& c) {
@@ -213,6 +229,9 @@ TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
     EXPECT_EQ(engine_.captureId, 77u);
     bokehLLHdrDestoryEngine(&engine_);
     EXPECT_EQ(engine_.outBuffer, nullptr);
+    // Nor does the output image point into the freed buffer.
+    EXPECT_EQ(engine_.output.ppu8Plane[0], nullptr);
+    EXPECT_EQ(engine_.output.ppu8Plane[1], nullptr);
     // Destroy clears the run's size, done flag and dump fields.
     EXPECT_EQ(engine_.outSize, 0);
     EXPECT_EQ(engine_.sync.done, 0);
@@ -374,6 +393,27 @@ TEST_F(BokehLlhdrEngine, SerialSwitchRunsOnTheCallersThread) {
     }
 }
 
+// A worker that cannot be made: the start returns the creation error, the wait reports not done
+// and the destroy still frees the output.
+TEST_F(BokehLlhdrEngine, RefusedWorkerFailsTheStart) {
+    if (!threadfault::available()) GTEST_SKIP() << "the sanitizer runtime makes the threads";
+    for (bool v1 : {false, true}) {
+        SCOPED_TRACE(v1 ? "generation 1" : "generation 0");
+        setUpTen(v1);
+        ASSERT_NE(engine_.outBuffer, nullptr);
+        threadfault::refuseFrom(0);
+        const int rc = v1 ? bokehLLHdrProcessV1(&engine_) : bokehLLHdrProcess(&engine_);
+        threadfault::clear();
+        EXPECT_EQ(rc, EAGAIN);
+        EXPECT_EQ(1u, said("pthread_create failed, ret:" + std::to_string(EAGAIN)));
+        EXPECT_FALSE(v1 ? bokehLLHdrWaitForRoutineDoneV1(&engine_) : bokehLLHdrWaitForRoutineDone(&engine_));
+        EXPECT_FALSE(journaled("ARC_LLHDR_Process"));
+        v1 ? bokehLLHdrDestoryEngineV1(&engine_) : bokehLLHdrDestoryEngine(&engine_);
+        EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+        unbind();
+    }
+}
+
 TEST_F(BokehLlhdrEngine, FailedProcessKeepsTheThirdFrame) {
     bind();
     hdrtest::hdrRoot().writeControl(kLib, R"({"status": {"ARC_LLHDR_Process": 5}})");
@@ -424,9 +464,7 @@ TEST_F(BokehLlhdrEngine, InitWithoutInstance) {
         v1 ? bokehLLHdrDestoryEngineV1(&engine_) : bokehLLHdrDestoryEngine(&engine_);
         EXPECT_EQ(v1 ? 2u : 1u, said("hdr_engine->engine is nullptr"));
         EXPECT_FALSE(journaled("ARC_LLHDR_Process"));
-        unlock();
-        bokehLLHdrDeinit(&engine_);
-        bokehLLHdrUnloadLibrary(&engine_);
+        unbind();
         hdrtest::hdrRoot().removeControl(kLib);
     }
 }
@@ -435,20 +473,14 @@ TEST_F(BokehLlhdrEngine, InitWithoutInstance) {
 TEST_F(BokehLlhdrEngine, WaitWithoutStartAndWorkerWithoutEngine) {
     for (bool v1 : {false, true}) {
         SCOPED_TRACE(v1 ? "generation 1" : "generation 0");
-        bind(v1);
-        lines_.clear();
-        Capture& c = make(evs(10));
-        lock(c);
-        bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+        setUpTen(v1);
         EXPECT_FALSE(v1 ? bokehLLHdrWaitForRoutineDoneV1(&engine_) : bokehLLHdrWaitForRoutineDone(&engine_));
         char line[96];
         std::snprintf(line, sizeof line, "engine is not started, hdr_engine: %p", static_cast<void*>(&engine_));
         EXPECT_EQ(v1 ? 0u : 1u, said(line));
         EXPECT_EQ(v1 ? 1u : 0u, said("engine is not started"));
         bokehLLHdrDestoryEngine(&engine_);
-        unlock();
-        bokehLLHdrDeinit(&engine_);
-        bokehLLHdrUnloadLibrary(&engine_);
+        unbind();
     }
     EXPECT_EQ(bokehLLHdrArcsfotRoutine(nullptr), nullptr);
     EXPECT_EQ(1u, said("hdr_engine is null"));
@@ -462,9 +494,7 @@ TEST_F(BokehLlhdrEngine, SlowLibraryWaits) {
     EXPECT_GE(logged("waiting for arcsoft hdr proc"), 1u);
     bokehLLHdrDestoryEngine(&engine_);
     // Generation 1: at most 6 s, then destroy joins the worker and releases the instance.
-    unlock();
-    bokehLLHdrDeinit(&engine_);
-    bokehLLHdrUnloadLibrary(&engine_);
+    unbind();
     bind(true);
     hdrtest::hdrRoot().writeControl(kLib, R"({"sleep_ms": {"ARC_LLHDR_Process": 6500}})");
     Capture& d = make(evs(10));

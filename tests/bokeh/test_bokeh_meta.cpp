@@ -10,6 +10,7 @@
 #include "DIZBufferAccess.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "bokeh/v0/bokeh/VimvAridoRecordLog.h"
 
 namespace {
 
@@ -21,6 +22,16 @@ protected:
     void SetUp() override { DIZJsonParser::clearJsonValues(); }
     void TearDown() override { DIZJsonParser::clearJsonValues(); }
     int read(MetaRequest& req) { return bokehInitMetaData(req.get(), &meta); }
+    // The debug lines captured so far, after the logger's "function()  " prefix.
+    static std::vector<std::string> debugTexts(LogCapture& cap) {
+        std::vector<std::string> debug;
+        for (const LogLine& l : cap.take()) {
+            if (l.priority != ANDROID_LOG_DEBUG) continue;
+            const size_t at = l.text.find("()  ");
+            debug.push_back(at == std::string::npos ? l.text : l.text.substr(at + 4));
+        }
+        return debug;
+    }
     BokehMetaData meta;
 };
 
@@ -207,12 +218,7 @@ TEST_F(BokehMeta, RecordsLoggedLineByLine) {
     LogMasksOn masks;
     LogCapture cap;
     ASSERT_EQ(read(req), 0);
-    std::vector<std::string> debug;
-    for (const LogLine& l : cap.take()) {
-        if (l.priority != ANDROID_LOG_DEBUG) continue;
-        const size_t at = l.text.find("()  ");
-        debug.push_back(at == std::string::npos ? l.text : l.text.substr(at + 4));
-    }
+    const std::vector<std::string> debug = debugTexts(cap);
     const std::vector<std::string> want = {
         "i                  :0", "isValid            :1", "userCropRegion     :[1, 2, 3, 4]",
         "pipelineCropRegion :[0, 0, 0, 0]", "fovRectIFE         :[0, 0, 4000, 3000]",
@@ -231,6 +237,35 @@ TEST_F(BokehMeta, RecordsLoggedLineByLine) {
         from = static_cast<size_t>(it - debug.begin()) + 1;
     }
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "i                  :1"), 0);
+}
+
+// An image record is logged at debug level in five lines after its title; nothing for no record.
+TEST_F(BokehMeta, ImageRecordLoggedLineByLine) {
+    std::vector<uint8_t> planes(144 * 104 * 3 / 2);
+    image_data_t image{};
+    image.width = 128;
+    image.height = 96;
+    image.stride = 144;
+    image.scanline = 104;
+    image.imageFormat = 1;
+    image.Y = planes.data();
+    image.U = image.Y + 144 * 104;
+    image.V = image.U + 1;
+    char yuv[96];
+    std::snprintf(yuv, sizeof yuv, "YUV:%p, %p, %p", static_cast<void*>(image.Y), static_cast<void*>(image.U),
+                  static_cast<void*>(image.V));
+    const std::vector<std::string> record = {"width x height:[128, 96]", "stride x scanline:[144, 104]",
+                                             "imageFormat:1", yuv};
+    LogMasksOn masks;
+    LogCapture cap;
+    dumpImageData(&image, "master");
+    std::vector<std::string> titled = {"master"};
+    titled.insert(titled.end(), record.begin(), record.end());
+    EXPECT_EQ(debugTexts(cap), titled);
+    dumpImageData(&image, nullptr);
+    EXPECT_EQ(debugTexts(cap), record);
+    dumpImageData(nullptr, "master");
+    EXPECT_TRUE(cap.take().empty());
 }
 
 TEST_F(BokehMeta, OrientationNamesIsoAndLux) {

@@ -145,6 +145,36 @@ TEST_F(BokehPrepare, MasterAndSlaveFramesByCapture) {
     }
 }
 
+// Each image's faces are the metadata faces scaled by its camera's applied crop: a camera record
+// without a crop (width and height 0) scales every face to nothing.
+TEST_F(BokehPrepare, FacesOfEachImageScaledByItsCamerasCrop) {
+    StereoCapture c(2);
+    BokehMetaData meta{};
+    ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+    ASSERT_EQ(meta.masterIndex, 0);
+    ASSERT_EQ(meta.slaveIndex, 1);
+    PlatformFaceROIInfo& f = meta.faceInfo;
+    f.faceNum = 2;
+    f.fdDimensionW = 512;
+    f.fdDimensionH = 256;
+    f.faces[0] = {100, 60, 128, 64, {}};
+    f.faces[1] = {0, 0, 512, 256, {}};  // the whole face frame
+    meta.inputMeta.cameraMetadata[0].ifeAppliedCrop = {16, 8, 2048, 768};
+    meta.inputMeta.cameraMetadata[1].ifeAppliedCrop = {0, 0, 0, 0};
+    bokehSetupParameters(&ctx, c.get(), &meta);
+    std::vector<DizBufferPlanes> frames = lock(c);
+    ASSERT_EQ(fillBokehImageInfo(&ctx, c.get(), &meta, frames), 0);
+    auto faces = [](const image_metadata_t& m) {
+        std::vector<int> out;
+        for (int k = 0; k < m.face_num; ++k) out.insert(out.end(), m.faces[k], m.faces[k] + 4);
+        return out;
+    };
+    // x 4 across, x 3 down
+    EXPECT_EQ(faces(ctx.master.meta), (std::vector<int>{400, 180, 512, 192, 0, 0, 2048, 768}));
+    EXPECT_EQ(faces(ctx.slave.meta), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0}));
+    unlock(c);
+}
+
 // Denoise then HDR (slave offset = frames / 2, at least 2): the last master frame and its EV value
 // trade places with frame 1 for the HDR, and stay so for the rest of the capture.
 TEST_F(BokehPrepare, DenoiseThenHdrTradesFrameOneWithTheLastMasterFrame) {

@@ -569,6 +569,14 @@ TEST(BokehProcess, EngineEndsAreLogged) {
         f.controls.push_back({kMdLib, R"({"fail_init": -3})"});
         return f;
     };
+    // A two-frame HDR engine without its library never starts.
+    auto hdrFails = [](Fixture f) {
+        f.absent.push_back("libarcsoft_hdr_couple_api.so");
+        return f;
+    };
+    // Each end of the two-frame HDR names itself: the core, the bypass, the denoise-then-HDR end.
+    const std::vector<std::string> hdrLines = {"hdr timeout or not started", "hdr timeout or not started hdr_done:0",
+                                               "chdr timeout or not started hdr_done:0"};
     std::vector<Row> rows = {
         {"denoise collected on the named frame", usedFive,
          run("8", 16, {"VD denoise select_frame 3  frame_used:5"}, "3"),
@@ -604,6 +612,15 @@ TEST(BokehProcess, EngineEndsAreLogged) {
          {"process 0, locks 0, blocks left 0", "1 x multiframe denoise timeout or not started md_done: 0"}},
         {"bypass, low-light not done", llFails({}), run("10", 10, {"hdr timeout or not started hdr_done:0"}),
          {"process 0, locks 0, blocks left 0", "1 x hdr timeout or not started hdr_done:0"}},
+        {"two-frame HDR not done", hdrFails(withCalib()), run("5", 4, hdrLines),
+         {"process 0, locks 0, blocks left 0", "1 x hdr timeout or not started",
+          "0 x hdr timeout or not started hdr_done:0", "0 x chdr timeout or not started hdr_done:0"}},
+        {"bypass, two-frame HDR not done", hdrFails({}), run("5", 4, hdrLines),
+         {"process 0, locks 0, blocks left 0", "0 x hdr timeout or not started",
+          "1 x hdr timeout or not started hdr_done:0", "0 x chdr timeout or not started hdr_done:0"}},
+        {"denoise then HDR, HDR not done", hdrFails(mdHdr), run("11", 10, hdrLines),
+         {"process 0, locks 0, blocks left 0", "0 x hdr timeout or not started",
+          "0 x hdr timeout or not started hdr_done:0", "1 x chdr timeout or not started hdr_done:0"}},
     };
     gluetest::runRows(rows);
 }

@@ -227,14 +227,21 @@ TEST_F(BokehRefocus, CurveAndForegroundScale) {
     struct Case {
         const char* scale;
         int stored;
+        std::vector<std::string> lines;  // the foreground lines
     };
-    for (const Case& c : {Case{"6", 1}, Case{"5", 5}, Case{"-1", 8}}) {
+    for (const Case& c : {Case{"6", 1, {"foreground_blur 1"}}, Case{"5", 5, {"foreground_blur 5"}}, Case{"-1", 8, {}}}) {
         dizandroid::setProperty("persist.camera.bokeh.foregroundBlurScale", c.scale);
         dizandroid::setProperty("persist.camera.bokeh.curveVal", "1.7");
         auto ctx = context("imx586");
+        clearLog();
         run(ctx.get());
         EXPECT_EQ(ctx->param.foregroundBlurScale, c.stored) << c.scale;
         EXPECT_FLOAT_EQ(ctx->param.light.curve_val, 1.7f);
+        std::vector<std::string> foreground;
+        for (const std::string& m : messages())
+            if (m.rfind("foreground_blur", 0) == 0) foreground.push_back(m);
+        EXPECT_EQ(foreground, c.lines) << c.scale;
+        EXPECT_EQ(loggedLine("curve_val 1.700000"), 1u);
     }
 }
 
@@ -257,6 +264,10 @@ TEST_F(BokehRefocus, BlurIntensity) {
             "tempblurIntensity is " + std::to_string(temp) + ", blur_value is 40, blurlevelRatio is " + ratio +
                 ", blurIntensity is " + std::to_string(intensity)};
     };
+    // 513 pairs: 512 levels of 60, then a level of 30 that the 512-entry table has no room for.
+    std::string past = "[";
+    for (int i = 0; i < 512; ++i) past += "60.0, 0.9, ";
+    past += "30.0, 0.5]";
     const Case cases[] = {
         {"table level x blur / 100: no face at 100", {}, 100, 0, 1, 0, 100, 35, {}},
         {"record 1 face 260", {}, 100, 0, 1, 260, 0, 30, {}},
@@ -287,6 +298,9 @@ TEST_F(BokehRefocus, BlurIntensity) {
         // No listed level below 40: the first unfilled entry (level 0, ratio 0) is, so the blur is 0.
         {"levels: none below", {{"com.diz.params.bokehLevel", "[60.0, 0.9]"}}, 40, 0, 1, 0, 100, 0,
          levelLines(1, "0.000000", 140, 0)},
+        // No entry of the 512 read is below 40: ratio 1.0, 1.0 x 40 x 140 / 10 = 560.
+        {"levels: pairs past 512 not read", {{"com.diz.params.bokehLevel", past.c_str()}}, 40, 0, 1, 0, 100, 560,
+         {"tempblurIntensity is 140, blur_value is 40, blurlevelRatio is 1.000000, blurIntensity is 560"}},
         // Blur -10: no entry is below it, ratio 1.0; temp = -10 / 10 x 35 = -35, 1.0 x (-10 x -35) / 10 = 35.
         {"levels: none below, blur -10", {{"com.diz.params.bokehLevel", "[60.0, 0.9]"}}, -10, 0, 1, 0, 100, 35,
          {"tempblurIntensity is -35, blur_value is -10, blurlevelRatio is 1.000000, blurIntensity is 35"}},
@@ -323,7 +337,7 @@ TEST_F(BokehRefocus, BlurIntensity) {
 
     BokehBlurLevel table[kBokehBlurLevels];
     std::vector<float> many(2 * 600 + 1, 2.0f);
-    EXPECT_EQ(bokehParseBlurLevels(many.data(), many.size(), table), kBokehBlurLevels);
+    EXPECT_EQ(bokehParseBlurLevels(many.data(), many.size(), table), 512u);
     EXPECT_EQ(bokehParseBlurLevels(many.data(), 3, table), 1u);
     EXPECT_EQ(table[1].level, 0);
     many[0] = std::nanf("");

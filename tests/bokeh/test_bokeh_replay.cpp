@@ -282,6 +282,27 @@ TEST(BokehReplay, ParameterFileReader) {
         struct stat st {};
         EXPECT_EQ(::stat((dumpDir() + "p_params.bin").c_str(), &st) == 0, c.bytes >= 0);  // never created
     }
+
+    // A missing path opens nothing; a missing context or record is no success, beside a whole file
+    // and a bound library; nothing reaches the library.
+    freshFolder({});
+    std::string file(sizeof(BokehInputParams), '\x11');
+    std::ofstream(dumpDir() + "p_params.bin", std::ios::binary) << file + calib;
+    const std::string path = "/data/vendor/camera_dump/bokehdump/p_params.bin";
+    auto ctx = std::make_unique<Vbokeh>();
+    int handle = 0;
+    ctx->libHandle = &handle;
+    ctx->algoHandle = &handle;
+    ctx->bokehFuncs.bokehSetCalibData = fakeSetCalib;
+    gLibraryStatus = 0;
+    gHandedSize = 0;
+    auto record = std::make_unique<BokehInputParams>();
+    EXPECT_EQ(simulateReadParamsFromFile(ctx.get(), nullptr, record.get()), -1);
+    EXPECT_NE(simulateReadParamsFromFile(nullptr, path.c_str(), record.get()), 0);
+    EXPECT_NE(simulateReadParamsFromFile(ctx.get(), path.c_str(), nullptr), 0);
+    EXPECT_EQ(gHandedSize, 0u);
+    EXPECT_EQ(simulateReadParamsFromFile(ctx.get(), path.c_str(), record.get()), 0);  // the same file read whole
+    freshFolder({});
 }
 
 TEST(BokehReplay, RestoreKeepsTheLiveCalibration) {
