@@ -13,6 +13,7 @@
 
 #include "DIZAlgoEntries.h"
 #include "DIZBayerToYuv.h"
+#include "DIZBufferPool.h"
 #include "DIZBufferAccess.h"
 #include "DIZCmdThread.h"
 #include "DIZHostPasses.h"
@@ -539,7 +540,9 @@ TEST(HybridRawCaptureV2, OutputRectangleCopyAroundThePass) {
 
 // After a fused pass slot 0 carries the metadata of the frame after the base slot (the base slot
 // itself when it is the last frame); the IPE pass gets crop type 5 and stage 256; the linear mask
-// is made with usage 0x33 on platform 2, else 0x333 (the professional run: always 0x333).
+// is made with usage 0x33 on platform 2, else 0x333 (the professional run: always 0x333). The frame
+// the completion kept goes back to the pool at the hand-over, from slot 0 or from its own slot:
+// nothing is left after the request's destructor.
 TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
     struct Row {
         const char* what;
@@ -570,6 +573,8 @@ TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
             android::setPlatform(c.platform);
             android::hybridraw::setPassTimeoutMs(2000);
             android::hybridRawRegisterItf(&s.request());
+            const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            android::DIZBufferPool::getInstance()->resetCounts();
             {
                 hrtest::Request r(4, 64, 48);
                 r.trackMetadata();
@@ -599,9 +604,17 @@ TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
                        std::to_string(r->metaIndex) + ", base " +
                        std::to_string(android::hybridraw2::gProcessParams.baseFrameIndex) + ", mask usage " + usage);
             }
+            // A fused run: three frames back to the pool in the completion, the kept one at the hand-over.
+            if (c.capMode == 0)
+                s.note("pool " + std::to_string(android::DIZBufferPool::getInstance()->releasedCount()));
+            s.note("buffers " +
+                   std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
             android::hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+        std::vector<std::string> expected = {c.expected};
+        if (c.capMode == 0) expected.push_back("pool 4");
+        expected.push_back("buffers 0");
+        EXPECT_EQ(lines, expected);
     }
 }
 

@@ -157,6 +157,82 @@ TEST(HybridRawParams, FirstFrameOverrides) {
     }
 }
 
+// A frame's tuning values: the request's HDR scope, fixed body and sky values, the sensor's modes,
+// ids and TCM values, the whole IPE gamma table, and the face curves as signed points: x below
+// the curve length, y below the y point count; the rest of both curves stays as it was (zero).
+TEST(HybridRawParams, TuningFieldsTakeTheFaceCurvesUpToTheirCounts) {
+    struct Row {
+        int32_t xLength, yLength;
+        int xFilled, yFilled;  // entries expected written
+    };
+    const Row rows[] = {{3, 2, 3, 2}, {2, 3, 2, 3}, {0, 0, 0, 0}, {-1, -4, 0, 0}, {1024, 257, 1024, 257}};
+    auto s = std::make_unique<HybridRawSensorInfo>();
+    s->cameraMode = 11;
+    s->sensorIdMode = 22;
+    s->modelIdMode = 33;
+    s->inputMode = 44;
+    s->faceCurveEnable = 1;
+    for (uint16_t& v : s->faceCurveX) v = 7;
+    for (uint16_t& v : s->faceCurveY) v = 9;
+    s->faceCurveX[0] = 0xFFFE;  // -2
+    s->faceCurveX[1] = 300;
+    s->faceCurveX[2] = 0x8000;  // -32768
+    s->faceCurveY[0] = 0xFFFF;  // -1
+    s->faceCurveY[1] = 5;
+    s->faceCurveY[2] = 0x8001;  // -32767
+    static uint16_t gamma[2][kHybridRawGammaEntries];
+    for (int k = 0; k < kHybridRawGammaEntries; ++k) {
+        gamma[0][k] = static_cast<uint16_t>(4 * k);
+        gamma[1][k] = static_cast<uint16_t>(65535 - k);
+    }
+    const float xs[] = {-2.0f, 300.0f, -32768.0f};
+    const float ys[] = {-1.0f, 5.0f, -32767.0f};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.xLength) + " " + std::to_string(row.yLength));
+        s->faceCurveXLength = row.xLength;
+        s->faceCurveYLength = row.yLength;
+        Request r(1);
+        r->processDataResult.asdPipelineResult.hdrScope = 3;
+        auto m = std::make_unique<HybridRawMetadata>();
+        m->nFaceHighlightThres = 8.0f;
+        m->camera_state = 6;
+        m->bEnableBodyEV = 1;
+        m->bEnableSkyEV = 1;
+        hybridraw::fillTuningFields(r.get(), *m, *s, 1, 2, 0.75f, gamma);
+        EXPECT_EQ(m->hdrScope, 3.0f);
+        EXPECT_EQ(m->nFaceHighlightThres, 0.0f);
+        EXPECT_EQ(m->inputMode, 44);
+        EXPECT_EQ(m->camera_state, 0);
+        EXPECT_EQ(m->camera_mode, 11);
+        EXPECT_EQ(m->modelID, 33);
+        EXPECT_EQ(m->sensorID, 22);
+        EXPECT_EQ(m->bEnableBodyEV, 0);
+        EXPECT_EQ(m->fBodyFixAE, -0.5f);
+        EXPECT_EQ(m->bEnableSkyEV, 0);
+        EXPECT_EQ(m->fSkyFixAE, -1.0f);
+        EXPECT_EQ(m->bTurnONTCM, 1);
+        EXPECT_EQ(m->bTurnONTCMEV, 2.0f);
+        EXPECT_EQ(m->EVFixAE, 0.75f);
+        EXPECT_EQ(m->bEnableFaceCurve, 1);
+        EXPECT_EQ(m->nFaceCurveLength, row.xLength);
+        // The first entry of each curve that differs (-1: none).
+        int wrongX = -1, wrongY = -1;
+        for (int j = kHybridRawCurveEntries - 1; j >= 0; --j) {
+            const float x = j >= row.xFilled ? 0.0f : j < 3 ? xs[j] : 7.0f;
+            const float y = j >= row.yFilled ? 0.0f : j < 3 ? ys[j] : 9.0f;
+            if (m->face_curve_x[j] != x) wrongX = j;
+            if (m->face_curve_y[j] != y) wrongY = j;
+        }
+        EXPECT_EQ(wrongX, -1);
+        EXPECT_EQ(wrongY, -1);
+        EXPECT_EQ(m->ipe_gamma_table_x[1], 4.0f);
+        EXPECT_EQ(m->ipe_gamma_table_x[256], 1024.0f);
+        EXPECT_EQ(m->ipe_gamma_table_y[0], 65535.0f);
+        EXPECT_EQ(m->ipe_gamma_table_y[256], 65279.0f);
+        EXPECT_EQ(m->ipe_gamma_table_x[257], 0.0f);
+    }
+}
+
 std::string region(const int32_t* r) {
     return std::to_string(r[0]) + " " + std::to_string(r[1]) + " " + std::to_string(r[2]) + " " + std::to_string(r[3]);
 }

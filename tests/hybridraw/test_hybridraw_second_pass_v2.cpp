@@ -60,7 +60,9 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
         bool cropFromRecord = false;  // no "crop_width" or "crop_height": the record's size
     };
     // The call's own instance is uninitialised (its handle released) whenever it was initialised.
-    const std::vector<std::string> resampled = {"ret 0", "releases 1", "slot0 new 32x24", "pixels match", "locks 0", "buffers 0",
+    // The library's input and output images carry their buffers' handles.
+    const std::vector<std::string> resampled = {"ret 0", "releases 1", "slot0 new 32x24", "pixels match",
+                                                "pass2 handles in=set out=set", "locks 0", "buffers 0",
                                                 "lock errors 0", hrtest::kPlainCalls, "output unlock entries 1"};
     const std::vector<std::string> kept = {"ret 1", "releases 0", "slot0 kept", "locks 0", "buffers 0", "lock errors 0",
                                            hrtest::kPlainCalls};
@@ -137,6 +139,7 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
                     const std::vector<uint8_t> want =
                         expectedFrame(row.region[0], row.region[1], row.region[2], row.region[3]);
                     s.note(frameBytes(out) == want ? "pixels match" : "pixels differ");
+                    for (const std::string& l : hrtest::journalLines({"pass2 handles"})) s.note(l);
                 }
                 for (const char* line : {"loadAlgoAPI failed: 1", "initAlgo failed: 1"})
                     if (const size_t n = s.logged(line, ANDROID_LOG_ERROR); n > 0)
