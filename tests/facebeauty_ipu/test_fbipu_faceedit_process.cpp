@@ -500,10 +500,19 @@ TEST_F(BeautyRun, IdPhotoInTheFirstGenerationIsCopied) {
     EXPECT_EQ(output(), input_);
 }
 
-// Dump files of both runs, by name, in the gallery's dump folder under the device root.
+// Dump files of both runs, by name, in the gallery's dump folder under the device root. The
+// buffers are padded (stride 128, scanline 64), so names with the buffer's layout differ from
+// names with the texture's size.
 TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     const std::string folder = root().root() + "/data/data/com.belvane.gallery3d/files/component/facebeautyipu";
     facetest::FaceRoot::mkdirs(folder);
+    struct PaddedLayout {
+        PaddedLayout() : kept(DizHostBuffers::defaultLayout()) { DizHostBuffers::setDefaultLayout({128, 64, 0}); }
+        ~PaddedLayout() { DizHostBuffers::setDefaultLayout(kept); }
+        DizHostLayoutConfig kept;
+    } layout;
+    GalleryImage padded;
+    holder_->setValue("input_image_data", padded.handle());
     g_PropEnableFlag = true;
     property_set("vendor.tavro.facebeatuty.ipu.dump", "true");
     holder_->set<int>("input_function_type", 1);
@@ -517,10 +526,10 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
         while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
         closedir(d);
     }
-    const char* const wanted[] = {"faceinfo_input_64x48_64x48.nv21", "faceinfo_ffd_64x48_64x48.gray",
-                                  "facebeauty_input_64x48_64x48.nv21", "facebeauty_inTexture_64x48_64x48.bmp",
-                                  "alpha_in_64x48_64x48.gray", "facebeauty_output_64x48_64x48.nv21",
-                                  "alpha_out_64x48_64x48.gray", "texRGBA_64x48_64x48.bmp", "outTex_64x48_64x48.bmp"};
+    const char* const wanted[] = {"faceinfo_input_64x48_128x64.nv21", "faceinfo_ffd_64x48_128x64.gray",
+                                  "facebeauty_input_64x48_128x64.nv21", "facebeauty_inTexture_64x48_64x48.bmp",
+                                  "alpha_in_64x48_128x64.gray", "facebeauty_output_64x48_128x64.nv21",
+                                  "alpha_out_64x48_128x64.gray", "texRGBA_64x48_128x64.bmp", "outTex_64x48_64x48.bmp"};
     for (const char* w : wanted) {
         int found = 0;
         for (const std::string& n : names) found += n.size() > std::strlen(w) && n.compare(n.size() - std::strlen(w), std::string::npos, w) == 0;
@@ -529,11 +538,11 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     EXPECT_EQ(logged("faceinfo bDump = 1"), 1);
     EXPECT_EQ(logged("facebeauty bDump = 1"), 1);
     const std::string at = "/data/data/com\\.belvane\\.gallery3d/files/component/facebeautyipu/.*";
-    EXPECT_EQ(matching("dump facebeauty_input hwBuffer path = " + at + "facebeauty_input_64x48_64x48\\.nv21"), 1);
+    EXPECT_EQ(matching("dump facebeauty_input hwBuffer path = " + at + "facebeauty_input_64x48_128x64\\.nv21"), 1);
     EXPECT_EQ(matching("dump inputTexture path = " + at + "facebeauty_inTexture_64x48_64x48\\.bmp"), 1);
-    EXPECT_EQ(matching("dump input alpha path = " + at + "alpha_in_64x48_64x48\\.gray"), 1);
-    EXPECT_EQ(matching("dump facebeauty_output hwBuffer path = " + at + "facebeauty_output_64x48_64x48\\.nv21"), 1);
-    EXPECT_EQ(matching("dump output alpha path = " + at + "alpha_out_64x48_64x48\\.gray"), 1);
+    EXPECT_EQ(matching("dump input alpha path = " + at + "alpha_in_64x48_128x64\\.gray"), 1);
+    EXPECT_EQ(matching("dump facebeauty_output hwBuffer path = " + at + "facebeauty_output_64x48_128x64\\.nv21"), 1);
+    EXPECT_EQ(matching("dump output alpha path = " + at + "alpha_out_64x48_128x64\\.gray"), 1);
     // The skin mask's dump: width x height, stride x scanline, each byte times 40 kept to 8 bits
     // (this fixture runs no skin detector: the mask is empty).
     const SkinMaskData* mask = android::faceedit::gl_algoProcessData.pSnapFaceInfo->skinMaskData;
@@ -571,6 +580,7 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     android::dumpHwBuffer(nullptr, nowhere);
     EXPECT_EQ(matching("image plane is NULL, pPlane\\[0\\]: (\\(nil\\)|0x0)"), 1);
     EXPECT_NE(access((folder + "/none.nv21").c_str(), F_OK), 0);
+    android::ipuFaceEditUnregister(holder_);  // before the padded image goes
 }
 
 TEST_F(BeautyRun, WorkingBufferFailures) {

@@ -86,6 +86,11 @@ TEST_F(FaceEdit, RegisterByInitType) {
                            "facebeautyStrategy=0"),
                   1);
         EXPECT_EQ(exact("initAlgoProcessData success, state = 0"), 1);
+        // The record's detect-result and local-HDR blocks, zero-filled.
+        ASSERT_NE(gl_algoProcessData.pSnapFaceInfo, nullptr);
+        ASSERT_NE(gl_algoProcessData.pLocalHDRMeta, nullptr);
+        EXPECT_EQ(gl_algoProcessData.pLocalHDRMeta->valid, 0u);
+        EXPECT_EQ(gl_algoProcessData.pLocalHDRMeta->hwBuffer72, nullptr);
         EXPECT_EQ(exact("algoInitType = " + std::to_string(c.type) + ", isGallery = 1"), 1);
         EXPECT_EQ(exact("ipuFaceEditRegister X, state=" + std::to_string(c.status)), 1);
         // The environment recorded at the face-beauty registration; the shared context stays empty.
@@ -112,8 +117,12 @@ TEST_F(FaceEdit, RegisterByInitType) {
 
 TEST_F(FaceEdit, SecondRegistrationOnlyAddsWhatIsMissing) {
     ASSERT_EQ(registerType(0), 0);
+    const void* detect = gl_algoProcessData.pSnapFaceInfo;
+    const void* localHdr = gl_algoProcessData.pLocalHDRMeta;
     forget();
     ASSERT_EQ(registerType(1), 0);
+    EXPECT_EQ(gl_algoProcessData.pSnapFaceInfo, detect);  // the record's blocks are kept
+    EXPECT_EQ(gl_algoProcessData.pLocalHDRMeta, localHdr);
     EXPECT_EQ(logged("faceinfo have been inited, gl_isFFDInit=1"), 1);
     EXPECT_EQ(logged("gl_sensorName.count"), 0);  // the table is read from idle only
     forget();

@@ -438,6 +438,45 @@ TEST(FbRefStrategy, FaceCountAndFacelessLevelsAtTheirLogLevels) {
     }
 }
 
+// Each face's region, race and human type (here the simulated ones) are logged from level 3 on.
+TEST(FbRefStrategy, FaceAttributesAreLoggedFromLevelThree) {
+    for (int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        StrategyRig rig(level);
+        rig.cmd.setFaceAttr = 1;
+        rig.cmd.countryRegion = 2;
+        rig.cmd.raceType = 1;
+        rig.cmd.humanType = 5;
+        std::vector<std::string> expected;
+        if (level == 3)
+            for (int face = 0; face < 2; ++face)
+                expected.insert(expected.end(), {"countryRegion: 2", "raceType: 1", "humanType: 5"});
+        EXPECT_EQ(rig.runLogging(2, std::regex(R"(^\[updateOriginParam\]\[\d+\]: ((?:countryRegion|raceType|humanType): \d+)$)")),
+                  expected);
+    }
+}
+
+// Reading the files prints both sets read at debug level (each with its base levels first) and
+// logs the read's time from level 3 on.
+TEST(FbRefStrategy, SetsReadArePrintedAndTimed) {
+    struct Row {
+        int level, printed, timed;
+    };
+    for (const Row& r : {Row{4, 2, 1}, Row{3, 0, 1}, Row{2, 0, 0}}) {
+        SCOPED_TRACE(r.level);
+        LogCapture log;
+        StrategyRig rig(r.level);
+        int printed = 0, timed = 0;
+        for (const LogLine& l : log.take()) {
+            printed += l.text.find("originFbParam: SkinSoften:") != std::string::npos;
+            timed += std::regex_match(
+                l.text, std::regex(R"(\[getClassicAndOriginalModeParamFromFile\]\[\d+\]: json parse process time = \d+)"));
+        }
+        EXPECT_EQ(printed, r.printed);
+        EXPECT_EQ(timed, r.timed);
+    }
+}
+
 // A missing argument of the per-face build is one error line from log level 1 on; the records stay.
 TEST(FbRefStrategy, PerFaceBuildWithAMissingArgumentLogsAnError) {
     for (int argument = 0; argument < 4; ++argument) {

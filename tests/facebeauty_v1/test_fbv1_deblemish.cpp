@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <cutils/properties.h>
@@ -562,6 +564,42 @@ TEST_F(DeblemishStage, SceneDumpsRemainOnlyAfterFailures) {
     init();
     root_.removeControl(kRetouchLib);
     EXPECT_EQ(files("initFailed"), 2);
+    // The model configuration kept after a failed init: the face-warp and face-shadow models
+    // (5 bytes each here) and their switches by the feature value's bits.
+    struct Models {
+        int function;
+        uint64_t warpSize, shadowSize;
+        uint8_t warpInit, shadowInit;
+    };
+    auto named = [&folder](const std::string& part) {
+        std::vector<std::string> paths;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name).find(part) != std::string::npos) paths.push_back(folder + "/" + e->d_name);
+            closedir(d);
+        }
+        return paths;
+    };
+    for (const Models& m : {Models{1, 0, 0, 0, 0}, Models{3, 5, 0, 1, 0}, Models{5, 0, 5, 0, 1}, Models{7, 5, 5, 1, 1}}) {
+        SCOPED_TRACE(m.function);
+        for (const std::string& path : named("initFailed")) ::remove(path.c_str());
+        stage_.reset();
+        root_.writeControl(kRetouchLib, "{\"fail_init\": 3}");
+        init(m.function);
+        root_.removeControl(kRetouchLib);
+        const std::vector<std::string> kept = named("__[AiDeblemish__algoInitHandle__param_config]__[initFailed]");
+        ASSERT_EQ(kept.size(), 1u);
+        std::ifstream in(kept[0], std::ios::binary);
+        const std::vector<uint8_t> config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(config.size(), 136u);
+        uint64_t warpSize = 0, shadowSize = 0;
+        std::memcpy(&warpSize, config.data() + 88, sizeof warpSize);
+        std::memcpy(&shadowSize, config.data() + 120, sizeof shadowSize);
+        EXPECT_EQ(warpSize, m.warpSize);
+        EXPECT_EQ(config[96], m.warpInit);
+        EXPECT_EQ(shadowSize, m.shadowSize);
+        EXPECT_EQ(config[128], m.shadowInit);
+    }
     dump.mDumpLevel = savedLevel;
     std::memcpy(dump.mDumpPath, savedPath, sizeof(savedPath));
 }

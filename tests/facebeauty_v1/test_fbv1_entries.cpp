@@ -338,6 +338,26 @@ TEST_F(V1Entries, RegisterWithAnInitVersionAndUltraHdrOffInitialisesTheFixedGeom
     EXPECT_EQ(journalCount("algoInitHandle"), 1);
 }
 
+// Another application's request: the register's soften-whiten stage is told that nothing was
+// initialised yet, so it initialises with init version 0 (a new geometry) and 1, not with 2.
+TEST_F(V1Entries, RegisterForAnotherApplicationInitialisesByTheInitVersion) {
+    writeParams(paramFile(12));
+    for (const auto& [version, inits] : {std::pair{0, 1}, {1, 1}, {2, 0}}) {
+        SCOPED_TRACE(version);
+        fbv1::resetEntryState();
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.fb.fbinitversion", {version});
+        fbtest::DriverRequest req(true, 0);
+        twoFaces(req);
+        req.set("diz_facebeauty_params", R"({"isOpen": 1, "fbParam": "40,0,0,0,0,0,0,0,30"})");
+        mark();
+        ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+        EXPECT_EQ(fbv1test::exactLines(log_.take(), "faceBeautyMode: 16"), 1u);
+        EXPECT_EQ(journalCount("algoInitHandle"), inits) << ::testing::PrintToString(journal());
+        android::faceBeautyUnregisterV1(req.get());
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
 // The pre-initialisation stops without a buffer, without its geometry, or without a handle; the
 // handle's users stop without it or its process factory.
 TEST_F(V1Entries, PreInitialisationAndHandleUsersStopWithoutWhatTheyNeed) {

@@ -253,8 +253,15 @@ TEST_F(FactoryBench, OtherApplicationSetReadOnceOverItsDefault) {
     // logged at debug level, the built-in other-app platform id 1 last.
     LogMasksOn masks;
     log.take();
+    const uint64_t before = faceinfo::monotonicUs();
     EXPECT_EQ(factory->getParamFromFile3rd(&param, &info), 0);
+    const uint64_t took = faceinfo::monotonicUs() - before;
     const std::vector<LogLine> lines = log.take();
+    // The read is timed in microseconds: at most the time the call took.
+    const std::vector<long long> timed = fbtest::numbersAfter(lines, "json parse process time = ");
+    ASSERT_EQ(timed.size(), 1u);
+    EXPECT_GE(timed[0], 0);
+    EXPECT_LE(static_cast<uint64_t>(timed[0]), took);
     EXPECT_EQ(fbtest::moduleLines(lines, "ERROR", "access path '/no/such/folder/' failed!!!"), 1);
     EXPECT_EQ(fbtest::countLogged(lines, "access path"), 1);
     EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", "wechatPlatformId:1\n"), 1);
