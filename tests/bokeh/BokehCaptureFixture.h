@@ -182,4 +182,22 @@ std::string imageLogNote(Session& s, const StereoScene& scene) {
            std::to_string(s.logged(pitch, ANDROID_LOG_DEBUG)) + " pitches";
 }
 
+// How many debug lines a capture of the scene's two NV21 frames (ids 100 and 101, role 0) logged
+// for its input frames before it began, each line whole (the front's names the buffer size).
+template <class Session>
+std::string inputLinesNote(Session& s, const StereoScene& scene, bool front) {
+    size_t lines = 0;
+    for (int i = 0; i < 2; ++i) {
+        const std::string common = "bokeh_index_" + std::to_string(i) + "_, frameId = " + std::to_string(100 + i) +
+                                   ", format_17, role_0, wxh: {" + std::to_string(scene.width) + "x" +
+                                   std::to_string(scene.height) + "}";
+        const std::string bytes = std::to_string(scene.stride() * scene.scanline() * 3 / 2);
+        lines += s.loggedLine(front ? "front " + common + ",stridexscanline: {" + std::to_string(scene.stride()) +
+                                          "}, inputBuffSize_" + bytes
+                                    : common + ", stride: " + std::to_string(scene.stride()),
+                              ANDROID_LOG_DEBUG);
+    }
+    return "input lines " + std::to_string(lines);
+}
+
 }  // namespace bokehtest

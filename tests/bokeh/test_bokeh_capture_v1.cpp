@@ -304,6 +304,8 @@ TEST(BokehCaptureV1, ImageRecordsCarryTheFrameGeometry) {
             s.note("effect: " + standintest::imageRecordCheck(lib, frame, "bokehdvAridoEffect"));
             // The main and auxiliary image records, logged at debug level before the depth.
             s.note(bokehtest::imageLogNote(s, scene));
+            // One line per input frame before the capture.
+            s.note(bokehtest::inputLinesNote(s, scene, front));
         };
     };
     Fixture images = control(R"({"journal_images": 1})");
@@ -316,11 +318,13 @@ TEST(BokehCaptureV1, ImageRecordsCarryTheFrameGeometry) {
     wide.subject[0] = 90;
     wide.subject[1] = 60;
     const std::vector<std::string> asTheFrame = {"process 0", "depth: 2 records as the frame",
-                                                 "effect: 2 records as the frame", "logged: 2 sizes, 2 pitches"};
+                                                 "effect: 2 records as the frame", "logged: 2 sizes, 2 pitches",
+                                                 "input lines 2"};
     gluetest::runRows({
         {"rear, 128 x 96 in rows of 144 over 104 lines", images, run(false, {}), asTheFrame},
         {"rear, 200 x 150 in rows of 256 over 160 lines", images, run(false, wide), asTheFrame},
         {"front", images, run(true, {}), asTheFrame},
+        {"front, 200 x 150 in rows of 256 over 160 lines", images, run(true, wide), asTheFrame},
     });
 }
 
@@ -430,7 +434,8 @@ TEST(BokehCaptureV1, FailedLockUnlocksOnce) {
     EXPECT_EQ(DizHostBuffers::errorCount(), 0u);
 }
 
-// The process step refuses a capture of one frame or none before it looks at anything else.
+// The process step refuses a capture of one frame or none, or without a context or a request,
+// before it looks at anything else.
 TEST(BokehCaptureV1, ProcessStepNeedsTwoFrames) {
     LogMasksOn masks;
     auto ctx = std::make_unique<bokehv1::Vbokeh>();
@@ -442,6 +447,11 @@ TEST(BokehCaptureV1, ProcessStepNeedsTwoFrames) {
         EXPECT_EQ(bokehv1::bokehDoProcessV1(ctx.get(), &request), -1);
         EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"input is not enough"});
     }
+    // Without a context or a request there is nothing to process.
+    AlgoProcessData two;
+    two.frameNum = 2;
+    EXPECT_EQ(bokehv1::bokehDoProcessV1(nullptr, &two), -1);
+    EXPECT_EQ(bokehv1::bokehDoProcessV1(ctx.get(), nullptr), -1);
 }
 
 TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {

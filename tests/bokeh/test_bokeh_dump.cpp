@@ -385,7 +385,7 @@ TEST(BokehDump, DebugModeRowsOfBothGenerations) {
 
 // The parallel generation's image dumps: names carry the stride and scanline (112 x 72 of a
 // 100 x 60 picture), a 4:2:0 dump writes stride x scanline x 3 / 2 bytes, a gray one stride x
-// scanline; the depth map its buffer length, the status text appended.
+// scanline (a 1 x 1 image one byte); the depth map its buffer length, the status text appended.
 TEST(BokehDump, ParallelEntriesNamesAndSizes) {
     LogMasksOn masks;
     LogCapture log;
@@ -399,6 +399,9 @@ TEST(BokehDump, ParallelEntriesNamesAndSizes) {
     image_data_t odd = img;  // 9 x 3 x 3 = 81 bytes, halved with truncation
     odd.stride = 9;
     odd.scanline = 3;
+    image_data_t one = img;  // 1 x 1: a single byte either way
+    one.stride = 1;
+    one.scanline = 1;
     std::vector<uint8_t> depthBytes(1300, 8);
     depth_map_data_t depth{40, 30, 1300, 0, depthBytes.data()};
     bokeh_algostatus_t status{1, 2, 3};
@@ -407,6 +410,8 @@ TEST(BokehDump, ParallelEntriesNamesAndSizes) {
     dumpImageDataToFileParal("IMG77", &img, "tagx");
     dumpImageDataToFileParal("IMG77", nullptr, "none");
     dumpImageDataToFileParal("IMG78", &odd, "odd");
+    dumpImageDataToFileParal("IMG78", &one, "one");
+    dumpMultisegmaskToFileParal("IMG78", &one);
     dumpRelightYuvToFileParal(77, &img, 2, "_relightin");
     dumpBeforeMultiframeDenoiseToFileParal(77, &img, 3, 50, 400, true);
     dumpBeforeMultiframeDenoiseToFileParal(77, &img, 4, 51, 0, false);
@@ -439,6 +444,8 @@ TEST(BokehDump, ParallelEntriesNamesAndSizes) {
         "IMG77_id_112x72_ts_type_2__relightin.yuv 12096",
         "IMG77_id_size_40x30header100stride48_T_type_depthmap_after.gray 1300",
         "IMG77_params.txt 85",
+        "IMG78_1x1_idx0_one.yuv 1",
+        "IMG78_1x1_multisegmask.gray 1",
         "IMG78_9x3_idx0_odd.yuv 40",
         "IMG79_112x72_idx5_ts_T_SimulateDenoisebokeh.yuv 12096",
         "IMG79_112x72_idx5_ts_T_SimulateHDRbokeh.yuv 12096",
@@ -450,7 +457,7 @@ TEST(BokehDump, ParallelEntriesNamesAndSizes) {
               "PARAMS: end\n--bokeh algo status: \n    matting: 1, BigFace: 2, Pethair: 3\nPARAMS: end\n");
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "invalid argument"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "run to  dumpInputToFileParal"), 2u);
+    EXPECT_EQ(linesAt(lines, "INFO", "run to  dumpInputToFileParal"), 3u);
     EXPECT_EQ(linesAt(lines, "INFO", "depthMap.bufferLen:1300"), 1u);
     EXPECT_EQ(countMessages(lines, "INFO",
                             [](const std::string& m) {

@@ -340,19 +340,8 @@ TEST(BokehProcess, ImageRecordsCarryTheFrameGeometry) {
             s.note("effect: " + standintest::imageRecordCheck(lib, frame, "bokehdvAridoEffect"));
             // The main and auxiliary image records, logged at debug level before the depth.
             s.note(bokehtest::imageLogNote(s, scene));
-            // One line per input frame before the capture (the front's names the buffer size).
-            size_t inputLines = 0;
-            for (int i = 0; i < 2; ++i) {
-                const std::string common = "bokeh_index_" + std::to_string(i) + "_, frameId = " + std::to_string(100 + i) +
-                                           ", format_17, role_0, wxh: {" + std::to_string(scene.width) + "x" +
-                                           std::to_string(scene.height) + "}";
-                const std::string bytes = std::to_string(scene.stride() * scene.scanline() * 3 / 2);
-                inputLines += s.loggedLine(front ? "front " + common + ",stridexscanline: {" + std::to_string(scene.stride()) +
-                                                   "}, inputBuffSize_" + bytes
-                                             : common + ", stride: " + std::to_string(scene.stride()),
-                                       ANDROID_LOG_DEBUG);
-            }
-            s.note("input lines " + std::to_string(inputLines));
+            // One line per input frame before the capture.
+            s.note(bokehtest::inputLinesNote(s, scene, front));
         };
     };
     Fixture images = control(R"({"journal_images": 1})");

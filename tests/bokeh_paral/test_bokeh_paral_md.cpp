@@ -503,6 +503,28 @@ TEST(BokehParalMd, EngineOperationsWithoutAnEngine) {
     gluetest::runRows({{"no engine", vdFixture(), body, {"load -1, invalid arguments 1", "loaded no, finished no", "routine without an engine 1"}}});
 }
 
+// An init without a request, or on a request with no context registered, sets up nothing.
+TEST(BokehParalMd, InitWithoutARequestOrAContextSetsUpNothing) {
+    auto body = [](Session& s) {
+        const size_t blocks = bokehtest::nativeBlocks();
+        {
+            Capture cap(8);
+            cap.get()->enabledAlgoList.push_back(static_cast<AlgoType>(1));
+            const int unregistered = doMdInit(cap.get());
+            dvAridoRegisterparal(cap.get());
+            const int noRequest = doMdInit(nullptr);
+            s.note("unregistered " + std::to_string(unregistered) + ", no request " + std::to_string(noRequest));
+            s.note(std::string("engine ") + (gMdEngine != nullptr ? "set" : "none") + ", locks " +
+                   std::to_string(cap.c.locks()) + ", denoise library named " +
+                   std::to_string(s.logged("libVDDualCameraBlurlessAPI.so")));
+            dvAridoUinit(nullptr);
+        }
+        s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+    };
+    gluetest::runRows({{"refused", vdFixture(), body,
+                        {"unregistered -1, no request -1", "engine none, locks 0, denoise library named 0", "blocks left 0"}}});
+}
+
 TEST(BokehParalMd, FacesScaledIntoTheFrameAndCut) {
     // The engine chooses the base frame: the first face, from its face-detection frame into the
     // 128 x 96 frame (x and width by the width ratio, y and height by the height ratio), cut at

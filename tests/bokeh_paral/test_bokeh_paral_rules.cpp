@@ -86,6 +86,7 @@ TEST(BokehParalRules, FacesFromTheHalRecordAndThePlatformRecord) {
         rec.captureFaces[i] = {uint32_t(10 * i), 20, 100, 60, {}};
         rec.faces[i] = rec.captureFaces[i];
     }
+    rec.requestId = 4321;
     rec.fdDimensionW = 4000;
     rec.fdDimensionH = 3000;
     for (const char* tag : {"com.tavro.diz.capture.HalInputFaceROI", "com.tavro.PlatformFaceROIInfoDIZ"}) {
@@ -99,6 +100,8 @@ TEST(BokehParalRules, FacesFromTheHalRecordAndThePlatformRecord) {
         meta.inputMetadata.cameraMetadata[0].ifeAppliedCrop = {0, 0, 4000, 3000};
         meta.inputMetadata.cameraMetadata[1].ifeAppliedCrop = {0, 0, 2000, 1500};
         image_metadata_t master{}, aux{};
+        LogMasksOn masks;
+        LogCapture log;
         paral::getFaceROI(req.get(), &meta, &master, &aux, 0);
         EXPECT_EQ(master.face_num, 10);
         EXPECT_EQ(aux.face_num, 10);
@@ -111,6 +114,15 @@ TEST(BokehParalRules, FacesFromTheHalRecordAndThePlatformRecord) {
         EXPECT_EQ(aux.faces[1][2], (platform ? 60 : 100) / 2);
         EXPECT_EQ(master.faceAngles[9], 90);
         EXPECT_EQ(aux.faceAngles[9], 90);
+        // Only the platform record is logged, with each squared face.
+        const std::vector<LogLine> lines = log.take();
+        const size_t logs = platform ? 1u : 0u;
+        EXPECT_EQ(linesAt(lines, "DEBUG", "bokeh get face[1] --> angle:90, rect:[30, 20, 60, 60]"), logs);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "bokeh get face[9] --> angle:90, rect:[110, 20, 60, 60]"), logs);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "bokeh get face[10] --> angle:90, rect:[100, 20, 60, 60]"), 0u);
+        for (const char* line : {"------------------------", "requestId            :4321", "ROICount             :12",
+                                 "fdDimensionW         :4000", "fdDimensionH         :3000"})
+            EXPECT_EQ(linesAt(lines, "DEBUG", line), logs) << line;
     }
 }
 
@@ -133,6 +145,7 @@ TEST(BokehParalRules, FacesWithoutARecordOrAMasterSize) {
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "ERROR", "get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:0"), 1u);
         EXPECT_EQ(linesAt(lines, "ERROR", "get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:0"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "ROICount             :0"), 0u);
     }
     ::PlatformFaceROIInfo rec{};
     rec.faceNum = 1;

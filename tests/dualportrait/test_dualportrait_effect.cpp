@@ -215,6 +215,42 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
     }
 }
 
+// A negative-EV frame of 100 x 60 NV21 whose chroma rows are wider than its luma rows: the
+// library's image takes the size, the luma plane's stride and scanline, and the plane addresses.
+TEST(DualPortraitHandOff, NegativeImageTakesTheLumaPlaneGeometry) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        bokehtest::StereoCapture cap(2);
+        AlgoProcessData* r = cap.get();
+        r->enabledAlgoList.push_back(DIZ_ALGO_HYBRIDRAW);
+        initDepthScene(r);
+        DizHostBufferSpec spec;
+        spec.format = 17;
+        spec.width = 100;
+        spec.height = 60;
+        spec.rowStride = 112;
+        spec.scanline = 64;
+        spec.chromaRowStride = 128;
+        void* buffer = DizHostBuffers::create(spec);
+        WarpNegImageInfo info{};
+        info.isEnable = 1;
+        info.evValue = -12;
+        tavrv::imageEvn2_t evn{};
+        tavrv::fillEvImage(&evn, &info, buffer, nullptr, nullptr, "evn0", r);
+        const Image& im = evn.image[0];
+        const Image::Plane& y = im.planes[0];
+        char text[200];
+        std::snprintf(text, sizeof(text), "count %d ev %d | %dx%d | plane 0 %dx%d stride %d scanline %d", evn.count,
+                      evn.evValue[0], im.imageWidth, im.imageHeight, y.width, y.height, y.stride, y.scanline);
+        s.note(text);
+        s.note(std::string("luma ") + (y.data == DizHostBuffers::planeRow(buffer, 0, 0) ? "at plane 0" : "elsewhere") +
+               ", chroma " + (im.planes[1].data == DizHostBuffers::planeRow(buffer, 1, 0) ? "at plane 1" : "elsewhere") +
+               ", locks held " + std::to_string(DizHostBuffers::lockCount(buffer)));
+        DIZMemTrace::HardwareBuff::release(buffer, "test", 1);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"count 1 ev -12 | 100x60 | plane 0 100x60 stride 112 scanline 64",
+                                               "luma at plane 0, chroma at plane 1, locks held 0"}));
+}
+
 // The capture face block with n faces; face i's first key point is 100 + i.
 std::unique_ptr<SnapFaceInfo> captureFaces(int n) {
     auto faces = std::make_unique<SnapFaceInfo>();

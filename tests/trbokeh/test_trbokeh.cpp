@@ -1023,6 +1023,46 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
     gluetest::runRows(rows);
 }
 
+// The target of the face list: the "crop_width" x "crop_height" of the request (96 x 48 here)
+// only when the portrait-3x fallback holds and the ISP scale flag has a non-zero first value;
+// else the 128 x 96 input, whose ratio the face (40, 30, 20 x 16) keeps.
+TEST(TRBokeh, DcirFaceTargetOfTheFallbackScaleFlag) {
+    enum Flag { kAbsent, kZero, kOne, kNoElements };
+    auto run = [](Flag flag, bool fallback) {
+        return [flag, fallback](Session& s) {
+            if (flag == kZero || flag == kOne)
+                DIZJsonParser::setJsonValue("com.tavro.bokeh.fallback.scaleisp", flag == kOne ? "[1]" : "[0]");
+            // A host may answer an empty list with an address whose word is not part of it.
+            if (flag == kNoElements) DIZJsonParser::setJsonNoElements("com.tavro.bokeh.fallback.scaleisp", "", 1);
+            const std::string faces = halFaces({{40, 30, 20, 16}}, 90);
+            Capture cap(2, {bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7),
+                            bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", faces.data(), faces.size())});
+            cap.set("copied_base_frame_index", "0");
+            cap.set("portrait_support_zoom_crop", "true");
+            if (fallback) cap.set("portrait_3x_fallback", "true");
+            cap.set("crop_width", "96");
+            cap.set("crop_height", "48");
+            cap.set("host_crop_region", "[0, 0, 128, 96]");
+            cap.set("host_input_crop_region", "[0, 0, 128, 96]");
+            doTRBokehRegister(cap.get());
+            checkAndInitTRBokeh(cap.get());
+            s.note(journal({"param 67"}));
+            s.note("ratio lines " + std::to_string(s.logged("picture should change ratio", ANDROID_LOG_INFO)));
+            doTRBokehUnregister(cap.get());
+        };
+    };
+    const std::string input = "param 67 faces 1 (40 30 60 46 o90)";
+    // x 96 / 128: (30, 22, 15, 12); top less (72 - 48) / 2.
+    const std::string crop = "param 67 faces 1 (30 10 45 22 o90)";
+    gluetest::runRows({
+        {"flag 1 with the fallback: the crop size", fixture(), run(kOne, true), {crop, "ratio lines 1"}},
+        {"flag 1 without the fallback: the input", fixture(), run(kOne, false), {input, "ratio lines 0"}},
+        {"flag 0: the input", fixture(), run(kZero, true), {input, "ratio lines 0"}},
+        {"no flag: the input", fixture(), run(kAbsent, true), {input, "ratio lines 0"}},
+        {"a flag of no values: the input", fixture(), run(kNoElements, true), {input, "ratio lines 0"}},
+    });
+}
+
 // A target of another ratio than the 128 x 96 input: all four values times one factor, then the
 // face moved by half the overhang; the flatter target logs the change with both ratios.
 TEST(TRBokeh, DcirFaceListToAnotherRatio) {

@@ -299,7 +299,8 @@ void getFaceROI(AlgoProcessData* r, BokehMetaData* meta, image_metadata_t* maste
         }
         DIZ_LOGE(ALGO_BOKEH, "get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:%zu", n);
         const void* platform = bokehGetFrameMetaParal(r, frameIndex, "com.tavro.PlatformFaceROIInfoDIZ", &n);
-        if (platform != nullptr && n == sizeof(::PlatformFaceROIInfo)) {
+        const bool found = platform != nullptr && n == sizeof(::PlatformFaceROIInfo);
+        if (found) {
             std::memcpy(&rec, platform, sizeof(rec));
         } else {
             DIZ_LOGE(ALGO_BOKEH, "get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:%zu", n);
@@ -321,14 +322,16 @@ void getFaceROI(AlgoProcessData* r, BokehMetaData* meta, image_metadata_t* maste
                 y += (h - w) / 2;
                 h = w;
             }
+            DIZ_LOGD(ALGO_BOKEH, "bokeh get face[%d] --> angle:%d, rect:[%d, %d, %d, %d]", i, meta->orientation,
+                     static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
             master->faces[i][0] = toInt(static_cast<double>(x) * sx);
             master->faces[i][1] = toInt(static_cast<double>(y) * sy);
             master->faces[i][2] = toInt(static_cast<double>(w) * sx);
             master->faces[i][3] = toInt(static_cast<double>(h) * sy);
         }
+        if (found) bokehDumpPlatformFaceROIInfoParal(&rec);
         return count;
     }();
-    bokehDumpPlatformFaceROIInfoParal(&rec);
     master->face_num = faces;
     aux->face_num = faces;
     const int64_t mw = mb.ifeAppliedCrop.width, mh = mb.ifeAppliedCrop.height;
