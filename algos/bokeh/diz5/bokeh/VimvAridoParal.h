@@ -343,8 +343,5 @@ bool isSupportLocalHdr(AlgoProcessData* request);
 void bokehTimerFunc(union sigval value);
 int processCallback(void* userData);
 
-// Test hook: every process-wide static back to its initial value (contexts are not freed).
-void bokehParalResetForTest();
-
 }  // namespace paral
 }  // namespace android

@@ -127,29 +127,6 @@ int dvAridoCancel(AlgoProcessData* request) {
     return 0;
 }
 
-void bokehParalResetForTest() {
-    paral::dvAridoUinit(nullptr);
-    gNeedCancel.store(false);
-    gProcessTimeOutFlag.store(false);
-    gRTBOutputMSG = 0;
-    rearSelfMode = 0;
-    gAIColorSupport = 0;
-    gTotalMemory = 0;
-    gLargeMemory = 300;
-    gBokehEstimateTime = 490;
-    gFallbackStatus = false;
-    gLastSizeMode = 0;
-    sSelectMasterType = 1;
-    initMasterType = 1;
-    gCalibRangeIndex = -1;
-    gLUTableCount = 0;
-    for (void** p : {reinterpret_cast<void**>(&g_fgBuffer), reinterpret_cast<void**>(&g_bgBuffer),
-                     reinterpret_cast<void**>(&g_foreground), reinterpret_cast<void**>(&g_background)}) {
-        if (*p != nullptr) DIZMemTrace::Native::free(*p, dizBaseName(__FILE__), __LINE__);
-        *p = nullptr;
-    }
-}
-
 }  // namespace paral
 
 int dvAridoRegisterparal(AlgoProcessData* request) { return paral::dvAridoRegisterparal(request); }

@@ -324,13 +324,4 @@ unsigned char* getDepthmapDataBuffer(Vbokeh* ctx, int size) { return bokehDepthB
 
 void freeDepthmapDataBuffer(Vbokeh* ctx) { bokehFreeDepthBuffer(ctx); }
 
-void bokehResetForTest() {
-    teardown(g_pBokeh);
-    teardown(g_pFrontBokeh);
-    gTotalMemory = 0;
-    gLargeMemorySize = 300;
-    gBokehTimeEstimate = 490;
-    gFrontBokehTimeEstimate = 490;
-}
-
 }  // namespace android

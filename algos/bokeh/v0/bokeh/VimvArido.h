@@ -56,7 +56,4 @@ extern unsigned char* g_bgBuffer;
 extern image_data_t* g_foreground;
 extern image_data_t* g_background;
 
-// Test hook: frees both contexts' state and resets the statics.
-void bokehResetForTest();
-
 }  // namespace android

@@ -201,14 +201,6 @@ unsigned char* getDepthmapDataBufferV1(Vbokeh* ctx, int length) { return bokehDe
 
 void freeDepthmapDataBufferV1(Vbokeh* ctx) { bokehFreeDepthBuffer(ctx); }
 
-void bokehResetForTestV1() {
-    teardown(g_pBokeh);
-    teardown(g_pFrontBokeh);
-    gBokehTimeEstimate = 490;
-    gFrontBokehTimeEstimate = 490;
-    gProcessTimeUs = 490;
-}
-
 }  // namespace bokehv1
 
 int dvAridoRegisterV1(AlgoProcessData* request) { return bokehv1::registerSide(bokehv1::g_pBokeh, false, request); }

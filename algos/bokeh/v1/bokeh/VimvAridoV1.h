@@ -144,9 +144,6 @@ void bokehSetupParametersV1(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData
 void configRefocusParamsV1(Vbokeh* ctx, BokehMetaData* meta);
 void configSimulateModeRefocusParamsV1(BokehParam* param);
 
-// Test hook: both contexts torn down, the statics reset.
-void bokehResetForTestV1();
-
 }  // namespace bokehv1
 
 int dvAridoRegisterV1(AlgoProcessData* request);
