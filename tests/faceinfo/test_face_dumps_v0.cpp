@@ -18,6 +18,7 @@
 #include "frame_info.h"
 #include "faceinfo/v0/FaceInfoFactory.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
+#include "faceinfo/v0/utils/FaceSimulation.h"
 #include "simulation_faults.h"
 
 using namespace facetest;
@@ -195,6 +196,53 @@ TEST_F(FaceSimulationV0, AttributeTextAndLandmarkOverlay) {
     size_t refused = 0;
     for (const LogLine& l : log.take()) refused += l.text.find("[drawPoint_FD][63]: point out of image!") != std::string::npos;
     EXPECT_EQ(refused, outside);
+}
+
+// The frame after detection is named after the capture's time for a dumpFlag of 1 and after the
+// simulation input above 1, as the result text is.
+TEST_F(FaceSimulationV0, DetectionFrameAndTextNamedByTheDumpSwitch) {
+    struct Row {
+        int32_t dumpFlag;
+        const char* frameName;
+        const char* textName;
+    } const rows[] = {
+        {1, "IMGT4_1280x960_1312x968_fd-snap-out.yuv", "IMGT4_1280x960_1312X968_snap_out.txt"},
+        {2, "SIM_1280x960_1312x968_fd-snap-out.yuv", "IMGSIM_1280x960_1312X968_snap_out.txt"},
+    };
+    const std::string dir = root.root() + "/data/vendor/camera_dump/fbdump/";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dumpFlag);
+        FaceInfoDebug_t debug{};
+        debug.detectExMode = -1;
+        debug.snapOutFlag = 1;
+        debug.dumpFlag = row.dumpFlag;
+        std::snprintf(debug.currentTime, sizeof(debug.currentTime), "%s", "T4");
+        std::snprintf(debug.simulationName, sizeof(debug.simulationName), "%s", "SIM");
+        run(debug);
+        ASSERT_EQ(factory->getFaceNum(), 2);
+        std::ifstream dumped(dir + row.frameName, std::ios::binary | std::ios::ate);
+        ASSERT_TRUE(dumped.good()) << row.frameName;
+        EXPECT_EQ(static_cast<size_t>(dumped.tellg()), 1312u * 968 * 3 / 2);
+        std::ifstream text(dir + row.textName);
+        std::string first;
+        std::getline(text, first);
+        EXPECT_EQ(first, "2 0 0 0") << row.textName;
+        std::remove((dir + row.frameName).c_str());
+        std::remove((dir + row.textName).c_str());
+    }
+}
+
+// A simulation name's first part gives the simulation name, of at most 127 characters.
+TEST(SimulationName, FirstPartKeepsAtMost127Characters) {
+    for (size_t length : {size_t{1}, size_t{127}, size_t{128}, size_t{200}}) {
+        SCOPED_TRACE(length);
+        const std::string first(length, 'S');
+        const faceinfo::SimulationName s = faceinfo::parseSimulationName((first + "_1280x960_1312x0968_90_0.yuv").c_str());
+        ASSERT_TRUE(s.matched);
+        EXPECT_EQ(std::string(s.prefix), first.substr(0, 127));
+        EXPECT_EQ(s.width, 1280);
+        EXPECT_EQ(s.scanline, 968);
+    }
 }
 
 // Each failure of the input dump or of the simulation input is said; the capture keeps its frame.

@@ -306,6 +306,55 @@ TEST_F(FaceProcess, PreviewArrayAllocationFailures) {
     }
 }
 
+// No request, or a frame whose planes cannot be mapped (under the thread manager's lock or
+// without it): the step fails, the SDK is not run, the block and the done flag stay as they
+// were, and the step's arrays go back.
+TEST_F(FaceProcess, NoRequestOrAnUnmappedFrameFails) {
+    {
+        LogCapture log;
+        EXPECT_EQ(android::faceInfoProcessV0(nullptr), -1);
+        EXPECT_EQ(android::faceInfoProcessV1(nullptr), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "param is null, return"), 2u);
+    }
+    struct Case {
+        const char* what;
+        bool manager;
+        void (*fault)();
+    } const cases[] = {
+        {"lock fails", false, [] { DizHostBuffers::failNthLock(1); }},
+        {"lock fails under the manager", true, [] { DizHostBuffers::failNthLock(1); }},
+        {"no luma memory", false, [] { DizHostBuffers::dropLumaOnNthLock(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FaceRequest r;
+        twoFaces(r);
+        android::ThreadManager manager;
+        if (c.manager) r.get()->pThreadManager = &manager;
+        ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+        // A first run joins the init threads.
+        ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+        r.block().snapFaceFFdData.faceNum = 7;  // a value no run writes
+        r.set("faceinfo_process_done", "0");
+        standin_journal_clear(kSdk);
+        const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        LogCapture log;
+        c.fault();
+        EXPECT_EQ(android::faceInfoProcessV0(r.get()), -1);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "faceInfo_process fail"), 1u);
+        EXPECT_EQ(countContaining(journal(kSdk), "cv_face_detect"), 0);
+        EXPECT_EQ(r.block().snapFaceFFdData.faceNum, 7);
+        EXPECT_EQ(r.params().getValue("faceinfo_process_done"), "0");
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
+        // Only the buffer manager's kept locks stay.
+        void* slot = r.get()->dizInputBuff[0].imageBuffer;
+        EXPECT_EQ(DizHostBuffers::lockCount(slot), DizHostBuffers::keptLockCount(slot));
+        r.get()->pThreadManager = nullptr;
+        android::faceInfoUnregisterV0(r.get());
+    }
+}
+
 TEST_F(FaceProcess, SkinMaskOwnership) {
     size_t native = 0;
     {

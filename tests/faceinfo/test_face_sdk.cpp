@@ -189,12 +189,19 @@ TEST(FaceSdkBinding, TableAllocationAndTheVegaHandle) {
     framed(lines, "bind, generation 1");
     // The beauty-file parser logs at level 1: its level-2 construction line stays out.
     for (const LogLine& l : lines) EXPECT_EQ(l.text.find("construct BeautyParamsParse"), std::string::npos);
+    // Each unload names the table it frees.
+    const std::string vega = pointerText(g_vega_common_detect_lib);
     android::faceInfoUnLoadlibV1();
-    framed(log.take(), "unload, generation 1");
+    lines = log.take();
+    framed(lines, "unload, generation 1");
+    EXPECT_EQ(linesAt(lines, "INFO", "unload g_vega_common_detect_lib " + vega), 1u);
     ASSERT_EQ(android::faceInfoLoadlib(&request), 0);
     framed(log.take(), "bind, generation 0");
+    const std::string sdk = pointerText(g_ai_face_detect_lib);
     android::faceInfoUnLoadlib();
-    framed(log.take(), "unload, generation 0");
+    lines = log.take();
+    framed(lines, "unload, generation 0");
+    EXPECT_EQ(linesAt(lines, "INFO", "free g_ai_face_detect_lib " + sdk), 1u);
     // No request, and a library that cannot be opened.
     for (int (*load)(android::AlgoProcessData*) : {android::faceInfoLoadlib, android::faceInfoLoadlibV1}) {
         EXPECT_EQ(load(nullptr), -2);

@@ -134,6 +134,25 @@ TEST_F(SkinDetectV3, MaskDumpNamedAfterTheSimulationForAnUnsignedSwitch) {
     g_PropEnableFlag = false;
 }
 
+// Unregister gives back the detector between its entry and exit lines; without a detector it
+// only logs them.
+TEST_F(SkinDetectV3, UnregisterIsFramedByItsEntryAndExitLines) {
+    ASSERT_EQ(android::skinDetectRegisterV3(nullptr), 0);
+    LogMasksOn masks;
+    for (bool registered : {true, false}) {
+        SCOPED_TRACE(registered);
+        LogCapture log;
+        EXPECT_EQ(android::skinDetectUnregisterV3(), 0);
+        std::vector<std::string> own;
+        for (const LogLine& l : log.take())
+            if (l.text.rfind("[INFO][ ALGO_FACEINFO ] ", 0) == 0) own.push_back(messageAt(l.text).value_or(""));
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(own.front(), "E");
+        EXPECT_EQ(own.back(), "X");
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
+    }
+}
+
 TEST_F(SkinDetectV3, RegistrationFailuresLeaveNoDetector) {
     {
         LogMasksOn masks;

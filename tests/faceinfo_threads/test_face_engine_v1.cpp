@@ -269,6 +269,29 @@ TEST_F(FaceEngineV1, SlowSetUpIsJoinedByUseAndByDestruction) {
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
 }
 
+// The face handle makes its detector once, on its init thread, and destroyHandle releases it; a
+// second set-up with the detector in place makes none and says so with the result -1.
+TEST_F(FaceEngineV1, FaceHandleMakesItsDetectorOnceAndReleasesIt) {
+    faceinfov1::FaceHandleInfo_t info{nullptr, 4, 2, 0.8f, 0, 0};
+    standin_journal_clear(kVega);
+    FaceDetectHandleV1 handle(&info);
+    EXPECT_EQ(handle.detectHandle(), 0u);
+    ASSERT_EQ(handle.initHandle(), 0);
+    EXPECT_TRUE(handle.joinThread());
+    EXPECT_NE(handle.detectHandle(), 0u);
+    LogCapture log;
+    faceinfov1::FaceHandleInfo_t again = info;
+    EXPECT_EQ(handle.initFaceHandleThread(&again), -1);
+    EXPECT_EQ(countSaid(objectLines(log),
+                        {ANDROID_LOG_ERROR, "failed to init VEGA_face_create_detector! ret: -1, FaceDetectHandleV1: 1"}),
+              1u);
+    EXPECT_EQ(countContaining(journal(kVega), "vega_common_create_detector("), 1);
+    handle.destroyHandle();
+    EXPECT_EQ(handle.detectHandle(), 0u);
+    EXPECT_EQ(countContaining(journal(kVega), "vega_common_destroy_detector("), 1);
+    EXPECT_EQ(standin_handle_count(kVega), 0);
+}
+
 TEST_F(FaceEngineV1, TwoRequestsWithDrawingInTheParallelStrategy) {
     auto f = factory(11);
     debug.drawRectFlag = 1;

@@ -345,12 +345,21 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
         engine()->checkAndInitBeforeProcess(plain.get());
         s.note(initCalls(from) + " " +
                std::to_string(s.loggedLine("get ainight.snapshot.size is null, use the size of input image", ANDROID_LOG_ERROR)));
+        // A metadata size within the frame, bounds included, is taken; the line gives the engine's
+        // snapshot size.
+        engine()->snapshotWidth = 1000;
+        engine()->snapshotHeight = 750;
+        trtest::Request fits(4, 64, 48, {trtest::ints("com.tavro.ainight.snapshot.size", {64, 40})}, {});
+        engine()->checkAndInitBeforeProcess(fits.get());
+        s.note(initCalls(from) + " " + std::to_string(s.loggedLine("iWidth = 1000 iHeight = 750", ANDROID_LOG_INFO)));
         engine()->turboRawUnInit();
     }, {"not high 400x300", "50M 800x600", "bokeh 640x480", "fallback 320x240", "fallback 640x480",
         "ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | param 33 1",
         "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 800, 600, 0, 0, 0, 0) | "
         "param 33 1",
         "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | "
+        "param 33 1",
+        "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 40, 0, 0, 0, 0) | "
         "param 33 1"}}});
 }
 
