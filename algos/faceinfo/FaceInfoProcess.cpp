@@ -132,7 +132,9 @@ template <class G>
 int outerProcess(android::AlgoProcessData* R) {
     constexpr bool gen1 = G::kIndex == 1;
     if (R == nullptr) {
+        // As a null request ends the inner process: its line, then the step's failure line.
         DIZ_LOGE(ALGO_FACEINFO, "param is null, return");
+        DIZ_LOGE(ALGO_FACEINFO, "faceInfo_process fail");
         return -1;
     }
     ModuleStatics& s = statics(G::kIndex);

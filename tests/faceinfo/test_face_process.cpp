@@ -314,7 +314,9 @@ TEST_F(FaceProcess, NoRequestOrAnUnmappedFrameFails) {
         LogCapture log;
         EXPECT_EQ(android::faceInfoProcessV0(nullptr), -1);
         EXPECT_EQ(android::faceInfoProcessV1(nullptr), -1);
-        EXPECT_EQ(linesAt(log.take(), "ERROR", "param is null, return"), 2u);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "param is null, return"), 2u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "faceInfo_process fail"), 2u);
     }
     struct Case {
         const char* what;
