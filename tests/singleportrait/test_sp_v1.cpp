@@ -755,6 +755,33 @@ TEST_F(SinglePortraitV1Test, SetupRefusesElevenFacesAndScalesTheBlurByTheLevelRa
     }
 }
 
+// A base frame outside the request's frames, or one that cannot be locked, is not copied: the
+// copy fails and with it the setup.
+TEST_F(SinglePortraitV1Test, SetupFailsWhenTheBaseFrameIsNotCopied) {
+    sptest::Scene s;
+    s.frames = 2;  // low light takes frame 2 as the base
+    auto c = sptest::capture(s);
+    c->param("capture_feature_type", "8");
+    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+    SinglePortraitV1* ctx = singlePortraitContextV1();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(singlePortraitSetupParameters_V1(&c->pd(), ctx), -1);
+    EXPECT_EQ(at("ERROR", "singlePortraitCopyBaseFrame fail!"), 1u);
+    EXPECT_EQ(at("INFO", "singlePortraitSetupParameters X"), 0u);
+    EXPECT_EQ(ctx->algoParam.baseCopy, nullptr);
+    SinglePortraitParamV1 param;
+    for (int index : {-1, 2}) {
+        EXPECT_EQ(singlePortraitCopyBaseFrame_V1(&param, &c->pd(), index), -1) << index;
+        EXPECT_EQ(param.baseCopy, nullptr) << index;
+    }
+    void* frame = c->pd().dizInputBuff[0].imageBuffer;
+    c->pd().dizInputBuff[0].imageBuffer = nullptr;
+    EXPECT_EQ(singlePortraitCopyBaseFrame_V1(&param, &c->pd(), 0), -1);
+    c->pd().dizInputBuff[0].imageBuffer = frame;
+    EXPECT_EQ(param.baseCopy, nullptr);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+}
+
 // A step on a fresh context returns status, signals done and leaves no routine result (-1).
 void expectEndedWithoutResult(int (*step)(SinglePortraitV1*), int status) {
     SinglePortraitV1 ctx;

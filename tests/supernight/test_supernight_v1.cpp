@@ -264,6 +264,7 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
           {"INFO", "SN::ARC_SN_PreProcess::nRet = 0 \n", 1},
           {"INFO", "SN::ARC_SN_Process end, return=0 \n", 1},
           {"INFO", "SN::ARC_SN_PostProcess::nRet = 0 \n", 1},
+          {"ERROR", "SN::ARC_SN_PostProcess::error::nRet = 0 \n", 0},
           {"INFO", "ARC_SN_getVersion start", 1},
           {"INFO", "ARC_SN_getVersion cost time ", 1, " ms"},
           {"INFO", "ARC_SN_Init start", 1},

@@ -320,6 +320,7 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         bool sat;
         std::vector<Entry> extra;
         const char* line;  // the crop line after the frame's size, none when no entry fits
+        bool zeroSize = false;  // entry 0 refused for a zero size
     } cases[] = {
         {"own camera with the zoom param: pipeline crop", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}),
          {16, 12, 48, 36}, 2.0f, true, {param}, "left_16, top_12, right_48, bottom_36. zoomRatio:2.000000"},
@@ -331,10 +332,11 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
          "left_0, top_0, right_0, bottom_0. zoomRatio:2.000000"},
         {"camera 3: pipeline corner, snapshot size", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}),
          {16, 12, 32, 24}, 4.0f, true, {}, "left_16, top_12, right_32, bottom_24. zoomRatio:4.000000"},
-        {"camera 0 with zero sizes: no crop", record(0, 0, 1, {0, 0, 0, 0}, {0, 0, 0, 0}), {0, 0, 0, 0}, 1.0f, true, {}, nullptr},
+        {"camera 0 with zero sizes: no crop", record(0, 0, 1, {0, 0, 0, 0}, {0, 0, 0, 0}), {0, 0, 0, 0}, 1.0f, true, {}, nullptr,
+         true},
         {"camera 0 with a zero active width: no crop",
          recordOf({entryBytes(0, 0, 1, {32, 24, 64, 48}, {40, 30, 32, 24}, 0, 0, 0)}), {0, 0, 0, 0}, 1.0f, true, {},
-         nullptr},
+         nullptr, true},
         {"no valid entry: the crop region", record(3, 3, 0, {32, 24, 64, 48}, {0, 0, 32, 24}), {16, 12, 48, 36},
          2.0f, false, {}, nullptr},
         // The output shift (8, 6) of the 128 x 96 active array: scaled by the frame dimension
@@ -378,6 +380,7 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
         EXPECT_EQ(sp3::state().sat, c.sat);
+        EXPECT_EQ(log_.exact("zoom entry 0 has a zero size, no crop"), c.zeroSize ? 1u : 0u);
         EXPECT_EQ(log_.exact("[ARC_TCF] GetMetaData 'com.tavro.InputMetadataOpticalZoomDIZ' success"), c.sat ? 1u : 0u);
         EXPECT_EQ(log_.around("pData: ", ", dataVaild: 1, index: 0"), c.sat ? 1u : 0u);
         EXPECT_EQ(log_.exact("com.tavro.sensor.mode.list is null or cameraId is -1"), 1u);
