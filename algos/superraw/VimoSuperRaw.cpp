@@ -86,6 +86,7 @@ void dngOutputs(AlgoProcessData* data, const DIZAlgoBase::Image& merged, int pat
     }
 
     void* yuv = nullptr;
+    // A status 0 that hands back no buffer counts as a failure: slot 0 keeps the merged raw.
     if (b2yProcess(data, data->dizInputBuff[0], &yuv, nullptr, int(outW), int(outH), 0, &crop, false) == 0 &&
         yuv != nullptr) {
         DIZMemTrace::HardwareBuff::release(data->dizInputBuff[0].imageBuffer, dizBaseName(__FILE__), __LINE__);

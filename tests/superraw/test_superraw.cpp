@@ -272,20 +272,25 @@ TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
     std::snprintf(scaled, sizeof(scaled), "scale success, pOutputRawImage %p", static_cast<void*>(raw));
     EXPECT_EQ(linesAt(lines, "INFO", scaled), 1u);
 
-    // A failed conversion keeps the merged raw in slot 0.
-    request = std::make_unique<android::AlgoProcessData>();
-    request->pParamsHolder = new android::DIZParamsHolder();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
-    frames(6, DIZ_FMT_RAW16, kW, kH);
-    metadata("imx_sr", false);
-    set("dng_fd", "5");
-    android::b2y::setFail(true);
-    EXPECT_EQ(android::superRawProcess(request.get()), 0);
-    android::b2y::setFail(false);
-    EXPECT_TRUE(logged(log, "b2yProcess failed"));
-    EXPECT_TRUE(value("dng_bayer_pattern_type").empty()) << "no master pipeline tag";
-    EXPECT_EQ(format(request->dizInputBuff[0].imageBuffer), DIZ_FMT_RAW16);
-    EXPECT_EQ(samples(0), mean());
+    // A failed conversion, or a status 0 that hands back no buffer, keeps the merged raw in slot 0.
+    for (void (*fault)(bool) : {&android::b2y::setFail, &android::b2y::setSucceedEmpty}) {
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        frames(6, DIZ_FMT_RAW16, kW, kH);
+        metadata("imx_sr", false);
+        set("dng_fd", "5");
+        fault(true);
+        EXPECT_EQ(android::superRawProcess(request.get()), 0);
+        fault(false);
+        const std::vector<LogLine> failed = log.take();
+        EXPECT_EQ(linesAt(failed, "ERROR", "b2yProcess failed"), 1u);
+        EXPECT_EQ(linesAt(failed, "INFO", "b2yProcess success", false), 0u);
+        EXPECT_TRUE(value("dng_bayer_pattern_type").empty()) << "no master pipeline tag";
+        ASSERT_NE(request->dizInputBuff[0].imageBuffer, nullptr);
+        EXPECT_EQ(format(request->dizInputBuff[0].imageBuffer), DIZ_FMT_RAW16);
+        EXPECT_EQ(samples(0), mean());
+    }
 }
 
 // The DNG pattern type and the merge's format type are the first image's: a sensor of Bayer

@@ -305,11 +305,22 @@ TEST_F(SupersensorTest, LibraryBindingFailures) {
         // No record is left: process refuses, a later register starts over.
         EXPECT_EQ(android::supersensorProcess(request.get()), -1);
     }
+    // A library that does not open fails its load and the register.
+    for (const char* file : {"libSuperSensorProcessorCWrapper.so", "libSuperSensor.so"}) {
+        SCOPED_TRACE(file);
+        StandinRoot missing;
+        ASSERT_EQ(unlink(missing.lib64(file).c_str()), 0);
+        dizfs::setDeviceRoot(missing.root());
+        LogCapture log;
+        EXPECT_EQ(android::supersensorRegister(request.get()), -1);
+        const std::vector<std::string> lines = texts(log);
+        EXPECT_TRUE(has(lines, "loadlibrary: /odm/lib64/" + std::string(file) + " load failed reason = "));
+        EXPECT_TRUE(has(lines, std::string(std::strstr(file, "Wrapper") ? "supersensorLoadlib fail!"
+                                                                          : "supersensorLoadBaseApi fail!")));
+        EXPECT_EQ(android::supersensorProcess(request.get()), -1);
+    }
     dizfs::setDeviceRoot(root->root());
-    ASSERT_EQ(unlink(root->lib64("libSuperSensor.so").c_str()), 0);
     LogCapture log;
-    EXPECT_EQ(android::supersensorRegister(request.get()), -1);
-    EXPECT_TRUE(has(texts(log), "loadlibrary: /odm/lib64/libSuperSensor.so load failed reason = "));
     EXPECT_EQ(android::supersensorRegister(nullptr), -1);
     EXPECT_EQ(android::supersensorProcess(nullptr), -1);
     // No record: neither load runs; a record not allocated fails the register.

@@ -401,16 +401,16 @@ TEST_F(TurboMoonParams, ColourMatrixFirstSourceWins) {
             ASSERT_NE(s.proc.pCCM, nullptr);
             EXPECT_EQ(s.proc.pCCM == s.param.ccm, k.copied);
             EXPECT_EQ(std::vector<float>(s.proc.pCCM, s.proc.pCCM + 9), k.want);
-            // The tuned matrix logs its nine values, no more.
-            std::string tunedLines, wantLines;
-            for (const std::string& m : bodiesAt(log.lines(), "INFO", "get CCM["))
-                if (m.find("from json config") != std::string::npos) tunedLines += m + "|";
-            for (int i = 0; i < 9 && !k.copied; ++i) {
+            // The synced and the tuned matrix log their nine values one by one, no more.
+            std::string valueLines, wantLines;
+            for (const std::string& m : bodiesAt(log.lines(), "INFO", "get CCM[")) valueLines += m + "|";
+            for (int i = 0; i < 9 && !k.fromTransform; ++i) {
                 char line[96];
-                std::snprintf(line, sizeof(line), "get CCM[%d]: %f from json config|", i, double(k.want[i]));
+                std::snprintf(line, sizeof(line), k.copied ? "get CCM[%d]: %f|" : "get CCM[%d]: %f from json config|",
+                              i, double(k.want[i]));
                 wantLines += line;
             }
-            EXPECT_EQ(tunedLines, wantLines);
+            EXPECT_EQ(valueLines, wantLines);
         }
         DIZJsonParser::clearJsonValues();
     }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "DIZMetadata.h"
+#include "DIZTimeCalculater.h"
 #include "TurboMoonFixture.h"
 
 using namespace android;
@@ -73,7 +74,13 @@ TEST_F(TurboMoonProcess, EightFramesFuseIntoANewTenBitFrame) {
         standin_journal_clear(kLib);
         DIZTimer::clearJournal();
         ASSERT_EQ(turboMoonRegister(&b.pd()), 0);
+        llhdrtest::Logged log;
+        // On a clock that stands still the run takes no time.
+        setPresentTimeClock([]() -> int64_t { return 1000000; });
         EXPECT_EQ(turboMoonProcess(&b.pd()), 0);
+        setPresentTimeClock(nullptr);
+        EXPECT_EQ(tmoon::state().lastProcessTime, 0);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "process_time:0"), 1u);
         EXPECT_EQ(DIZTimer::journal().front(), "start type=8 seconds=15 ns=0");
         EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
         EXPECT_EQ(format(b.pd().dizInputBuff[0].imageBuffer), k.format);

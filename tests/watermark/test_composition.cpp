@@ -343,10 +343,12 @@ TEST_F(Composition, LocalHdrMaskHandedAsRecordedAndKeptWithoutANewOne) {
         if (!r.sameHandle) {
             EXPECT_FALSE(DizHostBuffers::isBuffer(mask)) << "the smaller mask is released";
             EXPECT_EQ("tempgainmap", DizHostBuffers::name(slot));
-            // The mask's rows at the top left of the new one, row by row.
-            for (uint32_t y = 0; y < r.h; ++y) {
+            // The mask's rows at the top left of the new one, row by row; 0 where it does not reach.
+            for (uint32_t y = 0; y < r.recordedH; ++y) {
                 const uint8_t* row = DizHostBuffers::planeRow(slot, 0, y);
-                EXPECT_EQ(before[y], std::vector<uint8_t>(row, row + r.w)) << "row " << y;
+                std::vector<uint8_t> want(r.recordedW, 0);
+                if (y < r.h) std::copy(before[y].begin(), before[y].end(), want.begin());
+                EXPECT_EQ(want, std::vector<uint8_t>(row, row + r.recordedW)) << "row " << y;
             }
         }
     }

@@ -107,6 +107,20 @@ TEST_F(Texture, BackgroundIsTheCentredCropScaled) {
         ASSERT_EQ(0, DIZFormatConverter::scale(texture.planes(), want.planes(), crop, false));
         for (uint32_t y = 0; y < c.h; ++y) ASSERT_EQ(want.rowBytes(0, y), canvas.rowBytes(0, y));
     }
+    // A destination without pixels has no aspect to crop to: refused before any crop.
+    Image canvas(17, 48, 40);
+    for (const auto& size : {std::pair<uint32_t, uint32_t>{0, 40}, {48, 0}}) {
+        DizBufferPlanes empty = canvas.planes();
+        empty.width = size.first;
+        empty.height = size.second;
+        lines();
+        EXPECT_EQ(-1, waterMarkBackgroundTextureProcess(empty, path));
+        const std::vector<std::string> logged = lines();
+        const std::string line =
+            "texture destination " + std::to_string(size.first) + "x" + std::to_string(size.second) + " is empty";
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(), line)) << line;
+        EXPECT_FALSE(has(logged, "crop rect:"));
+    }
 }
 
 TEST_F(Texture, OnlyRegularFilesInTheApplicationFolder) {

@@ -36,6 +36,8 @@ void clearJournal();
 // While set, every conversion fails (the HDR pair form too; DIZHostPasses.h).
 void setFail(bool fail);
 bool failing();
+// While set, b2yProcess returns 0 yet hands back no buffer (a host breaking its own contract).
+void setSucceedEmpty(bool empty);
 }  // namespace b2y
 
 }  // namespace android

@@ -25,6 +25,7 @@ std::mutex gJournalMutex;
 std::vector<std::string> gJournal;
 std::vector<std::vector<std::string>> gLiveNames;  // per call, the named hardware buffers then live
 std::atomic<bool> gFail{false};
+std::atomic<bool> gSucceedEmpty{false};
 
 struct Rgb {
     int r, g, b;
@@ -65,6 +66,7 @@ void clearJournal() {
 }
 void setFail(bool fail) { gFail.store(fail); }
 bool failing() { return gFail.load(); }
+void setSucceedEmpty(bool empty) { gSucceedEmpty.store(empty); }
 }  // namespace b2y
 
 namespace b2y {
@@ -177,6 +179,7 @@ int b2yProcess(AlgoProcessData* request, DIZBufferInfo slot, void** out, void** 
     }
     if (out == nullptr) return -1;
     *out = nullptr;
+    if (gSucceedEmpty.load()) return 0;
     if (gFail.load() || ((width | height) & 1) != 0) {
         HOST_LOGE("b2yProcess: refused (%dx%d from %p)", width, height, slot.imageBuffer);
         return -1;
