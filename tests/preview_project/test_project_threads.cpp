@@ -14,6 +14,7 @@
 #include "DizPreviewDecision51516.h"
 #include "DizPreviewDecision51609.h"
 #include "DizPreviewDecisionFactory.h"
+#include "StillClock.h"
 #include "TreeRig.h"
 #include "dizcommon/AlgoProcessData.h"
 
@@ -43,6 +44,8 @@ std::vector<std::thread> captureThreads(TreeRig& rig, const char* address, Param
 }
 
 TEST(ProjectThreads, CapturesAndAConstructionBesideFrames) {
+    // The 25-megapixel window is 3 s between captures: a clock held still keeps a slow machine inside it.
+    StillClock clock;
     DIZJsonParser::clearJsonValues();
     TreeRig rig("params_realistic.json", "config_realistic.json", "51327");
     rig.init(android::DIZ_CAPMODE_REAR_NORMAL, {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR});
