@@ -89,8 +89,12 @@ std::string dumpPrefix(AlgoProcessData* data, bool v4) {
 }
 
 void vimoCHdrDump(bool v4, const void* data, int32_t width, int32_t height, const char* name, size_t limit) {
-    const std::string path = v4 ? bounded(kPathBytes, "%s%s_%dx%d.nv21", kFolderV4, name, width, height)
-                                : bounded(kPathBytes, "%s%s_%dx%d.yuv", folder(false).c_str(), name, width, height);
+    // A name that did not fit its buffer comes empty: no dump under the bare size, where every
+    // such dump would land in one file.
+    const bool named = name != nullptr && *name != '\0';
+    const std::string path = !named ? std::string()
+                             : v4   ? bounded(kPathBytes, "%s%s_%dx%d.nv21", kFolderV4, name, width, height)
+                                    : bounded(kPathBytes, "%s%s_%dx%d.yuv", folder(false).c_str(), name, width, height);
     const int64_t want = width > 0 && height > 0 ? int64_t(width) * height * 3 / 2 : 0;
     const size_t bytes = std::min(size_t(want), limit);
     const int length = int(std::min<int64_t>(want, INT32_MAX));

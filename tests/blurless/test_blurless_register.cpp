@@ -439,11 +439,28 @@ TEST(BlurlessRegister, GetInfoHalvesTheEstimateAndReportsTheBurstMemory) {
                                                    std::string("widest: ") + (v.anySize ? "2147483647" : "-7") +
                                                        ", negative: -2147483648"}));
     }
-    // Version 6 follows the measured process time, 510 ms before any process.
-    AlgoInfoData info{1920, 1080, 5, 0, 0};
-    EXPECT_EQ(doBlurlessGetInfoFunc_v6(&info), 0);
-    EXPECT_EQ(info.processTimeEstimate, 510);
-    EXPECT_EQ(info.runTimeMemSize, 10);
+    // Version 6 follows the measured process time, 510 ms before any process; its memory has the
+    // same size bound.
+    const auto v6 = gluetest::runIsolated({}, [](Session& s) {
+        struct Size {
+            int32_t width, height, count;
+        };
+        for (const Size& z : {Size{1920, 1080, 5}, Size{4097, 4095, 6}, Size{4096, 4096, 6}, Size{INT32_MAX, 2, 6}}) {
+            AlgoInfoData info{z.width, z.height, z.count, 0, -7};
+            const int ret = doBlurlessGetInfoFunc_v6(&info);
+            s.note(std::to_string(ret) + " " + std::to_string(info.processTimeEstimate) + " " +
+                   std::to_string(info.runTimeMemSize));
+        }
+    });
+    EXPECT_EQ(v6, (std::vector<std::string>{"0 510 10", "0 510 95", "0 510 -7", "0 510 -7"}));
+    // The first query after a process of 301 ms: (510 + 301) / 2.
+    const auto measured = gluetest::runIsolated({}, [](Session& s) {
+        blurless::state_v6().lastProcessUs = 301000;
+        AlgoInfoData info{1920, 1080, 5, 0, 0};
+        doBlurlessGetInfoFunc_v6(&info);
+        s.note(std::to_string(info.processTimeEstimate));
+    });
+    EXPECT_EQ(measured, (std::vector<std::string>{"405"}));
 }
 
 TEST(BlurlessRegister, EngineValuesComeFromJsonAtTheFirstRegister) {

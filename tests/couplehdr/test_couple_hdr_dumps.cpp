@@ -245,6 +245,41 @@ TEST_F(CoupleHdrDebug, ImagePathsOfTwoHundredCharactersAreRefused) {
     }
 }
 
+// An image name is built in 256 bytes: 255 characters and the terminating NUL fit, 256 do not, and
+// a dump whose name did not fit is not written at all.
+TEST_F(CoupleHdrDebug, ImageNamesOfTwoHundredFiftySixCharactersAreRefused) {
+    DizBufferPlanes in;
+    in.width = kW;
+    in.height = kH;
+    in.planes[0].rowStride = 12;
+    in.planes[0].scanline = 6;
+    struct Case {
+        size_t length;
+        bool built;
+    };
+    for (const Case& c : {Case{255, true}, Case{256, false}}) {
+        SCOPED_TRACE(c.length);
+        // "chdr_" + prefix + "_out_12x6_iso1200"; "chdr_" + prefix + "_1_12x6_iso1200_idx7"
+        const std::string result = "chdr_" + std::string(c.length - 22, 'r') + "_out_12x6_iso1200";
+        const std::string input = "chdr_" + std::string(c.length - 25, 'i') + "_1_12x6_iso1200_idx7";
+        ASSERT_EQ(c.length, result.size());
+        ASSERT_EQ(c.length, input.size());
+        EXPECT_EQ(c.built ? result : "", chdr::resultDumpName(true, std::string(c.length - 22, 'r'), in, 1200));
+        EXPECT_EQ(c.built ? input : "", chdr::inputDumpName(true, std::string(c.length - 25, 'i'), 1, in, in, 1200, 7));
+    }
+    const std::vector<uint8_t> image(kW * kH * 3 / 2, 7);
+    for (bool v4 : {true, false}) {
+        SCOPED_TRACE(v4 ? "v4" : "v2");
+        lines_.clear();
+        const char* folder = v4 ? kFolderV4 : kFolderV2;
+        std::filesystem::remove_all(dir(folder));
+        mkdir(folder);
+        chdr::vimoCHdrDump(v4, image.data(), int32_t(kW), int32_t(kH), "", image.size());
+        EXPECT_EQ((std::vector<std::string>{}), testutil::dirFiles(dir(folder)));
+        EXPECT_EQ(1u, logged("failed to write dump, length: " + std::to_string(image.size()) + " "));
+    }
+}
+
 TEST_F(CoupleHdrDebug, PictureTitleNamesFilesOnly) {
     property_set("persist.camera.aschdr.debug", "1");
     fresh({100, 200}, {1, 2}, {0, 0});

@@ -4,6 +4,7 @@
 #include <iterator>
 #include "CoupleHdrFixture.h"
 #include "TraceCounters.h"
+#include "couplehdr/CoupleHdrRun.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ TEST_F(CoupleHdrRun, GenerationFourOrdersByFrameIndexAndMergesInPlace) {
     EXPECT_EQ(200, luma(1));
     EXPECT_EQ(nullptr, chdr4::engine()->handle);  // the engine lives for the run only
     EXPECT_EQ(0, standin_handle_count("libarcsoft_hdr_couple_api_v4"));
+    // The run's time, kept for get-info, is logged in milliseconds.
+    EXPECT_EQ(1u, logged("  process_time = " + std::to_string(chdr::lastRunTime(true)) + " ms"));
 }
 
 TEST_F(CoupleHdrRun, GenerationTwoOrderAndResultBuffer) {
@@ -50,6 +53,7 @@ TEST_F(CoupleHdrRun, GenerationTwoOrderAndResultBuffer) {
                                  ", inputImg wxh: {8x4}, stride_scanline: {8x4}, inputBuffSize: 48"));
         EXPECT_EQ(1u, logged("()  motion: 0, extension:0"));
         EXPECT_EQ(1u, logged("()  hdrApiSetState process"));
+        EXPECT_EQ(1u, logged("  process_time = " + std::to_string(chdr::lastRunTime(false)) + " ms"));
         lines_.clear();
         request_.reset();
         EXPECT_EQ(0, coupleHdrUnregister_v2(nullptr));
@@ -404,7 +408,7 @@ namespace {
 
 // The metadata lines of a generation 4 run: the bypass control and sharpness values, the gyro of
 // each frame when the sharpness has not decided, the EV list (entry 1 taken from the last frame)
-// and the tags that are missing.
+// and the tags that are missing; the red-board flag of the frame the gyro loop read last.
 TEST_F(CoupleHdrRun, GenerationFourMetadataLines) {
     struct Case {
         const char* name;
@@ -413,6 +417,7 @@ TEST_F(CoupleHdrRun, GenerationFourMetadataLines) {
         int frames;
         bool noIso;                    // frame 0 without its sensitivity
         std::vector<std::string> lines;  // in order, among the lines below
+        int32_t redboard;              // reported; frame i carries i + 1
     };
     const std::string noSharpness = "getHDRAlgoMetaData mfnrInfo sharpnessVal is null",
                       noGyro = "com.tavro.gyroSqrCutom is null";
@@ -420,23 +425,29 @@ TEST_F(CoupleHdrRun, GenerationFourMetadataLines) {
         {"blurred: the sharpness decides", {}, {0.5f, 0.4f, 2.0f, 3.0f}, 2, false,
          {"pMetaData->evList[0]: 3", "pMetaData->evList[1]: -3",
           "getHDRAlgoMetaData mfnrInfo sharpnessVal avgSharpness:0.500000 varSharpness:0.400000 seletcFrmIdx:2 "
-          "totalFrmno:3"}},
+          "totalFrmno:3"},
+         1},
         {"own control: the gyro of each frame is read", {0.6f, 1.0f, 0.5f}, {0.5f, 0.4f, 2.0f, 3.0f}, 2, false,
          {"pMetaData->evList[0]: 3", "pMetaData->evList[1]: -3",
           "COUPLEHDR_BYPASS_CONTROL, maxValidVirance: 0.600000, mfnrBaseFrameBias: 1.000000, gyroMotionThd: 0.500000",
           "getHDRAlgoMetaData mfnrInfo sharpnessVal avgSharpness:0.500000 varSharpness:0.400000 seletcFrmIdx:1 "
           "totalFrmno:3",
-          noGyro, noGyro}},
+          noGyro, noGyro},
+         2},
         {"no sharpness, three frames, no ISO", {}, {}, 3, true,
          {"getHDRAlgoMetaData iso is null", "pMetaData->evList[0]: 3", "pMetaData->evList[1]: 9",
-          "pMetaData->evList[2]: -3", noSharpness, noGyro, noGyro, noGyro}},
+          "pMetaData->evList[2]: -3", noSharpness, noGyro, noGyro, noGyro},
+         3},
     };
+    const uint32_t boardTag = DIZVendorTags::registerTag("com.tavro.control.ae.redboard.detected", TYPE_INT32);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DIZJsonParser::clearJsonValues();
         if (!c.control.empty()) DIZJsonParser::setJsonFloats("COUPLEHDR_BYPASS_CONTROL", c.control);
-        extraMeta_ = [&c](size_t i, camera_metadata* m) {
+        extraMeta_ = [&c, boardTag](size_t i, camera_metadata* m) {
             if (i == 0 && c.noIso) delete_camera_metadata_entry(m, 0);
+            const int32_t board = int32_t(i) + 1;
+            add_camera_metadata_entry(m, boardTag, &board, 1);
         };
         ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
         std::vector<uint8_t> values(size_t(c.frames), 100);
@@ -458,6 +469,7 @@ TEST_F(CoupleHdrRun, GenerationFourMetadataLines) {
                 if (m->rfind(head, 0) == 0) seen.push_back(*m);
         }
         EXPECT_EQ(seen, c.lines);
+        EXPECT_EQ(1u, logged(", redboardDetected:" + std::to_string(c.redboard)));
         // Every frame lacks the ISP boost; frame 0 the JPEG orientation.
         EXPECT_EQ(1u, logged("()  getHDRAlgoMetaData preview_isp_dgain is null"));
         EXPECT_EQ(1u, logged("()  getHDRAlgoMetaData ANDROID_JPEG_ORIENTATION is null"));

@@ -26,6 +26,7 @@
 #include "FaceBaseRetouchFixture.h"
 #include "LogCapture.h"
 #include "OwnProcess.h"
+#include "AllocFault.h"
 #include "PointerText.h"
 #include "StdioFault.h"
 #include "dizcommon/DIZFaceRecords.h"
@@ -322,6 +323,37 @@ TEST_F(FaceBaseRetouchTest, FailuresOfRegisterAndProcess) {
     EXPECT_EQ(android::gTzFaceBaseRetouch, nullptr);
     root->removeControl(kLib);
     standin_handles_release(kLib);  // the handle whose release was refused
+}
+
+// Gamma tables that cannot be taken: -1 before the library, the frame unlocked, and the skin mask,
+// landmark and gender lists and the table that was taken all given back.
+TEST_F(FaceBaseRetouchTest, GammaTablesNotTakenReleaseTheRest) {
+    if (!allocfault::available()) GTEST_SKIP() << "no allocation faults in this build";
+    captureFace(28, 26);
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    static int failLeft = 0;  // the table new that fails: 1 the HLG table, 2 the sRGB table
+    struct Fault {
+        static void at() {
+            if (--failLeft > 0) {
+                allocfault::atSize(257 * sizeof(int32_t), at);
+                return;
+            }
+            throw std::bad_alloc();
+        }
+    };
+    for (int nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        const arcimagetest::TraceBaseline before;
+        standintest::KeptLog kept;
+        failLeft = nth;
+        allocfault::atSize(257 * sizeof(int32_t), Fault::at);
+        EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), -1);
+        allocfault::atSize(0, nullptr);
+        EXPECT_EQ(kept.at("ERROR", "allocate hlgGammaTable or srgbGammaTable failed!"), 1u);
+        EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);
+        EXPECT_FALSE(smoothed(20, 20)) << "no library call";
+        before.check();
+    }
 }
 
 TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
