@@ -319,6 +319,17 @@ TEST_F(SinglePortraitIpu, ATableWithoutAnEntryIsRefused) {
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
 }
 
+// The same without the init entry, the table answering success (a test of its own: the library
+// stays loaded once opened).
+TEST_F(SinglePortraitIpu, ATableWithoutItsInitEntryIsRefused) {
+    root_.useVariant("singleportrait-noinit", "libTZAlgoCamSinglePortrait.so");
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
+    EXPECT_EQ(log_.at("ERROR", "api:[init、setLogLevel、process、releaseHandle] is nullptr, please check!"), 1u);
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+}
+
 // A library without the table's entry point is refused without the table's message.
 TEST_F(SinglePortraitIpu, ALibraryWithoutTheTableEntryIsRefused) {
     root_.useVariant("singleportrait-noapi", "libTZAlgoCamSinglePortrait.so");
