@@ -1,6 +1,7 @@
 // Capture values and engine parameters of the raw Bayer HDR runs, and their text dump.
 #include "rawhdr/VimoRawHdrParams.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -72,9 +73,9 @@ void readFaces(rawhdr_param_t* r, const HdrMetaSource& src) {
     }
     r->face_num = count;
     for (int i = 0; i < count; ++i) {
-        uint32_t rect[4];
-        std::memcpy(rect, b + 11468 + 24 * i, sizeof(rect));
-        const float scale[4] = {scaleW, scaleH, scaleW, scaleH};
+        std::array<uint32_t, 4> rect;
+        std::memcpy(rect.data(), b + 11468 + 24 * i, sizeof(rect));
+        const std::array<float, 4> scale = {scaleW, scaleH, scaleW, scaleH};
         for (int k = 0; k < 4; ++k) r->faceRect[i][k] = hdrToUint32(static_cast<float>(rect[k]) * scale[k]);
         r->faceOrientation = orientation;
         DIZ_LOGI(ALGO_RAWHDR, "getHDRAlgoMetaData faceInfo.resultROI[%d].faceRect: <%d, %d, %d, %d>", i, r->faceRect[i][0],

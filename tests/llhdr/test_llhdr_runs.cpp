@@ -265,6 +265,7 @@ TEST_F(LlhdrRunTest, OldEngineLoadsAndSkipsTheExposureStep) {
 TEST_F(LlhdrRunTest, EngineFailureKeepsTheSourceAndReturnsItsStatus) {
     Meta m = Meta::typical();
     m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{10, 4, 6, 8, 100.0f}}, 64, 48)});
+    m.ints.push_back({"com.tavro.rawhdr.hdr.scope", {7}});
     const struct {
         const Version& v;
         int cameraId;
@@ -314,9 +315,12 @@ TEST_F(LlhdrRunTest, EngineFailureKeepsTheSourceAndReturnsItsStatus) {
         EXPECT_NE(text.find(k.faces), std::string::npos);
         EXPECT_NE(text.find("nCamreaType         :" + std::to_string(k.position) + ",\n"), std::string::npos);
         // DRC gain 2, ISP gain 1.5, the orientation of the one face, the first EV as read.
+        // ... then the lux index and the HDR scope close the section.
         EXPECT_NE(text.find("drcGain             :2,\nispGain             :1.5,\nimgOri              :90,\n"
-                            "originEv0Value      :0,\n"),
-                  std::string::npos);
+                            "originEv0Value      :0,\nlux                 :240,\nhdrscop             :7,\n"
+                            "========== LLHDR Parameters End ==========\n\n"),
+                  std::string::npos)
+            << text;
     }
 }
 

@@ -379,6 +379,24 @@ TEST_F(RemosaicTest, FailuresKeepFrameZero) {
     }
 }
 
+// The calibration read answers 1 only when both blocks were copied.
+TEST_F(RemosaicTest, CalibrationReadAnswersWhetherBothBlocksWereCopied) {
+    const struct {
+        const char* name;
+        size_t crosstalk, otp;
+        int result;
+    } cases[] = {{"both blocks", rm::kCrosstalkBytes, rm::kOtpBytes, 1},
+                 {"short crosstalk tag", rm::kCrosstalkBytes - 1, rm::kOtpBytes, 0},
+                 {"short otp tag", rm::kCrosstalkBytes, 100, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calibration(c.crosstalk, c.otp);
+        ASSERT_EQ(android::samRemosaicRegister(request.get()), 0);
+        EXPECT_EQ(android::readEeppromOTPInfo(request.get()), c.result);
+        android::samRemosaicUnregister(request.get());
+    }
+}
+
 TEST_F(RemosaicTest, MissingLibraryOrEntryPoint) {
     struct Case {
         const char* variant;

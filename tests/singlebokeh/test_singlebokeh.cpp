@@ -61,6 +61,8 @@ TEST_F(SingleBokehTest, BackgroundBlurredOutsideTheScaledFacesAndCopiedBack) {
         standin_journal_clear(kCapture);
         standintest::KeptLog log;
         EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
+        // Unlocked with no fence.
+        EXPECT_EQ(DizHostBuffers::lastUnlockFence(request->dizInputBuff[0].imageBuffer), 0);
         EXPECT_TRUE(log.has("faceAngle:2"));
         EXPECT_EQ(log.at("INFO", "singleBokehProcess X, cost time ", false), 1u);
         EXPECT_TRUE(log.has("()  singleBokehProcess X, cost time ", " ms"));
@@ -239,6 +241,7 @@ TEST_F(SingleBokehTest, LibraryOrAllocatorFailureKeepsTheFrame) {
     root->writeControl(kCapture, R"({"status": {"ARC_SCBHI_Process": 5}})");
     standintest::KeptLog log;
     EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(request->dizInputBuff[0].imageBuffer), 0);
     EXPECT_TRUE(log.has("singleBokehProcess process fail 5"));
     EXPECT_EQ(planes().y, original().y);
     root->removeControl(kCapture);
@@ -246,6 +249,7 @@ TEST_F(SingleBokehTest, LibraryOrAllocatorFailureKeepsTheFrame) {
     standin_control_reload("libmpbase");
     standin_journal_clear(kCapture);
     EXPECT_EQ(android::singleBokehProcess(request.get()), -1);
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(request->dizInputBuff[0].imageBuffer), 0);
     EXPECT_FALSE(journalled(kCapture, "process"));
     EXPECT_EQ(planes().y, original().y);
     root->removeControl("libmpbase");

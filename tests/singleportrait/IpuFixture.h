@@ -95,6 +95,20 @@ protected:
         return "";
     }
     bool logged(const std::string& part) { return log_.has(part); }
+    // A variant library refused at register: -1 and the library closed, the table's message the
+    // given number of times, and nothing to process with. One variant a test: the library stays
+    // loaded once opened.
+    void expectRefusedLibrary(const char* variant, size_t tableLines) {
+        SCOPED_TRACE(variant);
+        root_.useVariant(variant, "libTZAlgoCamSinglePortrait.so");
+        standin_journal_clear(kLib);
+        EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
+        EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
+        EXPECT_EQ(log_.at("ERROR", "api:[init、setLogLevel、process、releaseHandle] is nullptr, please check!"),
+                  tableLines);
+        EXPECT_EQ(log_.at("ERROR", "singlePortrait getAllApi failed! code: ", false), 0u);
+        EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    }
     // The bokeh parameters the create record points to (at byte 32).
     const android::BokehParams* params() {
         return *reinterpret_cast<android::BokehParams* const*>(

@@ -313,21 +313,17 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
 
 // A table without its log-level entry is refused whole.
 TEST_F(SinglePortraitIpu, ATableWithoutAnEntryIsRefused) {
-    root_.useVariant("singleportrait-nologstatus", "libTZAlgoCamSinglePortrait.so");
-    EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
-    EXPECT_EQ(log_.at("ERROR", "api:[init、setLogLevel、process、releaseHandle] is nullptr, please check!"), 1u);
-    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    expectRefusedLibrary("singleportrait-nologstatus", 1u);
+}
+
+// The same without the init entry, the table answering success.
+TEST_F(SinglePortraitIpu, ATableWithoutItsInitEntryIsRefused) {
+    expectRefusedLibrary("singleportrait-noinit", 1u);
 }
 
 // A library without the table's entry point is refused without the table's message.
 TEST_F(SinglePortraitIpu, ALibraryWithoutTheTableEntryIsRefused) {
-    root_.useVariant("singleportrait-noapi", "libTZAlgoCamSinglePortrait.so");
-    standin_journal_clear(kLib);
-    EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
-    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
-    EXPECT_EQ(log_.at("ERROR", "api:[init、setLogLevel、process、releaseHandle] is nullptr, please check!"), 0u);
-    EXPECT_EQ(log_.at("ERROR", "singlePortrait getAllApi failed! code: ", false), 0u);
-    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    expectRefusedLibrary("singleportrait-noapi", 0u);
 }
 
 // Register's blocks (context, parameters, depth block) that cannot be made: -1, no context, and

@@ -255,7 +255,7 @@ TEST_F(SinglePortraitV2Hdr, HostFormatsMapToTheLibrarysFormats) {
 }
 
 // Without a library no engine is loaded and destroying leaves the engines as they are; a finished
-// wait answers 1; with the library, destroying a prepared run clears it.
+// wait answers 1; with the library, destroying a prepared run clears it and sets the done flag.
 TEST_F(SinglePortraitV2Hdr, DestroyingNeedsTheLibraryAndClearsTheRun) {
     EXPECT_FALSE(isSinglePortraitCHdrLibraryLoaded_V2(nullptr));
     EXPECT_FALSE(isSinglePortraitLLHdrLibraryLoaded_V2(nullptr));
@@ -264,8 +264,10 @@ TEST_F(SinglePortraitV2Hdr, DestroyingNeedsTheLibraryAndClearsTheRun) {
     singlePortraitCHdrDestoryEngine_V2(&ctx);
     EXPECT_STREQ(ctx.chdrEngine.procParam.sensorName, "kept");
     ctx.llhdrEngine.outputSize = 7;
+    ctx.routineDone = 0;
     singlePortraitLLHdrDestoryEngine_V2(&ctx);
     EXPECT_EQ(ctx.llhdrEngine.outputSize, 7);
+    EXPECT_EQ(ctx.routineDone, 0);
     singlePortraitProcessDoneSignal_V2(&ctx);
     EXPECT_EQ(singlePortraitCHdrWaitForRoutineDone_V2(&ctx), 1);
     EXPECT_TRUE(logged("engine is not started"));
@@ -278,8 +280,10 @@ TEST_F(SinglePortraitV2Hdr, DestroyingNeedsTheLibraryAndClearsTheRun) {
     auto c = sptest::capture(s);
     ASSERT_EQ(singlePortraitLLHdrAllocSetupParam_V2(&ctx, &c->pd()), 0);
     EXPECT_GT(ctx.llhdrEngine.outputSize, 0);
+    ctx.routineDone = 0;
     singlePortraitLLHdrDestoryEngine_V2(&ctx);
     EXPECT_EQ(ctx.llhdrEngine.outputSize, 0);
+    EXPECT_EQ(ctx.routineDone, 1) << "ending the run releases a waiter";
     singlePortraitLLHdrUnloadLibrary_V2(&ctx.llhdrEngine);
 }
 
