@@ -118,6 +118,18 @@ TEST_F(FrontNightV7Test, AFailedCaptureDestroysTheEngine) {
     EXPECT_EQ(linesAt(added.lines(), "ERROR", "ARC_PSN_AddOneInputInfo error::index = 0, nRet = -4 \n"), 1u);
     EXPECT_EQ(linesAt(added.lines(), "ERROR", "PSN::ARC_PSN_AddOneInputInfo::error::nRet = -4 \n"), 1u);
     EXPECT_EQ(refused.pd().frameNum, 1);
+    // A new engine's preparation refused: its status goes to the corrected reference copy.
+    EXPECT_EQ(frontNightUnregisterV7(nullptr), 0);
+    ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
+    root.writeControl(kLib, R"({"status": {"ARC_TFRPSN_PreProcess": -5}})");
+    Burst unprepared(spec(8));
+    llhdrtest::Logged prepared;
+    EXPECT_EQ(frontNightProcessV7(&unprepared.pd()), 0);
+    EXPECT_EQ(linesAt(prepared.lines(), "ERROR", "PSN::ARC_PSN_PreProcess::nRet = -5 \n"), 1u);
+    EXPECT_EQ(linesAt(prepared.lines(), "ERROR", "PSN::ARC_PSN_PreProcess::error::nRet = -5 \n"), 1u);
+    EXPECT_EQ(linesAt(prepared.lines(), "ERROR", "SN_EXIT correctImage nRet: 0"), 1u);
+    EXPECT_EQ(linesAt(prepared.lines(), "INFO", "ARC_PSN::prepare rawInfo & add one input start"), 0u);
+    EXPECT_EQ(unprepared.pd().frameNum, 1);
 }
 
 TEST_F(FrontNightV7Test, UnusableBurstsKeepEveryFrame) {

@@ -268,6 +268,26 @@ TEST_F(FusionMd, FormatCodes) {
     }
 }
 
+// dark boost x (short x drc) x 100, + 0.5, truncated toward zero, while the short and the dark
+// boost gains exceed 0.9; 100 otherwise.
+TEST_F(FusionMd, PreviewIsoFromTheGains) {
+    struct Case {
+        float shortGain, dark, drc;
+        const char* line;
+    } cases[] = {{2.0f, 1.5f, 1.0f, "##ptrParam->preview_iso:300"},  {1.0f, 1.0f, 0.0f, "##ptrParam->preview_iso:0"},
+                 {1.0f, 1.0f, -1.0f, "##ptrParam->preview_iso:-99"}, {2.0f, 1.0f, -3.0f, "##ptrParam->preview_iso:-599"},
+                 {0.9f, 2.0f, 2.0f, "##ptrParam->preview_iso:100"},  {2.0f, 0.9f, 2.0f, "##ptrParam->preview_iso:100"}};
+    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        AlgoProcessData& pd = burst(4, isoEntries(c.shortGain, c.dark, c.drc));
+        log_.clear();
+        int base = 0;
+        EXPECT_EQ(run(pd, base), 0);
+        EXPECT_EQ(log_.count(c.line), 1u);
+    }
+}
+
 TEST_F(FusionMd, IsoRows) {
     const MdBlock& block = mdIsoDefaults().blocks[2];
     EXPECT_EQ(mdIsoDefaults().blocks[3].processType, 1);

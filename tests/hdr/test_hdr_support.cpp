@@ -209,6 +209,16 @@ TEST(HdrSupport, FourthEvFirstFaceAndContrastProperties) {
     EXPECT_EQ(orients[0], 270);
     EXPECT_EQ((std::vector<int32_t>{rects[0].left, rects[0].top, rects[0].right, rects[0].bottom}),
               (std::vector<int32_t>{12, 7, 40, 33}));
+    // Without an orientation (sentinel or unset) the built faces are dropped and none is set.
+    for (const char* orient : {"10000", ""}) {
+        SCOPED_TRACE(orient);
+        dizandroid::setProperty("persist.camera.hdr.faceorient", orient);
+        faces.nFace = 3;
+        orients[0] = 90;
+        hdrApplyFaceProperties(faces);
+        EXPECT_EQ(faces.nFace, 0);
+        EXPECT_EQ(orients[0], 90);
+    }
     for (bool withContrast : {true, false}) {
         HdrEngineParam engine;
         engine.i32Contrast = 3;

@@ -111,6 +111,8 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
     second.param("refHdrTransformSRGBGamma", first.pd().pParamsHolder->getValue("refHdrTransformSRGBGamma"));
     first.pd().pParamsHolder->removeValue("refHdrTransformHLGGamma");
     first.pd().pParamsHolder->removeValue("refHdrTransformSRGBGamma");
+    logged("");
+    const size_t beforeSecond = seen.size();
     ASSERT_EQ(hdrTransformRefProcess(&second.pd()), 0);
     // The HLG source table is the first run's sRGB destination (from the caches).
     EXPECT_NE(quickJournal().find("transTypeFlag=0 FrameNum=1"), std::string::npos);
@@ -123,7 +125,12 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
     ASSERT_NE(out.gainMap, nullptr);
     EXPECT_FLOAT_EQ(out.gainMap->metadata->ratioMax[0], 1000.0f / 203.0f);
     EXPECT_EQ(out.gainMap->image->width, 16u);
-    EXPECT_TRUE(logged("GammaCheck_hlg interpolation: gam[1] = 8,"));
+    logged("");
+    const std::vector<LogLine> secondRun(seen.begin() + static_cast<std::ptrdiff_t>(beforeSecond), seen.end());
+    EXPECT_EQ(linesAt(secondRun, "INFO", "GammaCheck_hlg interpolation: gam[1] = 8, gam[50] = 204, gam[100] = 404, gam[255] = 1024"),
+              1u);
+    EXPECT_EQ(linesAt(secondRun, "INFO", "GammaCheck_srgb interpolation: gam[1] = 9, gam[50] = 205, gam[100] = 405, gam[255] = 1025"),
+              1u);
     EXPECT_TRUE(logged("gainmask stride: "));
     EXPECT_FALSE(logged("outputParams.gainMask:")) << "the capture stages' line";
     // A handle made by the sRGB-in run, released after the HLG-in run.

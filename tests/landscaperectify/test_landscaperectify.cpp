@@ -155,6 +155,26 @@ TEST_F(LandscapeTest, TurnsTheImageByTheGravityReading) {
     EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), closes + 1) << "the library is closed";
 }
 
+// The descriptor line gives both planes' pitches and the locked strides, luma and chroma apart.
+TEST_F(LandscapeTest, TheImageLineCarriesEachPlanesStride) {
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_NV21;
+    spec.width = 40;
+    spec.height = 30;
+    spec.rowStride = 48;
+    spec.chromaRowStride = 64;
+    request->dizInputBuff[0].imageBuffer = DizHostBuffers::create(spec, __FILE__, __LINE__);
+    request->frameNum = 1;
+    params().setValue("ai_gravity_value", "[0,9.8,0]");
+    ASSERT_EQ(android::landscapeRectifyRegister(request.get()), 0);
+    standintest::KeptLog log;
+    EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0);
+    EXPECT_EQ(log.at("INFO", "srcImg.i32Width = 40, srcImg.i32Height = 30, srcImg.u32PixelArrayFormat = 2050, "
+                             "srcImg.pi32Pitch[0] = 48, srcImg.pi32Pitch[1] = 64, planes[0].rowStride:48,  "
+                             "planes[1].rowStride:64."),
+              1u);
+}
+
 TEST_F(LandscapeTest, ReferenceObjectAndRebuildForANewSize) {
     input(32, 24);
     params().setValue("ai_gravity_value", "[0,9.8,0]");

@@ -52,7 +52,9 @@ int64_t monotonicUs() {
 }
 
 int truncatedIso(double value) {
-    if (!(value >= 0.0)) return 0;
+    // Negative values truncate toward zero too; NaN and values past the int range are held.
+    if (value != value) return 0;
+    if (value <= -2147483648.0) return -2147483647 - 1;
     return value >= 2147483647.0 ? 2147483647 : static_cast<int>(value);
 }
 

@@ -47,7 +47,7 @@ bool sensorNameOf(AlgoProcessData* data, camera_metadata* meta, char* out, size_
 // dark boost x (short x drc) x 100 in single precision, + 0.5, truncated, when the short and dark
 // boost gains both exceed 0.9; 100 otherwise. Held to the int range.
 int isoFromGains(float shortGain, float drcGain, float darkBoostGain);
-// A double truncated toward zero, held to 0..INT_MAX (NaN: 0).
+// A double truncated toward zero, held to the int range (NaN: 0).
 int truncatedIso(double value);
 
 // Bytes of a locked view (its image size, else its allocation).
