@@ -19,6 +19,7 @@
 #include "SnTestUtil.h"
 #include "dizandroid/PropertyTable.h"
 #include "frontnight/v1/VimoFrontNightV1.h"
+#include "supernight/SuperNightFrames.h"
 #include "standin_root.h"
 
 using namespace android;
@@ -481,6 +482,28 @@ TEST_F(FrontNightV1Test, RunSizeFromTheSnapshotTagOrTheFirstBuffer) {
         EXPECT_EQ(linesAt(log.lines(), "INFO",
                           "camera id : " + std::to_string(c.cameraId) + ", camera mode : 5, src format : 3340"),
                   1u);
+    }
+}
+
+// Faces come from the first frame of the largest positive EV, frame 0 when no EV is positive.
+TEST_F(FrontNightV1Test, FacesFromTheFirstFrameOfTheLargestPositiveEv) {
+    struct Case {
+        const char* evs;
+        int frame;
+    } cases[] = {{"[-2, 0, 3, 3]", 2}, {"[0, 1, 0, 1]", 1}, {"[-4, 0, -1, 0]", 0}, {"[-3, -1, -2, -5]", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.evs);
+        BurstSpec s = spec(4);
+        s.evList = c.evs;
+        // Frame i holds i faces.
+        for (uint32_t i = 0; i < 4; ++i)
+            s.faceBlocks[i] = hdrtest::faceBlock(std::vector<hdrtest::Face>(i, hdrtest::Face{1, 2, 3, 4, 0}), 16, 12);
+        Burst b(s);
+        llhdrtest::Logged log;
+        EXPECT_EQ(prepareFrontParaInfo(&b.pd()), 0);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "maxEvIndex: " + std::to_string(c.frame)), 1u);
+        EXPECT_EQ(g_PFaceInfo.i32FaceNum, c.frame);
+        supernight::releaseFaceRects(&g_PFaceInfo);
     }
 }
 
