@@ -435,15 +435,22 @@ TEST_F(FrontNightV1Test, DumpsAndTheParameterText) {
         g_PropEnableFlag = false;
         EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
     }
-    // A file where the dump folder should be: no frame's text opens, and the run goes on.
+    // A file where the dump folder should be: no frame's text or raw file opens, and the run goes on.
     ASSERT_EQ(std::system(("mkdir -p '" + root.root() + "/data/vendor/camera_dump' && touch '" + dumpFolder() + "'").c_str()),
               0);
     Burst b(spec(8));
     property("vendor.tavro.rawhdr.dump", "1");
     LogCapture log;
     EXPECT_EQ(run(b), 0);
+    const std::vector<LogLine> refused = log.take();
     const std::string head = "open file fail: " + DIZDump::getDumpPath() + "rawhdr/PSN_args_";
-    EXPECT_EQ(countMessages(log.take(), "INFO", [&](const std::string& m) { return framedBy(m, head, ".txt"); }), 8u);
+    EXPECT_EQ(countMessages(refused, "INFO", [&](const std::string& m) { return framedBy(m, head, ".txt"); }), 8u);
+    const std::string raw = "the filename = " + DIZDump::getDumpPath() + "rawhdr/";
+    const auto rawLine = [&](const char* tail) {
+        return countMessages(refused, "ERROR", [&](const std::string& m) { return framedBy(m, raw, tail); });
+    };
+    EXPECT_EQ(rawLine("].raw is not exist"), 8u) << "the eight frames";
+    EXPECT_EQ(rawLine("_rawhdr_dump_w[64]_h[48]_out_face.raw is not exist"), 1u);
     dizandroid::clearProperties();
     g_PropEnableFlag = false;
     EXPECT_EQ(std::remove(dumpFolder().c_str()), 0);
