@@ -168,7 +168,7 @@ TEST_F(FaceBaseReplayTest, CommandFileSetsTheReplayMode) {
     EXPECT_EQ(fbCommand().fbdump, 2u);
 }
 
-// Mode 3 fills a new buffer through one write lock, left unlocked; any other mode clears the
+// Mode 3 fills a new buffer through one write lock, unlocked with no fence; any other mode clears the
 // command's buffer.
 TEST_F(FaceBaseReplayTest, ReplayFillsItsBufferThroughAWriteLock) {
     write("/data/fbdump/IMG2_0016x0008_0016x0008_0_in.yuv", std::string(192, char(21)));
@@ -180,6 +180,8 @@ TEST_F(FaceBaseReplayTest, ReplayFillsItsBufferThroughAWriteLock) {
     EXPECT_EQ(DizHostBuffers::lockCount(command.buffer), 0);
     EXPECT_EQ(DizHostBuffers::lastLockUsage(command.buffer), 48u);
     EXPECT_EQ(DizHostBuffers::lastLockFence(command.buffer), -1);
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(command.buffer), 0) << "unlocked with no fence";
+    EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(command.buffer), 1);
     EXPECT_EQ(arcimagetest::luma(command.buffer, 5, 2), 21);
     DIZMemTrace::HardwareBuff::release(command.buffer, __FILE__, __LINE__);
     command.fbdump = 2;

@@ -1276,6 +1276,7 @@ TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
     EXPECT_EQ(matching(step, "INFO", "estoc-timecost: [0-9]+"), 1u);
     EXPECT_EQ(matching(step, "INFO", "logical metadata: 0x[0-9a-f]+"), 1u) << "the process record's mode";
     EXPECT_EQ(matching(step, "INFO", "srcImage:0x[0-9a-f]+, lineImage:0x[0-9a-f]+,maskImage:0x[0-9a-f]+"), 1u);
+    EXPECT_EQ(matching(step, "ERROR", "prepareImage err.*"), 0u) << "every image prepared";
 
     ASSERT_EQ(android::faceRectifyLineDetectProcessV3(r), 0);
     EXPECT_EQ(matching(capture.take(), "INFO", "estoc-timecost: [0-9]+"), 1u);

@@ -1,6 +1,6 @@
 // Face restore, second generation: the library object kept on a pooled request object across
 // requests, re-initialised on a camera change, told a changed camera mode, and the pre-process
-// call's record, and an unregister beside a pre-process.
+// call's record, and an unregister beside a pre-process or a process.
 #include "FaceRestoreV2Test.h"
 #include "algobase_test_util.h"
 #include "HostFaultCheck.h"
@@ -8,7 +8,10 @@
 #include "PointerText.h"
 #include "facerestore/v2/FaceRestoreV2Dump.h"
 
+#include <android/log.h>
+
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "StandinJournal.h"
@@ -215,6 +218,37 @@ TEST_F(FaceRestoreV2Lifecycle, AnUnregisterBesideThePreProcessWaitsForIt) {
     pre.join();
     EXPECT_EQ(fr::faceRestoreUnregisterV2(request.get()), 0);
     EXPECT_EQ(bound(request.get())->pFaceRestoreV2, nullptr);
+}
+
+// An unregister that takes the library object away after the process found it but before the
+// process holds the object: the process fails with the null line.
+TEST_F(FaceRestoreV2Lifecycle, ProcessWhoseLibraryObjectGoesAwayBeforeItHoldsTheObjectFails) {
+    ASSERT_EQ(fr::faceRestoreRegisterV2(request.get()), 0);
+    static fr::FaceRestoreGlobalObject* own;
+    static android::DIZFaceRestoreV2* taken;
+    static int nulls;
+    own = bound(request.get());
+    taken = nullptr;
+    nulls = 0;
+    LogMasksOn masks;
+    __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
+    __android_log_set_logger([](const __android_logger_data*, const char* m) {
+        if (m == nullptr) return;
+        // The binding's line names the library object it found.
+        if (taken == nullptr && std::strstr(m, "pFaceRestoreV2=") != nullptr) {
+            taken = own->pFaceRestoreV2;
+            own->pFaceRestoreV2 = nullptr;
+        }
+        if (std::strstr(m, "pFaceRestoreV2 is null!") != nullptr) ++nulls;
+    });
+    const int status = fr::faceRestoreProcessV2(request.get());
+    __android_log_set_logger(__android_log_stderr_logger);
+    ASSERT_NE(taken, nullptr);
+    own->pFaceRestoreV2 = taken;
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(nulls, 1);
+    EXPECT_EQ(count("processImage"), 0u);
+    EXPECT_EQ(fr::faceRestoreUnregisterV2(request.get()), 0);
 }
 
 TEST_F(FaceRestoreV2Lifecycle, PreProcessRecordCarriesTheCaptureConditions) {

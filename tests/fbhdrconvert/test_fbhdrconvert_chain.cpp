@@ -257,7 +257,8 @@ TEST_F(Chain, SdrToHdrFailingItsPreparationStillReleasesRgbaAndHandle) {
     }
 }
 
-// YUV to RGB refusing its input, or refused by the library, makes no RGBA image.
+// YUV to RGB refusing its input, or refused by the library, makes no RGBA image; RGB to YUV
+// refused by the library replaces nothing.
 TEST_F(Chain, YuvToRgbRefusingItsInputMakesNoRgbaImage) {
     Request r(16, 8, ispRampMeta());
     ASSERT_EQ(run(r, 78), 0);
@@ -282,6 +283,22 @@ TEST_F(Chain, YuvToRgbRefusingItsInputMakesNoRgbaImage) {
     EXPECT_EQ(linesAt(logs.take(), "ERROR", "processImage failed! ret = -5"), 1u);
     EXPECT_EQ(r.pd().pRgbaImage, nullptr);
     EXPECT_NE(objectOf(r)->gFbHdrConvert->mRgba16fBuffer, nullptr);
+    // RGB to YUV refused by the library: the request keeps its image; the RGBA buffer and the new
+    // output buffer are given back.
+    ASSERT_EQ(run(r, 81), 0);
+    void* image = r.pd().dizInputBuff[0].imageBuffer;
+    const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    root.writeControl(kPortraitLib, R"({"fail_process": -5})");
+    logs.take();
+    EXPECT_EQ(run(r, 82), -1);
+    root.removeControl(kPortraitLib);
+    const std::vector<LogLine> refused = logs.take();
+    EXPECT_EQ(linesAt(refused, "ERROR", "processImage failed! ret = -5"), 1u);
+    EXPECT_EQ(linesAt(refused, "INFO", "release RGBA16F"), 1u);
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
+    EXPECT_EQ(r.pd().pRgbaImage, nullptr);
+    EXPECT_EQ(objectOf(r)->gFbHdrConvert->mRgba16fBuffer, nullptr);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers - 1);
 }
 
 struct Dispatch {

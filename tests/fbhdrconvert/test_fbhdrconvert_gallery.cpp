@@ -81,6 +81,11 @@ TEST_F(GalleryEdit, DirectionZeroThenOneHandsBackDirectionZerosTables) {
     EXPECT_EQ(field("process ", "hlg256"), "0");  // ten items, the rest zero
     EXPECT_EQ(field("process ", "srgb256"), "8");
     EXPECT_EQ(field("process ", "coeff"), "0,0,0,0,0");  // four numbers are not five
+    // The items are decimal: ten of 40 map Y8 = 40 >> 2 = 10 for samples below 10, zero beyond.
+    std::vector<uint8_t> y8;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) y8.push_back(hdrtranstest::lumaAt(x, y) < 10 ? 10 : 0);
+    EXPECT_EQ(hdrtranstest::plane8(slot, 0, 32, 16), y8);
     const std::string hlgOfZero = field("process ", "hlg");
     const std::string srgbOfZero = field("process ", "srgb");
 

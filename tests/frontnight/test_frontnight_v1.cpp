@@ -19,6 +19,7 @@
 #include "SnTestUtil.h"
 #include "dizandroid/PropertyTable.h"
 #include "frontnight/v1/VimoFrontNightV1.h"
+#include "supernight/SuperNightFrames.h"
 #include "standin_root.h"
 
 using namespace android;
@@ -434,15 +435,22 @@ TEST_F(FrontNightV1Test, DumpsAndTheParameterText) {
         g_PropEnableFlag = false;
         EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
     }
-    // A file where the dump folder should be: no frame's text opens, and the run goes on.
+    // A file where the dump folder should be: no frame's text or raw file opens, and the run goes on.
     ASSERT_EQ(std::system(("mkdir -p '" + root.root() + "/data/vendor/camera_dump' && touch '" + dumpFolder() + "'").c_str()),
               0);
     Burst b(spec(8));
     property("vendor.tavro.rawhdr.dump", "1");
     LogCapture log;
     EXPECT_EQ(run(b), 0);
+    const std::vector<LogLine> refused = log.take();
     const std::string head = "open file fail: " + DIZDump::getDumpPath() + "rawhdr/PSN_args_";
-    EXPECT_EQ(countMessages(log.take(), "INFO", [&](const std::string& m) { return framedBy(m, head, ".txt"); }), 8u);
+    EXPECT_EQ(countMessages(refused, "INFO", [&](const std::string& m) { return framedBy(m, head, ".txt"); }), 8u);
+    const std::string raw = "the filename = " + DIZDump::getDumpPath() + "rawhdr/";
+    const auto rawLine = [&](const char* tail) {
+        return countMessages(refused, "ERROR", [&](const std::string& m) { return framedBy(m, raw, tail); });
+    };
+    EXPECT_EQ(rawLine("].raw is not exist"), 8u) << "the eight frames";
+    EXPECT_EQ(rawLine("_rawhdr_dump_w[64]_h[48]_out_face.raw is not exist"), 1u);
     dizandroid::clearProperties();
     g_PropEnableFlag = false;
     EXPECT_EQ(std::remove(dumpFolder().c_str()), 0);
@@ -481,6 +489,28 @@ TEST_F(FrontNightV1Test, RunSizeFromTheSnapshotTagOrTheFirstBuffer) {
         EXPECT_EQ(linesAt(log.lines(), "INFO",
                           "camera id : " + std::to_string(c.cameraId) + ", camera mode : 5, src format : 3340"),
                   1u);
+    }
+}
+
+// Faces come from the first frame of the largest positive EV, frame 0 when no EV is positive.
+TEST_F(FrontNightV1Test, FacesFromTheFirstFrameOfTheLargestPositiveEv) {
+    struct Case {
+        const char* evs;
+        int frame;
+    } cases[] = {{"[-2, 0, 3, 3]", 2}, {"[0, 1, 0, 1]", 1}, {"[-4, 0, -1, 0]", 0}, {"[-3, -1, -2, -5]", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.evs);
+        BurstSpec s = spec(4);
+        s.evList = c.evs;
+        // Frame i holds i faces.
+        for (uint32_t i = 0; i < 4; ++i)
+            s.faceBlocks[i] = hdrtest::faceBlock(std::vector<hdrtest::Face>(i, hdrtest::Face{1, 2, 3, 4, 0}), 16, 12);
+        Burst b(s);
+        llhdrtest::Logged log;
+        EXPECT_EQ(prepareFrontParaInfo(&b.pd()), 0);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "maxEvIndex: " + std::to_string(c.frame)), 1u);
+        EXPECT_EQ(g_PFaceInfo.i32FaceNum, c.frame);
+        supernight::releaseFaceRects(&g_PFaceInfo);
     }
 }
 
