@@ -121,6 +121,24 @@ TEST_F(AIColorNode, ColourStaysInEveryFaceOfTheRecord) {
     }
 }
 
+// The current frame's faces reach the library from the first one on: face 0 here reaches past the
+// square around the focus point (58, 16), so only its own rectangle keeps (16, 12) and (100, 12).
+TEST_F(AIColorNode, TheLibraryGetsEveryFaceFromTheFirst) {
+    APSAIColorNode* node = started();
+    RtbFrame frame(1, 160, 64, false, true, 176);
+    slaveEntry(frame);
+    paintChroma(frame.data.inputImages[0].imageBuffer, 60);
+    faces(frame, {{8, 8, 100, 16}, {110, 20, 30, 30}});
+    ASSERT_EQ(node->doProcess(&frame.data), 0);
+    const std::vector<std::string> focus = journalWith("focus ");
+    ASSERT_EQ(focus.size(), 1u);
+    EXPECT_EQ(focus[0].rfind("focus 58 16 ori 1 faces 2 ", 0), 0u) << focus[0];
+    for (const auto& [x, y] : {std::pair{16, 12}, {100, 12}, {120, 40}})
+        EXPECT_EQ(chromaAt(frame.data.outputImages[0].imageBuffer, x, y), 60) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{100, 30}, {150, 40}})
+        EXPECT_EQ(chromaAt(frame.data.outputImages[0].imageBuffer, x, y), 128) << x << "," << y;
+}
+
 // The bounds of the reduced message (a distance of 400 and a face of 76 are not too far), the
 // message switch only as one entry of 1, and the level record {47, level, level}.
 TEST_F(AIColorNode, MessageBoundsTheSwitchAndTheLevelRecord) {

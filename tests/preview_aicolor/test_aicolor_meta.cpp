@@ -274,6 +274,23 @@ TEST_F(AIColorMeta, AFrontPairWithoutFaces) {
               (std::vector<int32_t>{0, 10, 20, 30, 60}));
 }
 
+// Before its init the node has no preview size: both ratios are 0 and so is the focus rectangle.
+TEST_F(AIColorMeta, WithoutInitTheFocusRatiosAreZero) {
+    APSAIColorNode* node = make();
+    RtbFrame frame(1);
+    slaveEntry(frame);
+    const auto none = faceRecord(0, {}, 32);
+    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", none.data(), none.size());
+    messages();
+    read(node, frame);
+    // The frame's focus region (16, 12)-(48, 36) of a 64 x 48 AF rectangle, scaled by 0.
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "afRect(64x48), masterRatio(0.000000x0.000000), face_num(0)"));
+    EXPECT_TRUE(has(lines, "add master FocusROI = [0, 0, 0, 0] origin = [16, 12, 48, 36]"));
+    EXPECT_EQ(std::vector<int32_t>(node->m_params.rtFocus, node->m_params.rtFocus + 4),
+              (std::vector<int32_t>{0, 0, 0, 0}));
+}
+
 // The platform's AF tag is reported at INFO with its values 2 to 5.
 TEST_F(AIColorMeta, ThePlatformAfRegionIsLoggedAtInfo) {
     APSAIColorNode* node = make();

@@ -1355,10 +1355,22 @@ TEST_F(AiCompositionRules, WideSamplesTakeTheByteTwice) {
     Frame f(1, 64, 48, DIZ_FMT_P010);
     android::CompositionMultiObject r = aicomp::record({object(1, 2, 10, 10, 20, 20)});
     aicomp::NodeBufferLockView view(f.f->data.inputImages[0].imageBuffer);
+    // Beside the frame (columns 10 to 14 and 30 to 34 of row 20): columns 15 and 35 keep theirs.
+    auto* luma = static_cast<uint8_t*>(view.luma);
+    const uint16_t keep = 0x1234;
+    for (const int x : {15, 35}) std::memcpy(luma + 20 * view.stride + 2 * x, &keep, 2);
     APSAICompositionNode::drawMultiObjInfo(&r, view.luma, 64, 48, view.stride, DIZ_FMT_P010);
     uint16_t sample = 0;
-    std::memcpy(&sample, static_cast<uint8_t*>(view.luma) + 10 * view.stride + 2 * 10, 2);
+    std::memcpy(&sample, luma + 10 * view.stride + 2 * 10, 2);
     EXPECT_EQ(sample, 0xAAAA);
+    for (const int x : {14, 34}) {
+        std::memcpy(&sample, luma + 20 * view.stride + 2 * x, 2);
+        EXPECT_EQ(sample, 0xAAAA) << x;
+    }
+    for (const int x : {15, 35}) {
+        std::memcpy(&sample, luma + 20 * view.stride + 2 * x, 2);
+        EXPECT_EQ(sample, keep) << x;
+    }
 }
 
 TEST_F(AiCompositionRules, WideCompositionRectangleTakesTheColourUnchanged) {

@@ -3,6 +3,7 @@
 #include "asd_fixture.h"
 #include "AllocFault.h"
 #include "DIZAlgoBase_V2.h"
+#include "DIZNodeUtils.h"
 #include "TraceCounters.h"
 
 #include <algorithm>
@@ -602,3 +603,18 @@ TEST_F(AsdFixture, DebugClassOverridesAndTheSceneTraceSections) {
 }
 
 }  // namespace
+
+TEST(AsdKeyList, AppendAnswersTheNewCountAndKeepsEarlierPairs) {
+    std::vector<params_key_value_t> list;
+    std::string key = "group_photo_enable", value = "0";
+    EXPECT_EQ(android::appendToVector(list, key, value), 1u);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].key, "group_photo_enable");
+    EXPECT_EQ(list[0].value, "0");
+    // the same key again is a second pair, not a replacement
+    EXPECT_EQ(android::appendToVector(list, "group_photo_enable", "1"), 2u);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].value, "0");
+    EXPECT_EQ(list[1].key, "group_photo_enable");
+    EXPECT_EQ(list[1].value, "1");
+}

@@ -938,6 +938,8 @@ TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
         {35, 128, 150, 200, 324, 69, 88},  // U 150, V 200: R 226, G 70, B 166; hue -36 truncated, then +360
         {17, 128, 150, 200, 265, 65, 98},  // V first: U 200, V 150: R 158, G 88, B 252
         {35, 100, 80, 136, 59, 85, 43},    // R 110 = G 110, B 16: R counts as the maximum
+        {35, 0, 127, 128, 59, 10000000, 0},  // R 0 = G 0, B -1: a spread of 1 still has a hue
+        {35, 0, 129, 128, 240, 99, 0},       // R 0, G 0, B 1: B the maximum
     };
     auto f0 = frame(0, {{16, 16, 24}}, 1);
     start(*f0);

@@ -171,7 +171,8 @@ TEST_F(FlowingWaterNode, UninitClosesTheLibrary) {
     EXPECT_EQ(standintest::journalCount("libWaterMode", "dlclose"), 1u);
 }
 
-// A second init releases the first handle before it loads the library again.
+// A second init releases the first handle and closes the first load before it loads the
+// library again; every load is closed in the end.
 TEST_F(FlowingWaterNode, ASecondInitReleasesTheFirstHandle) {
     DIZFlowingWaterNode* node = start();
     ASSERT_NE(node, nullptr);
@@ -179,8 +180,11 @@ TEST_F(FlowingWaterNode, ASecondInitReleasesTheFirstHandle) {
     EXPECT_EQ(node->doInit(&f->data), 0);
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwInitHandle("), 2u);
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwRelease("), 1u);
+    EXPECT_EQ(standintest::journalCount("libWaterMode", "dlclose"), 1u);
     EXPECT_EQ(stream.stop(), 0);
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwRelease("), 2u);
+    EXPECT_EQ(standintest::journalCount("libWaterMode", "dlclose"), 2u);
+    EXPECT_EQ(standin_handle_count("libWaterMode"), 0);
 }
 
 TEST_F(FlowingWaterNode, InitFrameAndUninitRunInTheirTraceSections) {

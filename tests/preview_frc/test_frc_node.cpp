@@ -1446,12 +1446,16 @@ TEST_F(FrcNode, AFrameWithoutPlanesIsNotHandedToTheEncoder) {
     std::vector<PreviewTestFrame*> kept;
     for (int r = 1; r <= 51; ++r) {
         kept.push_back(&frame(r, s));
-        kept.back()->data.inputImages[0].imageBuffer = buffer(1);
+        void* single = buffer(1);
+        for (uint32_t y = 0; y < kH; ++y) std::memset(DizHostBuffers::planeRow(single, 0, y), 30, kW);
+        for (uint32_t y = 0; y < kH / 2; ++y) std::memset(DizHostBuffers::planeRow(single, 1, y), 200, kW);
+        kept.back()->data.inputImages[0].imageBuffer = single;
         EXPECT_EQ(run(*kept.back()), -1024) << "record " << r;
     }
     EXPECT_EQ(frc()->frontSize(), 18u);
     EXPECT_EQ(frc()->backSize(), 33u);
-    encoderBuffers(400);
+    const std::vector<void*> encoder = encoderBuffers(400);
+    for (void* e : encoder) std::memset(DizHostBuffers::planeRow(e, 0, 0), 0, kW);
     LogCapture log;
     EXPECT_EQ(node->doCancel(nullptr), 0);
     frc()->waitConversion();
@@ -1465,6 +1469,15 @@ TEST_F(FrcNode, AFrameWithoutPlanesIsNotHandedToTheEncoder) {
     for (const PreviewTestFrame* f : kept)
         EXPECT_EQ(std::count_if(writes.begin(), writes.end(), [f](const auto& h) { return h.frame == &f->data; }), 1)
             << f->data.frameNumber;
+    // Every frame written carries its luma and, after the luma's scanlines, its chroma.
+    const auto all = [](const uint8_t* row, uint8_t v) { return std::all_of(row, row + kW, [v](uint8_t b) { return b == v; }); };
+    size_t written = 0;
+    for (void* e : encoder) {
+        if (!all(DizHostBuffers::planeRow(e, 0, 0), 30)) continue;
+        ++written;
+        for (uint32_t y = 0; y < kH / 2; ++y) EXPECT_TRUE(all(DizHostBuffers::planeRow(e, 1, y), 200)) << "chroma row " << y;
+    }
+    EXPECT_EQ(written, writes.size());
     stop();
 }
 

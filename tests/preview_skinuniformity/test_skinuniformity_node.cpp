@@ -535,8 +535,8 @@ TEST_F(SkinUniformityNode, EnableByCameraFaceBeautyAndFacesArmsTheSharedReset) {
 // (gender non-zero); the default is cell 0 with 5000 K and lux 320.
 TEST_F(SkinUniformityNode, ColourTargetFallsBackOnMissingOrZeroSceneValues) {
     struct Case {
-        int cct;      // < 0: no tag
-        float lux;    // < 0: no tag
+        int cct;      // -1: no tag, -2: a tag without values
+        float lux;    // -1: no tag, -2: a tag without values
         bool orientation;
         const char* handed;
         const char* line;
@@ -548,6 +548,10 @@ TEST_F(SkinUniformityNode, ColourTargetFallsBackOnMissingOrZeroSceneValues) {
          "com.qti.chi.statsaec.AecLux is null"},
         {5000, 0.3f, true, "cct 5000 lux 150 target 10 26 range 42 58 limit 74 90 orientation 90", nullptr},
         {5000, 0.5f, true, "cct 5000 lux 1 target 14 30 range 46 62 limit 78 94 orientation 90", nullptr},
+        {-2, 250, true, "cct 5000 lux 320 target 0 16 range 32 48 limit 64 80 orientation 0",
+         "com.tavro.pf.colortemperature is null"},
+        {5000, -2, true, "cct 5000 lux 320 target 0 16 range 32 48 limit 64 80 orientation 0",
+         "com.qti.chi.statsaec.AecLux is null"},
     };
     ASSERT_NE(start(1), nullptr);  // rear camera: runs only with face beauty off
     for (const Case& c : cases) {
@@ -556,8 +560,12 @@ TEST_F(SkinUniformityNode, ColourTargetFallsBackOnMissingOrZeroSceneValues) {
         f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);
         const auto r = faceRecord(1);
         f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", r.get(), sizeof(*r));
-        if (c.cct >= 0) f->setTag<int32_t>(0, "com.tavro.pf.colortemperature", {c.cct});
-        if (c.lux >= 0) f->setTag<float>(0, "com.qti.chi.statsaec.AecLux", {c.lux});
+        if (c.cct != -1)
+            ASSERT_TRUE(f->setTag<int32_t>(0, "com.tavro.pf.colortemperature",
+                                           c.cct == -2 ? std::vector<int32_t>{} : std::vector<int32_t>{c.cct}));
+        if (c.lux != -1)
+            ASSERT_TRUE(f->setTag<float>(0, "com.qti.chi.statsaec.AecLux",
+                                         c.lux == -2 ? std::vector<float>{} : std::vector<float>{c.lux}));
         f->setTag<int32_t>(0, "com.tavro.preview.orientation", {90});
         standin_journal_clear(kSu);
         log.take();

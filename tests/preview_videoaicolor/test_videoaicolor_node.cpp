@@ -3,6 +3,7 @@
 // buffer the library cannot take, and each failure with what it leaves.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "DIZFileSystem.h"
@@ -98,6 +99,9 @@ TEST_F(VideoAIColor, RendersWithTheFirstFaceAsFocusPoint) {
     ASSERT_TRUE(node->tryProcess(&frame.data));
     EXPECT_TRUE(has(messages(), "m_aicolorSign:1"));
     EXPECT_EQ(node->doProcess(&frame.data), 0);
+    // Both buffers were locked for the frame with usage 51.
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(frame.data.inputImages[0].imageBuffer), 51u);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(frame.data.outputImages[0].imageBuffer), 51u);
     EXPECT_EQ(journalOf(kVacName, "effect "), std::vector<std::string>{"effect 37 100 focus 20 20 ori 1 faces 2"});
     EXPECT_EQ(journalOf(kVacName, "face "), (std::vector<std::string>{"face 10 5 30 35", "face 40 10 48 18"}));
     EXPECT_EQ(frame.luma(true), frame.luma(false));
@@ -295,6 +299,10 @@ TEST_F(VideoAIColor, DebugOutlinesAndAnUnsupportedOutput) {
     standin_journal_clear(kVacName);
     EXPECT_EQ(node->doProcess(&p010.data), -1);
     EXPECT_EQ(NodeTestRoot::countCalls(kVacName, "ARC_SCPLV_Process("), 0u);
+    // The rows above the face's outline hold the input's bytes.
+    const auto copied = p010.luma(true), input = p010.luma(false);
+    ASSERT_EQ(copied.size(), input.size());
+    EXPECT_TRUE(std::equal(copied.begin(), copied.begin() + 10 * kW, input.begin()));
     EXPECT_TRUE(has(messages(), "[ARC_TCF]: format is not supported!"));
 }
 
