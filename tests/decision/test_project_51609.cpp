@@ -45,11 +45,14 @@ TEST_F(Project51609Test, SerialPathStartsFromNothing) {
     EXPECT_STREQ("postprocess", a.records[0].pipelineName);
 }
 
-// A request without a parameter holder still logs the zoom ratio, at its default of 1.
+// A request without a parameter holder still logs the zoom ratio, at its default of 1; with
+// blurless enabled the stride flag has nowhere to go and is skipped.
 TEST_F(Project51609Test, ZoomRatioWithoutParameterHolder) {
-    for (AlgoType algo : {kPhoto, kYuvsr}) {
+    const std::vector<AlgoType> lists[] = {{kPhoto}, {kYuvsr}, {kPhoto, kBlurless}};
+    for (const std::vector<AlgoType>& algos : lists) {
+        const AlgoType algo = algos[0];
         AlgoProcessData req;
-        req.enabledAlgoList = {algo};
+        req.enabledAlgoList = algos;
         req.frameNum = 8;
         DizCapDecisionRearNormal51609 builder;
         StageArray a;

@@ -29,6 +29,34 @@ protected:
     }
 };
 
+// Edits naming an absent row are error lines and change nothing; an insertion after no row
+// goes to the front.
+TEST_F(StageOpsTest, TableEditsOfAbsentRowsAreSkipped) {
+    using namespace dizstage;
+    static const StageSpec base[] = {{"A", 0, {}, {}}, {"B", 0, {}, {}}, {"C", 0, {}, {}}};
+    const RowEdit edits[] = {
+        {kDrop, "Z"},
+        {kAfter, nullptr, {"X", 0, {}, {}}},
+        {kSet, nullptr, {"Y", 0, {}, {}}},
+        {kMove, "Z", {"C", 0, {}, {}}},
+        {kMove, nullptr, {"Y", 0, {}, {}}},
+        {kAfter, "Q", {"W", 0, {}, {}}},
+        {kDrop, "B"},
+    };
+    log.take();
+    const EditedTable edited(table(base), edits);
+    const TableSpec t = edited.spec();
+    Names names;
+    for (size_t i = 0; i < t.size; ++i) names.push_back(t.rows[i].name);
+    EXPECT_EQ(names, (Names{"X", "A", "C"}));
+    const std::vector<LogLine> lines = log.take();
+    for (const char* line : {"table edit 0: no row Z", "table edit 2: no row Y", "table edit 3: no row Z",
+                             "table edit 4: no row Y", "table edit 5: no row Q"}) {
+        EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+    }
+    EXPECT_EQ(lines.size(), 5u);
+}
+
 TEST_F(StageOpsTest, RemovedStageHandsItsDependenciesToItsDependants) {
     a.add("A");
     a.add("B");

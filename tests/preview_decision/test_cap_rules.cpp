@@ -583,6 +583,11 @@ TEST_F(CapRules, RearSingleAndNight) {
              m.inputParam.physicCameraId = 1;
          },
          {19, 22, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"zoom feature 4 on physical camera 1: MFNR", [](DizMetadataDecision& m) {
+             m.tempResult.zoomFeature = 4;
+             m.inputParam.physicCameraId = 1;
+         },
+         {2, 2, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
         {"zoom feature 3 on physical camera 2: MFNR", [](DizMetadataDecision& m) {
              m.tempResult.zoomFeature = 3;
              m.inputParam.physicCameraId = 2;

@@ -428,6 +428,24 @@ TEST_F(MetaParse, KeptSensorMaskCountsThreeSensors) {
     EXPECT_EQ(std::vector<int>(pm().sensorMask, pm().sensorMask + 3), (std::vector<int>{1, 0, 0}));
 }
 
+// A mask of zeros takes the last mask that was not all zeros.
+TEST_F(MetaParse, SensorMaskOfZerosTakesTheLastNonZeroMask) {
+    resetDizPreviewStatics();
+    const struct {
+        int32_t mask[3];
+        std::vector<int> want;
+    } frames[] = {
+        {{0, 1, 1}, {0, 1, 1}},
+        {{0, 0, 0}, {0, 1, 1}},
+        {{1, 0, 0}, {1, 0, 0}},
+        {{0, 0, 0}, {1, 0, 0}},
+    };
+    for (const auto& f : frames) {
+        parse(FrameMeta().i32("com.tavro.diz.sat.preview.sensors.mask", {f.mask[0], f.mask[1], f.mask[2]}));
+        EXPECT_EQ(std::vector<int>(pm().sensorMask, pm().sensorMask + 3), f.want) << f.mask[0] << f.mask[1] << f.mask[2];
+    }
+}
+
 TEST_F(MetaParse, PipelineIndexHysteresisAndGyroWindow) {
     const struct {
         int pipeline;  // -1: entry absent

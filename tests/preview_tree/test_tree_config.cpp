@@ -305,6 +305,17 @@ TEST_F(TreeConfig, DefinitionsALevelCannotLay) {
     EXPECT_EQ(linesAt(lines, "WARN", "get paramName: nameless error, skip"), 1u);
     // Once for the level's own definitions, once for the table handed in.
     EXPECT_EQ(linesAt(lines, "ERROR", "get paramName: other error, only captureEVList can be mixture array"), 2u);
+    // Debug mode 1: the six table lines after laying, under the level name handed in.
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    level.initStructVal(table, "algoParam");
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    const std::vector<LogLine> debug = cap.take();
+    for (const char* text : {"key-value: algoParam-intResultMap 0: ", "key-value: algoParam-floatResultMap 0: ",
+                             "key-value: algoParam-strResultMap 0: ",
+                             "key-value: algoParam-intArrResultMap 1: captureEVList: ()",
+                             "key-value: algoParam-floatArrResultMap 0: ",
+                             "key-value: algoParam-strArrResultMap 1: captureDynamicEVList: ()"})
+        EXPECT_EQ(linesAt(debug, "INFO", text), 1u) << text;
 }
 
 // Levels made while the parameter file's section is empty say so, by section and class.

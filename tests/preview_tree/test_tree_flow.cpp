@@ -1684,17 +1684,20 @@ TEST_F(TreeFlow, ProcessingHintAndDebugModeAroundACapture) {
         if (property != nullptr) dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", property);
         g_debugPreviewDecisionJsonTreeMode = 0;
         android::DIZParamsHolder params;
+        LogMasksOn masks;
+        LogCapture cap;
         rig.decision->beforeCapture(&params);
         EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), 2u);
         android::AlgoProcessData request;
-        LogMasksOn masks;
-        LogCapture cap;
+        const auto before = cap.take();
         EXPECT_EQ(rig.decision->afterCapture(&request), 0);
         const auto lines = cap.take();
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(messageAt(lines.front().text, "INFO"), "E");
-        EXPECT_NE(lines.front().text.find(" ALGO_PREVIEWDECISION "), std::string::npos) << lines.front().text;
-        EXPECT_EQ(messageAt(lines.back().text, "INFO"), "X");
+        for (const auto* hook : {&before, &lines}) {
+            ASSERT_GE(hook->size(), 2u);
+            EXPECT_EQ(messageAt(hook->front().text, "INFO"), "E");
+            EXPECT_NE(hook->front().text.find(" ALGO_PREVIEWDECISION "), std::string::npos) << hook->front().text;
+            EXPECT_EQ(messageAt(hook->back().text, "INFO"), "X");
+        }
         EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), after) << (property ? property : "unset");
     }
     g_debugPreviewDecisionJsonTreeMode = 0;

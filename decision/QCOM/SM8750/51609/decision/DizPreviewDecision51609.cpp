@@ -5,6 +5,7 @@
 #include <cutils/properties.h>
 
 #include <algorithm>
+#include <array>
 
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -83,14 +84,16 @@ void DizPreviewDecision51609::inZoomParameters(const Input& input, const void* m
 }
 
 void DizPreviewDecision51609::performancePlanParameters(const Input& input, const void* metadata) {
-    int32_t thresholds[2] = {20, 0};
+    std::array<int32_t, 2> thresholds = {20, 0};
     const void* data = nullptr;
     size_t count = 0;
     DIZJsonParser::getJsonMetadata("com.tavro.diz.params.performance.threshold", &data, &count, "");
     long long lowMemoryThr = 0;
     if (data != nullptr && count > 0) {
         // Only the pair has a meaning: values past it are not copied.
-        std::memcpy(thresholds, data, std::min<size_t>(count, 2) * sizeof(int32_t));
+        const auto* values = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < std::min<size_t>(count, thresholds.size()); ++i)
+            std::memcpy(&thresholds[i], values + i * sizeof(int32_t), sizeof(int32_t));
         lowMemoryThr = static_cast<long long>(thresholds[1]) * (1LL << 20);
     } else {
         DIZ_LOGD(ALGO_PREVIEWDECISION, "com.tavro.diz.params.performance.threshold not found or invalied");
