@@ -812,9 +812,12 @@ TEST(FbParamObject, OwnedRecordsAreTrackedAndReleased) {
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, before + 5);
     }
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, before);
+    LogCapture log;
     FaceBeautyParam none(nullptr);
     EXPECT_EQ(none.paramSet, nullptr);
-    LogCapture log;
+    EXPECT_EQ(none.faceParams, nullptr);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, before);
+    EXPECT_EQ(fbtest::countLogged(log.withTag("facebeauty_debug"), "]: configParam is NULL!!!", ANDROID_LOG_ERROR), 1);
     ParamAdjustFactory noFactory(nullptr);
     EXPECT_EQ(noFactory.strategy(), nullptr);
     // Without a configuration the factory has no log level: only the constructor's error prints.

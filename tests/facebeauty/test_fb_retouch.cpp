@@ -18,6 +18,7 @@
 #include "DIZHostUtils.h"
 #include "DIZTimeCalculater.h"
 #include "AllocFault.h"
+#include "StdioFault.h"
 #include "TraceCounters.h"
 #include "fb_stage_fixture.h"
 
@@ -509,20 +510,24 @@ TEST_F(FbRetouch, InitLinesLevelAndRepeat) {
 }
 
 // Model files that end the init: each closes its file and makes no adapter; a one-byte model is
-// enough to load.
+// enough to load. A read error is logged and the init goes on with the file's size.
 TEST_F(FbRetouch, ModelFailuresCloseTheFile) {
     const struct {
         bool india;
         const char* model;     // contents, nullptr: left as written
-        bool failAllocation;
-        const char* line;      // "" when the init goes on
+        bool failAllocation, failRead;
+        const char* line;      // "" when nothing is logged
+        const char* loaded;    // the library's model size, nullptr: no adapter
     } rows[] = {
-        {false, "x", false, ""},
-        {true, "", false, "read file failed! bFaceModelPath:/odm/etc/camera/fb_model/big_face_retouch_indian.dla, "
-                          "bFaceFileSize: 0"},
-        {false, "", false, "read file failed! modelPath: /odm/etc/camera/fb_model/face_retouch_chinese.bin, fileSize: 0"},
-        {true, nullptr, true, "DIZ_MEM_MALLOC failed! bFaceFileSize: 18"},
-        {false, nullptr, true, "DIZ_MEM_MALLOC failed! fileSize: 13"},
+        {false, "x", false, false, "", "model_size=1 "},
+        {true, "", false, false, "read file failed! bFaceModelPath:/odm/etc/camera/fb_model/big_face_retouch_indian.dla, "
+                                 "bFaceFileSize: 0", nullptr},
+        {false, "", false, false, "read file failed! modelPath: /odm/etc/camera/fb_model/face_retouch_chinese.bin, fileSize: 0",
+         nullptr},
+        {true, nullptr, true, false, "DIZ_MEM_MALLOC failed! bFaceFileSize: 18", nullptr},
+        {false, nullptr, true, false, "DIZ_MEM_MALLOC failed! fileSize: 13", nullptr},
+        {false, nullptr, false, true, "fread failed! length : ", "model_size=13 "},
+        {true, nullptr, false, true, "fread failed! length : ", "model_size=18 "},
     };
     for (const auto& r : rows) {
         const std::string what = r.line;
@@ -539,15 +544,18 @@ TEST_F(FbRetouch, ModelFailuresCloseTheFile) {
                 stage = std::make_unique<DIZAiDeblemishProcessCn>(&config);
             snapshotInitParam_t init = initRecord();
             if (r.failAllocation) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+            if (r.failRead) stdiofault::failNth(stdiofault::Call::Read, 1);
             stage->init(&init);
             DIZMemTrace::clearFaults();
+            EXPECT_FALSE(stdiofault::armed(stdiofault::Call::Read)) << what;
+            stdiofault::clear();
             EXPECT_EQ(fbtest::openFiles(), open) << what;
-            if (*r.line != '\0') {
-                EXPECT_EQ(countLogged(log.take(), r.line), 1) << what;
+            if (*r.line != '\0') EXPECT_EQ(countLogged(log.take(), r.line, ANDROID_LOG_ERROR), 1) << what;
+            if (r.loaded == nullptr) {
                 EXPECT_EQ(stage->adapter(), nullptr) << what;
             } else {
                 EXPECT_NE(stage->adapter(), nullptr) << what;
-                EXPECT_EQ(countContaining(fbtest::journal(kDirect), "model_size=1 "), 1) << what;
+                EXPECT_EQ(countContaining(fbtest::journal(kDirect), r.loaded), 1) << what;
             }
         }
     }

@@ -637,10 +637,12 @@ TEST_F(FbStages, FeatureFlagsTypesAndOverrides) {
         {"whiten override", true, false, 0, 0, 12, 0, {}, {}, {1, 7}, 0xFBAC, 2, 7},
         {"soften override", true, false, 0, 0, 12, 0, {}, {1, 4}, {}, 0xFBAC, 4, 1},
     };
+    // The pairs line is an info line: written from level 2 on.
+    const configParam_t info{"facebeauty_debug", 2, 0};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         standin_journal_clear(k3DLib);
-        DIZBeautyAllProcess stage(&config);
+        DIZBeautyAllProcess stage(&info);
         snapshotInitParam_t init = overridden(r.front, r.version, r.video, r.allFeature, r.feature, r.soften, r.whiten);
         init.platFormId = r.platform;
         init.aimakeupState = r.makeup;
@@ -650,7 +652,7 @@ TEST_F(FbStages, FeatureFlagsTypesAndOverrides) {
         char pairs[128];
         std::snprintf(pairs, sizeof(pairs), "softenType_flag: {%d, %d}, whitenType_flag: {%d, %d}, featureFlag: {%d, %d}",
                       r.soften.enable, r.soften.value, r.whiten.enable, r.whiten.value, r.feature.enable, r.feature.value);
-        EXPECT_EQ(countLogged(log.take(), pairs), 1) << pairs;
+        EXPECT_EQ(countLogged(log.take(), pairs, ANDROID_LOG_INFO), 1) << pairs;
         char text[96];
         std::snprintf(text, sizeof(text), "featureFlag=0x%X soften=%d whiten=%d", r.flag, r.softenType, r.whitenType);
         EXPECT_EQ(countContaining(lines(k3DLib), text), 1) << text;

@@ -525,6 +525,7 @@ TEST_F(V1Paths, ImageDumps) {
     spec.height = 48;
     spec.rowStride = 72;
     spec.scanline = 50;
+    spec.chromaRowStride = 96;  // the stride comes from the luma plane
     void* buffer = DizHostBuffers::create(spec, "test", 1);
     ASSERT_NE(buffer, nullptr);
     ASSERT_EQ(camDizBufferLockPlanes(buffer, &held, 51, -1), 0);
