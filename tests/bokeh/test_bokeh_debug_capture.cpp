@@ -189,12 +189,20 @@ TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
     gluetest::runRows(rows);
 }
 
-// The spot-light image handed to the library is dumped in debug modes 1, 2 and 8 only.
+// The spot-light image handed to the library is dumped in debug modes 1, 2 and 8 only, named by
+// its first plane's stride and scanline (48 x 32 for the 40 x 24 image; the chroma rows are 64).
 TEST(BokehDebugCapture, SpotlightImageDumpedInTheMaskModes) {
     auto run = [](Session& s) {
         StereoCapture c;
-        void* spot = nullptr;
-        s.note("spot " + std::to_string(DIZMemTrace::HardwareBuff::allocate(40, 24, DIZ_FMT_Y8, &spot, 0x20003)));
+        DizHostBufferSpec spec;
+        spec.format = 17;
+        spec.width = 40;
+        spec.height = 24;
+        spec.rowStride = 48;
+        spec.scanline = 32;
+        spec.chromaRowStride = 64;
+        void* spot = DizHostBuffers::create(spec);
+        s.note(std::string("spot ") + (spot != nullptr ? "made" : "missing"));
         c.get()->spotlightImgo = spot;
         dvAridoRegister(c.get());
         s.note("process " + std::to_string(dvAridoProcess(c.get())));
@@ -202,12 +210,13 @@ TEST(BokehDebugCapture, SpotlightImageDumpedInTheMaskModes) {
         c.get()->spotlightImgo = nullptr;
         DIZMemTrace::HardwareBuff::release(spot);
         const std::string listing = dumpListing(s);
-        s.note(std::string("spotlight ") + (std::regex_search(listing, std::regex("N_[0-9]+x[0-9]+_spotlightimg\\.gray16"))
-                                                ? "dumped"
-                                                : "not dumped"));
+        s.note(std::string("spotlight ") +
+               (listing.find("N_48x32_spotlightimg.gray16") != std::string::npos
+                    ? "dumped"
+                    : (listing.find("spotlightimg") != std::string::npos ? "dumped as " + listing : "not dumped")));
     };
-    const std::vector<std::string> dumped = {"spot 0", "process 0", "spotlight dumped"};
-    const std::vector<std::string> kept = {"spot 0", "process 0", "spotlight not dumped"};
+    const std::vector<std::string> dumped = {"spot made", "process 0", "spotlight dumped"};
+    const std::vector<std::string> kept = {"spot made", "process 0", "spotlight not dumped"};
     std::vector<Row> rows = {
         {"mode 1", debug("1", false, false), run, dumped}, {"mode 2", debug("2", false, false), run, dumped},
         {"mode 8", debug("8", false, false), run, dumped}, {"mode 0", debug("0", false, false), run, kept},

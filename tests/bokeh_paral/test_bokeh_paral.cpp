@@ -1641,7 +1641,8 @@ TEST(BokehParal, CalibrationRanges) {
             s.note("range " + std::to_string(paral::gCalibRangeIndex));
             for (const std::string& m : s.messagesMatching("rangeIndex out of Range.*|distance: .*|range no change.*|"
                                                            "reset calib index.*|reload calibration failed!|"
-                                                           "Dual Calibration data error!"))
+                                                           "Dual Calibration data error!|"
+                                                           "get diz.bokeh.calibration.vendortag failed!"))
                 s.note(m);
             dvAridoUinit(nullptr);
         };
@@ -1661,8 +1662,9 @@ TEST(BokehParal, CalibrationRanges) {
         {"at b0: no range matched", fixture(0), run(0, false), {"range 0", "range no change, no need reset calibration"}},
         {"at b1: range 0", fixture(0), run(100, false),
          {"range 0", "distance: 100.000000, in range[0]:[0, 100]", "range no change, no need reset calibration"}},
+        // The default range's tag is absent at the start: a warning, and the dual tag is read.
         {"above b5: range 0", fixture(1), run(600, false),
-         {"range 0", "reset calib index 0: com.tavro.bokeh.dual.calibration"}},
+         {"range 0", "get diz.bokeh.calibration.vendortag failed!", "reset calib index 0: com.tavro.bokeh.dual.calibration"}},
         {"a table of 17 entries is not taken", tableOf17, run(150, true), {"range -1"}},
         {"load without a request", fixture(0),
          [](Session& s) {
@@ -1673,7 +1675,8 @@ TEST(BokehParal, CalibrationRanges) {
          {"rc 22, lines 1"}},
         // No range taken before the first request: its range is loaded, range 0 included.
         {"default range 7 refused, then range 0", fixture(7), run(50, false),
-         {"range 0", "rangeIndex out of Range: 7", "distance: 50.000000, in range[0]:[0, 100]",
+         {"range 0", "rangeIndex out of Range: 7", "get diz.bokeh.calibration.vendortag failed!",
+          "distance: 50.000000, in range[0]:[0, 100]",
           "reset calib index 0: com.tavro.bokeh.dual.calibration"}},
         // Operation mode 0x8031 initialises the ultra-tele master, calibrated from its own tag.
         {"ultra-tele master", paraltest::fixture(),

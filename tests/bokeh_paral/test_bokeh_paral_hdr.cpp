@@ -108,7 +108,7 @@ void hdrUnits(Session& s, HdrRun& run, int ev) {
     const std::string fused = run.cap.c.frameBytes(ev);
     const int mid = run.cap.c.luma(ev, 60, 40);
     s.note(std::string("EV frame ") + (fused == evBefore ? "kept" : (mid > 40 && mid < 200 ? "fused" : "other")));
-    bokehcopyHdrOutputBuffer(run.cap.get());
+    EXPECT_EQ(0, bokehcopyHdrOutputBuffer(run.cap.get())) << "the copy step always returns 0";
     s.note(std::string("first input ") + (run.cap.c.frameBytes(0) == fused && fused != evBefore ? "holds the merge" : "kept") +
            ", face_beauty_index '" + run.beautyIndex() + "'");
     dvAridoHdrUinit(run.cap.get());

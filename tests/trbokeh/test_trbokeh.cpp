@@ -1064,7 +1064,8 @@ TEST(TRBokeh, DcirFaceTargetOfTheFallbackScaleFlag) {
 }
 
 // A target of another ratio than the 128 x 96 input: all four values times one factor, then the
-// face moved by half the overhang; the flatter target logs the change with both ratios.
+// face moved by half the overhang; the flatter target logs the change with both ratios. A target
+// of the same ratio only scales.
 TEST(TRBokeh, DcirFaceListToAnotherRatio) {
     struct Case {
         const char* what;
@@ -1077,6 +1078,8 @@ TEST(TRBokeh, DcirFaceListToAnotherRatio) {
         {"flatter", 96, 48, {30, 10, 45, 22}, {"picture should change ratio(height/width):0.750000 -> 0.500000"}},
         // x 72 / 96: (30, 22, 15, 12); left less (96 - 48) / 2.
         {"taller", 48, 72, {6, 22, 21, 34}, {}},
+        // The same ratio at half the size: left and width x 64 / 128, top and height x 48 / 96.
+        {"same ratio, smaller", 64, 48, {20, 15, 30, 23}, {}},
     };
     std::vector<uint8_t> record(android::trb::kFaceRecordBytes, 0);
     const int32_t count = 1, face[4] = {40, 30, 20, 16};
@@ -1154,6 +1157,28 @@ TEST(TRBokeh, MetadataIsoFromTheLongGain) {
     std::vector<Row> rows = {
         {"gain 2.5", fixture(), run({bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 2.5f)}), {"iso 250, lines 0"}},
         {"no gain", fixture(), run({}), {"iso 100, lines 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The bokeh record is taken only at its exact size: a longer one leaves the record zero and
+// block 0 the master.
+TEST(TRBokeh, MetadataBokehRecordOfItsExactSizeOnly) {
+    InputMetadataBokehDIZ m = bokehtest::inputMeta(true);
+    m.cameraMetadata[0].userCropRegion = {8, 6, 1200, 900};
+    std::string longer(reinterpret_cast<const char*>(&m), sizeof(m));
+    longer.append(8, '\0');
+    auto run = [](bokehtest::Tag record) {
+        return readCaptureMetadata({bokehtest::focusTag(), record}, [](Session& s, int rc, const paral::BokehMetaData& meta) {
+            s.note("rc " + std::to_string(rc) + ", master " + std::to_string(meta.masterMetaIndex) + ", slave " +
+                   std::to_string(meta.slaveMetaIndex) + ", crop width " +
+                   std::to_string(meta.inputMetadata.cameraMetadata[0].userCropRegion.width));
+        });
+    };
+    std::vector<Row> rows = {
+        {"exact size", fixture(), run(bokehtest::inputTag(m)), {"rc 0, master 1, slave 0, crop width 1200"}},
+        {"eight bytes longer", fixture(), run(bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", longer.data(), longer.size())),
+         {"rc 0, master 0, slave 1, crop width 0"}},
     };
     gluetest::runRows(rows);
 }
