@@ -84,6 +84,22 @@ TEST(FaceDumpNames, BuiltAndReadBack) {
     EXPECT_EQ(two.faceLumaRatio, 0);
 }
 
+// A preview face reaching past the frame's top-left corner is dumped with signed four-character
+// fields, which read back with their sign.
+TEST(FaceDumpNames, SignedFaceFieldsReadBack) {
+    const faceinfo::NameFace face{-5, -12, 560, 780, 1};
+    const int32_t numbers[6] = {90, 800, 5000, 45, 0, 100};
+    const std::string name = faceinfo::inputDumpName("", "T", 4000, 3000, 4032, 3008, numbers, 6, 1, &face);
+    EXPECT_EQ(name, "fbdump/IMGT_4000x3000_4032x3008_90-800-5000-45-0-100_1+-005--012-0560-0780-0001.yuv");
+    const faceinfo::SimulationName s = faceinfo::parseSimulationName(name.c_str() + 7);
+    ASSERT_TRUE(s.facesTaken);
+    EXPECT_EQ(s.faces[0].left, -5);
+    EXPECT_EQ(s.faces[0].top, -12);
+    EXPECT_EQ(s.faces[0].right, 560);
+    EXPECT_EQ(s.faces[0].bottom, 780);
+    EXPECT_EQ(s.faces[0].gender, 1);
+}
+
 class FaceSimulation : public VegaRoot {
 protected:
     void SetUp() override {

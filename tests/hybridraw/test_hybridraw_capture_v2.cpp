@@ -443,6 +443,42 @@ TEST(HybridRawCaptureV2, ProfessionalRunWritesItsOwnLines) {
     }
 }
 
+// The professional run's own status, which its dispatcher drops: 0 after a library pass that
+// succeeds, -1 after one that fails (the fallback has then replaced the output) or without a request.
+TEST(HybridRawCaptureV2, ProfessionalRunReportsItsOwnStatus) {
+    for (const std::pair<const char*, int>& c : {std::pair<const char*, int>{"{}", 0}, {"{\"fail_status\": -5}", -1}}) {
+        SCOPED_TRACE(c.first);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.first}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            s.request().capMode = static_cast<android::DIZCapMode>(33);
+            s.params().setValue("total_memory", "10000000001");
+            android::hybridRawRegisterItf(&s.request());
+            {
+                hrtest::Request r(4, 64, 48);
+                r->capMode = static_cast<android::DIZCapMode>(33);
+                r.trackMetadata();
+                r.params().set<int>("crop_width", 32);
+                r.params().set<int>("crop_height", 24);
+                r.params().set<int>("ref_frame_index", 1);
+                r.params().set<int64_t>("capture_mem_size", 10000000000LL);
+                for (int i = 0; i < 4; ++i) r.standard<int32_t>(i, ANDROID_JPEG_ORIENTATION, {270});
+                android::Quorvel host;
+                r->pAlgoInterface = &host;
+                s.note("ret " + std::to_string(android::hybridRawProcessProfV2(r.get())));
+                // The Bayer output the library fills: the crop size, in the capture's JPEG orientation.
+                for (const std::string& l : hrtest::journalLines({"mosaic "})) s.note(l);
+            }
+            s.note("null " + std::to_string(android::hybridRawProcessProfV2(nullptr)));
+            android::hybridRawUnregisterItf(&s.request());
+        });
+        std::vector<std::string> want{"ret " + std::to_string(c.second), "mosaic 32x24 orientation=270", "null -1"};
+        if (c.second != 0) want.erase(want.begin() + 1);  // a failed pass writes no outputs
+        EXPECT_EQ(lines, want);
+    }
+}
+
 // The run's raised priority ends with the library pass: the host's IPE pass, the hand-offs and the
 // second pass (which raises and restores it again) run after the restore; the fallback of a failed
 // pass runs before it.

@@ -153,6 +153,31 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
     }
 }
 
+// Version 1's uninit releases the library's handle but keeps the object loaded, so a later init
+// starts the library again; on an object never initialised it does nothing.
+TEST(HybridRawLifecycle, UninitKeepsTheObjectLoadedForTheNextInit) {
+    using namespace android;
+    for (const long long memory : {kLarge, kSmall}) {
+        SCOPED_TRACE(memory);
+        const auto lines = gluetest::runIsolated(version(1), [&](Session& s) {
+            request(s, 0, memory);
+            s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(1));
+            s.note("uninit " + std::to_string(hybridRawUninit()) + ", " + state(1) + ", " +
+                   std::to_string(s.standinCalls(kLib, "releaseHandle")) + " release");
+            s.note("init " + std::to_string(hybridRawInit()) + ", " + state(1) + ", " +
+                   std::to_string(journal("init type").size()) + " inits");
+            hybridRawUnregisterItf(&s.request());
+        });
+        if (memory == kLarge) {
+            EXPECT_EQ(lines, (std::vector<std::string>{"register 0, inited", "uninit 0, loaded, 1 release",
+                                                       "init 0, inited, 2 inits"}));
+        } else {
+            EXPECT_EQ(lines, (std::vector<std::string>{"register 0, loaded", "uninit 0, loaded, 0 release",
+                                                       "init 0, inited, 1 inits"}));
+        }
+    }
+}
+
 // A second register keeps the object and refreshes its configuration; unregister and register
 // load the library again, and the type of the last initialisation outlives the object.
 TEST(HybridRawLifecycle, RegisterTwiceKeepsTheObjectAndUnregisterLetsTheNextOneLoadAgain) {

@@ -1231,6 +1231,7 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         r.params().set<int>("livephoto_enable", 1);
         r.params().set<int>("size_mode", 2);
         r.params().setValue("zoom_display_ratio", "1.5");
+        r->processDataResult.asdPipelineResult.sceneIcon = 16;
         hybridraw3::staged().isHR2Dol = 1;
         {
             LogMasksOn masks;
@@ -1248,6 +1249,19 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             EXPECT_EQ(linesAt(all, "INFO", " macroCloseUpEnable 1"), 1u);
             // Each frame's ISO beside the first frame's.
             EXPECT_EQ(linesAt(all, "INFO", "metaDatas[0]->iso = ", false), 3u);
+            // Per frame, in order: the AI scene beside the frame's scene mode, then its shutter and DRC gain.
+            std::vector<std::string> scenes, exposures;
+            for (int i = 0; i < 3; ++i) {
+                const HybridRawMetadata& m = *s.params->metaDatas[i];
+                char line[160];
+                std::snprintf(line, sizeof(line), "asd_scene: 16, hr_scene: %d", m.scene_mode);
+                scenes.push_back(line);
+                std::snprintf(line, sizeof(line), "[InputFrameIndex:%d] gHybridRawData.expTime:%f, adrcGain:%f", i,
+                              static_cast<double>(m.shutter), static_cast<double>(m.adrc_gain));
+                exposures.push_back(line);
+            }
+            EXPECT_EQ(bodiesAt(all, "INFO", "asd_scene: "), scenes);
+            EXPECT_EQ(bodiesAt(all, "INFO", "[InputFrameIndex:"), exposures);
             // Once per frame: capture mode 0 is code 1, the live photo 2; the frames' own size.
             EXPECT_EQ(linesAt(all, "INFO", "hybridrawGetCaptureModeV3: 1 livephotoMode:2"), 3u);
             EXPECT_EQ(linesAt(all, "INFO", "ui zoom ratio:1.500000"), 3u);

@@ -749,6 +749,18 @@ TEST(HybridRawV3Lifecycle, CoreThreadsMoveOnceWhileJobLevelStaysTwo) {
     EXPECT_EQ(lines, (std::vector<std::string>{"moved 3 3 3 6 ", "first 7001 group 2"}));
 }
 
+// Releasing every working buffer succeeds with nothing held and refuses without a request.
+TEST(HybridRawV3Lifecycle, ReleasingAllBuffersReportsItsStatus) {
+    const auto lines = gluetest::runIsolated(staged(), [](Session& s) {
+        hybridRawRegisterV3(&s.request());
+        s.note("held nothing " + std::to_string(hybridrawProcessReleaseAllBuffer(&s.request())));
+        s.note("no request " + std::to_string(hybridrawProcessReleaseAllBuffer(nullptr)));
+        hybridRawUnregisterV3(&s.request());
+        s.note("no object " + std::to_string(hybridrawProcessReleaseAllBuffer(&s.request())));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"held nothing 0", "no request -1", "no object -1"}));
+}
+
 TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
     const auto lines = gluetest::runIsolated(staged(), [](Session& s) {
         s.note("first " + std::to_string(hybridRawRegisterV3(&s.request())));

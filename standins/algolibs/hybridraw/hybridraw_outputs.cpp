@@ -3,7 +3,8 @@
 // faces), the motion crop (the base frame's crop region, or the four values of the control key
 // "motion_crop"), the shifted faces (the base frame's, with a count the control key
 // "shift_face_num" may replace) and, for a professional capture, the merged mosaic of the crop.
-// getParameters reports "dng_baseline_exposure" and "aigc_flag" of the control file.
+// The mosaic's size and orientation are journalled. getParameters reports "dng_baseline_exposure"
+// and "aigc_flag" of the control file.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -113,7 +114,11 @@ void writeOutputsV2(standin_lib* lib, const void* record, void* out, const std::
     if (auto* gray = readAt<Image*>(out, kOutGray)) writeGray(mean, w, h, gray);
     if (auto* mask = readAt<Image*>(record, kFaceMask); mask != nullptr && base != nullptr) writeFaceMask(base, w, h, mask);
     if (readAt<uint8_t>(out, 0) != 0) {
-        if (auto* mosaic = readAt<Image*>(out, kOutFusion)) writeMosaic(mean, w, h, crop, mosaic);
+        if (auto* mosaic = readAt<Image*>(out, kOutFusion)) {
+            writeMosaic(mean, w, h, crop, mosaic);
+            standin_journal(lib, "mosaic %dx%d orientation=%d", mosaic->imageWidth, mosaic->imageHeight,
+                            static_cast<int>(mosaic->orientation));
+        }
     }
     standin_journal(lib, "outputs gray=%s mask=%s mosaic=%s faces=%d", readAt<Image*>(out, kOutGray) ? "yes" : "no",
                     readAt<Image*>(record, kFaceMask) ? "yes" : "no",
