@@ -9,9 +9,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <regex>
 #include <string>
@@ -44,6 +46,7 @@
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3AlignKeys.h"
 #include "hybridraw/v3/HybridRawV3StageKeys.h"
+#include "hybridraw/v3/HybridRawV3PostCrop.h"
 #include "hybridraw/v3/HybridRawV3PostKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 #include "standin_rt.h"
@@ -462,6 +465,43 @@ TEST(HybridRawV3Post, RearBokehLeavesTheReferenceCropToTheUpscale) {
         }
     });
     EXPECT_EQ(lines, std::vector<std::string>{"units -100000 keys 1 3 16 rect 0,0,64,48 told 1"});
+}
+
+// The rear bokeh crop by the reference library: the adjusted region (left, top, width, height) is
+// moved onto the output by the base region's scale, its offset from the base region at least 0 and
+// its far edges held to the output; a base region not larger in both directions gives the whole
+// output. A 96 x 90 output over a 48 x 30 base region at (10, 20): 2 output pixels a base pixel
+// across, 3 down.
+TEST(HybridRawV3Post, RearBokehScalesTheAdjustedRegionOntoTheOutput) {
+    struct Case {
+        const char* name;
+        int32_t adjusted[4];
+        int32_t crop[4];  // left, top, right, bottom
+    };
+    const Case cases[] = {
+        {"inside", {22, 26, 24, 15}, {24, 18, 72, 63}},
+        {"held to the output", {40, 30, 30, 25}, {60, 30, 96, 90}},
+        {"left of and above the base", {4, 14, 40, 20}, {0, 0, 80, 60}},
+        {"as wide as the base", {10, 20, 48, 20}, {0, 0, 96, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hrtest::Request r(1, 64, 48);
+        r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+        r.params().setValue("ref_frame_crop_info", "[0, 0, 64, 48]");
+        HybridRawRequestState state;
+        const int32_t base[4] = {10, 20, 48, 30};
+        std::copy(base, base + 4, state.baseCropRegion);
+        std::copy(c.adjusted, c.adjusted + 4, state.adjustedCropRegion);
+        const auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+        hybridraw3::publishPostCrop(r.get(), state, *out, 96, 90, -1);
+        const rect_info_t& got = r->cropRect;
+        EXPECT_EQ(std::vector<int32_t>({got.left, got.top, got.right, got.bottom}),
+                  std::vector<int32_t>(c.crop, c.crop + 4));
+        EXPECT_EQ(keyOr(r.params(), "bokeh_crop_by_upscale") + " " + keyOr(r.params(), "crop_type") + " " +
+                      keyOr(r.params(), "crop_stage"),
+                  "1 3 16");
+    }
 }
 
 // With the dumps on, stage one writes the warped EV-12 image (its first plane's stride and

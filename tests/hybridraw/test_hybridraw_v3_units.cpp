@@ -1113,6 +1113,37 @@ TEST(HybridRawV3SkinMask, SwitchAbsentOrOffCopiesNothing) {
     DIZJsonParser::removeJsonValue("com.tavro.diz.use.hybridraw.skinMask");
 }
 
+// Run again on one request, the copy replaces the one this request made before: the face record
+// and the request hold the newer copy, and tearing the request down leaves neither behind.
+TEST(HybridRawV3SkinMask, SecondCopyReplacesTheFirst) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.use.hybridraw.skinMask", "[1]");
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    std::vector<int> centre;
+    {
+        auto r = newRequest();
+        SnapFaceInfo face{};
+        r->pSnapFaceInfo = &face;
+        uint8_t pixels[8 * 5] = {};  // 6 x 4 in rows of 8
+        ::Image skin{};
+        skin.imageWidth = 6;
+        skin.imageHeight = 4;
+        skin.numPlane = 1;
+        skin.planes[0] = {6, 4, 8, 5, 40, 0, pixels};
+        for (uint8_t level : {3, 9}) {
+            pixels[2 * 8 + 3] = level;
+            hybridRawSetSkinMaskData(r.get(), &skin);
+            ASSERT_NE(face.skinMaskData, nullptr);
+            centre.push_back(face.skinMaskData->Y[2 * 8 + 3]);
+        }
+        EXPECT_EQ(face.useHybridrawSkinMask, 1);
+        EXPECT_EQ(r->pFaceSkinMaskCopy, face.skinMaskData);
+        r->pSnapFaceInfo = nullptr;
+    }
+    EXPECT_EQ(centre, (std::vector<int>{3, 9}));
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+    DIZJsonParser::removeJsonValue("com.tavro.diz.use.hybridraw.skinMask");
+}
+
 // Stage one's input release: the base frame's metadata moves to frame 0, slots 1 to the frame count
 // minus 1 are released, one frame is left; a slot beyond the count stays as it is.
 TEST(HybridRawV3InputRelease, KeepsFrameZeroWithTheBaseMetadata) {

@@ -434,6 +434,8 @@ TEST(TurboRawEngineOutput, OpticalZoomRecordIsReadWithinItsBytes) {
     EXPECT_EQ(std::vector<int32_t>(z.region[0], z.region[0] + 4), (std::vector<int32_t>{150, 75, 3000, 2250}));
     EXPECT_EQ(std::vector<int32_t>(z.last[1], z.last[1] + 4), (std::vector<int32_t>{150, 75, 3000, 2250}));
     EXPECT_EQ(android::turbohdr::opticalZoomEntries(rec.data(), 7, 1.0f).entries, 0u);
+    // A record that ends before its count byte names no entry.
+    for (size_t bytes : {0, 4}) EXPECT_EQ(android::turbohdr::opticalZoomEntries(rec.data(), bytes, 1.0f).named, 0u);
     // A full record (255 entries, the count byte's most) is read to its last entry and nothing is
     // written past the result.
     struct Guarded {

@@ -1,6 +1,7 @@
 #include "turbohdr/v1/VimoTurboHdr.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "DIZCaptureModeManager.h"
@@ -180,7 +181,7 @@ struct Sizes {
 
 Sizes initSize(AlgoProcessData* data, const char* sensor, int highPic) {
     int32_t big[3] = {};
-    const size_t nBig = jsonInts("TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", big, 3, sensor);
+    const size_t nBig = jsonInts("TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", big, std::size(big), sensor);
     const int32_t bigW = nBig >= 2 ? big[0] : 0;
     const int32_t bigH = nBig >= 2 ? big[1] : 0;
     state().singleWidth = bigW;
