@@ -552,7 +552,7 @@ TEST_F(FaceProcess, PreviewGendersUnderTheVersionTwoConditions) {
                         {2, 0.9f, 1500, false, "0.6", "1000"}, {2, 0.9f, 100, false, "1.0", "2400"},
                         {2, 0.9f, 3000, true, "0.6", "900"},   {2, 0.1f, 100, true, "1.5", "2400"},
                         {2, 0.9f, 7500, true, "0.6", "8000"},  {2, 0.9f, 7500, true, "0.6", "9000"},
-                        {2, 0.1f, 100, true, "-0.5", "2400"}};
+                        {2, 0.1f, 100, true, "-0.5", "2400"}, {2, 0.1f, 100, true, "0.0", "2400"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.lumaThreshold) + " " + row.isoThreshold);
         root.fbDefault(2, 0, 0, 0, std::string("\"genderFaceLumaRatioThreshold\": \"") + row.lumaThreshold +
