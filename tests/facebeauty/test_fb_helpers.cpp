@@ -11,6 +11,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
 #include "HostFaultCheck.h"
+#include "LogCapture.h"
 #include "facebeauty/v0/Utils/FbDebugHelpers.h"
 #include "facebeauty/v0/Utils/FbTrace.h"
 #include "faceinfo/v0/utils/FaceFont.h"
@@ -310,6 +311,22 @@ TEST(FbDumps, DumpHardwareDumpAndOfflineReplacement) {
     EXPECT_EQ(sim, nullptr);
     EXPECT_EQ(rec.width, 16);
     EXPECT_EQ(rec.planes[0], img.luma.data());
+    // An entry that cannot be opened read-only (a link to nothing) is only logged: nothing is made.
+    const std::string gone = root.root() + "/gone.yuv";
+    ASSERT_EQ(::symlink(gone.c_str(), (folder + "IMG_0008x0004_a_b_c.yuv").c_str()), 0);
+    {
+        LogCapture log;
+        replaceOfflineData(&rec, &cmd, &sim);
+        int failed = 0;
+        for (const LogLine& l : log.take())
+            failed += l.priority == ANDROID_LOG_DEBUG && l.text.size() >= 20 &&
+                      l.text.compare(l.text.size() - 20, 20, "]: open file_fd fail") == 0;
+        EXPECT_EQ(failed, 1);
+    }
+    EXPECT_NE(::access(gone.c_str(), F_OK), 0);
+    EXPECT_EQ(rec.planes[0], img.luma.data());
+    ::remove((folder + "IMG_0008x0004_a_b_c.yuv").c_str());
+    DIZMemTrace::Native::free(sim, "test", 4);
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ TEST(FaceDumpNames, BuiltAndReadBack) {
          "0003-0004-0005.yuv",
          true, 4000, 3000, 4032, 3008, 90, 2, false},
         {manyName.c_str(), true, 4000, 3000, 4032, 3008, 90, 7, false},
+        // six face items after a count of 5: only six pieces are counted, so the count matches
+        {"IMGT_4000x3000_4032x3008_90_5+0001-0002-0003-0004-0005+0001-0002-0003-0004-0005+0001-0002-0003-0004-0005+"
+         "0001-0002-0003-0004-0005+0001-0002-0003-0004-0005+0001-0002-0003-0004-0005.yuv",
+         true, 4000, 3000, 4032, 3008, 90, 5, true},
         {"IMGT_640x480_4032x3008_0_0.yuv", true, 640, 80, 4032, 3008, 0, 0, false},  // a three-digit field is misread
         {"IMGT_4000x3000_4032x3008_90_0_x.yuv", false, 0, 0, 0, 0, 0, 0, false},
         {"IMGT_4000x3000_403x30_90_0.yuv", false, 0, 0, 0, 0, 0, 0, false},

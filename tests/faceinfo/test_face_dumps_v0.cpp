@@ -150,6 +150,21 @@ TEST_F(FaceSimulationV0, InputDumpDrawsEveryPreviewRectangle) {
         const size_t topEdge = static_cast<size_t>(r[1]) * 1312 + (r[0] + r[2]) / 2;
         EXPECT_NE(static_cast<uint8_t>(input[topEdge]), 255);
         EXPECT_EQ(static_cast<uint8_t>(drawn[topEdge]), 255);
+        // A frame 6 wide in 2 x 2 blocks: rows top..top+5 and bottom-4..bottom-1, columns
+        // left..left+5 and right-4..right-1 (the edges here are multiples of 4).
+        const int midX = (r[0] + r[2]) / 2, midY = (r[1] + r[3]) / 2;
+        auto at = [&](const std::string& image, int x, int y) {
+            return static_cast<uint8_t>(image[static_cast<size_t>(y) * 1312 + static_cast<size_t>(x)]);
+        };
+        for (int d = 0; d < 7; ++d) {
+            SCOPED_TRACE(d);
+            const bool near = d < 6;
+            EXPECT_EQ(at(drawn, midX, r[1] + d) == 255, near);
+            EXPECT_EQ(at(drawn, r[0] + d, midY) == 255, near);
+            EXPECT_EQ(at(drawn, midX, r[3] - 1 - d) == 255, d < 4);
+            EXPECT_EQ(at(drawn, r[2] - 1 - d, midY) == 255, d < 4);
+            EXPECT_NE(at(input, midX, r[1] + d), 255);
+        }
     }
 }
 

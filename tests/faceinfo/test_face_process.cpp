@@ -552,7 +552,7 @@ TEST_F(FaceProcess, PreviewGendersUnderTheVersionTwoConditions) {
                         {2, 0.9f, 1500, false, "0.6", "1000"}, {2, 0.9f, 100, false, "1.0", "2400"},
                         {2, 0.9f, 3000, true, "0.6", "900"},   {2, 0.1f, 100, true, "1.5", "2400"},
                         {2, 0.9f, 7500, true, "0.6", "8000"},  {2, 0.9f, 7500, true, "0.6", "9000"},
-                        {2, 0.1f, 100, true, "-0.5", "2400"}};
+                        {2, 0.1f, 100, true, "-0.5", "2400"}, {2, 0.1f, 100, true, "0.0", "2400"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.lumaThreshold) + " " + row.isoThreshold);
         root.fbDefault(2, 0, 0, 0, std::string("\"genderFaceLumaRatioThreshold\": \"") + row.lumaThreshold +
@@ -614,6 +614,14 @@ TEST_F(FaceProcess, PreviewGendersUnderTheVersionTwoConditions) {
     }
 }
 
+DizHostBufferLayout gCopyLayout;
+// On the copy's "nv21 stride" line: the layout of the newest hardware buffer.
+void copyProbe(const struct __android_logger_data*, const char* message) {
+    if (message == nullptr || std::string(message).find("()  nv21 stride ") == std::string::npos) return;
+    const std::vector<DIZMemTrace::Allocation> live = DIZMemTrace::outstandingList(DIZMemTrace::Kind::HardwareBuff);
+    if (!live.empty()) DizHostBuffers::layout(live.back().ptr, &gCopyLayout);
+}
+
 TEST_F(FaceProcess, FortyFacesAndTenBitInput) {
     FaceRequest r;
     twoFaces(r);
@@ -637,7 +645,19 @@ TEST_F(FaceProcess, FortyFacesAndTenBitInput) {
         for (uint32_t x = 0; x < layout.planes[1].rowBytes / 2; ++x) row[x] = 128 << 2;
     }
     const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-    ASSERT_EQ(android::faceInfoProcessV0(p010.get()), 0);
+    {
+        // The copy as the host made it, looked at while it is mapped ("nv21 stride" line).
+        LogMasksOn masks;
+        gCopyLayout = DizHostBufferLayout{};
+        __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
+        __android_log_set_logger(&copyProbe);
+        ASSERT_EQ(android::faceInfoProcessV0(p010.get()), 0);
+        __android_log_set_logger(__android_log_stderr_logger);
+    }
+    EXPECT_EQ(gCopyLayout.usage, 0x20003u);
+    EXPECT_EQ(gCopyLayout.format, static_cast<uint32_t>(DIZ_FMT_NV21));
+    EXPECT_EQ(gCopyLayout.width, 320u);
+    EXPECT_EQ(gCopyLayout.height, 240u);
     EXPECT_EQ(p010.block().snapFaceFFdData.faceNum, 1);
     EXPECT_EQ(p010.block().snapFaceAttrData.skinLuma[0], kMarker);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);

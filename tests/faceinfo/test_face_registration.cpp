@@ -4,8 +4,10 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
@@ -179,6 +181,46 @@ TEST_F(FaceRegistration, FailuresAndASecondRegister) {
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, withRequest);
     request.r.reset();
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, objects);
+}
+
+// Unregister keeps its generation's entries out until its last line, the library unload included:
+// another thread cannot take the generation's entry mutex while the closing "X" is logged.
+std::atomic<int> gEntryGeneration{-1};
+std::atomic<int> gEntryFreeAtX{-1};
+void entryProbe(const struct __android_logger_data*, const char* message) {
+    const std::string text = message != nullptr ? message : "";
+    const char* fn = gEntryGeneration == 0 ? "faceInfoUnregisterV0()" : "faceInfoUnregisterV1()";
+    if (text.find(fn) == std::string::npos || text.size() < 5 || text.compare(text.size() - 5, 5, "()  X") != 0)
+        return;
+    std::thread other([] {
+        std::recursive_mutex& m = faceinfo::statics(gEntryGeneration).entryMutex;
+        const bool free = m.try_lock();
+        if (free) m.unlock();
+        gEntryFreeAtX = free ? 1 : 0;
+    });
+    other.join();
+}
+
+TEST_F(FaceRegistration, UnregisterHoldsItsGenerationsEntries) {
+    root.fbDefault(0, 0, 0, 0);
+    struct Gen {
+        int (*reg)(android::AlgoProcessData*);
+        int (*unreg)(android::AlgoProcessData*);
+    };
+    const Gen gens[] = {{android::faceInfoRegisterV0, android::faceInfoUnregisterV0},
+                        {android::faceInfoRegisterV1, android::faceInfoUnregisterV1}};
+    for (int g = 0; g < 2; ++g) {
+        SCOPED_TRACE(g);
+        FaceRequest request;
+        ASSERT_EQ(gens[g].reg(request.get()), 0);
+        gEntryGeneration = g;
+        gEntryFreeAtX = -1;
+        __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
+        __android_log_set_logger(&entryProbe);
+        EXPECT_EQ(gens[g].unreg(request.get()), 0);
+        __android_log_set_logger(__android_log_stderr_logger);
+        EXPECT_EQ(gEntryFreeAtX, 0) << "the closing line was not seen, or the entries were open";
+    }
 }
 
 // A handle or a factory that cannot be created fails the register with -3, both generations; a
