@@ -148,6 +148,30 @@ TEST(FbRefStrategy, BuiltInSetStandsWithoutFiles) {
         EXPECT_FLOAT_EQ(set->countryRegionRatio[2][fbref::kUnifyColor], 0);
         EXPECT_FLOAT_EQ(set->countryRegionRatio[1][fbref::kProtectTilak], 1);
         EXPECT_EQ(set->bp_params[9].skinStyle, 50);
+        // Every other flag 0; features with no key points left unmapped (0).
+        const int32_t flags[] = {set->platFormId,
+                                 set->video_allfeature_flag,
+                                 set->contourOptiFlag,
+                                 set->gpuCacheFrameNum,
+                                 set->aiMakeUpVersion,
+                                 set->featureFlag.enable,
+                                 set->featureFlag.value,
+                                 set->softenType_flag.enable,
+                                 set->softenType_flag.value,
+                                 set->whitenType_flag.enable,
+                                 set->whitenType_flag.value,
+                                 set->aiDeblemishRatio_flag.enable,
+                                 set->aiDeblemishRatio_flag.value,
+                                 set->aiDeblemishRatio_flag.netwidth,
+                                 set->aiDeblemishRatio_flag.netheight,
+                                 set->lightDeblemishRatio_flag.enable,
+                                 set->lightDeblemishRatio_flag.value,
+                                 set->morphType_flag.enable,
+                                 set->morphType_flag.value,
+                                 set->supportBackCameraAllfeatureFlag};
+        for (size_t k = 0; k < sizeof flags / sizeof flags[0]; ++k) EXPECT_EQ(flags[k], 0) << "flag " << k;
+        for (const auto& row : set->inputMappingCurve)
+            for (int k = 32; k < 35; ++k) EXPECT_EQ(row[k], 0.0f) << k;
     }
 }
 
