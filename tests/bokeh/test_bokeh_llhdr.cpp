@@ -187,6 +187,8 @@ TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
     ASSERT_TRUE(run(c));
     EXPECT_EQ(1u, said("yuvllhdr getHDRAlgoMetaData position:1"));
     EXPECT_EQ(0u, said("yuvllhdr getHDRAlgoMetaData drc_gain is null"));
+    EXPECT_EQ(1u, said(std::string("getHDRAlgoMetaData sensorName: ") + hdrtest::kSensor));
+    EXPECT_EQ(0u, said("getHDRAlgoMetaData SensorName is null"));
     EXPECT_EQ(1u, said("bokehLLHdrStartRoutine"));
     EXPECT_EQ(engine_.inputCount, 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(engine_.luma[i], planes_[static_cast<size_t>(i)].planes[0].data);

@@ -347,6 +347,7 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         int rc;
         long masterRead;
         bool noCalibBuffer = false;  // the calibration buffer cannot be had: logged, the rest loads
+        int libraryStatus = -1;      // what the bound library answers the calibration (-1: none bound)
     };
     const Case cases[] = {
         {"whole frames", 4096, 16, true, false, 0, 16 * 8 * 3 / 2},
@@ -355,6 +356,8 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         {"negative geometry", 4096, -16, false, false, 0, 0},
         {"a geometry past 32 bits", 4096, 0x7FFFFFF0, false, false, 0, 0},
         {"denoise load, slave in slot 4", 4096, 16, false, true, 0, 16 * 8 * 3 / 2},
+        {"library takes the calibration", 4096, 16, false, false, 0, 16 * 8 * 3 / 2, false, 0},
+        {"library refuses the calibration", 4096, 16, false, false, 0, 16 * 8 * 3 / 2, false, 5},
     };
     LogMasksOn masks;
     NodeTestRoot::get();
@@ -408,6 +411,14 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
             buffers->slots[i].size = c.slotBytes;
         }
         auto platform = std::make_unique<bokeh_platform_param_t>();
+        int library = 0;
+        if (c.libraryStatus >= 0) {
+            ctx->libHandle = &library;
+            ctx->algoHandle = &library;
+            ctx->bokehFuncs.bokehSetCalibData = fakeSetCalib;
+        }
+        gLibraryStatus = c.libraryStatus;
+        gHandedSize = 0;
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         const std::vector<std::string> openBefore = testutil::dirFiles("/proc/self/fd");
         LogCapture log;
@@ -426,6 +437,11 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
         {
             const std::vector<LogLine> lines = log.take();
             EXPECT_EQ(linesAt(lines, "ERROR", "malloc failed!!"), c.noCalibBuffer ? 1u : 0u);
+            if (c.libraryStatus >= 0) {
+                EXPECT_EQ(gHandedSize, kBokehCalibFileBytes);
+                EXPECT_EQ(linesAt(lines, "ERROR", "reset calibdata failed"), c.libraryStatus != 0 ? 1u : 0u);
+                if (c.libraryStatus == 0) EXPECT_EQ(linesAt(lines, "INFO", "seted calibration data success"), 1u);
+            }
             EXPECT_EQ(linesAt(lines, "INFO", "read master readed_len:" + std::to_string(c.masterRead)), 1u);
         }
         const size_t n = static_cast<size_t>(c.masterRead);

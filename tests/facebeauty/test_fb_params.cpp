@@ -222,6 +222,28 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
     EXPECT_EQ(p.result, -1);
     expectSameSet(p.set, d);
     EXPECT_EQ(fbtest::stageLines(log.take(), "getFbFilePath failed!!! ret = -3"), 1);
+    // A path that would not fit the 256-byte buffer is refused, not read cut short: the sensor's
+    // file past the end (the default would fit), and the default past the end.
+    struct LongPath {
+        size_t folder;  // characters of the folder, "/" included
+        const char* sensor;
+    };
+    for (const LongPath& l : {LongPath{240, "imx586abcdefghijklmnopqrstu"}, LongPath{250, "../imx586"}}) {
+        SCOPED_TRACE(l.folder);
+        const std::string folder = "/odm/etc/camera/" + std::string(l.folder - 17, 'd') + "/";
+        ASSERT_EQ(folder.size(), l.folder);
+        fs::create_directories(root.camera(folder.substr(16)));
+        root.write(root.camera(folder.substr(16) + "fb_default"), sample);
+        fileParseInfo_t longer = info(l.sensor, 0);
+        std::snprintf(longer.fb_param_xml_path, sizeof longer.fb_param_xml_path, "%s", folder.c_str());
+        p = parse(longer);
+        EXPECT_EQ(p.result, -1);
+        expectSameSet(p.set, d);
+        const auto lines = log.take();
+        EXPECT_EQ(fbtest::stageLines(lines, "parameter file path too long"), 1);
+        EXPECT_EQ(fbtest::stageLines(lines, "getFbFilePath failed!!! ret = -3"), 1);
+        EXPECT_EQ(fbtest::stageLines(lines, "json file open parse failed!!!"), 0);
+    }
     // No file description: logged, and every parse fails.
     {
         configParam_t config{"facebeauty_debug", 2, 0};

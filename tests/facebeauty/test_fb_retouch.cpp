@@ -123,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Bindings, FbRetouchBinding,
                          [](const ::testing::TestParamInfo<BindingRow>& i) { return std::string(i.param.name); });
 
 TEST_F(FbRetouch, AdapterCodesOfTheDirectBinding) {
+    {
+        LogCapture made;
+        android::AIRetouch fresh;
+        EXPECT_EQ(bodiesAt(made.take(), "INFO"), (std::vector<std::string>{"E", "X"}));  // entry and exit
+    }
     android::AIRetouch direct;
     LogCapture log;
     EXPECT_EQ(direct.loadAlgoAPI(nullptr, "AiDeblemish"), 1);

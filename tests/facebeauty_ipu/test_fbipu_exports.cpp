@@ -59,6 +59,22 @@ TEST(FbIpuExports, EveryHelperResolvesAndNoGpuLibraryIsNeeded) {
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(convert(1, 2, 4, 4, 4, 4, data, 2, true), 2);
         uninit(data);
+        // A program links nothing: each way of making one fails and keeps name 0.
+        using Ctor = void (*)(void*);
+        using FromId = bool (*)(void*, unsigned, unsigned);
+        using FromSource = bool (*)(void*, const char*, const char*);
+        using Id = unsigned (*)(const void*);
+        auto ctor = reinterpret_cast<Ctor>(dlsym(lib, "_ZN7android11GLSLProgramC1Ev"));
+        auto fromId = reinterpret_cast<FromId>(dlsym(lib, "_ZN7android11GLSLProgram19CreateProgramFromIDEjj"));
+        auto fromSource =
+            reinterpret_cast<FromSource>(dlsym(lib, "_ZN7android11GLSLProgram29CreateProgramFromSourceStringEPKcS2_"));
+        auto id = reinterpret_cast<Id>(dlsym(lib, "_ZNK7android11GLSLProgram6get_idEv"));
+        ASSERT_TRUE(ctor && fromId && fromSource && id);
+        alignas(16) unsigned char program[64] = {};
+        ctor(program);
+        EXPECT_FALSE(fromId(program, 1, 2));
+        EXPECT_FALSE(fromSource(program, "void main() {}", "void main() {}"));
+        EXPECT_EQ(id(program), 0u);
     }
 }
 

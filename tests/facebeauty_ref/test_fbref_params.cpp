@@ -403,6 +403,7 @@ TEST_F(FbRefParams, PrintsTheSetAtVerboseOnly) {
     std::memset(&set_, 0, sizeof set_);
     set_.bp_params[9].iso = 7;
     set_.originFbParam[7] = 42;
+    set_.inputFbParamScale[7] = 1.5f;
     set_.otherFbParam = {300, 50, 40, 0.6f, 2400};
     struct Row {
         int camera, level, soften, bp;
@@ -416,6 +417,7 @@ TEST_F(FbRefParams, PrintsTheSetAtVerboseOnly) {
         parser.printBeautyParam(&set_);
         const auto lines = log.take();
         EXPECT_EQ(fbtest::countLogged(lines, "originFbParam: SkinSoften:42 SkinWhiten:0"), r.soften);
+        EXPECT_EQ(fbtest::countLogged(lines, "inputFbParamScale: SkinSoften:1.50 SkinWhiten:0.00"), r.soften);
         EXPECT_EQ(fbtest::countLogged(lines, "otherFbParam: 300 50 40 0.60 2400"), r.soften);
         EXPECT_EQ(fbtest::countLogged(lines, "bp_params[9], iso: 7, skinSoften:0, skinWhiten: 0"), r.bp);
     }

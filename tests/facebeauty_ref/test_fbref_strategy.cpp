@@ -145,9 +145,48 @@ TEST(FbRefStrategy, BuiltInSetStandsWithoutFiles) {
         }
         EXPECT_FLOAT_EQ(set->inputMappingCurve[1][fbref::kEyeBrown], 20);
         EXPECT_FLOAT_EQ(set->inputMappingCurve[3][fbref::kLipsPink], 80);
+        // Mapping key points (x1, y1, x2, y2) by base-level field; (30, 30, 100, 100) for the rest.
+        struct Curve {
+            int field;
+            float p[4];
+        };
+        const Curve mapping[] = {{0, {50, 50, 100, 100}},  {2, {70, 70, 100, 100}},  {9, {60, 60, 100, 100}},
+                                {16, {30, 40, 100, 80}},  {17, {30, 40, 100, 100}}, {18, {30, 20, 100, 60}},
+                                {19, {30, 40, 100, 80}}};
+        for (int k = 0; k < 32; ++k) {
+            const float plain[4] = {30, 30, 100, 100};
+            const float* want = plain;
+            for (const Curve& c : mapping)
+                if (c.field == k) want = c.p;
+            for (int j = 0; j < 4; ++j) EXPECT_EQ(set->inputMappingCurve[j][k], want[j]) << "field " << k << " point " << j;
+        }
         EXPECT_FLOAT_EQ(set->countryRegionRatio[2][fbref::kUnifyColor], 0);
         EXPECT_FLOAT_EQ(set->countryRegionRatio[1][fbref::kProtectTilak], 1);
         EXPECT_EQ(set->bp_params[9].skinStyle, 50);
+        // Every other flag 0; features with no key points left unmapped (0).
+        const int32_t flags[] = {set->platFormId,
+                                 set->video_allfeature_flag,
+                                 set->contourOptiFlag,
+                                 set->gpuCacheFrameNum,
+                                 set->aiMakeUpVersion,
+                                 set->featureFlag.enable,
+                                 set->featureFlag.value,
+                                 set->softenType_flag.enable,
+                                 set->softenType_flag.value,
+                                 set->whitenType_flag.enable,
+                                 set->whitenType_flag.value,
+                                 set->aiDeblemishRatio_flag.enable,
+                                 set->aiDeblemishRatio_flag.value,
+                                 set->aiDeblemishRatio_flag.netwidth,
+                                 set->aiDeblemishRatio_flag.netheight,
+                                 set->lightDeblemishRatio_flag.enable,
+                                 set->lightDeblemishRatio_flag.value,
+                                 set->morphType_flag.enable,
+                                 set->morphType_flag.value,
+                                 set->supportBackCameraAllfeatureFlag};
+        for (size_t k = 0; k < sizeof flags / sizeof flags[0]; ++k) EXPECT_EQ(flags[k], 0) << "flag " << k;
+        for (const auto& row : set->inputMappingCurve)
+            for (int k = 32; k < 35; ++k) EXPECT_EQ(row[k], 0.0f) << k;
     }
 }
 
