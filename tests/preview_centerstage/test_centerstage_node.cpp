@@ -577,6 +577,14 @@ TEST_F(CenterStageNode, LibraryMatrixIsWrittenAndLoggedInOrder) {
                              std::to_string(matrix[4]) + ", " + std::to_string(matrix[5]) +
                              ", 0.250000, 0.500000, 1.000000)";
     EXPECT_TRUE(has(lines, want)) << want;
+    // An entry shorter than the nine floats is left as it is and nothing is logged for it.
+    auto g = frame(2, s);
+    g->setTag<float>(0, kMatrix, std::vector<float>(4, 7.f));
+    log.take();
+    EXPECT_EQ(run(*g).status, 0);
+    EXPECT_EQ(entry<float>(*g, kMatrix), std::vector<float>(4, 7.f));
+    const auto later = messages();
+    EXPECT_TRUE(std::none_of(later.begin(), later.end(), [](const std::string& l) { return l.rfind("matix(", 0) == 0; }));
     stream.stop();
 }
 

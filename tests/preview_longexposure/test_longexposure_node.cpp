@@ -183,13 +183,15 @@ TEST_F(LongExposureTest, CaptureSkipsItsFramesAndTakesTheResultOnTheLast) {
         stream.stop();
         standin_journal_clear(kLeCapture);
     }
-    // A refused capture frame is logged with its entry and status.
+    // A refused capture frame is logged with its entry and status, delivered, and its status returned.
     root->writeControl(kLeCapture, R"({"status": {"ARC_PT_AddFrame": -5}})");
     ASSERT_NE(start(capture), nullptr);
     auto f = frame(1, 30, true, false);
     log.take();
-    stream.driver->runFrame(&f->data);
+    const auto refused = stream.driver->runFrame(&f->data);
     EXPECT_EQ(leLines(log.take(), "ERROR", "ARC_PT_AddFrame failed! result: -5(0xfffffffb)"), 1u);
+    EXPECT_EQ(refused.status, -5);
+    EXPECT_EQ(refused.fate, DIZFrameFate::Delivered);
     root->clearControls();
 }
 
