@@ -176,7 +176,12 @@ TEST_F(VideoAIColor, FaceCountsAndSpaces) {
     messages();
     node->getInputMetaData(&noRecord.data);
     EXPECT_EQ(node->m_facenumber, 0u);
-    EXPECT_TRUE(has(messages(), "com.tavro.PlatformFaceROIInfoDIZ is null"));
+    const auto noRecordLines = messages();
+    EXPECT_TRUE(has(noRecordLines, "com.tavro.PlatformFaceROIInfoDIZ is null"));
+    // The reader logs its entry and its exit.
+    ASSERT_FALSE(noRecordLines.empty());
+    EXPECT_EQ(noRecordLines.front(), "E");
+    EXPECT_EQ(noRecordLines.back(), "X");
     // An input entry without metadata: no faces.
     node->getInputMetaData(&faces.data);
     VideoFrame bare({{2, 2, 4, 4}});
