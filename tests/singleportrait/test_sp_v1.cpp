@@ -553,10 +553,12 @@ TEST_F(SinglePortraitV1Test, LowLightPreparationSaysWhatItReadAndMissed) {
     ASSERT_EQ(singlePortraitSetupParameters_V1(&c->pd(), ctx), 0);
     lines_.clear();
     ASSERT_EQ(singlePortraitLLHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
-    // The exposures with entries 0 and 3 exchanged, [4, 0, 2, -2, 6], made relative.
+    // The exposures as given, then stored back with entries 0 and 3 exchanged, [4, 0, 2, -2, 6],
+    // then made relative.
     for (const char* line :
          {"singlePortraitLLHdrAllocSetupParam E", "llhdr getHDRAlgoMetaData drc_gain 1.5000",
-          "Total iso with ISP digital gain 1200, ISP gain 1.500000", "procParam->inputInfo.fEvCompVal[0]: 0.000000",
+          "Total iso with ISP digital gain 1200, ISP gain 1.500000", "sorted ev: [-2, 0, 2, 4, 6]",
+          "sorted ev: [4.000000, 0.000000, 2.000000, -2.000000, 6.000000]", "procParam->inputInfo.fEvCompVal[0]: 0.000000",
           "procParam->inputInfo.fEvCompVal[1]: -4.000000", "procParam->inputInfo.fEvCompVal[2]: -2.000000",
           "procParam->inputInfo.fEvCompVal[3]: -6.000000", "procParam->inputInfo.fEvCompVal[4]: 2.000000",
           "getHDRAlgoMetaData sensorName: IMX_TEST", "image orientation: 90", "hdr.scope from previewResultData: 3",

@@ -277,6 +277,9 @@ TEST_F(SuperNightSETest, Ev0ZslBurstIsRotatedToTheEvOrder) {
         {"last EV negative", 40, "[0, 0, 0, -2]", 4, {0, 1, 2, 3}},
         {"feature 12", 12, "[-6, 0, 0, 0]", 4, {0, 1, 2, 3}},
         {"no feature tag", 0, "[-6, 0, 0, 0]", 4, {0, 1, 2, 3}},
+        // Only the first 20 EVs are read: frames 20 and 21 count as EV 0.
+        {"22 frames", 40, "[-6, -6, -6, -6, -6, -6, -6, -6, -6, -6, -6, -6, -6, -6, -6, -6, -6, -6, 6, 0, 6, 0]", 22,
+         {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 0, 1, 2}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

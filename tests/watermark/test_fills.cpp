@@ -34,6 +34,8 @@ TEST_F(Fills, ColourTextToYuv) {
         {"#FF0000", 3, YuvColor(54, 99, 255), nullptr},
         {"#FFFFFF", 2, YuvColor(235, 128, 128), "unexpected dataspace 2!"},
         {"#FFFFFF", 4, YuvColor(235, 128, 128), "unexpected dataspace 4!"},
+        {"#00FF00", 5, YuvColor(173, 36, 11), nullptr},
+        {"#FFFFFF", 6, YuvColor(235, 128, 128), "unexpected dataspace 6!"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.yuv, convertRGBString2YUV(c.text, DizColorSpace(c.space))) << c.text << " " << c.space;
