@@ -43,6 +43,15 @@ TEST(FeatureSlots, FirstMapStaysAndOutOfRangeSlotsAreRefused) {
     }
 }
 
+// Other callers index the slot array by number (the capture decision reads entry 2 directly).
+TEST(FeatureSlots, EachBaseClassHasItsFixedSlot) {
+    constexpr struct {
+        int slot, number;
+    } rows[] = {{kFeatureSlotCapMode, 0}, {kFeatureSlotMultiFeature, 1}, {kFeatureSlotCapDecisionMode, 2},
+                {kFeatureSlotTriggerMode, 3}, {kFeatureSlotCount, 4}};
+    for (const auto& r : rows) EXPECT_EQ(r.slot, r.number);
+}
+
 TEST(FeatureSlots, LaterRegistrationWinsAndLookupsNeverInsert) {
     SlotReset reset(1);
     LogCapture log;

@@ -120,6 +120,9 @@ TEST_F(TraversalReal, PlansExcludeEarlierPlansAndTheDefaultExcludesAll) {
     EXPECT_EQ(p1, plans[0][1].load()->conditions);
     EXPECT_EQ("((((p eq 2)))&&!(((p eq 1))))", render(plans[0][2].load()->conditions));
     EXPECT_EQ("((((p eq 3)))&&!(((p eq 1)))&&!(((p eq 2))))", render(plans[0][3].load()->conditions));
+    // A new condition carries the mode name of the plan's own.
+    EXPECT_EQ("p", plans[0][2].load()->conditions->modeName);
+    EXPECT_EQ("p", plans[0][3].load()->conditions->modeName);
     EXPECT_EQ("(!(((p eq 1)))&&!(((p eq 2)))&&!(((p eq 3))))", render(plans[0][0].load()->conditions));
     EXPECT_EQ(nullptr, plans[1][0].load()->conditions);
 
@@ -133,6 +136,7 @@ TEST_F(TraversalReal, PlansExcludeEarlierPlansAndTheDefaultExcludesAll) {
     t().getPlanRealCondition(single, 1);
     EXPECT_EQ(s0, single[0][0].load()->conditions);
     EXPECT_EQ("((((s eq 1)))&&!(((s eq 0))))", render(single[0][1].load()->conditions));
+    EXPECT_EQ("s", single[0][1].load()->conditions->modeName);
     EXPECT_EQ("((((u eq 1))))", render(single[1][1].load()->conditions));
 }
 

@@ -655,9 +655,13 @@ TEST_F(CapRules, RearSingleAndNight) {
         float zoom = 1.0f;
         bool zoomError = false;  // the zoom-ratio error line
         int thermalLimit = 20;
+        int faces = 0;
+        int nightScene = -1;  // -1: not checked
     };
     const std::vector<NightRow> night = {
-        {400, 19, 0, {15, 10, 5}, 0},   // hand-held from the lower bound
+        {400, 19, 0, {15, 10, 5}, 0, 1.0f, false, 20, 0, 2},  // hand-held from the lower bound
+        {400, 19, 0, {15, 11, 5}, 0, 1.0f, false, 20, 1, 3},  // hand-held with a face
+        {400, 20, 101, {2, 2, 0}, 1, 1.0f, false, 20, 0, 0},  // too hot at the lower bound: not bright
         {400, -1, 0, {15, 10, 5}, 0, 1.0f, false, 0},  // no thermal level reads as -1: below a limit of 0
         {450, -1, 0, {2, 2, 4}, 1},     // not hand-held: the fallback
         {420, 20, 0, {2, 2, 0}, 1},     // too hot
@@ -680,6 +684,7 @@ TEST_F(CapRules, RearSingleAndNight) {
         gDizPd.parse.sFwkDrc = r.drc;
         gDizPd.settings.sNightThermalLevelUpperLimit = r.thermalLimit;
         if (r.thermal != -1) frameParams.setValue("thermal_level", std::to_string(r.thermal));
+        pm().faceCnt = r.faces;
         DizCapModeRearNight rule;
         log->take();
         EXPECT_EQ(rule.superNightConfigDecision(md), 1);
@@ -687,6 +692,7 @@ TEST_F(CapRules, RearSingleAndNight) {
         EXPECT_EQ(type(), r.want.type) << r.lux << " " << r.thermal;
         EXPECT_EQ(bracket(), r.want.bracket) << r.lux << " " << r.thermal;
         EXPECT_EQ(md.superNight.superNightNormal, r.normal) << r.lux << " " << r.thermal;
+        if (r.nightScene >= 0) EXPECT_EQ(md.superNight.superNightScene, r.nightScene) << r.lux << " " << r.faces;
         const std::vector<LogLine> lines = log->take();
         char text[128];
         std::snprintf(text, sizeof text, "curr_zoom_ratio input error! zoomRatio = %f", static_cast<double>(r.zoom));
