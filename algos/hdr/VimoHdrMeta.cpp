@@ -175,6 +175,7 @@ int hdrCameraPosition(const HdrMetaSource& src, AlgoProcessData* pd) {
 
 bool hdrReadText(const HdrMetaSource& src, const char* tag, char* out, size_t size) {
     size_t count = 0;
+    // A zero-byte entry is taken as absent; what an empty entry means is not given for these texts.
     const void* p = src.named(tag, 1, &count);
     if (p == nullptr || size == 0) return false;
     const size_t n = strnlen(static_cast<const char*>(p), count < size - 1 ? count : size - 1);

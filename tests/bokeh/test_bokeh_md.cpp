@@ -442,7 +442,18 @@ TEST_F(BokehMdEngine, InlineRunAndReplayLogTheirBounds) {
     bind();
     engine_.inlineRun = true;
     frames_.assign(2, scene(0, 0, 1));
+    // The worker sets its done flag under the engine's lock: with the lock held here (recursive,
+    // so the inline worker can take it too), every take is matched by its release.
+    pthread_mutexattr_t recursive;
+    pthread_mutexattr_init(&recursive);
+    pthread_mutexattr_settype(&recursive, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_destroy(&engine_.sync.mutex);
+    pthread_mutex_init(&engine_.sync.mutex, &recursive);
+    pthread_mutexattr_destroy(&recursive);
+    pthread_mutex_lock(&engine_.sync.mutex);
     ASSERT_EQ(0, start());
+    EXPECT_EQ(0, pthread_mutex_unlock(&engine_.sync.mutex));
+    EXPECT_EQ(engine_.sync.done, 1);
     EXPECT_EQ(1u, said("bokeh_SD SIMULATE   start"));
     EXPECT_EQ(1u, said("bokeh_SD SIMULATE   end"));
     EXPECT_EQ(1u, logged("X   frame_used:"));

@@ -109,11 +109,18 @@ TEST(BokehRegisterV1, VendorInitialisation) {
              // The wide master (operation mode 0x8011) hands the library master type 1.
              s.note("lines " + std::to_string(s.loggedLine("sSelectMasterType: 1")) +
                     std::to_string(s.loggedLine("init OK")));
+             // The block handed to the library is printed under the label "default".
+             std::string calib = "calib lines";
+             for (const char* line : {"default pCalibdata, errY:", "default pCalibdata, yaw:",
+                                      "default pCalibdata, xShift:", "default pCalibdata, cam1K1:"})
+                 calib += " " + std::to_string(s.logged(line));
+             s.note(calib);
              unregisterAll(s, before);
              s.note(journal(kRearLib));
          },
          {"register 0, lib loaded, instance yes, calibState 2, ai colour 1, tables 1",
-          "library /odm/lib64/libarcsoft_dualcam_bokeh_api.so", "lines 11", "after unregister: tables 0, blocks left 0",
+          "library /odm/lib64/libarcsoft_dualcam_bokeh_api.so", "lines 11", "calib lines 1 1 1 1",
+          "after unregister: tables 0, blocks left 0",
           init + tables + " | bokehdeInitialize(ptr)"}},
         {"a missing portrait table turns the feature off", v1Fixture(),
          [](Session& s) {

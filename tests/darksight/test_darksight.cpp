@@ -167,6 +167,17 @@ TEST_F(DarkSightTest, BurstRegisteredIntoFrameOneAndDenoisedIntoFrameZero) {
                                  "cropRect init left:1, top:2, right:15, bottom:7",
                                  "uZoom left:3, top:4, bottom:7, right:14"})
             EXPECT_EQ(linesAt(run, "", line), 1u) << line;
+        // Stage timings are end minus start: never negative, and far below a minute here.
+        size_t timed = 0;
+        for (const LogLine& l : run) {
+            const size_t at = l.text.find(" cost time ");
+            if (at == std::string::npos) continue;
+            ++timed;
+            const long ms = std::stol(l.text.substr(at + 11));
+            EXPECT_GE(ms, 0) << l.text;
+            EXPECT_LT(ms, 60000) << l.text;
+        }
+        EXPECT_GT(timed, 0u);
         for (const LogLine& l : run) lines.push_back(l.text);  // kept for saw()
     }
 

@@ -124,12 +124,13 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         "buffers 0 native 0 errors 0 locks 0",
     };
     const Case cases[] = {
-        // Each frame locked for the library is told with its first plane.
+        // Each frame locked for the library is told with its first plane, then as the image prepared.
         {"fused", "{}", 2000, false, [&] {
              std::vector<std::string> v = fused;
-             v.push_back("told 4");
+             v.push_back("told 44");
              return v;
-         }(), {{ANDROID_LOG_INFO, "inputBuffers: 0x[0-9a-f]+"}}},
+         }(), {{ANDROID_LOG_INFO, "inputBuffers: 0x[0-9a-f]+"},
+               {ANDROID_LOG_INFO, "in frame \\[[0-3]\\]: format: [0-9]+, ptr: 0x[0-9a-f]+ wxh:64x48"}}},
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
          {"init -1 pre 0 align 0 hint 9 one 5 hint - late 1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
