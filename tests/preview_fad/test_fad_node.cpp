@@ -943,6 +943,7 @@ TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
     };
     auto f0 = frame(0, {{16, 16, 24}}, 1);
     start(*f0);
+    waitReady(*f0);  // the init thread's own "X" stays out of the lines below
     auto* fad = static_cast<android::APSFADNode*>(node);
     constexpr uint32_t kLipW = 24, kLipH = 12, kStride = 32;
     for (const Row& r : rows) {
