@@ -247,8 +247,8 @@ TEST_F(FaceSimulationV0, DetectionFrameAndTextNamedByTheDumpSwitch) {
     }
 }
 
-// A simulation name's first part gives the simulation name, of at most 127 characters.
-TEST(SimulationName, FirstPartKeepsAtMost127Characters) {
+// A simulation name's leading field gives the simulation name, of at most 127 characters.
+TEST(SimulationName, LeadingFieldKeepsAtMost127Characters) {
     for (size_t length : {size_t{1}, size_t{127}, size_t{128}, size_t{200}}) {
         SCOPED_TRACE(length);
         const std::string first(length, 'S');
