@@ -179,11 +179,22 @@ TEST_F(BuilderTest, RecordConversion) {
     EXPECT_EQ(builder.parsePipelineInfoC(records.data(), nullptr, 5), 0);
     EXPECT_TRUE(has(lines(), "null pipeline list", ANDROID_LOG_ERROR));
 
-    // No record array for a count: told, and read as no record.
-    log.take();
-    EXPECT_EQ(builder.parsePipelineInfoC(nullptr, &out, 3), 0);
-    EXPECT_EQ(out.size(), 7u);
-    EXPECT_TRUE(has(lines(), "null stage records, count 3", ANDROID_LOG_ERROR));
+    // No record array for a count: told, read as no record, and the walk still runs.
+    for (int count : {1, 3}) {
+        log.take();
+        EXPECT_EQ(builder.parsePipelineInfoC(nullptr, &out, count), 0) << count;
+        EXPECT_EQ(names(out), (std::vector<std::string>{"copyFrame", "old", "A", "B", "copyFrame", "D",
+                                                        std::string(64, 'n')})) << count;
+        const auto nullLines = lines();
+        EXPECT_TRUE(has(nullLines, "null stage records, count " + std::to_string(count), ANDROID_LOG_ERROR)) << count;
+        ASSERT_FALSE(nullLines.empty());
+        EXPECT_EQ(nullLines.front().msg, "E") << count;
+        EXPECT_EQ(nullLines.back().msg, "X") << count;
+        int walkedStages = 0;
+        for (const Line& l : nullLines) walkedStages += l.msg.compare(0, 10, "pipeline: ") == 0;
+        EXPECT_EQ(walkedStages, 9) << count;  // 7 stages, the two "copyFrame" ones twice
+        EXPECT_EQ(out[0].copyTarget, std::vector<std::string>{}) << count;
+    }
 
     // No record: the walk over the caller's stages still runs.
     log.take();
