@@ -30,10 +30,12 @@ constexpr const char* kNameV2 = "libdiz_standin_algo_v2";
 // dlclose calls the product made so far (close_count.cpp wraps dlclose).
 int productCloses();
 // The product's next write calls return these results with errno set to these errors, one call
-// each, instead of writing (close_count.cpp wraps write).
+// each, instead of writing (close_count.cpp wraps write). A partial one writes at most `result`
+// bytes for real and returns what that write returned.
 struct WriteFault {
     ssize_t result;
     int error;
+    bool partial = false;
 };
 void failNextWrites(const std::vector<WriteFault>& faults);
 

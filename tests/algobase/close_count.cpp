@@ -31,6 +31,10 @@ extern "C" ssize_t __wrap_write(int fd, const void* buf, size_t count) {
         if (!gWriteFaults.empty()) {
             const algobase_test::WriteFault f = gWriteFaults.front();
             gWriteFaults.erase(gWriteFaults.begin());
+            if (f.partial) {
+                const size_t most = f.result > 0 ? static_cast<size_t>(f.result) : 0;
+                return __real_write(fd, buf, count < most ? count : most);
+            }
             errno = f.error;
             return f.result;
         }

@@ -531,6 +531,13 @@ TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
     EXPECT_EQ(65535, algo.dumpBuffer(raw.c_str(), chroma.data(), 10));
     EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 write of " + raw + " failed: 4 of 10 bytes (" +
                                                 std::strerror(EIO) + ")"));
+    // Short writes go on from where they stopped until every byte is out.
+    const std::string counted = "0123456789";
+    std::vector<uint8_t> digits(counted.begin(), counted.end());
+    failNextWrites({{4, 0, true}, {3, 0, true}});
+    EXPECT_EQ(0, algo.dumpBuffer(raw.c_str(), digits.data(), 10));
+    EXPECT_EQ(counted, readAll(root.path() + raw));
+    EXPECT_TRUE(log.take().empty());
     failNextWrites({});
     EXPECT_EQ(65535, algo.dumpBuffer(raw.c_str(), nullptr, 10));
     log.take();
