@@ -354,14 +354,18 @@ bool fillSubAlgoRows(SubAlgoInfo* rows) {
     return true;
 }
 
+bool buildSubAlgoRowsOnce(SubAlgoInfo* rows, std::mutex& lock, std::atomic<bool>& ready) {
+    if (ready.load(std::memory_order_acquire)) return true;
+    std::lock_guard<std::mutex> guard(lock);
+    if (ready.load(std::memory_order_relaxed)) return true;
+    if (!fillSubAlgoRows(rows)) return false;
+    ready.store(true, std::memory_order_release);
+    return true;
+}
+
 bool buildSubAlgoInfoTable() {
     TableStorage& table = storage();
-    if (table.ready.load(std::memory_order_acquire)) return true;
-    std::lock_guard<std::mutex> guard(table.lock);
-    if (table.ready.load(std::memory_order_relaxed)) return true;
-    if (!fillSubAlgoRows(table.rows)) return false;
-    table.ready.store(true, std::memory_order_release);
-    return true;
+    return buildSubAlgoRowsOnce(table.rows, table.lock, table.ready);
 }
 
 SubAlgoInfo* subAlgoInfoTable() { return buildSubAlgoInfoTable() ? storage().rows : nullptr; }

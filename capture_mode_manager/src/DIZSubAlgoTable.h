@@ -3,6 +3,9 @@
 // record in dizcommon/SubAlgoInfo.h.
 #pragma once
 
+#include <atomic>
+#include <mutex>
+
 #include "dizcommon/SubAlgoInfo.h"
 
 namespace android {
@@ -13,6 +16,10 @@ constexpr int kSubAlgoRowCount = 94;
 // and from several threads. False when memory ran out: nothing stays built, a later call
 // tries again. The lookups call it themselves, so load order does not matter.
 bool buildSubAlgoInfoTable();
+
+// The once-only build over given storage (the table's own, or a test's): true when `rows` are
+// built or already were; false when memory ran out, `ready` then stays clear.
+bool buildSubAlgoRowsOnce(SubAlgoInfo* rows, std::mutex& lock, std::atomic<bool>& ready);
 
 // The rows in table order (building them first when needed); null when the build failed.
 SubAlgoInfo* subAlgoInfoTable();

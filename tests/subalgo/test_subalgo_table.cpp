@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <memory>
 #include <regex>
@@ -487,6 +489,33 @@ TEST(SubAlgoTable, OutOfMemoryLeavesNothingBuilt) {
                   refsText(global[i].stepSlots[ALGO_FUNC_PROCESS][0].dependencies));
     }
     EXPECT_FALSE(android::fillSubAlgoRows(nullptr));
+
+    // The once-only build: a failed fill leaves it unbuilt, the next call builds, later ones
+    // return at once without filling again.
+    std::unique_ptr<SubAlgoInfo[]> once(new SubAlgoInfo[kSubAlgoRowCount]);
+    std::mutex lock;
+    std::atomic<bool> ready{false};
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        allocfault::failNth(allocations / 2);
+        EXPECT_FALSE(android::buildSubAlgoRowsOnce(once.get(), lock, ready));
+        allocfault::failNth(0);
+        EXPECT_FALSE(ready.load());
+        EXPECT_TRUE(allEmpty(once.get()));
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "sub-algorithm table: out of memory, nothing built"), 1u);
+    }
+    EXPECT_TRUE(android::buildSubAlgoRowsOnce(once.get(), lock, ready));
+    EXPECT_TRUE(ready.load());
+    for (int i = 0; i < kSubAlgoRowCount; ++i) {
+        EXPECT_EQ(once[i].subAlgo, global[i].subAlgo) << i;
+        EXPECT_EQ(once[i].algoName, global[i].algoName) << i;
+    }
+    allocfault::resetCount();
+    EXPECT_TRUE(android::buildSubAlgoRowsOnce(once.get(), lock, ready));
+    EXPECT_EQ(allocfault::count(), 0);
+    EXPECT_TRUE(lock.try_lock());  // no exit keeps it
+    lock.unlock();
 }
 
 }  // namespace
