@@ -538,6 +538,18 @@ TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
     EXPECT_EQ(0, algo.dumpBuffer(raw.c_str(), digits.data(), 10));
     EXPECT_EQ(counted, readAll(root.path() + raw));
     EXPECT_TRUE(log.take().empty());
+    // Across planes: each plane goes on from its own stop (the buffer size still bounds the second).
+    StandinRoot::mkdirs(root.path() + "/data/vendor/camera_dump/short");
+    failNextWrites({{100, 0, true}, {4000, 0, true}, {1, 0, true}});
+    ASSERT_EQ(0, algo.dumpAlgoImage("/data/vendor/camera_dump/short", &image, 1, 0));
+    d = dizfs::opendir("/data/vendor/camera_dump/short");
+    ASSERT_NE(nullptr, d);
+    std::string shortDump;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') shortDump = root.path() + "/data/vendor/camera_dump/short/" + e->d_name;
+    closedir(d);
+    EXPECT_EQ(std::string(80 * 50, 'Y') + std::string(10, 'C'), readAll(shortDump));
+    EXPECT_TRUE(log.take().empty());
     failNextWrites({});
     EXPECT_EQ(65535, algo.dumpBuffer(raw.c_str(), nullptr, 10));
     log.take();
