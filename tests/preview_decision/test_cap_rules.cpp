@@ -538,12 +538,24 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     EXPECT_EQ(linesAt(log->take(), "DEBUG", "nightTotalExpTime:1234, fwkLuxIdx:600"), 1u);
 }
 
+// A project's rear single hook: it counts its calls and may turn the frame's HDR mode.
+class RearSingleHook : public DizCapModeRearNormal {
+public:
+    void rearSingleCapmodeDecisionExt(DizMetadataDecision& md) override {
+        ++calls;
+        if (hdrMode >= 0) md.parserMetadata.isHDRmode = hdrMode;
+    }
+    int hdrMode = -1;
+    int calls = 0;
+};
+
 TEST_F(CapRules, RearSingleAndNight) {
     struct Row {
         const char* what;
         Prep setup;
         Expect want;
         const char* line;  // the AI-high-pixel line
+        int hookHdrMode = -1;  // the HDR mode the hook leaves, -1: untouched
     };
     const std::vector<Row> single = {
         {"mode 35, bracket 5", [](DizMetadataDecision& m) { m.inputParam.captureMode = 35; m.tempResult.bracketMode = 5; },
@@ -556,6 +568,19 @@ TEST_F(CapRules, RearSingleAndNight) {
              m.inputParam.zoomRatio = 2.0f;
          },
          {3, 6, 5}, "AIHighPixelEnable 0, rawSREnable 0"},
+        // After the hook of a capture mode other than 0, the HDR mode it leaves: 2 skips the zoom.
+        {"mode 35, zoom 2, the hook leaves HDR mode 2", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 35;
+             m.tempResult.bracketMode = 5;
+             m.inputParam.zoomRatio = 2.0f;
+         },
+         {15, 10, 5}, "AIHighPixelEnable 0, rawSREnable 0", 2},
+        {"mode 35, zoom 2, the hook leaves HDR mode 3", [](DizMetadataDecision& m) {
+             m.inputParam.captureMode = 35;
+             m.tempResult.bracketMode = 5;
+             m.inputParam.zoomRatio = 2.0f;
+         },
+         {3, 6, 5}, "AIHighPixelEnable 0, rawSREnable 0", 3},
         {"AI high pixel in low light", [](DizMetadataDecision& m) {
              m.inputParam.paramsHolder->setValue("ai_high_pixel_enable", "1");
              gDizPd.parse.sFwkLuxIdx = 300;
@@ -623,9 +648,11 @@ TEST_F(CapRules, RearSingleAndNight) {
         SetUp();
         resetDizPreviewStatics();
         r.setup(md);
-        DizCapModeRearNormal rule;
+        RearSingleHook rule;
+        rule.hdrMode = r.hookHdrMode;
         log->take();
         rule.rearSingleCapmodeDecision(md);
+        if (md.inputParam.physicCameraId != 1) EXPECT_EQ(rule.calls, 1) << r.what;
         EXPECT_EQ(scene(), r.want.scene) << r.what;
         EXPECT_EQ(type(), r.want.type) << r.what;
         EXPECT_EQ(bracket(), r.want.bracket) << r.what;
@@ -1159,6 +1186,70 @@ TEST_F(CapRules, RearBokehRtbConfig) {
         EXPECT_EQ(tr().bokehDecision, r.bokeh) << r.what;
         EXPECT_EQ(md.finalResult.metaIndex, r.metaIndex) << r.what;
     }
+}
+
+// A project's zoom hook: it notes the zoom outputs it is handed and reports a code of its own.
+class ZoomHook : public DizCapMode {
+public:
+    int zoomCaptureFeatureDecisionExt(DizMetadataDecision& md) override {
+        seen.push_back({md.tempResult.captureZoomType, md.tempResult.zoomFeature});
+        return 7;
+    }
+    std::vector<std::pair<int, int>> seen;  // capture zoom type, zoom feature
+};
+
+// The base zoom rule: from the super-photo ratio on, capture zoom type 1 and no zoom feature;
+// below it type 0 with the zoom feature left alone. The hook runs once after, and the rule
+// reports 0 whatever the hook reports; the rear normal mode behaves the same.
+TEST_F(CapRules, BaseZoomDecisionBySuperPhotoRatio) {
+    struct Row {
+        const char* what;
+        float threshold, zoom;
+        int featureBefore, type, feature;
+    } const rows[] = {
+        {"just below 1.5", 1.5f, 1.49f, 3, 0, 3},
+        {"at 1.5", 1.5f, 1.5f, 3, 1, 0},
+        {"far past 1.5", 1.5f, 10.0f, 4, 1, 0},
+        {"tuned to 3: zoom 2 is below", 3.0f, 2.0f, 2, 0, 2},
+        {"tuned to 3: zoom 3", 3.0f, 3.0f, 2, 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (const bool rear : {false, true}) {
+            SetUp();
+            resetDizPreviewStatics();
+            gDizPd.tuning.sSuperphotoZoomRatioThd = r.threshold;
+            md.inputParam.zoomRatio = r.zoom;
+            tr().captureZoomType = 5;
+            tr().zoomFeature = r.featureBefore;
+            if (rear) {
+                DizCapModeRearNormal rule;
+                EXPECT_EQ(rule.zoomCaptureFeatureDecision(md), 0);
+            } else {
+                ZoomHook rule;
+                EXPECT_EQ(rule.zoomCaptureFeatureDecision(md), 0);
+                EXPECT_EQ(rule.seen, (std::vector<std::pair<int, int>>{{r.type, r.feature}}));
+            }
+            EXPECT_EQ(tr().captureZoomType, r.type) << rear;
+            EXPECT_EQ(tr().zoomFeature, r.feature) << rear;
+        }
+    }
+}
+
+// The gyro window: ten entries, zero at load, one window for every rule object. Each call
+// drops the oldest entry, adds the newest and gives the mean of all ten.
+TEST_F(CapRules, GyroWindowAveragesTheLastTenValues) {
+    resetDizPreviewStatics();
+    DizCapMode first;
+    DizCapModeRearNormal second;
+    // Values 1 to 12: the first nine calls average in the zeros of the empty window.
+    const float means[] = {0.1f, 0.3f, 0.6f, 1.0f, 1.5f, 2.1f, 2.8f, 3.6f, 4.5f, 5.5f, 6.5f, 7.5f};
+    for (int i = 0; i < 12; ++i) {
+        DizCapMode& rule = i < 6 ? first : static_cast<DizCapMode&>(second);
+        EXPECT_FLOAT_EQ(rule.getGyroValueAvg(static_cast<float>(i + 1)), means[i]) << i + 1;
+    }
+    const std::vector<float> window(std::begin(gDizPd.rules.gyroWindow), std::end(gDizPd.rules.gyroWindow));
+    EXPECT_EQ(window, (std::vector<float>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
 // The SAT night rule clears both zoom outputs, whatever a previous frame left, and reports 1.

@@ -268,6 +268,7 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
         int64_t availMB, cacheMB;
         bool forbidden, switched;
         const char* line;  // memory of the capture (night turbo 8 x 32, busy 24, raw 10-bit 6 x 20) and the limit
+        int turboLimit = 5, mfnrLimit = 5;  // the in-flight limits
     };
     const std::vector<Row> rows = {
         {"busy: T 4 with M 1, a night turbo plan stays", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 0, false, false,
@@ -299,6 +300,11 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
          "[T 4, M 5][nextShot 256 + singleCap 2100 + dizCache 0] = 2356 MB, [3800], [toMFNR 0, forbidden 0]"},
         {"thermal level 8 is hot", 3, 0, 2, 0, 6, 37, 0, 8, 4000, 1300, true, false,
          "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 1300] = 3520 MB, [3500], [toMFNR 0, forbidden 1]"},
+        // Busy, the MFNR captures are held to the MFNR limit, not to the turbo HDR one.
+        {"busy, six MFNR captures under an MFNR limit of 6", 3, 6, 2, 0, 6, 37, 0, -1, 5000, 0, false, false,
+         "[T 3, M 6][nextShot 24 + singleCap 2100 + dizCache 0] = 2124 MB, [3800], [toMFNR 0, forbidden 0]", 3, 6},
+        {"busy, four MFNR captures over an MFNR limit of 3", 5, 4, 2, 0, 6, 37, 0, -1, 5000, 0, true, false,
+         "[T 5, M 4][nextShot 24 + singleCap 2100 + dizCache 0] = 2124 MB, [3800], [toMFNR 0, forbidden 1]", 6, 3},
     };
     for (const Row& r : rows) {
         resetDizPreviewStatics();
@@ -319,6 +325,8 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
         in.mParamsHolder = &p;
         in.mAvailableMemory = r.availMB << 20;
         decision->thresholdTempHigh = 8;
+        decision->quickShotThreshold[0] = r.turboLimit;
+        decision->quickShotThreshold[1] = r.mfnrLimit;
         log->take();
         decision->updateQuickShotParams(in, res);
         EXPECT_EQ(linesAt(log->take(), "INFO", r.line), 1u) << r.what;

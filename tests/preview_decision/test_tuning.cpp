@@ -1,6 +1,8 @@
 // The per-sensor tuning loader: loads on a sensor change only, what each kind of key does when
 // present and when the new sensor lacks it, and the global settings init reads.
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "DIZJsonParser.h"
 #include "DizPreviewStatics.h"
@@ -48,6 +50,10 @@ TEST_F(Tuning, LoadsOnSensorChangesOnlyAndKeepsOrResetsWhatTheNewSensorLacks) {
     EXPECT_EQ(t.sIsPortraitModeTurboNightEnable, 0);  // only in the bokeh capture modes
     EXPECT_EQ(t.sIsTHDRSupportMotionScene[0], 0);
     EXPECT_EQ(t.sIsTHDRSupportMotionScene[1], 1);  // elements the value lacks are 1
+    const auto motionScenes = [&t] {
+        return std::vector<int>(std::begin(t.sIsTHDRSupportMotionScene), std::end(t.sIsTHDRSupportMotionScene));
+    };
+    EXPECT_EQ(motionScenes(), (std::vector<int>{0, 1, 1}));  // three plans: plain, 2-DOL, in-sensor zoom
     EXPECT_FLOAT_EQ(t.sIZoomTriggerRatioRange[2], 2.1f);
     EXPECT_FLOAT_EQ(t.sIZoomTriggerRatioRange[4], 2.0f);  // an odd last value is no pair
     EXPECT_EQ(t.InsensorZoomTrigger[2], 1500);             // two values serve both halves
@@ -70,6 +76,7 @@ TEST_F(Tuning, LoadsOnSensorChangesOnlyAndKeepsOrResetsWhatTheNewSensorLacks) {
     EXPECT_EQ(t.sNightSceneLuxIndexNightMin, 390);  // kept
     EXPECT_EQ(t.sCoupleHdrTrigger[8], 7);           // kept
     EXPECT_FALSE(t.sIsSupportMFNR);                 // reset
+    EXPECT_EQ(motionScenes(), (std::vector<int>{1, 1, 1}));  // reset
     EXPECT_EQ(t.DELAY_SHOW_OR_HIND_HDR_ICON, 5);    // reset
     EXPECT_FALSE(t.sFrontBokehMFNRSupport);         // reset
     // its own absent values
@@ -239,6 +246,7 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
         {"DEBUG", "sIZoomTriggerRatioRange is not enable"},
     };
     for (const Line& e : expected) EXPECT_EQ(linesAt(lines, e.level, e.text), 1u) << e.text;
+    EXPECT_EQ(linesAt(lines, "DEBUG", "sIsTHDRSupportMotionScene[", false), 3u);  // one line per element
     // The second sensor lacks them.
     frameOf("OV64B");
     lines = log->take();
