@@ -263,9 +263,11 @@ TEST_F(TraversalEntry, ASecondBuildAfterANewProcessStartsFromEmptyRoads) {
         EXPECT_EQ(1, t().mAlgoNum) << build;
         EXPECT_EQ(1, t().mParamNum) << build;
         ASSERT_NE(nullptr, t().mSceneCondition[0][1].load()) << build;
-        // The second road less the first, as a fresh build makes it.
+        // The build makes real conditions of the roads: the second road less the first.
         if (build == 0) firstRoad = render(t().mSceneCondition[0][1].load());
-        EXPECT_NE(std::string::npos, firstRoad.find("(captureMode eq 33)")) << firstRoad;
+        // Mode 0 is filed with its camera; mode 33 has none.
+        EXPECT_EQ("((((captureMode eq 0)&&(cameraId eq 0))))", render(t().mSceneCondition[0][0].load())) << build;
+        EXPECT_EQ("((((captureMode eq 33)))&&!(((captureMode eq 0)&&(cameraId eq 0))))", firstRoad);
         EXPECT_EQ(firstRoad, render(t().mSceneCondition[0][1].load())) << build;
         EXPECT_EQ(nullptr, t().mSceneCondition[1][0].load()) << build;
         EXPECT_NE(nullptr, t().mAlgoPlan[0][0].load()) << build;
