@@ -262,4 +262,34 @@ TEST_F(TraversalConfig, SwitchFileReadOnDescriptorZero) {
     EXPECT_TRUE(std::regex_match(done[0], std::regex("X readRet: 1, readAndParseJsonTotalTime: [0-9]+ us"))) << done[0];
 }
 
+// A switch file that gives no table: false, the cause and the exit line; the table stays.
+TEST_F(TraversalConfig, SwitchFilesThatGiveNoTable) {
+    const std::string path = "/odm/etc/camera/config/tavro_camera_algo_switch_config";
+    struct Case {
+        const char* text;
+        std::vector<std::string> errors;  // prefixes of the error lines, in order
+    } cases[] = {
+        {"{\"diz_capture_configs\": [", {"unable to parse contents of " + path + ": ", "invalid json object : "}},
+        {R"({"capture_configs": []})", {}},
+        {R"({"diz_capture_configs": {}})", {}},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath)) << c.text;
+        t().mAlgoSwitchMap.clear();
+        t().mAlgoSwitchMap["keep_0"] = {"diz_algo_hdr"};
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_FALSE(t().readAndParseAlgoSwitchJson()) << c.text;
+        const std::vector<LogLine> lines = cap.take();
+        const std::vector<std::string> errors = bodiesAt(lines, "ERROR");
+        ASSERT_EQ(c.errors.size(), errors.size()) << c.text;
+        for (size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(0u, errors[i].rfind(c.errors[i], 0)) << errors[i];
+        const std::vector<std::string> done = bodiesAt(lines, "INFO", "X readRet: ");
+        ASSERT_EQ(1u, done.size()) << c.text;
+        EXPECT_TRUE(std::regex_match(done[0], std::regex("X readRet: 0, readAndParseJsonTotalTime: [0-9]+ us"))) << done[0];
+        EXPECT_EQ(1u, t().mAlgoSwitchMap.size()) << c.text;
+        EXPECT_EQ(std::vector<std::string>{"diz_algo_hdr"}, t().mAlgoSwitchMap["keep_0"]) << c.text;
+    }
+}
+
 }  // namespace
