@@ -1,9 +1,11 @@
 // The traversal configuration: rule lists in file order, typed members, thresholds.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <json.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +18,8 @@
 #include "DIZHostUtils.h"
 #include "DizAlgoTraversal.h"
 #include "JsonFileDocs.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "traversal_fixture.h"
 
 using namespace traversal_test;
@@ -226,6 +230,66 @@ TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
     EXPECT_EQ(1u, linesAt(lines, "ERROR",
                           "unable to open /odm/etc/camera/config/tavro_camera_algo_switch_config: No such file or directory, "
                           "not support algo switch json"));
+}
+
+// With standard input closed the switch file gets descriptor 0: it is read, then closed.
+TEST_F(TraversalConfig, SwitchFileReadOnDescriptorZero) {
+    std::ofstream(dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath))
+        << R"({"diz_capture_configs": [{"mode": "common", "entity": [{"id": 0, "enable": 1, "diz_algo_hdr": 1}]}]})";
+    const int saved = ::fcntl(0, F_GETFD) != -1 ? ::dup(0) : -1;  // -1: standard input already closed
+    ::close(0);
+    std::vector<LogLine> lines;
+    bool read = false;
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        read = t().readAndParseAlgoSwitchJson();
+        lines = cap.take();
+    }
+    const bool open = ::fcntl(0, F_GETFD) != -1;
+    if (saved >= 0) {
+        ::dup2(saved, 0);
+        ::close(saved);
+    } else {
+        ::close(0);
+    }
+    EXPECT_TRUE(read);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(std::vector<std::string>{"diz_algo_hdr"}, t().mAlgoSwitchMap["common_0"]);
+    EXPECT_TRUE(bodiesAt(lines, "ERROR").empty());
+    const std::vector<std::string> done = bodiesAt(lines, "INFO", "X readRet: ");
+    ASSERT_EQ(1u, done.size());
+    EXPECT_TRUE(std::regex_match(done[0], std::regex("X readRet: 1, readAndParseJsonTotalTime: [0-9]+ us"))) << done[0];
+}
+
+// A switch file that gives no table: false, the cause and the exit line; the table stays.
+TEST_F(TraversalConfig, SwitchFilesThatGiveNoTable) {
+    const std::string path = "/odm/etc/camera/config/tavro_camera_algo_switch_config";
+    struct Case {
+        const char* text;
+        std::vector<std::string> errors;  // prefixes of the error lines, in order
+    } cases[] = {
+        {"{\"diz_capture_configs\": [", {"unable to parse contents of " + path + ": ", "invalid json object : "}},
+        {R"({"capture_configs": []})", {}},
+        {R"({"diz_capture_configs": {}})", {}},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath)) << c.text;
+        t().mAlgoSwitchMap.clear();
+        t().mAlgoSwitchMap["keep_0"] = {"diz_algo_hdr"};
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_FALSE(t().readAndParseAlgoSwitchJson()) << c.text;
+        const std::vector<LogLine> lines = cap.take();
+        const std::vector<std::string> errors = bodiesAt(lines, "ERROR");
+        ASSERT_EQ(c.errors.size(), errors.size()) << c.text;
+        for (size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(0u, errors[i].rfind(c.errors[i], 0)) << errors[i];
+        const std::vector<std::string> done = bodiesAt(lines, "INFO", "X readRet: ");
+        ASSERT_EQ(1u, done.size()) << c.text;
+        EXPECT_TRUE(std::regex_match(done[0], std::regex("X readRet: 0, readAndParseJsonTotalTime: [0-9]+ us"))) << done[0];
+        EXPECT_EQ(1u, t().mAlgoSwitchMap.size()) << c.text;
+        EXPECT_EQ(std::vector<std::string>{"diz_algo_hdr"}, t().mAlgoSwitchMap["keep_0"]) << c.text;
+    }
 }
 
 }  // namespace

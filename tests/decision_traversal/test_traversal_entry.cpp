@@ -263,9 +263,11 @@ TEST_F(TraversalEntry, ASecondBuildAfterANewProcessStartsFromEmptyRoads) {
         EXPECT_EQ(1, t().mAlgoNum) << build;
         EXPECT_EQ(1, t().mParamNum) << build;
         ASSERT_NE(nullptr, t().mSceneCondition[0][1].load()) << build;
-        // The second road less the first, as a fresh build makes it.
+        // The build makes real conditions of the roads: the second road less the first.
         if (build == 0) firstRoad = render(t().mSceneCondition[0][1].load());
-        EXPECT_NE(std::string::npos, firstRoad.find("(captureMode eq 33)")) << firstRoad;
+        // Mode 0 is filed with its camera; mode 33 has none.
+        EXPECT_EQ("((((captureMode eq 0)&&(cameraId eq 0))))", render(t().mSceneCondition[0][0].load())) << build;
+        EXPECT_EQ("((((captureMode eq 33)))&&!(((captureMode eq 0)&&(cameraId eq 0))))", firstRoad);
         EXPECT_EQ(firstRoad, render(t().mSceneCondition[0][1].load())) << build;
         EXPECT_EQ(nullptr, t().mSceneCondition[1][0].load()) << build;
         EXPECT_NE(nullptr, t().mAlgoPlan[0][0].load()) << build;
@@ -282,6 +284,106 @@ TEST_F(TraversalEntry, ASecondBuildAfterANewProcessStartsFromEmptyRoads) {
     EXPECT_NE(nullptr, t().mSceneCondition[0][0].load());
     EXPECT_EQ(nullptr, t().mSceneCondition[0][1].load());
     DizPreviewDecisionJson::freeConditionTree(&scene.conditionTree);
+}
+
+// A build turns every road and plan into its real condition: the prerequisite roads, the
+// multi-algorithm roads of one prerequisite and the plans of the three plan arrays each exclude
+// the alternatives filed before them.
+TEST_F(TraversalEntry, ABuildGivesEveryRoadAndPlanItsRealCondition) {
+    const Cond modes = grp("or", {leaf("captureMode", "eq", 0), leaf("captureMode", "eq", 33)});
+    const Cond hdr = leaf("hdr", "eq", 1);
+    const Cond bokeh = leaf("bokeh", "eq", 1);
+    // Split by a branch variable into two single-algorithm plans.
+    const Cond singles = grp("or", {leaf("zoomRatio", "lt", 2), leaf("zoomRatio", "gt", 5)});
+    const Cond mode33 = leaf("captureMode", "eq", 33);
+    PreviewDecisionJsonNode scene, m0, m1, only, second;
+    scene.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES;
+    scene.mode = "SCENE";
+    scene.conditionTree = rootOver(&modes);
+    m0.previewDecisionType = m1.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO;
+    m0.mode = "HDR";
+    m0.conditionTree = rootOver(&hdr);
+    m1.mode = "BOKEH";
+    m1.conditionTree = rootOver(&bokeh);
+    scene.childNode = &m0;
+    m0.nextNode = &m1;
+    only.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO;
+    only.mode = "ONLY";
+    only.conditionTree = rootOver(&singles);
+    second.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO;
+    second.mode = "SECOND";
+    second.conditionTree = rootOver(&mode33);
+    only.nextNode = &second;
+    PreviewDecisionJsonNode params;
+    params.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_ALGO_PARAMS;
+    params.mode = "P";
+    m0.childNode = &params;
+    // One plan of m0 and one of its parameter node, each with two condition results that both
+    // set the varied key.
+    DizParamKeyIndex<MultiAlgoLevel> multiIndex;
+    DizParamKeyIndex<AlgoParamsLevel> paramIndex;
+    auto plan = [&](PreviewDecisionJsonNode& n, const char* field) {
+        auto* header = new DecisionConditionResultNode;
+        DecisionConditionResultNode** link = &header->next;
+        for (int v : {2, 3}) {
+            const Cond c = leaf(field, "eq", v);
+            auto* r = new DecisionConditionResultNode;
+            r->planCondition = rootOver(&c);
+            if (n.previewDecisionType == DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO) {
+                r->planResult.multiAlgoLevel.intResultMap["bracketMode"].first = 7;
+                multiIndex.push_back({&r->planResult.multiAlgoLevel, ParamKeyVec{{"bracketMode"}}});
+            } else {
+                paramIndex.push_back({&r->planResult.algoParamsLevel, ParamKeyVec{{"mfsrFrametable"}}});
+            }
+            *link = r;
+            link = &r->next;
+        }
+        n.resultPlans.push_back(header);
+    };
+    plan(m0, "a");
+    plan(params, "b");
+    t().createAlgoList(multiIndex, paramIndex, {}, {}, &scene, &only);
+
+    auto conditionOf = [](AlgoTraversalPlan* p) { return p != nullptr && p->conditions != nullptr ? render(p->conditions) : "-"; };
+    EXPECT_EQ("((((captureMode eq 0)&&(cameraId eq 0))))", render(t().mSceneCondition[0][0].load()));
+    EXPECT_EQ("((((captureMode eq 33)))&&!(((captureMode eq 0)&&(cameraId eq 0))))", render(t().mSceneCondition[0][1].load()));
+    EXPECT_EQ("((((hdr eq 1))))", render(t().mAlgoCondition[0][0].load()));
+    EXPECT_EQ("((((bokeh eq 1)))&&!(((hdr eq 1))))", render(t().mAlgoCondition[1][0].load()));
+    // The default plan excludes every plan of its row; the second plan excludes the first.
+    EXPECT_EQ("(!(((a eq 2)))&&!(((a eq 3))))", conditionOf(t().mAlgoPlan[0][0].load()));
+    EXPECT_EQ("((a eq 2))", conditionOf(t().mAlgoPlan[0][1].load()));
+    EXPECT_EQ("((((a eq 3)))&&!(((a eq 2))))", conditionOf(t().mAlgoPlan[0][2].load()));
+    EXPECT_EQ("(!(((b eq 2)))&&!(((b eq 3))))", conditionOf(t().mParamPlan[0][0].load()));
+    EXPECT_EQ("((b eq 2))", conditionOf(t().mParamPlan[0][1].load()));
+    EXPECT_EQ("((((b eq 3)))&&!(((b eq 2))))", conditionOf(t().mParamPlan[0][2].load()));
+    EXPECT_EQ("((zoomRatio lt 2))", conditionOf(t().mSingleAlgoPlan[0][0].load()));
+    EXPECT_EQ("((((zoomRatio gt 5)))&&!(((zoomRatio lt 2))))", conditionOf(t().mSingleAlgoPlan[0][1].load()));
+    EXPECT_EQ("((captureMode eq 33))", conditionOf(t().mSingleAlgoPlan[1][0].load()));  // a first plan keeps its own
+    // The single-algorithm row of capture mode 33 is a case of its own name, after the
+    // multi-algorithm cases; the list is written with the unset feature switch.
+    std::vector<std::pair<int32_t, int32_t>> seconds;  // key, row
+    int32_t lastKey = -1;
+    for (const auto& [key, record] : DizAlgoTraversal::mKey2AlgoTraversalResult) {
+        lastKey = std::max(lastKey, key);
+        if (record->decisionResult.sceneName != "SECOND") continue;
+        EXPECT_EQ("SECOND", record->decisionResult.singleAlgoName);
+        seconds.emplace_back(key, record->decisionResult.sceneIndex);
+    }
+    EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{lastKey, 1}}), seconds);
+    EXPECT_EQ(DizAlgoTraversal::mKey2AlgoTraversalResult.size(), static_cast<size_t>(lastKey) + 1);
+    EXPECT_EQ("0", stored("featureOpen"));
+    EXPECT_TRUE(DizAlgoTraversal::needDoFree);
+    EXPECT_TRUE(DizAlgoTraversal::algoListChecked());
+
+    for (PreviewDecisionJsonNode* n : {&scene, &m0, &m1, &params, &only, &second}) {
+        DizPreviewDecisionJson::freeConditionTree(&n->conditionTree);
+        for (DecisionConditionResultNode* c = n->resultPlans.empty() ? nullptr : n->resultPlans[0]; c != nullptr;) {
+            DecisionConditionResultNode* next = c->next;
+            DizPreviewDecisionJson::freeConditionTree(&c->planCondition);
+            delete c;
+            c = next;
+        }
+    }
 }
 
 // A test's new process starts with no case keys: the second build on the same object lists the

@@ -520,6 +520,17 @@ TEST_F(TraversalListFile, ResultMembersTakeNumbersOfEveryJsonKind) {
              return r.algoSwitch.cameraId == 0 && r.algoSwitch.zoomRatio == 1.0f && r.algoSwitch.rawValue.empty();
          },
          {{"cameraId", "\"3a\""}, {"zoomRatio", "null"}, {"rawValue", "5"}}},
+        {R"({"superRawEnable": false, "multiFrameCnt": 9, "currentPipeline": 0})",
+         [](const AlgoTraversalAllResult& r) {
+             return !r.algoSwitch.superRawEnable && r.decisionResult.multiFrameCnt == 9 && r.algoSwitch.currentPipeline == 0;
+         },
+         {{"superRawEnable", "false"}, {"multiFrameCnt", "9"}, {"currentPipeline", "0"}}},
+        // A text with a point, or an empty one, is no number: the field keeps its default.
+        {R"({"zoomRatio": "2.5", "cameraId": "7"})",
+         [](const AlgoTraversalAllResult& r) { return r.algoSwitch.zoomRatio == 1.0f && r.algoSwitch.cameraId == 7; },
+         {{"zoomRatio", "\"2.5\""}, {"cameraId", "\"7\""}}},
+        {R"({"zoomRatio": ""})", [](const AlgoTraversalAllResult& r) { return r.algoSwitch.zoomRatio == 1.0f; },
+         {{"zoomRatio", "\"\""}}},
     };
     LogMasksOn masks;
     for (const Case& c : cases) {

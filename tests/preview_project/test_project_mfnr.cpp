@@ -189,7 +189,17 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
         if (c.captureMode >= 0) p.set("captureMode", c.captureMode);
         decisionResult_info_t& r = p.rig.result;
         r.mMasterPipeline = c.master;
-        EXPECT_EQ(p.rig.decision->switchToMFNR(p.rig.input, r, nullptr), c.switched) << at;
+        std::vector<std::string> marks;
+        {
+            LogMasksOn masks;
+            LogCapture cap;
+            EXPECT_EQ(p.rig.decision->switchToMFNR(p.rig.input, r, nullptr), c.switched) << at;
+            for (const std::string& b : bodiesAt(cap.take(), "INFO"))
+                if (b == "E" || b == "X") marks.push_back(b);
+        }
+        // 52813 switches between its entry and exit lines.
+        const bool marked = c.switched && std::string(c.code) == "52813";
+        EXPECT_EQ(marks, (marked ? std::vector<std::string>{"E", "X"} : std::vector<std::string>{})) << at;
         std::vector<std::string> want;
         if (*c.precollect != '\0') want.push_back("previewdecision_precollect_frame_count");
         if (c.switched) want.insert(want.end(), kRewriteKeys.begin(), kRewriteKeys.end());

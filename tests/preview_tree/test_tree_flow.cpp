@@ -1322,6 +1322,120 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     for (int n : listed()) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
 }
 
+// The result record under its dump keys, in their order, on a root that has no result object yet.
+TEST_F(TreeFlow, ResultRecordDumpedUnderItsKeys) {
+    decisionResult_info_t r;
+    r.mMultiFrameCount = 6;
+    r.mDizAlgoFlag = {"a", "b"};
+    r.mCaptureEVList[0] = -12;
+    r.mCaptureEVList[19] = 8;
+    r.mRequestSensorModeList[1] = 2;
+    r.mFlashTypeList[2] = 1;
+    r.mCaptureETList[3] = 5000000000LL;
+    r.mDizDecisionFeatureType = 79;
+    r.mSuperNightScene = 3;
+    r.mTurboRwScene = 4;
+    r.mMetaIndex = 5;
+    r.mThumbnailIndex = 7;
+    r.mNightTotalExpTime = 1200;
+    r.mTurboFusionNightTotalExpTime = 1300;
+    r.mDizDecisionSceneMode = 9;
+    r.mCameraId = 2;
+    r.mRequestFormat = 35;
+    r.mRequestFormatList[0] = 32;
+    r.mDizBracketMode = 11;
+    r.mMFSRFrameCount = 12;
+    r.mPreCollectFrameCount = 13;
+    r.mSensorMask[0] = 1;
+    r.mSensorMask[2] = 3;
+    r.mSensorMaskExt[1] = 5;
+    r.mSensorMaskExt[3] = 7;
+    r.mMasterPipeline = 14;
+    r.mSupportCaptureZoomFeature = 15;
+    r.mCaptureNoNeedMatchMeta = 16;
+    r.resultVector = {{"k", "v"}};
+    r.mAiShutterEnable = 17;
+    r.mHighDynamicRangeScene = 18;
+    r.mIsNeedFlash = 19;
+    r.mRequestMixedFormat = true;
+    r.portraitHDRType = "hdr x";
+    r.brackeMode = 20;
+    r.decisionSceneMode = 21;
+    r.bokehDecision = 22;
+    r.superNightHdr = 23;
+    r.superNightBlurless = 24;
+    r.superNightMode = 25;
+    r.superNightSuperPhoto = 26;
+    r.mBrightenFrameIndex = 27;
+    r.mHdrExtendtionType = 28;
+    r.mTurboRawShutterWaitTime = -29;
+    // The JSON text of an n-element list of decimal strings with the given elements set.
+    auto list = [](size_t n, std::vector<std::pair<size_t, const char*>> set) {
+        std::vector<std::string> items(n, "0");
+        for (const auto& [i, v] : set) items[i] = v;
+        std::string s = "[";
+        for (size_t i = 0; i < n; ++i) s += (i ? ",\"" : "\"") + items[i] + "\"";
+        return s + "]";
+    };
+    // "": a key/value list, whose form is open.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"multiFrameCount", "\"6\""},
+        {"dizAlgoFlag", "\"[a,b]\""},
+        {"dizBurstAlgoFlag", "\"[]\""},
+        {"captureEVList", list(20, {{0, "-12"}, {19, "8"}})},
+        {"requestSensorModeList", list(20, {{1, "2"}})},
+        {"flashTypeList", list(20, {{2, "1"}})},
+        {"captureETList", list(20, {{3, "5000000000"}})},
+        {"dizDecisionFeatureType", "\"79\""},
+        {"superNightScene", "\"3\""},
+        {"turboRwScene", "\"4\""},
+        {"metaIndex", "\"5\""},
+        {"thumbnailIndex", "\"7\""},
+        {"nightTotalExpTime", "\"1200\""},
+        {"turboFusionNightTotalExpTime", "\"1300\""},
+        {"dizDecisionSceneMode", "\"9\""},
+        {"cameraId", "\"2\""},
+        {"requestFormat", "\"35\""},
+        {"requestFormatList", list(20, {{0, "32"}})},
+        {"dizBracketMode", "\"11\""},
+        {"mFSRFrameCount", "\"12\""},
+        {"preCollectFrameCount", "\"13\""},
+        {"sensorMask", list(3, {{0, "1"}, {2, "3"}})},
+        {"sensorMaskExt", list(4, {{1, "5"}, {3, "7"}})},
+        {"masterPipeline", "\"14\""},
+        {"supportCaptureZoomFeature", "\"15\""},
+        {"captureNoNeedMatchMeta", "\"16\""},
+        {"resultVector", ""},
+        {"aiShutterEnable", "\"17\""},
+        {"highDynamicRangeScene", "\"18\""},
+        {"isNeedFlash", "\"19\""},
+        {"reserveValue", ""},
+        {"requestMixedFormat", "\"1\""},
+        {"portraitHDRType", "\"hdr x\""},
+        {"brackeMode", "\"20\""},
+        {"decisionSceneMode", "\"21\""},
+        {"bokehDecision", "\"22\""},
+        {"superNightHdr", "\"23\""},
+        {"superNightBlurless", "\"24\""},
+        {"superNightMode", "\"25\""},
+        {"superNightSuperPhoto", "\"26\""},
+        {"brightenFrameIndex", "\"27\""},
+        {"hdrExtendtionType", "\"28\""},
+        {"turboRawShutterWaitTime", "\"-29\""}};
+    json_object* root = json_object_new_object();
+    DizPreviewDecisionTree::setResultInfoToJsonObject(r, root);
+    ASSERT_EQ(json_object_object_length(root), 1);
+    json_object* results = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(root, "resultParams", &results));
+    std::vector<std::pair<std::string, std::string>> got;
+    json_object_object_foreach(results, key, value) {
+        const bool open = std::string(key) == "resultVector" || std::string(key) == "reserveValue";
+        got.emplace_back(key, open ? "" : json_object_to_json_string_ext(value, JSON_C_TO_STRING_PLAIN));
+    }
+    EXPECT_EQ(got, expected);
+    json_object_put(root);
+}
+
 // Debug overrides on for a test's lifetime, with no other property set.
 struct DebugParamsOn {
     DebugParamsOn() {
