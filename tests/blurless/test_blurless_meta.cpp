@@ -307,91 +307,129 @@ TEST(BlurlessMeta, FacesScaledIntoTheImageAndClipped) {
     }
 }
 
-TEST(BlurlessMeta, SensorIsoLensShadingAndBaseFrameOfVersion5) {
-    struct Iso {
-        int s, boost, mode, expected;
+// Versions 5 and 6 alike: the sensor ISO, the lens shading map, the base frame of the last frame
+// handed over, and nothing read without the metadata.
+TEST(BlurlessMeta, SensorIsoLensShadingAndBaseFrameOfVersions5And6) {
+    // The reader of a version over n frames whose last one sits in slot last.
+    auto read = [](int version, vd_blurless_param_t& p, Burst& b, int n, int last) {
+        if (version == 5) {
+            BlurlessFaces faces{};
+            getAlgoMetaData_v5(&p, &b.pd(), n, faces, last);
+        } else {
+            BlurlessFrameFaces blocks[kBlurlessFaceFrames] = {};
+            std::vector<int> slots(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) slots[static_cast<size_t>(i)] = i;
+            slots.back() = last;
+            getAlgoMetaData_v6(&p, &b.pd(), n, blocks, slots.data());
+        }
     };
-    for (const Iso& c : std::vector<Iso>{{400, 200, 7, 800}, {400, 200, 1, 800}, {123, 150, 1, 184}, {123, 150, 7, 200},
-                                              {123, 150, 13, 200}, {123, 150, 33, 200}}) {
-        auto b = burst({stdInt(ANDROID_SENSOR_SENSITIVITY, c.s), stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, c.boost)},
-                       1, c.mode);
-        vd_blurless_param_t p = sized(64, 48);
-        BlurlessFaces faces{};
-        getAlgoMetaData_v5(&p, &b->pd(), 1, faces, 0);
-        EXPECT_EQ(p.sensorIso, c.expected) << c.s << " " << c.boost << " mode " << c.mode;
+    for (int version : {5, 6}) {
+        SCOPED_TRACE(::testing::Message() << "version " << version);
+        struct Iso {
+            int s, boost, mode, expected;
+        };
+        for (const Iso& c : std::vector<Iso>{{400, 200, 7, 800}, {400, 200, 1, 800}, {123, 150, 1, 184}, {123, 150, 7, 200},
+                                                  {123, 150, 13, 200}, {123, 150, 33, 200}, {123, 150, 0, 184},
+                                                  {149, 100, 13, 100}, {151, 100, 33, 200}}) {
+            auto b = burst({stdInt(ANDROID_SENSOR_SENSITIVITY, c.s), stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, c.boost)},
+                           1, c.mode);
+            vd_blurless_param_t p = sized(64, 48);
+            read(version, p, *b, 1, 0);
+            EXPECT_EQ(p.sensorIso, c.expected) << c.s << " " << c.boost << " mode " << c.mode;
+        }
+        // A missing sensitivity or boost counts as 0.
+        for (const Entry& only : {stdInt(ANDROID_SENSOR_SENSITIVITY, 400), stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 200)}) {
+            auto b = burst({only});
+            vd_blurless_param_t p = sized(64, 48);
+            p.sensorIso = 5;
+            read(version, p, *b, 1, 0);
+            EXPECT_EQ(p.sensorIso, 0);
+        }
+        struct Lsc {
+            size_t values;
+            int length, rows;
+        };
+        LogMasksOn masks;
+        LogCapture log;
+        for (const Lsc& c : std::vector<Lsc>{{884, 221, 13}, {900, 225, 13}, {4096, 1024, 60}, {8000, 1024, 60}}) {
+            std::vector<float> map(c.values);
+            for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<float>(i);
+            auto b = burst({stdFloats(ANDROID_STATISTICS_LENS_SHADING_MAP, map)});
+            vd_blurless_param_t p = sized(64, 48);
+            lsc_height = gLscRows_v6 = -1;
+            read(version, p, *b, 1, 0);
+            for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(p.i32LSChannelLength[ch], c.length) << ch;
+            EXPECT_EQ(version == 5 ? lsc_height : gLscRows_v6, c.rows);
+            EXPECT_EQ(version == 5 ? gLscRows_v6 : lsc_height, -1);  // each version keeps its own rows
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: " + std::to_string(c.values)), 1u);
+            for (int ch = 0; ch < 4; ++ch)
+                EXPECT_EQ(linesAt(lines, "INFO", "i32LSChannelLength[" + std::to_string(ch) + "]:" + std::to_string(c.length)),
+                          1u);
+            // 17 columns a row.
+            EXPECT_EQ(linesAt(lines, "ERROR", "the length of each row is not integral multiple of column!"),
+                      c.length % 17 != 0 ? 1u : 0u);
+            // Only a map past the 1024 values a channel holds is cut.
+            EXPECT_EQ(linesAt(lines, "WARN", "lens shading map of ", false), c.values > 4096 ? 1u : 0u);
+            EXPECT_FLOAT_EQ(p.lensShadingMap[0][0], 0.0f);
+            EXPECT_FLOAT_EQ(p.lensShadingMap[1][0], 1.0f);
+            EXPECT_FLOAT_EQ(p.lensShadingMap[2][5], 22.0f);  // value 4 x 5 + 2
+            EXPECT_FLOAT_EQ(p.lensShadingMap[3][c.length - 1], static_cast<float>(4 * (c.length - 1) + 3));
+        }
+        // The base frame chosen upstream comes from the last frame handed over.
+        std::vector<FrameSpec> frames(3);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            frames[i].pixels = pattern(16, 16, false);
+            frames[i].meta = {vendorInt("com.tavro.hybridHDR.blurlessBaseFrame", 40 + static_cast<int>(i))};
+        }
+        Burst three(std::move(frames), DIZ_FMT_NV21, {});
+        vd_blurless_param_t p = sized(16, 16);
+        log.take();
+        read(version, p, three, 3, 1);
+        EXPECT_EQ(p.blurlessBaseFrame, 41);
+        std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "get frameIndex = 41"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.hybridHDR.blurlessBaseFrame is null"), 0u);
+        // One frame: it is the last one.
+        auto one = burst({vendorInt("com.tavro.hybridHDR.blurlessBaseFrame", 7)});
+        vd_blurless_param_t single = sized(64, 48);
+        read(version, single, *one, 1, 0);
+        EXPECT_EQ(single.blurlessBaseFrame, 7);
+        log.take();
+        // A last frame without the entry keeps the value.
+        auto without = burst({}, 2);
+        read(version, p, *without, 2, 1);
+        EXPECT_EQ(p.blurlessBaseFrame, 41);
+        lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.hybridHDR.blurlessBaseFrame is null"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "get frameIndex = ", false), 0u);
+        // A last slot without metadata: told, and the reader goes on to the sensor ISO.
+        auto iso = burst({stdInt(ANDROID_SENSOR_SENSITIVITY, 400), stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 200)}, 2);
+        read(version, p, *iso, 2, 5);
+        EXPECT_EQ(p.blurlessBaseFrame, 41);
+        EXPECT_EQ(p.sensorIso, 800);
+        const std::regex noMeta("metaAddr (\\(nil\\)|0x0) ,meta is NULL,return");
+        EXPECT_EQ(countMessages(log.take(), "ERROR", [&](const std::string& m) { return std::regex_match(m, noMeta); }), 1u);
+        // Without the static metadata nothing at all is read.
+        auto bare = burst({stdInt(ANDROID_SENSOR_SENSITIVITY, 400), stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 200),
+                           vendorInt("com.tavro.hybridHDR.blurlessBaseFrame", 9),
+                           stdFloats(ANDROID_STATISTICS_LENS_SHADING_MAP, std::vector<float>(884, 1.0f))});
+        bare->pd().staticMetadata = nullptr;
+        vd_blurless_param_t unread = sized(64, 48);
+        unread.sensorIso = 5;
+        unread.blurlessBaseFrame = 6;
+        read(version, unread, *bare, 1, 0);
+        EXPECT_EQ(unread.sensorIso, 5);
+        EXPECT_EQ(unread.blurlessBaseFrame, 6);
+        EXPECT_EQ(unread.i32LSChannelLength[0], 0);
+        EXPECT_EQ(unread.lensShadingMap[0][0], 0.0f);
+        const std::regex staticMissing(
+            version == 5 ? "metaAddr 0x[0-9a-f]+ staticMetaAddr:(\\(nil\\)|0x0) ,meta is NULL,return"
+                         : "metaAddr 0x[0-9a-f]+ staticMetaAddr:(\\(nil\\)|0x0) ,meta is NULL,returnMaxFrameCounnt is 10 "
+                           "totalFrameNum 1");
+        EXPECT_EQ(countMessages(log.take(), "ERROR", [&](const std::string& m) { return std::regex_match(m, staticMissing); }),
+                  1u);
     }
-    // A missing sensitivity or boost counts as 0.
-    for (const Entry& only : {stdInt(ANDROID_SENSOR_SENSITIVITY, 400), stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 200)}) {
-        auto b = burst({only});
-        vd_blurless_param_t p = sized(64, 48);
-        p.sensorIso = 5;
-        BlurlessFaces faces{};
-        getAlgoMetaData_v5(&p, &b->pd(), 1, faces, 0);
-        EXPECT_EQ(p.sensorIso, 0);
-    }
-    struct Lsc {
-        size_t values;
-        int length, rows;
-    };
-    LogMasksOn masks;
-    LogCapture log;
-    for (const Lsc& c : std::vector<Lsc>{{884, 221, 13}, {900, 225, 13}, {4096, 1024, 60}, {8000, 1024, 60}}) {
-        std::vector<float> map(c.values);
-        for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<float>(i);
-        auto b = burst({stdFloats(ANDROID_STATISTICS_LENS_SHADING_MAP, map)});
-        vd_blurless_param_t p = sized(64, 48);
-        BlurlessFaces faces{};
-        getAlgoMetaData_v5(&p, &b->pd(), 1, faces, 0);
-        EXPECT_EQ(p.i32LSChannelLength[3], c.length);
-        EXPECT_EQ(lsc_height, c.rows);
-        const std::vector<LogLine> lines = log.take();
-        EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: " + std::to_string(c.values)), 1u);
-        for (int ch = 0; ch < 4; ++ch)
-            EXPECT_EQ(linesAt(lines, "INFO", "i32LSChannelLength[" + std::to_string(ch) + "]:" + std::to_string(c.length)),
-                      1u);
-        // 17 columns a row.
-        EXPECT_EQ(linesAt(lines, "ERROR", "the length of each row is not integral multiple of column!"),
-                  c.length % 17 != 0 ? 1u : 0u);
-        // Only a map past the 1024 values a channel holds is cut.
-        EXPECT_EQ(linesAt(lines, "WARN", "lens shading map of ", false), c.values > 4096 ? 1u : 0u);
-        EXPECT_FLOAT_EQ(p.lensShadingMap[2][5], 22.0f);  // value 4 x 5 + 2
-        EXPECT_FLOAT_EQ(p.lensShadingMap[3][c.length - 1], static_cast<float>(4 * (c.length - 1) + 3));
-    }
-    // The base frame chosen upstream comes from the last frame handed over.
-    std::vector<FrameSpec> frames(3);
-    for (size_t i = 0; i < frames.size(); ++i) {
-        frames[i].pixels = pattern(16, 16, false);
-        frames[i].meta = {vendorInt("com.tavro.hybridHDR.blurlessBaseFrame", 40 + static_cast<int>(i))};
-    }
-    Burst three(std::move(frames), DIZ_FMT_NV21, {});
-    vd_blurless_param_t p = sized(16, 16);
-    BlurlessFaces faces{};
-    log.take();
-    getAlgoMetaData_v5(&p, &three.pd(), 3, faces, 1);
-    EXPECT_EQ(p.blurlessBaseFrame, 41);
-    std::vector<LogLine> lines = log.take();
-    EXPECT_EQ(linesAt(lines, "DEBUG", "get frameIndex = 41"), 1u);
-    EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.hybridHDR.blurlessBaseFrame is null"), 0u);
-    // One frame: it is the last one.
-    auto one = burst({vendorInt("com.tavro.hybridHDR.blurlessBaseFrame", 7)});
-    vd_blurless_param_t single = sized(64, 48);
-    getAlgoMetaData_v5(&single, &one->pd(), 1, faces, 0);
-    EXPECT_EQ(single.blurlessBaseFrame, 7);
-    log.take();
-    // A last frame without the entry keeps the value.
-    auto without = burst({}, 2);
-    getAlgoMetaData_v5(&p, &without->pd(), 2, faces, 1);
-    EXPECT_EQ(p.blurlessBaseFrame, 41);
-    lines = log.take();
-    EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.hybridHDR.blurlessBaseFrame is null"), 1u);
-    EXPECT_EQ(linesAt(lines, "DEBUG", "get frameIndex = ", false), 0u);
-    // A last slot without metadata: told, and the reader goes on to the sensor ISO.
-    auto iso = burst({stdInt(ANDROID_SENSOR_SENSITIVITY, 400), stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 200)}, 2);
-    getAlgoMetaData_v5(&p, &iso->pd(), 2, faces, 5);
-    EXPECT_EQ(p.blurlessBaseFrame, 41);
-    EXPECT_EQ(p.sensorIso, 800);
-    const std::regex noMeta("metaAddr (\\(nil\\)|0x0) ,meta is NULL,return");
-    EXPECT_EQ(countMessages(log.take(), "ERROR", [&](const std::string& m) { return std::regex_match(m, noMeta); }), 1u);
 }
 
 TEST(BlurlessMeta, MultiExposureModesAndKeepFov) {

@@ -3,6 +3,7 @@
 // file. Each row runs in a child process on a private root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -531,6 +532,48 @@ TEST(BokehParalSimulate, HostReaders) {
                     std::to_string(s.logged("read VD2 from file file ")));
          },
          {"frames ab.., line 1"}},
+        {"the relight scan: groups by leading number, complete with depth map and parameters", paraltest::fixture(),
+         [](Session& s) {
+             auto list = std::make_unique<paral::ParalPortraitYuvFile>();
+             std::memset(static_cast<void*>(list.get()), 0, sizeof(*list));
+             s.note("no folder " + std::to_string(paral::simulateReadPortraitFileNameParal(list.get())) + " " +
+                    std::to_string(s.logged("error opendir /data/vendor/camera_dump/bokehdump/!!", ANDROID_LOG_ERROR)) +
+                    ", no list " + std::to_string(paral::simulateReadPortraitFileNameParal(nullptr)));
+             write(s, "5_id_16x8_relightin.yuv", "R");
+             write(s, "5_id_4x2_depthmap.gray", "Z");
+             write(s, "5_relight_param.bin", "P");
+             write(s, "6_id_16x8_relightin.yuv", "R");
+             write(s, "6_id_4x2_depthmap.gray", "Z");
+             write(s, "7_relight_param.bin", "P");
+             write(s, ".8_id_16x8_relightin.yuv", "R");
+             s.note("rc " + std::to_string(paral::simulateReadPortraitFileNameParal(list.get())) + ", bundles " +
+                    std::to_string(list->count));
+             for (int group : {5, 6}) {
+                 for (int i = 0; i < list->count; ++i) {
+                     const PortraitBundleInfo& b = list->entries[i];
+                     if (b.group != group) continue;
+                     s.note(std::to_string(group) + ": " + b.names[0] + " | " + b.names[1] + " | " + b.names[2] +
+                            " | complete " + std::to_string(b.complete));
+                 }
+                 // The companions in the order the folder yields them: sorted here.
+                 std::vector<std::string> roles = s.messagesMatching(".*groupid:" + std::to_string(group), ANDROID_LOG_INFO);
+                 std::sort(roles.begin(), roles.end());
+                 for (const std::string& m : roles) s.note(m);
+                 for (const std::string& m :
+                      s.messagesMatching("searched result: .* group_id:" + std::to_string(group) + " .*", ANDROID_LOG_INFO))
+                     s.note(std::regex_replace(m, std::regex("i:[0-9]+"), "i:N"));
+             }
+         },
+         {"no folder -1 1, no list -1", "rc 0, bundles 2",
+          "5: 5_id_16x8_relightin.yuv | 5_id_4x2_depthmap.gray | 5_relight_param.bin | complete 1",
+          "depthmap:5_id_4x2_depthmap.gray, groupid:5", "params_name:5_relight_param.bin,groupid:5",
+          "portraitInput:5_id_16x8_relightin.yuv, groupid:5",
+          "searched result: bundle_num:2 i:N group_id:5 isVaild:1 portraitInput:5_id_16x8_relightin.yuv, "
+          "depthmap:5_id_4x2_depthmap.gray, paramsName:5_relight_param.bin",
+          "6: 6_id_16x8_relightin.yuv | 6_id_4x2_depthmap.gray |  | complete 0",
+          "depthmap:6_id_4x2_depthmap.gray, groupid:6", "portraitInput:6_id_16x8_relightin.yuv, groupid:6",
+          "searched result: bundle_num:2 i:N group_id:6 isVaild:0 portraitInput:6_id_16x8_relightin.yuv, "
+          "depthmap:6_id_4x2_depthmap.gray, paramsName:"}},
         {"a relight bundle", paraltest::fixture(),
          [frame](Session& s) {
              PortraitInputParams record{};

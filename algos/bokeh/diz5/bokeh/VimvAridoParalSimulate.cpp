@@ -193,6 +193,7 @@ int readAllHdrYuvFileParal(HdrYuvFile* list) {
 }
 
 int simulateReadPortraitFileNameParal(ParalPortraitYuvFile* list) {
+    // Left as is: the shared scan has one dot switch for all companions, so a dotted "_depthmap" of group 0 is taken too.
     static constexpr bokehreplay::Role kRoles[] = {
         {"_relightin.yuv", "portraitInput:%s, groupid:%d"},
         {"_depthmap", "depthmap:%s, groupid:%d"},
