@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocFault.h"
 #include "DIZFileSystem.h"
 #include "PfFixture.h"
 
@@ -50,6 +51,12 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return -1;
+    }
+    // The adapter the node entered in the memory trace (its other entry is the node), null when none is.
+    const void* trackedAdapter() const {
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
+            if (a.file == "DIZPfNodeV2.cpp" && a.ptr != static_cast<const void*>(v2())) return a.ptr;
+        return nullptr;
     }
     static size_t journalled(const std::string& text) {
         size_t n = 0;
@@ -337,18 +344,28 @@ TEST_F(PfV2Node, NoNewStartWhileOneRuns) {
     root->clearControls();
 }
 
-// After doUninit the node starts from nothing: the next frames bring the engine up again.
+// After doUninit the node starts from nothing: the engine released, the library table dropped and the
+// adapter destroyed; the next frames bring a new one up.
 TEST_F(PfV2Node, AfterUninitTheNextFramesStartAgain) {
     tuning(0, 0);
     start();
     auto make = [] { return v2Frame(1, 0); };
     ASSERT_GE(untilReady(make), 0);
+    const void* adapter = trackedAdapter();
+    ASSERT_NE(adapter, nullptr);
     android::AlgoPreviewProcessData empty;
+    allocfault::recordFrees(true);
     EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    allocfault::recordFrees(false);
     EXPECT_FALSE(v2()->initialised());
+    EXPECT_EQ(NodeTestRoot::countCalls(kPc, "pc_releaseHandle("), 1u);
+    EXPECT_EQ(standin_handle_count(kPc), 0);
+    EXPECT_EQ(trackedAdapter(), nullptr);
+    if (allocfault::available()) EXPECT_TRUE(allocfault::freed(adapter)) << "the adapter is destroyed";
     // A fast start may let even the first frame be graded: no frame need pass.
     EXPECT_GE(untilReady(make), 0);
     EXPECT_TRUE(v2()->initialised());
+    EXPECT_NE(trackedAdapter(), nullptr);
     EXPECT_EQ(NodeTestRoot::countCalls(kPc, "pc_algoInitHandle("), 2u);
 }
 

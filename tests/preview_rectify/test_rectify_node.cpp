@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -964,25 +965,52 @@ TEST(RectifyNodeRules, OrientationCodes) {
 }
 
 // Buffer format to engine image format: NV21 and YUV420 alike in both records, any other
-// (P010 here) by engine.
+// (P010 here) by engine; the sizes, and the address and row stride of each plane in use (at most
+// the record's four), go into both records, each logged.
 TEST(RectifyNodeRules, ImageFormats) {
     struct Case {
         uint32_t buffer, arc, own;
-    } const cases[] = {{17, 0x802, 0x802}, {35, 0x801, 0x801}, {54, 0xF02, 0x200}};
+        uint32_t planeCount;
+    } const cases[] = {{17, 0x802, 0x802, 2}, {35, 0x801, 0x801, 3}, {54, 0xF02, 0x200, 2},
+                       {17, 0x802, 0x802, 1}, {17, 0x802, 0x802, 6}};  // a host that claims more than four
     android::DIZRectifyNode n;
+    rectifytest::Log log;
+    static uint8_t pixels[4][8];
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.buffer) + " planes " + std::to_string(c.planeCount));
         DizBufferPlanes planes;
         planes.format = c.buffer;
         planes.width = 64;
         planes.height = 48;
+        planes.planeCount = c.planeCount;
+        // Every main plane holds an address, those past the count too.
+        for (int i = 0; i < DizBufferPlanes::kPlaneNum; ++i) {
+            planes.planes[i].data = pixels[i];
+            planes.planes[i].rowStride = 80 + 16 * uint32_t(i);
+        }
         android::fusion::ASVLOffscreen arc{};
         dcshot::WDCImage own{};
+        log.clear();
         n.rectifyPrepareImage(planes, arc);
         n.rectifyPrepareImage(planes, own);
-        EXPECT_EQ(arc.u32PixelArrayFormat, c.arc) << c.buffer;
-        EXPECT_EQ(uint32_t(own.format), c.own) << c.buffer;
+        EXPECT_EQ(arc.u32PixelArrayFormat, c.arc);
+        EXPECT_EQ(uint32_t(own.format), c.own);
         EXPECT_EQ(arc.i32Width, 64);
+        EXPECT_EQ(arc.i32Height, 48);
+        EXPECT_EQ(own.width, 64);
         EXPECT_EQ(own.height, 48);
+        for (uint32_t i = 0; i < 4; ++i) {
+            const bool used = i < c.planeCount;
+            EXPECT_EQ(arc.ppu8Plane[i], used ? pixels[i] : nullptr) << i;
+            EXPECT_EQ(arc.pi32Pitch[i], used ? int32_t(80 + 16 * i) : 0) << i;
+            EXPECT_EQ(own.planes[i], used ? static_cast<void*>(pixels[i]) : nullptr) << i;
+            EXPECT_EQ(own.strides[i], used ? int32_t(80 + 16 * i) : 0) << i;
+        }
+        char line[96];
+        std::snprintf(line, sizeof(line), "arc, bufferFormat: 0x%x, stImage.format: 0x%x", c.buffer, c.arc);
+        EXPECT_EQ(log.exact(line), 1u) << line;
+        std::snprintf(line, sizeof(line), "tavro, bufferFormat: 0x%x, stImage.format: 0x%x", c.buffer, c.own);
+        EXPECT_EQ(log.exact(line), 1u) << line;
     }
 }
 

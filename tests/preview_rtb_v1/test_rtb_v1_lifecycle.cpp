@@ -1,7 +1,9 @@
 // The generation-1 node's library binding, tuning, init steps and release: the node's own table
 // and instance, the fixed-length tuning groups, each init step's failure and what uninit frees.
 #include <cstdio>
+#include <new>
 
+#include "AllocFault.h"
 #include "RtbV1Fixture.h"
 #include "TraceCounters.h"
 
@@ -176,10 +178,12 @@ TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
         {"rtb-v1-nosat", 0, "ERROR", "loadlibrary: find rtbSetBackgroundSaturation error"},
         {"rtb-v1-nogetcalib", 0, "INFO", "loadlibrary:  can't find rtbGetCalibData"},
         {"", -22, "ERROR", "LoadLibrary failed, rc = -22"},
+        {"no-table", -22, "ERROR", "LoadLibrary failed, rc = -22"},  // the entry table cannot be allocated
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
         const std::string v = c.variant;
+        if (v == "no-table" && !allocfault::available()) continue;
         if (v.empty())
             root->removeLibrary(kRtbFile);
         else if (v == "staged")
@@ -188,7 +192,9 @@ TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
             root->useVariant(v, kRtbFile);
         APSRTBNodeV1* node = make();
         RtbFrame frame(0);
+        if (v == "no-table") allocfault::atSize(sizeof(android::RTBFuncTableV1), [] { throw std::bad_alloc(); });
         EXPECT_EQ(node->doInit(&frame.data), c.rc);
+        allocfault::atSize(0, nullptr);
         const std::vector<LogLine> raw = log.take();
         std::vector<std::string> lines;
         for (const LogLine& l : raw) lines.push_back(NodeLogSwitch::message(l.text));
@@ -210,6 +216,7 @@ TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
         }
         // A failed load keeps neither the library nor its table.
         EXPECT_EQ(node->m_funcTable != nullptr, c.rc == 0);
+        EXPECT_EQ(standin_handle_count(kRtbLib), c.rc == 0 ? 1 : 0);
         RtbFrame next(1);
         EXPECT_EQ(node->doProcess(&next.data), 0);
         if (c.rc != 0) {
