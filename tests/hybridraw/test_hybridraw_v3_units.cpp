@@ -788,9 +788,10 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
         // resources released twice, the second time after the host's own uninitialisation.
         s.note("init " + std::to_string(hybridRawInitV3(&s.request())) + " again " +
                std::to_string(hybridRawInitV3(&s.request())));
-        hybridRawReleaseResourceV3(&s.request());
+        // Each release keeps the object; the first one uninitialises it.
+        s.note("release " + std::to_string(hybridRawReleaseResourceV3(&s.request())) + " " + objectState());
         s.params().setValue("hr_already_uninit", "1");
-        hybridRawReleaseResourceV3(&s.request());
+        s.note("release again " + std::to_string(hybridRawReleaseResourceV3(&s.request())) + " " + objectState());
         hybridRawUnregisterV3(&s.request());
         s.note("config without object " + std::to_string(hybridrawParseConfigV3(&s.request())));
         s.note("init without object " + std::to_string(hybridRawInitV3(&s.request())));
@@ -823,7 +824,8 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
     });
     std::vector<std::string> want = {"first 0", "second -1 kept 1", "vrms 1 450", "info 1000",
                                      "info without object 1000 800", "check without request -1 none",
-                                     "check creates 0 loaded", "init 0 again 0",
+                                     "check creates 0 loaded", "init 0 again 0", "release 0 loaded",
+                                     "release again 0 loaded",
                                      "config without object -1", "init without object -1"};
     for (const char* text : {"com.tavro.diz.inner.hybridraw.vrms.params is null", "hybridRawRegister time = ",
                              "isInited:0", "isInited:1", "initAlgo has been done!", "gHybridRawObj core thread: 7002",
