@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -1100,7 +1101,17 @@ TEST_F(Segment, PreProcessRunsWithThePreProcessFlagAndNoImage) {
     EXPECT_NE(runs[0].find("run mode=0 pre=1"), std::string::npos) << runs[0];
     EXPECT_EQ(runs[0].find("../up"), std::string::npos) << runs[0];  // a title naming no file is not used
     EXPECT_EQ(linesAt(lines, "ERROR", "picture_title names no file, time text used"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "currentTime: ../up"), 0u);
+    // The time text (yyyymmdd_hhmmss_mmm) names the run instead, as for an empty title.
+    const auto timeName = [](const std::string& m) {
+        return m.size() == 32 && m.rfind("currentTime: ", 0) == 0 &&
+               std::regex_match(m.substr(13), std::regex("[0-9]{8}_[0-9]{6}_[0-9]{3}"));
+    };
+    EXPECT_EQ(countMessages(lines, "INFO", timeName), 1u);
+    r.param("picture_title", "");
+    ASSERT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
+    lines = logs.take();
+    EXPECT_EQ(countMessages(lines, "INFO", timeName), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "picture_title names no file, time text used"), 0u);
     EXPECT_NE(runs[0].find("luma0=-1"), std::string::npos) << runs[0];
     EXPECT_EQ(r.pd().pSegResult, nullptr);
     // A longer title is cut to 255 characters.
