@@ -788,9 +788,14 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
         // resources released twice, the second time after the host's own uninitialisation.
         s.note("init " + std::to_string(hybridRawInitV3(&s.request())) + " again " +
                std::to_string(hybridRawInitV3(&s.request())));
-        hybridRawReleaseResourceV3(&s.request());
+        // Each release keeps the object; the first one uninitialises it.
+        s.note("release " + std::to_string(hybridRawReleaseResourceV3(&s.request())) + " " + objectState());
         s.params().setValue("hr_already_uninit", "1");
-        hybridRawReleaseResourceV3(&s.request());
+        // The second one only opens and closes its trace section.
+        const std::string sections = sectionsOf([&] {
+            s.note("release again " + std::to_string(hybridRawReleaseResourceV3(&s.request())) + " " + objectState());
+        });
+        s.note("release again sections " + sections);
         hybridRawUnregisterV3(&s.request());
         s.note("config without object " + std::to_string(hybridrawParseConfigV3(&s.request())));
         s.note("init without object " + std::to_string(hybridRawInitV3(&s.request())));
@@ -813,6 +818,7 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                  {"hybridRawRegister X, gHybridRawObj: ", 2},
                  {"hybridRawUnregister E, gHybridRawObj: ", 2},
                  {"hybridrawProcessReleaseAllBuffer E", 1},
+                 {"hybridRawProcessStagePostUninit X", 3},
                  {"gHybridRawObj is not null 0x", 1},
                  {"pOutputBuffer:(nil), pOutputRawImage:(nil) fusionImage:(nil)", 1}})
             s.note(text + (s.logged(text) == static_cast<size_t>(times) ? " as often as expected"
@@ -823,7 +829,8 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
     });
     std::vector<std::string> want = {"first 0", "second -1 kept 1", "vrms 1 450", "info 1000",
                                      "info without object 1000 800", "check without request -1 none",
-                                     "check creates 0 loaded", "init 0 again 0",
+                                     "check creates 0 loaded", "init 0 again 0", "release 0 loaded",
+                                     "release again 0 loaded", "release again sections hybridRawReleaseResourceV3,)",
                                      "config without object -1", "init without object -1"};
     for (const char* text : {"com.tavro.diz.inner.hybridraw.vrms.params is null", "hybridRawRegister time = ",
                              "isInited:0", "isInited:1", "initAlgo has been done!", "gHybridRawObj core thread: 7002",
@@ -832,7 +839,8 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                              "HR already uninit, skip uinit", "hybridRawCancelV3 hybridRawReleaseResourceV3 X",
                              "hybridRawReleaseResourceV3 time = ", "gHybridRawObj is nullptr", "pParam is null",
                              "hybridRawRegister X, gHybridRawObj: ", "hybridRawUnregister E, gHybridRawObj: ",
-                             "hybridrawProcessReleaseAllBuffer E", "gHybridRawObj is not null 0x",
+                             "hybridrawProcessReleaseAllBuffer E", "hybridRawProcessStagePostUninit X",
+                             "gHybridRawObj is not null 0x",
                              "pOutputBuffer:(nil), pOutputRawImage:(nil) fusionImage:(nil)"})
         want.push_back(std::string(text) + " as often as expected");
     want.push_back("init object lines 2 1");

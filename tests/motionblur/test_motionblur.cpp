@@ -120,6 +120,7 @@ TEST_F(MotionBlurTest, DebugSwitchesAndTraceSections) {
     property_set("cam.diz.motionblur.ixolog", "3");
     property_set("cam.diz.motionblur.dump", "1");
     std::string sections;
+    standintest::KeptLog log;
     {
         TraceCounters trace;
         g_dizInterfaceLogInfo.traceSwitch = 1;
@@ -130,6 +131,17 @@ TEST_F(MotionBlurTest, DebugSwitchesAndTraceSections) {
         sections = trace.sections();
     }
     property_set("cam.diz.motionblur.ixolog", "");
+    for (const char* stage : {"input", "gray", "output"}) {
+        const std::string file = folder + "mb_" + stage + "_48x30_77.yuv";
+        EXPECT_TRUE(std::filesystem::exists(file)) << stage;
+        if (std::filesystem::exists(file)) EXPECT_EQ(std::filesystem::file_size(file), 2160u) << stage;
+    }
+    // Without the folder no dump file opens: each write reports 0 bytes.
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(android::motionBlurRegister(nullptr), 0);
+    EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+    EXPECT_EQ(android::motionBlurUnregister(nullptr), 0);
+    EXPECT_EQ(log.at("ERROR", "failed to write dump, length:0 "), 3u);
     property_set("cam.diz.motionblur.dump", "");
     g_PropEnableFlag = false;
     EXPECT_EQ(sections.rfind("mbRegister,", 0), 0u) << sections;
@@ -139,9 +151,12 @@ TEST_F(MotionBlurTest, DebugSwitchesAndTraceSections) {
     EXPECT_NE(unregister, std::string::npos) << sections;
     EXPECT_LT(process, unregister) << sections;
     EXPECT_TRUE(standintest::journalHas(kSegLib, "segbase_set_log_level(3)"));
-    for (const char* stage : {"input", "gray", "output"})
-        EXPECT_TRUE(std::filesystem::exists(folder + "mb_" + stage + "_48x30_77.yuv")) << stage;
-    std::filesystem::remove_all(folder);
+    // Each dump holds stride x scanline x 3 / 2 bytes and names its device path and length.
+    for (const char* stage : {"input", "gray", "output"}) {
+        const std::string name = std::string("mb_") + stage + "_48x30_77.yuv";
+        EXPECT_EQ(log.at("INFO", "write dump fileName:/sdcard/Android/data/com.tavro.camera/files/spdebug/"
+                                 "motionblurdump/" + name + ",length:2160 "), 1u) << stage;
+    }
 }
 
 TEST_F(MotionBlurTest, TuningValuesNeedExactlyThirteen) {

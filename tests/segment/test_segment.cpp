@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -1099,12 +1100,26 @@ TEST_F(Segment, PreProcessRunsWithThePreProcessFlagAndNoImage) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_NE(runs[0].find("run mode=0 pre=1"), std::string::npos) << runs[0];
     EXPECT_EQ(runs[0].find("../up"), std::string::npos) << runs[0];  // a title naming no file is not used
+    EXPECT_EQ(linesAt(lines, "ERROR", "picture_title names no file, time text used"), 1u);
+    // The time text (yyyymmdd_hhmmss_mmm) names the run instead, as for an empty title.
+    const auto timeName = [](const std::string& m) {
+        return m.size() == 32 && m.rfind("currentTime: ", 0) == 0 &&
+               std::regex_match(m.substr(13), std::regex("[0-9]{8}_[0-9]{6}_[0-9]{3}"));
+    };
+    EXPECT_EQ(countMessages(lines, "INFO", timeName), 1u);
+    r.param("picture_title", "");
+    ASSERT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
+    lines = logs.take();
+    EXPECT_EQ(countMessages(lines, "INFO", timeName), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "picture_title names no file, time text used"), 0u);
     EXPECT_NE(runs[0].find("luma0=-1"), std::string::npos) << runs[0];
     EXPECT_EQ(r.pd().pSegResult, nullptr);
     // A longer title is cut to 255 characters.
     r.param("picture_title", std::string(300, 'x'));
     ASSERT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
-    EXPECT_EQ(linesAt(logs.take(), "INFO", "currentTime: " + std::string(255, 'x')), 1u);
+    lines = logs.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "currentTime: " + std::string(255, 'x')), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "picture_title names no file, time text used"), 0u);
     // While the initialisation runs, the stage waits for its end before the library runs.
     VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&r.pd());
     ASSERT_NE(node, nullptr);

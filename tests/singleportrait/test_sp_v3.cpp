@@ -232,26 +232,45 @@ TEST_F(SinglePortraitV3, LoadAndInputStepsAreTraced) {
     uninit(*c);
 }
 
-// With the dump switch the blur map and refine stages write frame 0 under their names.
+// With the dump switch the blur map and refine stages write frame 0 under their names: named by
+// plane 0's row stride and scanline, stride x scanline x 3 / 2 bytes from plane 0's first byte.
 TEST_F(SinglePortraitV3, BlurmapAndRefineDumpFrameZero) {
     StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/selfbokeh");
     auto c = capture();
     LogCapture log;
+    constexpr size_t kDumpBytes = 80 * 56 * 3 / 2;
+    // Frame 0's buffer from plane 0's first byte, before each step.
+    std::vector<std::vector<uint8_t>> before;
+    const auto snapshot = [&] {
+        DizBufferPlanes v;
+        EXPECT_EQ(camDizBufferLockPlanes(c->pd().dizInputBuff[0].imageBuffer, &v, 3, -1), 0);
+        const auto* first = static_cast<const uint8_t*>(v.planes[0].data);
+        before.emplace_back(first, first + kDumpBytes);
+        camDizBufferUnlock(c->pd().dizInputBuff[0].imageBuffer);
+    };
     // The switch is read at the stage initialisations: set once they ran.
-    EXPECT_EQ(capture27(*c, [](int t) { if (t == 22) v3::setDumpEnable(1); }), std::vector<int>(6, 0));
+    EXPECT_EQ(capture27(*c, [&](int t) {
+                  if (t == 22) v3::setDumpEnable(1);
+                  snapshot();
+              }),
+              std::vector<int>(6, 0));
     v3::setDumpEnable(0);
     std::vector<std::string> names;
     for (const std::string& m : bodiesAt(log.take(), "INFO", "dump file name: ")) names.push_back(m.substr(16));
-    for (const char* tail : {"_BokehBlurmap_input.yuv", "_BokehRefine_input.yuv"}) {
+    for (const char* tail : {"_80x56_BokehBlurmap_input.yuv", "_80x56_BokehRefine_input.yuv"}) {
         SCOPED_TRACE(tail);
         const std::string t = tail;
-        EXPECT_EQ(std::count_if(names.begin(), names.end(),
-                                [&](const std::string& n) {
-                                    return n.size() > t.size() && n.compare(n.size() - t.size(), t.size(), t) == 0 &&
-                                           n.rfind("/data/vendor/camera_dump/selfbokeh/IMG", 0) == 0;
-                                }),
-                  1)
-            << ::testing::PrintToString(names);
+        const auto named = [&](const std::string& n) {
+            return n.size() > t.size() && n.compare(n.size() - t.size(), t.size(), t) == 0 &&
+                   n.rfind("/data/vendor/camera_dump/selfbokeh/IMG", 0) == 0;
+        };
+        EXPECT_EQ(std::count_if(names.begin(), names.end(), named), 1) << ::testing::PrintToString(names);
+        const auto name = std::find_if(names.begin(), names.end(), named);
+        if (name == names.end()) continue;
+        std::ifstream in(root_.root() + *name, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(bytes.size(), kDumpBytes);
+        EXPECT_NE(std::find(before.begin(), before.end(), bytes), before.end()) << "not frame 0 from plane 0";
     }
     uninit(*c);
 }

@@ -307,6 +307,19 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
     gluetest::runRows({{"sizes", tuned(), [](Session& s) {
         setUp(s);
         int w = 0, h = 0;
+        // The 50M pair is stored as given (0 x 0 when absent) and, with both values at least 1,
+        // predicts a high-picture capture's size.
+        s.params().setValue("high_pic_size_enable", "1");
+        const char* const pairs[] = {"[1, 1]", "[1, 600]", "[800, 1]", "[0, 600]", "[800, 0]", nullptr};
+        for (const char* pair : pairs) {
+            if (pair != nullptr) trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", pair}});
+            else DIZJsonParser::removeJsonValue("TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", "imx766");
+            engine()->predictSnapshotSize(&s.request(), w, h);
+            s.note(std::string(pair != nullptr ? pair : "absent") + " " + std::to_string(w) + "x" + std::to_string(h) +
+                   " stored " + std::to_string(engine()->highPicSize[0]) + "x" +
+                   std::to_string(engine()->highPicSize[1]));
+        }
+        s.params().removeValue("high_pic_size_enable");
         trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", "[800, 600]"}});
         // The 50M size only for a high-picture capture; otherwise the raw size of the tuning.
         engine()->predictSnapshotSize(&s.request(), w, h);
@@ -353,7 +366,9 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
         engine()->checkAndInitBeforeProcess(fits.get());
         s.note(initCalls(from) + " " + std::to_string(s.loggedLine("iWidth = 1000 iHeight = 750", ANDROID_LOG_INFO)));
         engine()->turboRawUnInit();
-    }, {"not high 400x300", "50M 800x600", "bokeh 640x480", "fallback 320x240", "fallback 640x480",
+    }, {"[1, 1] 1x1 stored 1x1", "[1, 600] 1x600 stored 1x600", "[800, 1] 800x1 stored 800x1",
+        "[0, 600] 400x300 stored 0x600", "[800, 0] 400x300 stored 800x0", "absent 400x300 stored 0x0",
+        "not high 400x300", "50M 800x600", "bokeh 640x480", "fallback 320x240", "fallback 640x480",
         "ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | param 33 1",
         "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 800, 600, 0, 0, 0, 0) | "
         "param 33 1",
