@@ -1172,6 +1172,9 @@ TEST_F(AsdFixture, DebugTextWithoutTheAiSceneLibraryListsNoClassOrDetection) {
               "hdrscope: 100 hdrscene: 1 aiclass: [0, 0] hdrth: 20\nshake: 0, moving_object: 0, drcGain: 0.000000\n"
               "gyroSqrt: 0.000000\ngyroX: 0.000000, gyroY: 0.000000, gyroZ: 0.000000\naecLux: 0.000000"
               "\nnon Macro & non Moire scene P_C_NONE focusDistance: 0.000000 prev orient: 90 exp: 0 iso: 0");
+    // The published block is filled from that record.
+    const AiSceneOut& out = f->data.processDataResult.asdPipelineResult.sceneOut;
+    EXPECT_EQ(std::make_tuple(out.clsNum, out.detNum, out.portraitNum), std::make_tuple(0, 0, 0));
     root->restore("libaisd.so");
 }
 
