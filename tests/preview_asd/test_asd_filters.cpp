@@ -1154,6 +1154,30 @@ TEST_F(AsdFixture, DebugTextResultLineIsCutAt255Characters) {
     EXPECT_EQ(text.find("aecLux"), std::string::npos) << text;
 }
 
+TEST_F(AsdFixture, DebugTextWithoutTheAiSceneLibraryListsNoClassOrDetection) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.diz.asd.printInfo", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    root->removeLibrary("libaisd.so");
+    auto f0 = frame(0, brightOverDark);
+    start(*f0);
+    run(*f0);
+    auto f = frame(12, brightOverDark);
+    f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+    log.take();
+    run(*f);
+    // The scene record as constructed: no class output and no detection.
+    EXPECT_EQ(linesAt(log.take(), "INFO", "clsNum: 0, detNum: 0"), 1u);
+    EXPECT_EQ(f->data.processDataResult.asdPipelineResult.text,
+              "hdrscope: 100 hdrscene: 1 aiclass: [0, 0] hdrth: 20\nshake: 0, moving_object: 0, drcGain: 0.000000\n"
+              "gyroSqrt: 0.000000\ngyroX: 0.000000, gyroY: 0.000000, gyroZ: 0.000000\naecLux: 0.000000"
+              "\nnon Macro & non Moire scene P_C_NONE focusDistance: 0.000000 prev orient: 90 exp: 0 iso: 0");
+    // The published block is filled from that record.
+    const AiSceneOut& out = f->data.processDataResult.asdPipelineResult.sceneOut;
+    EXPECT_EQ(std::make_tuple(out.clsNum, out.detNum, out.portraitNum), std::make_tuple(0, 0, 0));
+    root->restore("libaisd.so");
+}
+
 TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("vendor.diz.asd.printInfo", "1");
@@ -1167,6 +1191,10 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     auto f = frame(12, brightOverDark);
     f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
     f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{250.5f});
+    // Every value of the result line apart, so that a swapped one shows.
+    f->setTag(0, "com.qti.stats_control.drc_gain", std::vector<float>{1.5f});
+    f->setTag(0, "com.tavro.gyroSqrCutom", std::vector<float>{0.0625f});
+    f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.015625f, 0.03125f, 0.046875f});
     log.take();
     run(*f);
     const auto lines = log.take();
@@ -1177,8 +1205,8 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
              {"DEBUG", "exptime: 0, iso value: 0"}, {"INFO", "clsNum: 1, detNum: 1"}, {"INFO", "clsout.cls: 2"}})
         EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
     EXPECT_EQ(f->data.processDataResult.asdPipelineResult.text,
-              "hdrscope: 100 hdrscene: 1 aiclass: [2, 0] hdrth: 20\nshake: 0, moving_object: 0, drcGain: 0.000000\n"
-              "gyroSqrt: 0.000000\ngyroX: 0.000000, gyroY: 0.000000, gyroZ: 0.000000\naecLux: 250.500000"
+              "hdrscope: 100 hdrscene: 1 aiclass: [2, 0] hdrth: 20\nshake: 0, moving_object: 0, drcGain: 1.500000\n"
+              "gyroSqrt: 0.062500\ngyroX: 0.015625, gyroY: 0.031250, gyroZ: 0.046875\naecLux: 250.500000"
               "\nnon Macro & non Moire scene P_C_Unknown focusDistance: 0.000000 prev orient: 90 exp: 0 iso: 0"
               "\nclsNum: 0 Bluesky, score: 0.500000 "
               "\ndetNum: 0cls Text, score: 0.750000 (x, y, xMax, yMax): (0.200000, 0.100000, 0.700000, 0.600000) "
@@ -1203,7 +1231,7 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(),
-              "Idx: 12\nhdrscope: 100\nshake: 0\nmoving_object: 0\niso: 0\nluxIndex: 250.500000\ndrcGain: 0.000000\n"
+              "Idx: 12\nhdrscope: 100\nshake: 0\nmoving_object: 0\niso: 0\nluxIndex: 250.500000\ndrcGain: 1.500000\n"
               "faceNum: 0\n");
     const auto overlay = android::DIZAlgoVisual::extensionVector();
     ASSERT_EQ(overlay.size(), 2u);

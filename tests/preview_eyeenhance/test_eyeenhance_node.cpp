@@ -196,6 +196,12 @@ TEST_F(EyeEnhanceNode, StepsOfTheNodeAndOfAFrame) {
         if (platformFaces) want.erase(want.begin() + 2);
         EXPECT_EQ(steps(), want);
     }
+    // A cancel answers 0, with a frame or without, and leaves the node's library as it was.
+    auto c = frame(2, 2, 2);
+    for (android::AlgoPreviewProcessData* data : {&c->data, static_cast<android::AlgoPreviewProcessData*>(nullptr)})
+        EXPECT_EQ(stream.driver->cancel(data), 0);
+    EXPECT_EQ(steps(), std::vector<std::string>{});
+    EXPECT_TRUE(stream.node->hasWrapper());
     stream.stop();
     EXPECT_EQ(steps(), (std::vector<std::string>{"eyeenhance doUninit E", "EyeEnhancePreview::uninit E",
                                                  "EyeEnhancePreview::uninit X", "eyeenhance doUninit X"}));
