@@ -389,8 +389,10 @@ TEST_F(EyeStage, ParallelStrategyTraceSections) {
     EXPECT_EQ(fbtest::countLogged(lines_ = log_.take(), "fbCommand or pImgOut is NULL!!!"), 1);
 }
 
-// The strategies' dumps: the complete-feature one adds the output as the hardware buffer holds
-// it; the other-app one writes its input and output in its own folder, nothing more.
+// The strategies' dumps: the soften-whiten one writes its input and output whatever the beauty
+// stage number; the complete-feature one adds the output as the hardware buffer holds it; the
+// other-app one writes its input and output in its own folder, nothing more. None of them opens
+// the parallel strategy's whole-call trace sections.
 TEST_F(EyeStage, StrategyDumpsByStrategy) {
     struct Row {
         int mode;
@@ -399,7 +401,8 @@ TEST_F(EyeStage, StrategyDumpsByStrategy) {
     };
     facetest::FaceRequest req(1, kW, kH);
     void* buffer = req.get()->dizInputBuff[0].imageBuffer;
-    for (const Row& r : {Row{12, "/data/vendor/camera_dump/fbdump", 1, 1, 1}, Row{16, "/data/vendor/camera_dump", 1, 1, 0}}) {
+    for (const Row& r : {Row{3, "/data/vendor/camera_dump/fbdump", 1, 1, 0}, Row{12, "/data/vendor/camera_dump/fbdump", 1, 1, 1},
+                         Row{16, "/data/vendor/camera_dump", 1, 1, 0}}) {
         SCOPED_TRACE(r.mode);
         const std::string folder = root_.root() + r.folder;
         std::filesystem::remove_all(root_.root() + "/data/vendor/camera_dump");
@@ -408,7 +411,13 @@ TEST_F(EyeStage, StrategyDumpsByStrategy) {
         fbv1::ProcessFactoryV1 factory(&config, r.mode, nullptr);
         fbv1::faceBeautyParam_init_t init{};
         init.snapshot_init_param.versionId = 12;
-        factory.init(&init);
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        std::string sections;
+        {
+            TraceCounters trace;
+            factory.init(&init);
+            sections = trace.sections();
+        }
         DizBufferPlanes held;
         ASSERT_EQ(camDizBufferLockPlanes(buffer, &held, 51, -1), 0);  // the caller's lock
         image_ = fbv1test::imageOf(frame_);
@@ -416,7 +425,14 @@ TEST_F(EyeStage, StrategyDumpsByStrategy) {
         command_.fbdump = 1;
         fbv1::faceBeautyParam_process_t process{};
         process.snapshotProcessParam = record_;
-        factory.process(&process);
+        process.snapshotProcessParam.parallelStrategy = 1;  // the input-only number of the parallel strategy
+        {
+            TraceCounters trace;
+            factory.process(&process);
+            sections += trace.sections();
+        }
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        EXPECT_EQ(sections.find("DIZParallelProcessStrateryV1"), std::string::npos) << sections;
         EXPECT_EQ(camDizBufferUnlock(buffer), 0);
         int in = 0, out = 0, outhw = 0;
         for (const auto& e : std::filesystem::directory_iterator(folder)) {

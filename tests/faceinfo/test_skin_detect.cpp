@@ -276,20 +276,34 @@ TEST_F(SkinDetect, FailedRegistrationsHoldNothing) {
     root.removeControl(kV2);
     EXPECT_EQ(android::skinDetectRegister(nullptr), 0);
     android::skinDetectUnregister();
-    // Model missing or empty.
-    ::remove(root.camera("fb_model/beauty_body.bin").c_str());
+    // Model missing or empty fails; a one-byte model is a model.
+    struct ModelRow {
+        const char* content;  // nullptr: no file
+        int status;
+        const char* level;
+        const char* line;
+    };
+    LogMasksOn masks;
     LogCapture log;
-    EXPECT_EQ(android::skinDetectRegister(nullptr), -1);
-    root.write(root.camera("fb_model/beauty_body.bin"), "");
-    EXPECT_EQ(android::skinDetectRegister(nullptr), -1);
-    int messages = 0;
-    for (const LogLine& l : log.take()) {
-        messages += l.text.find("fopen '/odm/etc/camera/fb_model/beauty_body.bin' failed!!!") != std::string::npos;
-        messages += l.text.find("read file failed! modelPath: /odm/etc/camera/fb_model/beauty_body.bin, fileSize: 0") !=
-                    std::string::npos;
+    for (const ModelRow& r :
+         {ModelRow{nullptr, -1, "ERROR", "fopen '/odm/etc/camera/fb_model/beauty_body.bin' failed!!!"},
+          ModelRow{"", -1, "ERROR", "read file failed! modelPath: /odm/etc/camera/fb_model/beauty_body.bin, fileSize: 0"},
+          ModelRow{"M", 0, "INFO", "modelPath: /odm/etc/camera/fb_model/beauty_body.bin, fileSize: 1"}}) {
+        SCOPED_TRACE(r.line);
+        if (r.content == nullptr)
+            ::remove(root.camera("fb_model/beauty_body.bin").c_str());
+        else
+            root.write(root.camera("fb_model/beauty_body.bin"), r.content);
+        const size_t inits = journal(kV2).size();
+        EXPECT_EQ(android::skinDetectRegister(nullptr), r.status);
+        EXPECT_EQ(linesAt(log.take(), r.level, r.line), 1u);
+        const std::vector<std::string> all = journal(kV2);
+        EXPECT_EQ(countContaining(std::vector<std::string>(all.begin() + static_cast<long>(inits), all.end()),
+                                  "algoInitHandle: model /odm/etc/camera/fb_model/beauty_body.bin size 1 first 0x4d"),
+                  r.status == 0 ? 1 : 0);
+        android::skinDetectUnregister();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
     }
-    EXPECT_EQ(messages, 2);
-    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
     // No buffer for the model.
     root.write(root.camera("fb_model/beauty_body.bin"), "MODELDATA");
     DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);

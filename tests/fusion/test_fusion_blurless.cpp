@@ -316,6 +316,66 @@ TEST_F(FusionBlurless, IsoRowsFromTheBuiltInTableAndJson) {
     EXPECT_EQ(json.rows[15][19], 7);
 }
 
+// Each JSON word lands in its field of the converted row: words 1 to 3 in hundredths become
+// floats, the rest pass unchanged; the built-in rows convert to the documented table.
+TEST_F(FusionBlurless, IsoConversionWordByWord) {
+    // A converted row read back as its 20 JSON words (the three strengths back in hundredths).
+    auto words = [](const blurless_params_framecnt& r) {
+        const engine_cfg_t& c = r.cfg;
+        std::vector<double> w = {static_cast<double>(r.iso), c.noiseReduction * 100.0, c.colorFilter * 100.0,
+                                 c.sharpen * 100.0, static_cast<double>(c.brightening),
+                                 static_cast<double>(c.colorBoost), static_cast<double>(c.Removal),
+                                 static_cast<double>(c.SharpnessThreshold), static_cast<double>(c.word8),
+                                 static_cast<double>(c.forceTwoF), static_cast<double>(c.word10)};
+        for (int32_t a : c.noiseReductionAdjustment) w.push_back(a);
+        for (int32_t x : {r.word17, r.word18, r.word19}) w.push_back(x);
+        return w;
+    };
+    auto expectRow = [&](const blurless_params_framecnt& got, const std::vector<double>& want) {
+        const std::vector<double> w = words(got);
+        ASSERT_EQ(w.size(), want.size());
+        for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(w[k], want[k], 1e-3) << "word " << k;
+    };
+    // Built-in: ISO, noiseReduction, colorFilter, sharpen, brightening, colorBoost, Removal,
+    // SharpnessThreshold; word 8 is 1, word 17 is -1, the rest 0.
+    const double kBuiltIn[8][8] = {
+        {100, 100, 100, 100, 0, 0, 0, 5},   {200, 100, 0, 100, 0, 0, 0, 15},  {400, 100, 200, 120, 0, 0, 0, 10},
+        {800, 100, 100, 100, 0, 0, 0, 15},  {1600, 200, 200, 120, 0, 0, 1, 30}, {3200, 200, 200, 100, 0, 0, 1, 30},
+        {6400, 300, 300, 120, 0, 0, 1, 30}, {12800, 300, 200, 100, 0, 0, 1, 30},
+    };
+    BlurlessIsoTable table;
+    ASSERT_EQ(fusionParseJsonParamsIso(blurlessIsoDefaults(), table), 8);
+    EXPECT_STREQ(table.sensorName, "default");
+    EXPECT_EQ(table.rowCount, 8);
+    EXPECT_EQ(table.rows, table.storage);
+    for (int r = 0; r < 8; ++r) {
+        SCOPED_TRACE(r);
+        std::vector<double> want(kBuiltIn[r], kBuiltIn[r] + 8);
+        want.resize(20, 0.0);
+        want[8] = 1;
+        want[17] = -1;
+        expectRow(table.storage[r], want);
+    }
+    // Two rows of distinct words.
+    JsonParamsBlurlessISO json;
+    std::snprintf(json.name, sizeof(json.name), "%s", "IMX_S5K");
+    json.rowCount = 2;
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < kBlurlessIsoWords; ++k) json.rows[r][k] = 1000 * (r + 1) + 10 * k + 3;
+    ASSERT_EQ(fusionParseJsonParamsIso(json, table), 2);
+    EXPECT_STREQ(table.sensorName, "IMX_S5K");
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        expectRow(table.storage[r], std::vector<double>(json.rows[r], json.rows[r] + kBlurlessIsoWords));
+    }
+    // No rows: the first row is cleared, the name still stored.
+    json.rowCount = 0;
+    ASSERT_EQ(fusionParseJsonParamsIso(json, table), 0);
+    EXPECT_EQ(table.rowCount, 0);
+    EXPECT_STREQ(table.sensorName, "IMX_S5K");
+    expectRow(table.storage[0], std::vector<double>(20, 0.0));
+}
+
 TEST_F(FusionBlurless, MergeReadsTheSensorKeyOfTheFusionOutcome) {
     EXPECT_EQ(fusionBlurlessIsoKey("IMX_FUS", true, true), "com.tavro.diz.params.blurless.iso.IMX_FUS.face.fusion");
     EXPECT_EQ(fusionBlurlessIsoKey("IMX_FUS", true, false), "com.tavro.diz.params.blurless.iso.IMX_FUS.face");

@@ -149,6 +149,58 @@ TEST(HybridRawTuning, FullyTunedAndUntunedSensors) {
     DIZJsonParser::clearJsonValues();
 }
 
+// The lens-shading switch and the three mode keys each log their own line, present or absent;
+// the first version reads the switch only, the staged version all four (in a child process, so
+// that its sensor name stays unset for the other tests).
+TEST(HybridRawTuning, SwitchAndModeLinesByVersion) {
+    struct Row {
+        int version;
+        bool tuned;
+        const char* counts;  // pure raw, camera mode, sensor id, model id, idle raw, bare name
+    };
+    // The lines of one reading, counted.
+    auto counts = [](int version, bool tuned) {
+        const std::string sensor = tuned ? "imx989" : "bare_sensor";
+        setJson(tuned ? kFullTuning : Json{}, sensor.c_str());
+        Capture c(sensor.c_str(), 1);
+        LogMasksOn masks;
+        LogCapture log;
+        int status = 0;
+        if (version == 1) {
+            getSensorName(c.get());
+            hybridraw1::gSensorInfo = {};
+            status = hybridRawGetSensorJsonData(c.get());
+        } else if (version == 2) {
+            getSensorName(c.get());
+            hybridraw2::gSensorInfo = {};
+            status = hybridRawGetSensorJsonDataV2(c.get());
+        } else {
+            getSensorNameV3(c.get());
+            hybridraw3::staged().sensor = {};
+            status = hybridRawGetSensorJsonDataV3(c.get());
+        }
+        const std::vector<LogLine> lines = log.take();
+        DIZJsonParser::clearJsonValues();
+        const std::string s = "sensor " + sensor;
+        std::string out = std::to_string(status);
+        for (const std::string& text : {s + " : use pure raw", s + " , HR_SUPPROT_CAMERA_MODE:3 use pure raw",
+                                        s + " sensorID:7", s + " modelID:9", s + " : use idle raw", s})
+            out += " " + std::to_string(linesAt(lines, "INFO", text));
+        return out;
+    };
+    for (const Row& r : {Row{1, true, "0 1 0 0 0 0 0"}, Row{1, false, "0 0 0 0 0 1 0"}, Row{2, true, "0 1 1 1 1 0 0"},
+                         Row{2, false, "0 0 0 0 0 2 2"}, Row{3, true, "0 1 1 1 1 0 0"}, Row{3, false, "0 0 0 0 0 2 2"}}) {
+        SCOPED_TRACE(testing::Message() << r.version << (r.tuned ? " tuned" : " bare"));
+        if (r.version != 3) {
+            EXPECT_EQ(counts(r.version, r.tuned), r.counts);
+            continue;
+        }
+        gluetest::Fixture f;
+        const auto got = gluetest::runIsolated(f, [&](gluetest::Session& s) { s.note(counts(r.version, r.tuned)); });
+        EXPECT_EQ(got, std::vector<std::string>{r.counts});
+    }
+}
+
 // The staged version's current sensor name is its own, "none" until a staged frame names its
 // sensor: in a fresh process, after version 2 took "imx_a", the staged look-ups still use "none";
 // after the staged version took "imx_b", version 2's look-ups still use "imx_a".
