@@ -144,23 +144,29 @@ TEST_F(TriggerManagerTest, EveryExecutingJobIsReleasedWithItsCapture) {
         EXPECT_EQ(jobs[1]->pNextJob, nullptr);
         const DIZCaptureAlgoTriggerMode* mode = mgr()->mCaptureAlgoTriggerModeMap.at(100u);
         ASSERT_EQ(mode->mJob, jobs[0]);
+        turbo.request.identity = 300;  // apart from the sequence id
         logs.clear();
         turbo.remove();
         // The next job no longer follows it.
         EXPECT_EQ(jobs[1]->pPreJob, nullptr);
         EXPECT_EQ(transcript(), (std::vector<std::string>{
                                     "INFO this=" + pointerText(jobs[0]) + ", pPreJob=" + none + ", pNextJob=" + pointerText(jobs[1]),
-                                    "INFO remove execute currentJob=" + pointerText(jobs[0]) + ", SeqId=100, identity=100",
+                                    "INFO remove execute currentJob=" + pointerText(jobs[0]) + ", SeqId=100, identity=300",
                                     "DEBUG found captureAlgoTriggerMode=" + pointerText(mode) + ", mAlgoProcessData=" +
-                                        pointerText(&turbo.request) + ", identity=100",
-                                    "INFO captureAlgoTriggerMode=" + pointerText(mode) + ", captureSequenceId=100, identity=100",
+                                        pointerText(&turbo.request) + ", identity=300",
+                                    "INFO captureAlgoTriggerMode=" + pointerText(mode) + ", captureSequenceId=100, identity=300",
                                     "INFO release mJob=" + pointerText(jobs[0]) + ", this=" + pointerText(mode)}));
         again.remove();
         EXPECT_TRUE(mgr()->mExecuteJobList.empty());
         EXPECT_TRUE(mgr()->mCaptureAlgoTriggerModeMap.empty());
+        // A capture no longer executing: both lookups fail, the mode's removal still runs.
+        plain.request.identity = 7;
         logs.clear();
         plain.remove();
-        EXPECT_TRUE(logs.has("not found executeJob, SeqId=101", ANDROID_LOG_ERROR));
+        EXPECT_EQ(transcript(), (std::vector<std::string>{"ERROR not found executeJob, SeqId=101, identity=7",
+                                                          "ERROR not found captureAlgoTriggerMode, identity=7",
+                                                          "INFO captureAlgoTriggerMode=" + none + ", captureSequenceId=101, identity=7",
+                                                          "ERROR captureAlgoTriggerMode is nullptr!"}));
     }
     EXPECT_EQ(objects(), before) << DIZMemTrace::report(DIZMemTrace::Kind::Object);
     // Without asynchronous processing, or without a decision, no mode is made.
