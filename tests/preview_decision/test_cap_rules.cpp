@@ -350,6 +350,44 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     std::vector<LogLine> lines = log->take();
     for (const char* key : {"com.tavro.diz.support.normal.night", "com.tavro.diz.support.night.se"})
         EXPECT_EQ(linesAt(lines, "DEBUG", std::string("get json param ") + key + " failed json count 0"), 1u) << key;
+    // Each lookup again: a value with elements gives its first byte, anything else keeps the member.
+    struct SupportRow {
+        const char* what;
+        std::function<void(const std::string&)> configure;
+        bool before, after;
+        const char* line;  // after "get json param <key> "
+    } const supportRows[] = {
+        {"absent, on", [](const std::string&) {}, true, true, "failed json count 0"},
+        {"absent, off", [](const std::string&) {}, false, false, "failed json count 0"},
+        {"absent, the host keeps the outputs",
+         [](const std::string&) { DIZJsonParser::setKeepOutputsOnMiss(true); }, true, true, "failed json count 0"},
+        {"no elements", [](const std::string& k) { DIZJsonParser::setJsonNoElements(k, "", 1); }, false, false,
+         "failed json count 0"},
+        {"1", [](const std::string& k) { DIZJsonParser::setJsonInts(k, {1}); }, false, true, "get value 1"},
+        {"0", [](const std::string& k) { DIZJsonParser::setJsonInts(k, {0}); }, true, false, "get value 0"},
+        {"256: the first byte is 0", [](const std::string& k) { DIZJsonParser::setJsonInts(k, {256, 1}); }, true, false,
+         "get value 0"},
+    };
+    for (const SupportRow& r : supportRows) {
+        for (bool se : {false, true}) {
+            const std::string key = se ? "com.tavro.diz.support.night.se" : "com.tavro.diz.support.normal.night";
+            DIZJsonParser::clearJsonValues();
+            r.configure(key);
+            bool& member = se ? rule.mSupportNightSE : rule.mSupportNormalNight;
+            member = r.before;
+            log->take();
+            EXPECT_EQ(se ? rule.getSupportNightSE() : rule.getSupportNormalNight(), r.after) << r.what << " " << key;
+            EXPECT_EQ(member, r.after) << r.what << " " << key;
+            std::vector<LogLine> got;
+            for (const LogLine& l : log->take()) {
+                if (l.text.find("][ LOGIC ] ") != std::string::npos) got.push_back(l);
+            }
+            EXPECT_EQ(bodiesAt(got, "DEBUG"), std::vector<std::string>{"get json param " + key + " " + r.line})
+                << r.what;
+            DIZJsonParser::setKeepOutputsOnMiss(false);
+        }
+    }
+    DIZJsonParser::clearJsonValues();
     // Couple HDR at lux 330 without faces: scope threshold 4 between the two regions.
     gDizPd.tuning.sEnableCoupleHDR = 1;
     pm().isHDRmode = 1;

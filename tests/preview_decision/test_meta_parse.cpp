@@ -121,6 +121,20 @@ TEST_F(MetaParse, StepRules) {
                         EXPECT_EQ(md.parserMetadata.aecHdrDecision, 2);
                         EXPECT_EQ(md.parserMetadata.aecHdrEvList[0], 0);
                     }});
+    rows.push_back({"scene labels of one word, confidences of two",
+                    FrameMeta().i32("com.tavro.sceneClassifyLabelID", {42})
+                        .f32("com.tavro.sceneClassifyConfidenceLevel", {0.5f, 0.25f})
+                        .i32("com.tavro.sensor.night.sensitivity", {7}),
+                    [this](const DizMetadataDecision& md) {
+                        const auto& p = md.parserMetadata;
+                        EXPECT_EQ(std::vector<int>(p.aiSceneID, p.aiSceneID + 3), (std::vector<int>{42, 0, 0}));
+                        EXPECT_EQ(std::vector<float>(p.aiSceneConfidenceLevel, p.aiSceneConfidenceLevel + 3),
+                                  (std::vector<float>{0.5f, 0.25f, 0.0f}));
+                        const std::vector<LogLine> lines = log->take();
+                        EXPECT_EQ(linesEndingWith(lines, "  mDizDecision.parserMetadata.aiSceneID 42 0 0"), 1u);
+                        EXPECT_EQ(linesEndingWith(lines, "  mDizDecision.parserMetadata.aiSceneConfidenceLevel 0.500000 0.250000 0.000000"),
+                                  1u);
+                    }});
     rows.push_back({"face block of 12 bytes, sensor properties of one word",
                     FrameMeta().bytes("com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 25, 0, 0, 0})
                         .i32("com.tavro.sensor.properties.info", {2}),

@@ -482,6 +482,21 @@ TEST_F(MultiFrame, ExposureLists) {
          {0, -4, 0, -8, 0}, -99,
          cat(each("INFO", "[BokehLLHDR] Still HDR night EV", {0, -4, 0, -8, 0}),
              each("DEBUG", "[BokehHDR] Still HDR EV FINAL", {0, -4, 0, -8, 0}))},
+        {"bokeh low-light HDR over a filled list: all five entries written", hdr,
+         [this](DizMetadataDecision& m) {
+             for (int& e : ev) e = 7;
+             m.tempResult.decisionSceneMode = 13;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.nightEVMinus = -5.0f;  // above -8: entry 1 is half of it, truncated
+         },
+         {0, -2, 0, -5, 0}, -99, each("INFO", "[BokehLLHDR] Still HDR night EV", {0, -2, 0, -5, 0})},
+        {"bokeh low-light HDR, night EV -10: entry 1 is 6 above it", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 13;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.nightEVMinus = -10.0f;
+         },
+         {0, -4, 0, -10, 0}, -99, each("INFO", "[BokehLLHDR] Still HDR night EV", {0, -4, 0, -10, 0})},
         {"bokeh low-light HDR, narrow dynamic range: the forced list", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 13;

@@ -357,6 +357,44 @@ TEST_F(Tuning, ZoomRangePairsAreStoredAndLoggedPairByPair) {
                                         "sIZoomTriggerRatioRange[3] is 8.250000~9.500000"}));
 }
 
+// The in-sensor zoom bounds: up to four values over what was there, two serve both halves, none
+// (or an empty list) the default four.
+TEST_F(Tuning, InsensorZoomTriggerByValueCount) {
+    const std::string defaultLine = "InsensorZoomTrigger is not set, use default:[1600,350]";
+    struct Row {
+        const char* what;
+        std::vector<int32_t> values;
+        bool empty;  // configured with no elements
+        std::vector<int> zoom;
+        std::string line;
+    } const rows[] = {
+        {"absent", {}, false, {1600, 350, 1300, 320}, defaultLine},
+        {"no elements", {}, true, {1600, 350, 1300, 320}, defaultLine},
+        {"one", {1700}, false, {1700, 2, 3, 4}, "InsensorZoomTrigger[0,1,2,3] is [1700, 2, 3, 4]"},
+        {"two", {1500, 330}, false, {1500, 330, 1500, 330}, "InsensorZoomTrigger[0,1,2,3] is [1500, 330, 1500, 330]"},
+        {"three", {1500, 330, 1200}, false, {1500, 330, 1200, 4}, "InsensorZoomTrigger[0,1,2,3] is [1500, 330, 1200, 4]"},
+        {"four", {11, 12, 13, 14}, false, {11, 12, 13, 14}, "InsensorZoomTrigger[0,1,2,3] is [11, 12, 13, 14]"},
+        {"five", {11, 12, 13, 14, 15}, false, {11, 12, 13, 14}, "InsensorZoomTrigger[0,1,2,3] is [11, 12, 13, 14]"},
+    };
+    makeDecision(0);
+    int n = 0;
+    for (const Row& r : rows) {
+        const std::string sensor = "ZOOM" + std::to_string(n++);  // a new sensor loads again
+        DIZJsonParser::clearJsonValues();
+        if (r.empty) {
+            DIZJsonParser::setJsonNoElements("INSENSOR_ZOOM_TRIGGER", sensor, 77);
+        } else if (!r.values.empty()) {
+            DIZJsonParser::setJsonInts("INSENSOR_ZOOM_TRIGGER", r.values, sensor);
+        }
+        int* z = gDizPd.tuning.InsensorZoomTrigger;
+        for (int i = 0; i < 4; ++i) z[i] = i + 1;
+        log->take();
+        frameOf(sensor.c_str());
+        EXPECT_EQ(std::vector<int>(z, z + 4), r.zoom) << r.what;
+        EXPECT_EQ(bodiesAt(log->take(), "DEBUG", "InsensorZoomTrigger"), std::vector<std::string>{r.line}) << r.what;
+    }
+}
+
 // Global settings of init, key by key.
 class InitSettings : public PreviewTest {};
 

@@ -683,6 +683,18 @@ TEST_F(MtkDecision, InitReadsTheGlobalSettings) {
         EXPECT_EQ(gDizMtk.gIsCustomAeAlgoEnable, !arcsoft);
         EXPECT_EQ(gDizMtk.gCapMixedFormatRequestSupport, !arcsoft);
     }
+    // Keys configured without elements have no first value: as if absent.
+    for (const char* key : {"com.tavro.bokeh.hdr.scope.threshold", "com.tavro.feature.turboraw.precollect.num",
+                            "com.tavro.turborawProcess.timesLimit", "com.tavro.mixedformat.featuresupport",
+                            "com.tavro.feature.supernight.arcsoft.support", "com.tavro.custom.ae.support"})
+        DIZJsonParser::setJsonNoElements(key, "", 77);
+    makeMtk(2, {2, 23});
+    EXPECT_EQ(gDizMtk.sBokehHdrScopeThreshold, 40);
+    EXPECT_EQ(gDizMtk.sTurboRawPrecollectNum, 0);
+    EXPECT_EQ(gDizMtk.sTurboRawProcessTimesLimit, 4);  // unchanged
+    EXPECT_FALSE(gDizMtk.gCapMixedFormatRequestSupport);
+    EXPECT_FALSE(gDizMtk.sArcsoftSuperNightSupport);
+    EXPECT_FALSE(gDizMtk.gIsCustomAeAlgoEnable);
 }
 
 TEST_F(MtkDecision, FrameworkValueOverridesNeedTheSwitch) {

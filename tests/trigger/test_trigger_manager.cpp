@@ -122,24 +122,51 @@ TEST_F(TriggerManagerTest, EveryExecutingJobIsReleasedWithItsCapture) {
         EXPECT_TRUE(logs.has("captureAlgoTriggerMode is nullptr!", ANDROID_LOG_ERROR));
         EXPECT_EQ(mgr()->mExecuteJobList.size(), 3u);
         EXPECT_EQ(mgr()->mCaptureAlgoTriggerModeMap.size(), 1u);
+        // Every line of a removal, in order: the job's own removal, the list's, then the mode's.
+        const auto transcript = [&] {
+            std::vector<std::string> out;
+            for (const LogLine& l : logs.all()) {
+                const std::optional<std::string> m = messageAt(l.text);
+                if (m) out.push_back(l.text.substr(1, l.text.find(']') - 1) + " " + *m);
+            }
+            return out;
+        };
+        const std::vector<DIZCaptureJob*> jobs(mgr()->mExecuteJobList.begin(), mgr()->mExecuteJobList.end());
+        const std::string none = pointerText(nullptr);
         logs.clear();
         plain.remove();
-        EXPECT_EQ(logs.framed("INFO", "remove execute currentJob=", ", SeqId=101, identity=101"), 1u);
-        EXPECT_EQ(linesAt(logs.all(), "ERROR", "not found captureAlgoTriggerMode, identity=101"), 1u);
-        EXPECT_EQ(logs.framed("INFO", "captureAlgoTriggerMode=", ", captureSequenceId=101, identity=101"), 1u);
+        EXPECT_EQ(transcript(), (std::vector<std::string>{
+                                    "INFO this=" + pointerText(jobs[2]) + ", pPreJob=" + pointerText(jobs[1]) + ", pNextJob=" + none,
+                                    "INFO remove execute currentJob=" + pointerText(jobs[2]) + ", SeqId=101, identity=101",
+                                    "ERROR not found captureAlgoTriggerMode, identity=101",
+                                    "INFO captureAlgoTriggerMode=" + none + ", captureSequenceId=101, identity=101",
+                                    "ERROR captureAlgoTriggerMode is nullptr!"}));
+        EXPECT_EQ(jobs[1]->pNextJob, nullptr);
         const DIZCaptureAlgoTriggerMode* mode = mgr()->mCaptureAlgoTriggerModeMap.at(100u);
-        const std::string released = "release mJob=" + pointerText(mode->mJob) + ", this=" + pointerText(mode);
+        ASSERT_EQ(mode->mJob, jobs[0]);
+        turbo.request.identity = 300;  // apart from the sequence id
         logs.clear();
         turbo.remove();
-        EXPECT_EQ(logs.framed("DEBUG", "found captureAlgoTriggerMode=", ", identity=100"), 1u);
-        EXPECT_EQ(linesAt(logs.all(), "INFO", released), 1u);
-        EXPECT_EQ(logs.framed("INFO", "captureAlgoTriggerMode=", ", captureSequenceId=100, identity=100"), 1u);
+        // The next job no longer follows it.
+        EXPECT_EQ(jobs[1]->pPreJob, nullptr);
+        EXPECT_EQ(transcript(), (std::vector<std::string>{
+                                    "INFO this=" + pointerText(jobs[0]) + ", pPreJob=" + none + ", pNextJob=" + pointerText(jobs[1]),
+                                    "INFO remove execute currentJob=" + pointerText(jobs[0]) + ", SeqId=100, identity=300",
+                                    "DEBUG found captureAlgoTriggerMode=" + pointerText(mode) + ", mAlgoProcessData=" +
+                                        pointerText(&turbo.request) + ", identity=300",
+                                    "INFO captureAlgoTriggerMode=" + pointerText(mode) + ", captureSequenceId=100, identity=300",
+                                    "INFO release mJob=" + pointerText(jobs[0]) + ", this=" + pointerText(mode)}));
         again.remove();
         EXPECT_TRUE(mgr()->mExecuteJobList.empty());
         EXPECT_TRUE(mgr()->mCaptureAlgoTriggerModeMap.empty());
+        // A capture no longer executing: both lookups fail, the mode's removal still runs.
+        plain.request.identity = 7;
         logs.clear();
         plain.remove();
-        EXPECT_TRUE(logs.has("not found executeJob, SeqId=101", ANDROID_LOG_ERROR));
+        EXPECT_EQ(transcript(), (std::vector<std::string>{"ERROR not found executeJob, SeqId=101, identity=7",
+                                                          "ERROR not found captureAlgoTriggerMode, identity=7",
+                                                          "INFO captureAlgoTriggerMode=" + none + ", captureSequenceId=101, identity=7",
+                                                          "ERROR captureAlgoTriggerMode is nullptr!"}));
     }
     EXPECT_EQ(objects(), before) << DIZMemTrace::report(DIZMemTrace::Kind::Object);
     // Without asynchronous processing, or without a decision, no mode is made.
@@ -190,13 +217,17 @@ TEST_F(TriggerManagerTest, DefaultModesAndTheirRowsByCaptureMode) {
         req.captureSequenceId = 50 + c.capMode;
         logs.clear();
         EXPECT_EQ(rowsText(mode->updateActiveNodesLock(&req)), c.rows) << c.type << "/" << c.capMode;
-        // The turbo-HDR rows are counted after they are built; the hybrid-raw mode has none.
-        const std::string ids = ", captureSequenceId=" + std::to_string(req.captureSequenceId) +
+        // The turbo-HDR mode logs "begin", builds, then counts the rows; the hybrid-raw mode has none.
+        const std::string end = "end: captureStrategy=" + pointerText(mode) + ", AlgoProcessData=" + pointerText(&req) +
+                                ", captureSequenceId=" + std::to_string(req.captureSequenceId) +
                                 ", identity=" + std::to_string(req.identity) +
                                 ", activeNodeNum=" + std::to_string(c.rows.size());
         const bool turbo = c.type == DIZ_ALGO_TURBO_HDR;
-        EXPECT_EQ(logs.framed("INFO", "end: captureStrategy=", ids), turbo ? 1u : 0u) << c.type << "/" << c.capMode;
-        EXPECT_EQ(linesAt(logs.all(), "INFO", "updateActiveNodesLock is blank"), turbo ? 0u : 1u) << c.type << "/" << c.capMode;
+        const std::vector<std::string> info =
+            turbo ? std::vector<std::string>{"begin", end} : std::vector<std::string>{"updateActiveNodesLock is blank"};
+        EXPECT_EQ(bodiesAt(logs.all(), "INFO"), info) << c.type << "/" << c.capMode;
+        const std::string module = turbo ? "[INFO][ LOGIC ] " : "[INFO][ ALGO_CAPTUREDECISION ] ";
+        EXPECT_EQ(logs.count(module), info.size()) << c.type << "/" << c.capMode;
         DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(mode, "test", __LINE__));
         delete mode;
     }
