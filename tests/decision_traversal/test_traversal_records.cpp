@@ -304,6 +304,14 @@ TEST(TraversalTables, SwitchFieldsReachTheirMembers) {
     EXPECT_TRUE(w.switchTypes.empty());
     EXPECT_EQ("INT_DEFAULT_VAULE", r.decisionResult.bracketMode);
     EXPECT_EQ(nullptr, r.conditions);
+    // Every other decision result zero or empty.
+    const AlgoTraversalDecisionResult& d = r.decisionResult;
+    EXPECT_EQ((std::vector<int32_t>(10, 0)),
+              (std::vector<int32_t>{d.multiFrameCnt, d.sceneIndex, d.algoIndex, d.paramIndex, d.singleIndex,
+                                    d.algoPlanNum, d.algoParamPlanNum, d.algoPlanConditionNum,
+                                    d.algoParamPlanConditionNum, static_cast<int32_t>(d.algoList.size())}));
+    EXPECT_EQ((std::vector<std::string>(5, "")),
+              (std::vector<std::string>{d.mfsrFrameCnt, d.sceneName, d.algoName, d.algoParamName, d.singleAlgoName}));
 }
 
 TEST(TraversalTables, DecisionResultsInListOrderAndConfigurationKeys) {
