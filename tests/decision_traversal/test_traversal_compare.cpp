@@ -287,6 +287,29 @@ TEST_F(TraversalCompare, SatisfactionTests) {
     ConditionTreeNode same(relation("n", "not_eq", 3), nullptr), other(relation("n", "not_eq", 4), nullptr);
     EXPECT_TRUE(t().handleConditionByRetOpt(map, &same));
     EXPECT_FALSE(t().handleConditionByRetOpt(map, &other));
+    // Two exclusions compare in the entry's value type; a float or double pair always agrees.
+    merge(typed("not_eq", CONDITION_VAL_INT64, 5e9, "l"));
+    merge(typed("not_eq", CONDITION_VAL_BOOL, 1, "b"));
+    merge(text("not_eq", "night"));
+    merge(typed("not_eq", CONDITION_VAL_FLOAT, 1.5, "f"));
+    merge(typed("not_eq", CONDITION_VAL_DOUBLE, 1.5, "d"));
+    const MapCase exclusionCases[] = {
+        {typed("not_eq", CONDITION_VAL_INT64, 5e9, "l"), true},
+        {typed("not_eq", CONDITION_VAL_INT64, 6e9, "l"), false},  // equal as int32 (both out of range)
+        {typed("not_eq", CONDITION_VAL_BOOL, 2, "b"), true},      // other int32, same bool
+        {typed("not_eq", CONDITION_VAL_BOOL, 0, "b"), false},
+        {text("not_eq", "night"), true},
+        {text("not_eq", "day"), false},
+        {typed("not_eq", CONDITION_VAL_FLOAT, 2.5, "f"), true},
+        {typed("not_eq", CONDITION_VAL_DOUBLE, 2.5, "d"), true},
+        {typed("not_eq", CONDITION_VAL_FLOAT, 4, "n"), false},  // "n" holds an int32 3
+    };
+    for (const MapCase& c : exclusionCases) {
+        ConditionTreeNode node(c.condition, nullptr);
+        EXPECT_EQ(c.expected, t().handleConditionByRetOpt(map, &node))
+            << c.condition.relation.fieldParts[1] << " " << c.condition.relation.constant.int64Val << " "
+            << c.condition.relation.constant.stringVal;
+    }
     EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] { EXPECT_FALSE(t().handleConditionByRetOpt(map, nullptr)); }));
     EXPECT_EQ(7, map["v"]->data.relation.constant.int32Val);  // the entry is not changed
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "dizcommon/DIZAlgoTypes.h"
 #include "DIZFileSystem.h"
@@ -36,6 +37,28 @@ protected:
     }
     void writeConfig(const std::string& text) {
         std::ofstream(dizfs::devicePath(DizAlgoTraversal::kTraversalConfigPath)) << text;
+    }
+    // Runs read with standard input closed, so the file it opens gets descriptor 0; gives the
+    // answer and the log lines, and whether descriptor 0 was still open afterwards.
+    template <typename Read>
+    bool readOnDescriptorZero(Read read, std::vector<LogLine>& lines, bool& leftOpen) {
+        const int saved = ::fcntl(0, F_GETFD) != -1 ? ::dup(0) : -1;  // -1: standard input already closed
+        ::close(0);
+        bool answer = false;
+        {
+            LogMasksOn masks;
+            LogCapture cap;
+            answer = read();
+            lines = cap.take();
+        }
+        leftOpen = ::fcntl(0, F_GETFD) != -1;
+        if (saved >= 0) {
+            ::dup2(saved, 0);
+            ::close(saved);
+        } else {
+            ::close(0);
+        }
+        return answer;
     }
     static int count(const AlgoTraversalRelyNode* head) {
         int n = 0;
@@ -106,6 +129,34 @@ TEST_F(TraversalConfig, RuleListsInFileOrder) {
     const jsonfiledocs::Counts after = jsonfiledocs::counts();
     EXPECT_EQ(after.parsed - before.parsed, 1);
     EXPECT_EQ(after.released - before.released, 1);
+}
+
+// Every exit of reading the traversal configuration: the answer, the error lines (prefixes, in
+// order) and the descriptor closed again.
+TEST_F(TraversalConfig, ConfigFileExits) {
+    const std::string path = DizAlgoTraversal::kTraversalConfigPath;
+    struct Case {
+        const char* text;  // null: no file
+        bool answer;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {nullptr, false, {"unable to open " + path + ": No such file or directory"}},
+        {"{ not json", false, {"unable to parse contents of " + path + ": ", "invalid json object : "}},
+        {R"({"algoTraversalRely": {"rely": [], "conditionalFilter": [], "conditionalBranch": []}})", true, {}},
+    };
+    for (const Case& c : cases) {
+        ::remove(dizfs::devicePath(DizAlgoTraversal::kTraversalConfigPath).c_str());
+        if (c.text != nullptr) writeConfig(c.text);
+        std::vector<LogLine> lines;
+        bool open = true;
+        const bool answer = readOnDescriptorZero([&] { return t().readAndParseAlgoTraversalJson(); }, lines, open);
+        EXPECT_EQ(c.answer, answer) << c.errors.size();
+        EXPECT_FALSE(open) << c.errors.size();
+        const std::vector<std::string> errors = bodiesAt(lines, "ERROR");
+        ASSERT_EQ(c.errors.size(), errors.size()) << (errors.empty() ? "" : errors[0]);
+        for (size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(0u, errors[i].rfind(c.errors[i], 0)) << errors[i];
+        if (!c.errors.empty() && c.text == nullptr) EXPECT_EQ(c.errors[0], errors[0]);
+    }
 }
 
 TEST_F(TraversalConfig, MissingOrBrokenFiles) {
@@ -236,23 +287,9 @@ TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
 TEST_F(TraversalConfig, SwitchFileReadOnDescriptorZero) {
     std::ofstream(dizfs::devicePath(DizAlgoTraversal::kAlgoSwitchPath))
         << R"({"diz_capture_configs": [{"mode": "common", "entity": [{"id": 0, "enable": 1, "diz_algo_hdr": 1}]}]})";
-    const int saved = ::fcntl(0, F_GETFD) != -1 ? ::dup(0) : -1;  // -1: standard input already closed
-    ::close(0);
     std::vector<LogLine> lines;
-    bool read = false;
-    {
-        LogMasksOn masks;
-        LogCapture cap;
-        read = t().readAndParseAlgoSwitchJson();
-        lines = cap.take();
-    }
-    const bool open = ::fcntl(0, F_GETFD) != -1;
-    if (saved >= 0) {
-        ::dup2(saved, 0);
-        ::close(saved);
-    } else {
-        ::close(0);
-    }
+    bool open = true;
+    const bool read = readOnDescriptorZero([&] { return t().readAndParseAlgoSwitchJson(); }, lines, open);
     EXPECT_TRUE(read);
     EXPECT_FALSE(open);
     EXPECT_EQ(std::vector<std::string>{"diz_algo_hdr"}, t().mAlgoSwitchMap["common_0"]);

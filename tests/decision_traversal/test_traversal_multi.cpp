@@ -135,6 +135,34 @@ TEST_F(TraversalMulti, RandomPairingTriesEveryPlanOfTheDrawnRow) {
     EXPECT_FALSE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
 }
 
+// The drawn row and its plan's mode name go into the record and every case made from it; a row
+// without plans does nothing when drawn, and a row's plans end at its first empty slot.
+TEST_F(TraversalMulti, DrawnRowAndPlanNameReachTheCases) {
+    DizAlgoTraversal& x = t();
+    x.mDebugNoSingleAlgo = 0;
+    x.mSingleAlgoNum = 2;  // row 0 has no plan
+    x.mSingleAlgoPlan[1][0] = plan("g", 1, 0);
+    x.mSingleAlgoPlan[1][0].load()->conditions->modeName = "SINGLE";
+    x.mSingleAlgoPlan[1][2] = plan("h", 1, 0);  // after an empty slot: never tried
+    AlgoTraversalConditionNode head(group("and"), {});
+    AlgoTraversalAllResult record;
+    record.decisionResult.algoList = {1};
+    LogMasksOn masks;
+    LogCapture cap;
+    x.multiAlgoMatchSigleAlgo(&record, &head, &head);
+    const std::vector<std::string> drawn = bodiesAt(cap.take(), "DEBUG", "singleNum:");
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_LE(drawn.size(), 200u);
+    EXPECT_EQ(std::vector<std::string>(drawn.size(), "singleNum:1, n:0"), drawn);
+    EXPECT_EQ(1, record.decisionResult.singleIndex);
+    EXPECT_EQ("SINGLE", record.decisionResult.singleAlgoName);
+    ASSERT_FALSE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
+    for (const auto& [k, c] : DizAlgoTraversal::mKey2AlgoTraversalResult) {
+        EXPECT_EQ(1, c->decisionResult.singleIndex) << k;
+        EXPECT_EQ("SINGLE", c->decisionResult.singleAlgoName) << k;
+    }
+}
+
 // With a chain under the head, a single-algorithm plan links after the chain's last node.
 TEST_F(TraversalMulti, PairingLinksThePlanAfterTheChain) {
     DizAlgoTraversal& x = t();

@@ -70,6 +70,36 @@ protected:
 
 const char TraversalRecords::kCaptureMode[] = "photo";
 
+// A new traversal object: every array slot, counter, list head and text at its starting value.
+TEST_F(TraversalRecords, NewTraversalStartsEmpty) {
+    const DizAlgoTraversal& x = t();
+    size_t set = 0;
+    for (int i = 0; i < DizAlgoTraversal::kRows; ++i) {
+        for (int j = 0; j < DizAlgoTraversal::kColumns; ++j) {
+            set += x.mSceneAlgoIndex[i][j] != 0 || x.mAlgoParamIndex[i][j] != 0;
+            set += x.mSceneCondition[i][j] != nullptr || x.mAlgoCondition[i][j] != nullptr ||
+                   x.mParamCondition[i][j] != nullptr;
+            set += x.mAlgoPlan[i][j] != nullptr || x.mParamPlan[i][j] != nullptr || x.mSingleAlgoPlan[i][j] != nullptr;
+        }
+    }
+    EXPECT_EQ(0u, set);
+    EXPECT_EQ((std::vector<int32_t>(8, 0)),
+              (std::vector<int32_t>{x.mSceneNum, x.mAlgoNum, x.mParamNum, x.mSingleAlgoNum, x.mRoadNum, x.mBranchKey,
+                                    x.mDebugNoSingleAlgo, x.mCaseSelected}));
+    EXPECT_EQ(1, x.mBranchFlag);  // the only member that starts non-zero
+    EXPECT_EQ((std::vector<float>{0.0f, 0.0f}), (std::vector<float>{x.mFallBackThresholdWide, x.mFallBackThresholdTele}));
+    EXPECT_EQ((std::vector<std::string>(5, "")),
+              (std::vector<std::string>{x.mDecisionJsonCreateTime, x.mInterfaceCreateTime,
+                                        x.mTraversalConfigCreateTime, x.mFeatureOpen, x.mCaseKey}));
+    EXPECT_TRUE(x.mAlgoResultMap.empty() && x.mHashInt2StrMap.empty() && x.mAlgoSwitchMap.empty() &&
+                x.mCaseKeyMap.empty());
+    EXPECT_TRUE(x.mMultiAlgoResMapIndex.empty() && x.mAlgoParamResMapIndex.empty() &&
+                x.mSingleAlgoResMapIndex.empty());
+    EXPECT_TRUE(x.mRelyHead == nullptr && x.mFilterHead == nullptr && x.mBranchHead == nullptr);
+    EXPECT_TRUE(x.mConstructConditionTree == nullptr && x.mGetArrayStrBySplitField == nullptr);
+    EXPECT_TRUE(x.mCurResult == nullptr && x.mCaptureMode == nullptr);
+}
+
 TEST_F(TraversalRecords, NodesOfTheSelectedCase) {
     struct Case {
         const char* algo;
@@ -304,6 +334,14 @@ TEST(TraversalTables, SwitchFieldsReachTheirMembers) {
     EXPECT_TRUE(w.switchTypes.empty());
     EXPECT_EQ("INT_DEFAULT_VAULE", r.decisionResult.bracketMode);
     EXPECT_EQ(nullptr, r.conditions);
+    // Every other decision result zero or empty.
+    const AlgoTraversalDecisionResult& d = r.decisionResult;
+    EXPECT_EQ((std::vector<int32_t>(10, 0)),
+              (std::vector<int32_t>{d.multiFrameCnt, d.sceneIndex, d.algoIndex, d.paramIndex, d.singleIndex,
+                                    d.algoPlanNum, d.algoParamPlanNum, d.algoPlanConditionNum,
+                                    d.algoParamPlanConditionNum, static_cast<int32_t>(d.algoList.size())}));
+    EXPECT_EQ((std::vector<std::string>(5, "")),
+              (std::vector<std::string>{d.mfsrFrameCnt, d.sceneName, d.algoName, d.algoParamName, d.singleAlgoName}));
 }
 
 TEST(TraversalTables, DecisionResultsInListOrderAndConfigurationKeys) {

@@ -229,6 +229,9 @@ TEST_F(TreeEval, GroupsWithoutMembersAndRootsAreFalse) {
 TEST_F(TreeEval, TraversalSelectionBypassesTheCondition) {
     Cond fails(R"({"eq": ["i", 4]})");
     DizAlgoTraversal& tr = *rig->decision->mAlgoTraversal;
+    // A new decision holds no replacement result yet: a marked node passes.
+    tr.mForcePass = true;
+    EXPECT_TRUE(rig->decision->handleCondition(rig->input, nullptr, fails.root->firstChild, nullptr));
     const struct {
         bool forcePass, replaced;
         bool answer;
