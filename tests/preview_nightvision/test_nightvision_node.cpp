@@ -105,6 +105,51 @@ TEST_F(NightVisionTest, AFrameThatCannotBeLockedIsHandedOnUntouched) {
     stream.stop();
 }
 
+// The lines each path of a frame logs, in order, as "LEVEL message" (the CPU pin's answer as %d,
+// the process time as %d): bright frames stop after the threshold line; a frame whose buffer
+// cannot be locked logs an error naming the frame and no picture lines; a processed padded frame
+// logs its geometry, the time and "X".
+TEST_F(NightVisionTest, EachPathOfAFrameLogsItsLines) {
+    const std::string pin = "INFO [TZ_NV] process CPU Lock rc = %d ";
+    const std::regex number(R"(^(\[TZ_NV\] process CPU Lock rc = |process time: )-?\d+( ?)$)");
+    struct Case {
+        int index;
+        float lux;
+        bool failLock;
+        std::vector<std::string> lines;
+    } const cases[] = {
+        {2, 10.0f, false,
+         {"INFO E", pin, "INFO Lux 10.000000 is less than threshold 300.000000, don't process NV: X"}},
+        {3, 400.0f, true, {"INFO E", pin, "ERROR frame 3"}},
+        {5, 400.0f, false,
+         {"INFO E", pin, "VERBOSE lastId 0, curId 5", "INFO FrameId 5, rowStride 80, colStride 8 w 64 h 8 size 960",
+          "INFO stride 80, height 8", "INFO process time: %d", "INFO X"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        ASSERT_NE(start(), nullptr);
+        auto f = frame(c.index, c.lux, 50, kNvWidth + 16);
+        log.take();
+        if (c.failLock) DizHostBuffers::failNthLock(1);
+        const auto r = stream.driver->runFrame(&f->data);
+        DizHostBuffers::failNthLock(0);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.deliveries, 1);
+        std::vector<std::string> got;
+        for (const LogLine& l : log.take()) {
+            if (l.text.find(" doProcess()  ") == std::string::npos) continue;
+            const std::string head = NodeLogSwitch::head(l.text);
+            std::string m = NodeLogSwitch::message(l.text);
+            // The lock failure's own wording is the node's; only its level and the frame are fixed.
+            if (head == "[ERROR][ ALGO_NIGHT_VISION ]" && m.find("frame 3 ") != std::string::npos) m = "frame 3";
+            m = std::regex_replace(m, number, "$1%d$2");
+            got.push_back(head.substr(1, head.find(']') - 1) + " " + m);
+        }
+        EXPECT_EQ(got, c.lines);
+        stream.stop();
+    }
+}
+
 // The process time is logged in microseconds: a night vision call stalled for 20 ms logs at least
 // 20000.
 TEST_F(NightVisionTest, TheProcessTimeIsLoggedInMicroseconds) {

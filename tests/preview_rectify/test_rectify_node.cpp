@@ -1175,4 +1175,36 @@ TEST_F(RectifyNode, FramesAreHandedBackWithFlagZero) {
     }
 }
 
+// A node released without doUninit (a stream that never ended) still waits for its init thread,
+// then unregisters once: the engine made by the registration is torn down, the libraries closed
+// and the frame copy freed.
+TEST_F(RectifyNode, ANodeReleasedWithoutUninitWaitsForRegistrationThenUnregisters) {
+    struct Case {
+        const char* what;
+        int arc;
+        const char* lib;
+        const char* init;
+        const char* uninit;
+    } const cases[] = {{"ArcSoft engine", 1, kArcLib, "ARC_DC_Init", "ARC_DC_Uninit"},
+                       {"own engine", 0, kOwnLib, "DC_APIInit", "DC_APIUninit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot();
+        useEngine(c.arc);
+        const size_t inits = rectifytest::calls(c.lib, c.init);
+        const size_t uninits = rectifytest::calls(c.lib, c.uninit);
+        auto first = rectifyFrame(0, bentGrid(), 2, {});
+        ASSERT_TRUE(start(*first));
+        log.clear();
+        stream.abandon();
+        EXPECT_EQ(log.count("rectifyUnregister E"), 1u);
+        EXPECT_EQ(rectifytest::calls(c.lib, c.init) - inits, 1u);
+        EXPECT_EQ(rectifytest::calls(c.lib, c.uninit) - uninits, 1u);
+        EXPECT_EQ(standin_handle_count(kArcLib), 0);
+        EXPECT_EQ(standin_handle_count(kOwnLib), 0);
+        first.reset();
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    }
+}
+
 }  // namespace

@@ -24,7 +24,18 @@ protected:
     APSRTBNode* node = nullptr;
 };
 
+// Each header case: the status, the header flag, the size and bytes kept, and the reader's own
+// lines in order (the header check's debug lines are its own).
 TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
+    const std::string dual = "get CalibData from tag com.tavro.bokeh.dual.calibration";
+    const std::string tele = "get CalibData from tag com.tavro.tele.calibration";
+    const std::string ok = "Dual Calibration data OK!";
+    const std::string failed = "failed to get calib data";
+    const std::string noAlloc = "calibData malloc filed!";
+    const std::string absent = "Dual Calibration data error!";
+    const auto headerless = [](int size) {
+        return "Dual Calibration data size is " + std::to_string(size) + ", packetHeaderVaild: 0";
+    };
     struct Case {
         const char* name;
         std::vector<uint8_t> blob;
@@ -34,20 +45,23 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
         uint32_t valid;
         uint32_t size;
         size_t from;             // first byte copied
-        bool failAlloc = false;  // the copy's allocation fails: the record keeps its size
+        bool failAlloc;          // the copy's allocation fails: the record keeps its size
+        std::vector<std::string> lines;
     } const cases[] = {
-        {"ruvi", calibBlob("ruvi", 300, 1), 0, 0, 0, 1, 300, 128},
-        {"tavro", calibBlob("tavro", 300, 2), 0, 0, 0, 1, 300, 128},
-        {"tavr-", calibBlob("tavrx", 2400, 3), 0, 0, 0, 0, 2048, 0},
-        {"ruv-", calibBlob("ruvx", 2400, 12), 0, 0, 0, 0, 2048, 0},
-        {"checksum+1", calibBlob("ruvi", 2400, 4, 1), 0, 0, 0, 0, 2048, 0},
-        {"type 1", calibBlob("none", 3200, 5), 1, 0, 0, 0, 3102, 0},
-        {"type 1 tele", calibBlob("none", 3200, 6), 1, 1, 0, 0, 2450, 0},
-        {"size 0", calibBlob("ruvi", 0, 7), 0, 0, -1, 1, 0, 128},
-        {"short payload", calibBlob("ruvi", 300, 8), 0, 0, -1, 0, 0, 0},  // header claims more
-        {"short headerless", calibBlob("none", 1000, 9), 0, 0, -1, 0, 0, 0},
-        {"alloc fails", calibBlob("ruvi", 300, 10), 0, 0, -1, 1, 300, 128, true},
-        {"alloc fails headerless", calibBlob("none", 2400, 11), 0, 0, -1, 0, 2048, 0, true},
+        {"ruvi", calibBlob("ruvi", 300, 1), 0, 0, 0, 1, 300, 128, false, {dual, ok}},
+        {"tavro", calibBlob("tavro", 300, 2), 0, 0, 0, 1, 300, 128, false, {dual, ok}},
+        {"tavr-", calibBlob("tavrx", 2400, 3), 0, 0, 0, 0, 2048, 0, false, {dual, headerless(2048), ok}},
+        {"ruv-", calibBlob("ruvx", 2400, 12), 0, 0, 0, 0, 2048, 0, false, {dual, headerless(2048), ok}},
+        {"checksum+1", calibBlob("ruvi", 2400, 4, 1), 0, 0, 0, 0, 2048, 0, false, {dual, headerless(2048), ok}},
+        {"type 1", calibBlob("none", 3200, 5), 1, 0, 0, 0, 3102, 0, false, {dual, headerless(3102), ok}},
+        {"type 1 tele", calibBlob("none", 3200, 6), 1, 1, 0, 0, 2450, 0, false, {tele, headerless(2450), ok}},
+        {"size 1", calibBlob("ruvi", 1, 13), 0, 0, 0, 1, 1, 128, false, {dual, ok}},
+        {"size 0", calibBlob("ruvi", 0, 7), 0, 0, -1, 1, 0, 128, false, {dual, noAlloc, ok, failed}},
+        {"short payload", calibBlob("ruvi", 300, 8), 0, 0, -1, 0, 0, 0, false, {dual, absent}},  // header claims more
+        {"short headerless", calibBlob("none", 1000, 9), 0, 0, -1, 0, 0, 0, false, {dual, absent}},
+        {"alloc fails", calibBlob("ruvi", 300, 10), 0, 0, -1, 1, 300, 128, true, {dual, noAlloc, ok, failed}},
+        {"alloc fails headerless", calibBlob("none", 2400, 11), 0, 0, -1, 0, 2048, 0, true,
+         {dual, noAlloc, headerless(2048), ok, failed}},
     };
     std::vector<std::string> lines;
     for (const Case& c : cases) {
@@ -59,11 +73,16 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
         frame.setTag(-1, tag, blob);
         calibData_t calib{};
         if (c.failAlloc) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
-        messages();
+        log.take();
         EXPECT_EQ(node->getCalibData(&frame.data, &calib, c.calibType), c.rc) << c.name;
         DIZMemTrace::clearFaults();
-        const auto these = messages();
+        std::vector<std::string> these, own;
+        for (const LogLine& l : log.take()) {
+            these.push_back(NodeLogSwitch::message(l.text));
+            if (l.text.find(" getCalibData()  ") != std::string::npos) own.push_back(these.back());
+        }
         lines.insert(lines.end(), these.begin(), these.end());
+        EXPECT_EQ(own, c.lines) << c.name;
         // Every read that got its bytes, copied or not.
         const bool shortBlob = c.rc != 0 && c.valid == 0 && c.size == 0;
         EXPECT_EQ(has(these, "Dual Calibration data OK!"), !shortBlob) << c.name;
@@ -72,6 +91,8 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
         if (c.rc == 0) {
             ASSERT_NE(calib.data, nullptr);
             EXPECT_EQ(0, std::memcmp(calib.data, blob.data() + c.from, c.size)) << c.name;
+        } else {
+            EXPECT_EQ(calib.data, nullptr) << c.name;
         }
         node->freeCalibdata(&calib);
         node->freeCalibdata(&calib);  // twice: nothing more

@@ -441,6 +441,15 @@ TEST(RtbBlurTables, BuiltInTablesHoldTheirTriples) {
 }
 
 TEST_F(RtbMsg, BlurIntensityFromTheTables) {
+    // A full tuned table (13 rows): row r is scene 2 + r, the last row scene 1; every triple has
+    // width 10 and distance 0, triple 8 distance 1000; row r gives 40 + r, triple 8 gives 90.
+    std::string tunedRows = R"({"diz.params.rtb.blus.param": [)";
+    for (int r = 0; r < 13; ++r) {
+        tunedRows += (r == 0 ? "" : ", ") + std::to_string(r == 12 ? 1 : 2 + r);
+        for (int t = 0; t < 9; ++t)
+            tunedRows += ", 10, " + std::string(t == 8 ? "1000, 90" : "0, " + std::to_string(40 + r));
+    }
+    tunedRows += "]}";
     struct Case {
         const char* json;
         uint32_t select;
@@ -457,6 +466,10 @@ TEST_F(RtbMsg, BlurIntensityFromTheTables) {
          0, 50, 0, 44},
         {R"({"diz.params.rtb.blus.param.35mm": [0, 10, 0, 55], "diz.params.rtb.blus.param": [0, 10, 0, 44]})", 0, 35,
          0, 50, 0, 55},
+        // No row of the scene among the 13: row 0; the last row's last triple; another scene's triple 0.
+        {tunedRows.c_str(), 0, 0, 0, 50, 0, 40},
+        {tunedRows.c_str(), 0, 0, 1, 0, 600, 90},
+        {tunedRows.c_str(), 0, 0, 5, 50, 0, 43},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.select) + " " + std::to_string(c.scene) + " " + std::to_string(c.width));

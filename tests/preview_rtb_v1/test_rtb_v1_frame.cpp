@@ -741,7 +741,9 @@ TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
     EXPECT_EQ(stamp.size(), strlen(before)) << stamp;
     EXPECT_LE(std::string(before), stamp);
     EXPECT_LE(stamp, std::string(after));
-    EXPECT_TRUE(has(messages(), "dump APSRTBNode output:" + android::DIZDump::getPreviewDumpPath() + files[0]));
+    const std::vector<std::string> lines = messages();
+    const std::string path = android::DIZDump::getPreviewDumpPath() + files[0];
+    EXPECT_TRUE(has(lines, "dump APSRTBNode output:" + path));
     const std::string want = std::string("PARAMS: start\nmetaData==>\n--master info:\n") +
                              "  image_metadata_t size(96x54)\n  face: face_num=2\n" +
                              "    face[0] coordinate(30,12,20,22),angles(90)\n" +
@@ -749,6 +751,8 @@ TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
                              "--focus info\n  image_metadata_t:ptFocus:[45,20], rtFocus[41,17,9,7]\n" +
                              "--blur info:37\n--Crop info\n  image_metadata_t:cropsize[0 0 88 66]\nPARAMS: end\n";
     EXPECT_EQ(fileText(rtbDumpFolder() + files[0]), want);
+    // The characters of all lines written.
+    EXPECT_TRUE(has(lines, "dumped file: " + path + " size: " + std::to_string(want.size())));
     removeRtbDumps("Bokeh_");
     // Without a folder to write in: no text, no line, and 0.
     const std::string folder = rtbDumpFolder(), moved = folder.substr(0, folder.size() - 1) + ".away";

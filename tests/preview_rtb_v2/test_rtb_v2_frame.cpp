@@ -369,8 +369,12 @@ TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
     // An occlusion check without the locked images.
     android::rtb::rtb_process_params_v2_t p{};
     int32_t masterRet = 0, slaveRet = 0;
+    node.m_occlusionFrames = 2;
     node.occlusionDetect(&p, nullptr, &masterRet, &slaveRet, false);
-    EXPECT_TRUE(has(messages(), "input params unvalid"));
+    const std::vector<std::string> refused = messages();
+    EXPECT_TRUE(has(refused, "input params unvalid"));
+    EXPECT_FALSE(has(refused, "rtbOcclusionDetect process"));
+    EXPECT_EQ(node.m_occlusionFrames, 2u);  // a refused check leaves the count
     // A covered camera from the last check: message 7, the normal and low-light holds cleared
     // (after a low-light message, whose hold the countdown leaves running).
     for (int32_t* ret : {&android::masterOcclusionRet, &android::slaveOcclusionRet}) {
@@ -458,13 +462,23 @@ TEST_F(RtbV2Frame, ACoveredCameraIsCheckedEveryThirdFrameAndStaysReported) {
     APSRTBNodeV2* node = started();
     node->m_lastBokehMsg = 7;
     std::vector<int32_t> results;
+    // Crops of both cameras with the zoom 2.5 in the ninth value.
+    std::vector<int32_t> crop = {1, 2, 30, 40, 5, 6, 70, 80, 0};
+    const float zoom = 2.5f;
+    std::memcpy(&crop[8], &zoom, sizeof(zoom));
     for (int n = 1; n <= 7; ++n) {
         RtbFrame frame(n, kV2W, kV2H);
+        frame.setTag(0, "com.tavro.bokeh.crop.size", crop);
         EXPECT_EQ(node->doProcess(&frame.data), 0);
         results.push_back(frame.data.processDataResult.previewResult.result);
     }
+    const std::vector<std::string> lines = messages();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("rtbOcclusionDetect process")), 2);
     EXPECT_EQ(journalWith("process type=3"),
               (std::vector<std::string>{"process type=3 inputs=2 lowLight=0", "process type=3 inputs=2 lowLight=0"}));
+    // Each check is given the process record's two zoom records.
+    const std::vector<std::string> zooms = {"occlusion zoom[0] 2.5 (1, 2, 30, 40)", "occlusion zoom[1] 2.5 (5, 6, 70, 80)"};
+    EXPECT_EQ(journalWith("occlusion zoom"), (std::vector<std::string>{zooms[0], zooms[1], zooms[0], zooms[1]}));
     // The result record begins with a zero word.
     EXPECT_EQ(journalWith("occlusion record"),
               (std::vector<std::string>{"occlusion record word0=0", "occlusion record word0=0"}));

@@ -109,6 +109,17 @@ int behave_previewDualProcess(void* h, InputImage* in, Image* out, void* extra1,
                 if (auto* s = wordAt<int32_t*>(extra2, 16)) *s = static_cast<int32_t>(standin_control_int(lib, "covered_slave", 0));
             }
             standin_journal(lib, "process type=3 inputs=%u lowLight=%u", inputs, unsigned(wordAt<uint8_t>(extra1, 120)));
+            // The two zoom records (ratio, crop) the check was given.
+            if (const void* zoom = wordAt<const void*>(extra1, 88)) {
+                for (int i = 0; i < 2; ++i) {
+                    const size_t at = size_t(i) * 20;
+                    standin_journal(lib, "occlusion zoom[%d] %g (%d, %d, %d, %d)", i, double(wordAt<float>(zoom, at)),
+                                    wordAt<int32_t>(zoom, at + 4), wordAt<int32_t>(zoom, at + 8),
+                                    wordAt<int32_t>(zoom, at + 12), wordAt<int32_t>(zoom, at + 16));
+                }
+            } else {
+                standin_journal(lib, "occlusion zoom none");
+            }
             if (extra2 != nullptr)
                 standin_journal(lib, "occlusion record word0=%llu", (unsigned long long)wordAt<uint64_t>(extra2, 0));
             return 0;
