@@ -148,6 +148,21 @@ protected:
     LogCapture log;
 };
 
+// A failed load: "autoFocusCropLoadLib E", one error carrying the loader's own text (which names
+// the library or symbol), then "autoFocusCropLoadLib fail!", and never "autoFocusCropLoadLib X".
+void expectLoadFailure(const std::vector<LogLine>& lines, const std::string& prefix, const std::string& named) {
+    const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_AUTO_COMPOSITION");
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "autoFocusCropLoadLib E"), 1);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "autoFocusCropLoadLib X"), 0);
+    std::vector<std::string> errors;
+    for (const std::string& m : NodeLogSwitch::messages(lines, "ERROR", "ALGO_AUTO_COMPOSITION"))
+        if (m != "autoFocusCropLoadLib fail!") errors.push_back(m);
+    ASSERT_EQ(errors.size(), 1u) << prefix;
+    EXPECT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(named, prefix.size()), std::string::npos) << errors[0];
+    EXPECT_EQ(NodeLogSwitch::count(lines, "autoFocusCropLoadLib fail!"), 1u);
+}
+
 // First in the file: the library is not loaded in this process yet.
 TEST_F(AutoCompositionNode, MissingLibraryPassesFrames) {
     root->removeLibrary("libAutoFocusCrop.so");
@@ -156,8 +171,7 @@ TEST_F(AutoCompositionNode, MissingLibraryPassesFrames) {
     stream.stop();
     root->restore("libAutoFocusCrop.so");
     const auto lines = log.take();
-    EXPECT_EQ(NodeLogSwitch::count(lines, "dlopen failed, "), 1u);
-    EXPECT_EQ(NodeLogSwitch::count(lines, "autoFocusCropLoadLib fail!"), 1u);
+    expectLoadFailure(lines, "dlopen failed, ", "libAutoFocusCrop.so");
 }
 
 // The library's record cannot be allocated: frames pass. The load runs in the frame path here
@@ -726,9 +740,7 @@ TEST_P(AutoCompositionVariant, MissingSymbolPassesFrames) {
     stream.expectRefused(20);
     stream.stop();
     root->restore("libAutoFocusCrop.so");
-    const auto lines = log.take();
-    EXPECT_EQ(NodeLogSwitch::count(lines, "load " + symbol + " failed, "), 1u);
-    EXPECT_EQ(NodeLogSwitch::count(lines, "autoFocusCropLoadLib fail!"), 1u);
+    expectLoadFailure(log.take(), "load " + symbol + " failed, ", symbol);
     EXPECT_EQ(NodeTestRoot::countCalls(kCropLib, "dlclose") - closes, 1u) << "a library without the symbol is closed";
 }
 
