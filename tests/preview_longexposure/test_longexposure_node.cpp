@@ -744,6 +744,34 @@ TEST_F(LongExposureTest, NullRecordsAreRefused) {
     EXPECT_EQ(node->doCancel(&f->data), 0);
 }
 
+// A frame the node cannot work on (no input entry, or a buffer that does not lock) is handed on
+// untouched with status 0 and one error naming the frame; the engine never sees it.
+TEST_F(LongExposureTest, FramesItCannotWorkOnArePassed) {
+    auto* node = start(preview);
+    ASSERT_NE(node, nullptr);
+    for (const bool noInput : {true, false}) {
+        SCOPED_TRACE(noInput ? "no input" : "lock fails");
+        auto f = frame(7, 40);
+        if (noInput) f->data.inputImages.clear();
+        else DizHostBuffers::failNthLock(1);
+        log.take();
+        const int delivered = preview.deliveries(&f->data);  // counted by record address
+        EXPECT_EQ(node->doProcess(&f->data), 0);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(preview.deliveries(&f->data) - delivered, 1);
+        EXPECT_EQ(preview.deliveryFlag(&f->data), 0);
+        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_LONGEXPOSURE");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("frame 7"), std::string::npos) << errors[0];
+        EXPECT_FALSE(node->instanceOpen());
+        EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Init("), 0u);
+        if (!noInput) {
+            EXPECT_EQ(luma(*f), 40);
+            EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+        }
+    }
+}
+
 // A preview node whose stream start was refused still counts as a preview node.
 TEST_F(LongExposureTest, PreviewNodeWithARefusedStartIsNoCaptureNode) {
     int rc = 0;
