@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "DIZAlgoPipeline.h"
 #include "DIZCmdThread.h"
@@ -727,14 +728,14 @@ TEST_F(AutoCompositionNode, NullInstancePassesFrames) {
     EXPECT_EQ(runs(), 0u);
 }
 
-// One variant per process: the library is opened never to be unloaded.
-class AutoCompositionVariant : public AutoCompositionNode, public ::testing::WithParamInterface<const char*> {};
+// One variant per process: the library is opened never to be unloaded. Each variant lacks the
+// named symbols; the first of them in the binding order is the one reported.
+class AutoCompositionVariant : public AutoCompositionNode,
+                               public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(AutoCompositionVariant, MissingSymbolPassesFrames) {
-    const std::string symbol = GetParam();
-    std::string variant = symbol.substr(std::string("AutoFocusCrop_").size());
-    for (char& ch : variant) ch = char(std::tolower(ch));
-    root->useVariant("afc-no" + variant, "libAutoFocusCrop.so");
+    const std::string symbol = std::string("AutoFocusCrop_") + GetParam().second;
+    root->useVariant(std::string("afc-no") + GetParam().first, "libAutoFocusCrop.so");
     const size_t closes = NodeTestRoot::countCalls(kCropLib, "dlclose");
     ASSERT_TRUE(stream.start());
     stream.expectRefused(20);
@@ -745,7 +746,10 @@ TEST_P(AutoCompositionVariant, MissingSymbolPassesFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Symbols, AutoCompositionVariant,
-                         ::testing::Values("AutoFocusCrop_create", "AutoFocusCrop_destroy", "AutoFocusCrop_init",
-                                           "AutoFocusCrop_run", "AutoFocusCrop_release"));
+                         ::testing::Values(std::pair{"create", "create"}, std::pair{"destroy", "destroy"},
+                                           std::pair{"init", "init"}, std::pair{"run", "run"},
+                                           std::pair{"release", "release"}, std::pair{"createdestroy", "create"},
+                                           std::pair{"destroyinit", "destroy"}, std::pair{"initrun", "init"},
+                                           std::pair{"runrelease", "run"}));
 
 }  // namespace
