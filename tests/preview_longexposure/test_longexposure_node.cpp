@@ -216,6 +216,20 @@ TEST_F(LongExposureTest, ACropOfOnesIsWritten) {
     }
 }
 
+// The crop rectangle starts zeroed whatever its memory held: a frame whose engine writes no crop
+// stores no crop keys.
+TEST_F(LongExposureTest, TheCropStartsZeroed) {
+    DIZMemTrace::fillNativeAllocations(1);
+    ASSERT_NE(start(preview), nullptr);
+    DIZMemTrace::fillNativeAllocations(-1);
+    auto f = frame(1, 40);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "crop info: "), 0u);
+    for (const char* key : {"crop_left", "crop_top", "crop_right", "crop_bottom"})
+        EXPECT_EQ(f->data.pParamsHolder->getValue(key), "") << key;
+}
+
 // The node keeps one input record: each frame refills its own fields and the common ones, and a
 // field the frame gives no value for keeps the previous frame's (zero from doInit until then).
 TEST_F(LongExposureTest, CaptureRecordKeepsWhatAFrameDoesNotRefill) {
