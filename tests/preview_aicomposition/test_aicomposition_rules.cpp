@@ -1031,15 +1031,38 @@ TEST_F(AiCompositionRules, MotionAndStillCounters) {
     EXPECT_EQ(dtOf(), "1.000000");
     APSAICompositionNode::detectMotion(&gaps, at(6001000, {100, 100, 50, 50}));
     EXPECT_EQ(dtOf(), "0.001000");
-    // Still test past 0.1 s: the smoothed shift (0, 17) counts dt / 0.033 times, so a rectangle that
-    // stayed where it was is not still; within 0.1 s the shift itself is the distance and it is.
-    for (const auto& [gap, still] : {std::pair<long long, int>{500000, 0}, {50000, 1}}) {
-        SCOPED_TRACE(gap);
+    // Still test past 0.1 s: the smoothed shift (17 on one axis) counts dt / 0.033 times, so a
+    // rectangle that stayed where it was is not still; within 0.1 s the shift itself is the
+    // distance and it is, up to 30 pixels on either axis.
+    struct Still {
+        long long gap;
+        float dx4, dy4;  // carried smoothed shift
+        float dx, dy;    // the logged distance
+        int still;
+    } const stills[] = {
+        {500000, 0, 20, 0, -17.0f * 0.5f / 0.033f, 0}, {500000, 20, 0, -17.0f * 0.5f / 0.033f, 0, 0},
+        {50000, 0, 20, 0, 17, 1},                       {50000, 20, 0, 17, 0, 1},
+        {50000, 0, 40, 0, 34, 0},                       {50000, 40, 0, 34, 0, 0},
+    };
+    for (const Still& c : stills) {
+        SCOPED_TRACE(::testing::Message() << c.gap << " " << c.dx4 << " " << c.dy4);
         android::MotionDetector slow;
         slow.history[4] = at(5000000, {100, 100, 50, 50});
-        slow.dy[4] = 20;
-        APSAICompositionNode::detectMotion(&slow, at(5000000 + gap, {100, 100, 50, 50}));
-        EXPECT_EQ(slow.stillCounter, still);
+        slow.dx[4] = c.dx4;
+        slow.dy[4] = c.dy4;
+        log.take();
+        APSAICompositionNode::detectMotion(&slow, at(5000000 + c.gap, {100, 100, 50, 50}));
+        EXPECT_EQ(slow.stillCounter, c.still);
+        int lines = 0;
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION")) {
+            float dx = 0, dy = 0;
+            if (std::sscanf(m.c_str(), "dx: %f, dy: %f", &dx, &dy) == 2) {
+                ++lines;
+                EXPECT_NEAR(dx, c.dx, 1e-2);
+                EXPECT_NEAR(dy, c.dy, 1e-2);
+            }
+        }
+        EXPECT_EQ(lines, 1);
     }
     // A followed subject seen moving is marked so and loses its face direction (the node's first
     // rectangle is compared with the zero record).
