@@ -577,6 +577,8 @@ TEST_F(AutoCompositionNode, NullRecordIsRefusedAndCancelAnswersZero) {
 // A stream started again on the same node loads the library again, its frames passing until
 // then; each stop runs the base's teardown.
 TEST_F(AutoCompositionNode, RestartedStreamLoadsTheLibraryAgain) {
+    const size_t opens = NodeTestRoot::countCalls(kCropLib, "dlopen(mode=");
+    const size_t lazyKept = NodeTestRoot::countCalls(kCropLib, "dlopen(mode=4097)");
     ASSERT_TRUE(stream.start());
     ASSERT_TRUE(stream.untilReady());
     // A box found but not yet published when the stream stops ends with the worker.
@@ -609,6 +611,9 @@ TEST_F(AutoCompositionNode, RestartedStreamLoadsTheLibraryAgain) {
     // The new worker ran only the pass of the new tap: the old stream's wake-up did not carry over.
     EXPECT_EQ(linesAt(log.take(), "ERROR", " m_yuvData NULL"), 0u);
     EXPECT_EQ(runs(), 2u);
+    // Each load binds lazily and keeps the library loaded (RTLD_LAZY | RTLD_NODELETE).
+    EXPECT_EQ(NodeTestRoot::countCalls(kCropLib, "dlopen(mode=") - opens, 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kCropLib, "dlopen(mode=4097)") - lazyKept, 2u);
 }
 
 // The tap handed to the library is held to the picture (48 x 64 upright).
