@@ -73,6 +73,12 @@ TEST_F(LongExposureTest, PreviewShowsTheRunningMeanUntilTheLastFrame) {
         EXPECT_EQ(node->instanceOpen(), !s.last);
         EXPECT_EQ(f->data.faceBeautyFlag, 0);
         EXPECT_EQ(f->data.pParamsHolder->getValue("crop_left"), "");
+        // Locked for usage 51 without a fence, with one empty attribute pair.
+        const void* buffer = f->data.inputImages[0].imageBuffer;
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(buffer), 51u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(buffer), -1);
+        EXPECT_EQ(DizHostBuffers::lastLockAttributes(buffer), 1);
+        EXPECT_EQ(DizHostBuffers::lastLockKey(buffer), "");
     }
     // Each frame is handed on with its buffer unlocked again.
     EXPECT_EQ(preview.lockedAtDelivery, std::vector<bool>(std::size(steps), false));
