@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -1030,15 +1031,38 @@ TEST_F(AiCompositionRules, MotionAndStillCounters) {
     EXPECT_EQ(dtOf(), "1.000000");
     APSAICompositionNode::detectMotion(&gaps, at(6001000, {100, 100, 50, 50}));
     EXPECT_EQ(dtOf(), "0.001000");
-    // Still test past 0.1 s: the smoothed shift (0, 17) counts dt / 0.033 times, so a rectangle that
-    // stayed where it was is not still; within 0.1 s the shift itself is the distance and it is.
-    for (const auto& [gap, still] : {std::pair<long long, int>{500000, 0}, {50000, 1}}) {
-        SCOPED_TRACE(gap);
+    // Still test past 0.1 s: the smoothed shift (17 on one axis) counts dt / 0.033 times, so a
+    // rectangle that stayed where it was is not still; within 0.1 s the shift itself is the
+    // distance and it is, up to 30 pixels on either axis.
+    struct Still {
+        long long gap;
+        float dx4, dy4;  // carried smoothed shift
+        float dx, dy;    // the logged distance
+        int still;
+    } const stills[] = {
+        {500000, 0, 20, 0, -17.0f * 0.5f / 0.033f, 0}, {500000, 20, 0, -17.0f * 0.5f / 0.033f, 0, 0},
+        {50000, 0, 20, 0, 17, 1},                       {50000, 20, 0, 17, 0, 1},
+        {50000, 0, 40, 0, 34, 0},                       {50000, 40, 0, 34, 0, 0},
+    };
+    for (const Still& c : stills) {
+        SCOPED_TRACE(::testing::Message() << c.gap << " " << c.dx4 << " " << c.dy4);
         android::MotionDetector slow;
         slow.history[4] = at(5000000, {100, 100, 50, 50});
-        slow.dy[4] = 20;
-        APSAICompositionNode::detectMotion(&slow, at(5000000 + gap, {100, 100, 50, 50}));
-        EXPECT_EQ(slow.stillCounter, still);
+        slow.dx[4] = c.dx4;
+        slow.dy[4] = c.dy4;
+        log.take();
+        APSAICompositionNode::detectMotion(&slow, at(5000000 + c.gap, {100, 100, 50, 50}));
+        EXPECT_EQ(slow.stillCounter, c.still);
+        int lines = 0;
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION")) {
+            float dx = 0, dy = 0;
+            if (std::sscanf(m.c_str(), "dx: %f, dy: %f", &dx, &dy) == 2) {
+                ++lines;
+                EXPECT_NEAR(dx, c.dx, 1e-2);
+                EXPECT_NEAR(dy, c.dy, 1e-2);
+            }
+        }
+        EXPECT_EQ(lines, 1);
     }
     // A followed subject seen moving is marked so and loses its face direction (the node's first
     // rectangle is compared with the zero record).
@@ -1048,6 +1072,73 @@ TEST_F(AiCompositionRules, MotionAndStillCounters) {
     EXPECT_TRUE(node.detectingSubjectMotion(subject));
     EXPECT_EQ(subject.isMoving, 1);
     EXPECT_EQ(subject.faceDirection, 0);
+}
+
+// One detector step on a rectangle that stays put while the carried smoothed shift points down:
+// at 85 ms s.y = 0.85 * dy[4], so the velocity is 10 * dy[4] pixels per second. The threshold drops
+// 3 a motion count down to 15 (counts past 5 count as 5); a size change over 10 % is motion too,
+// and a shift against the recent ones (consistency under 0.7) is not.
+TEST_F(AiCompositionRules, MotionThresholdSizeAndConsistency) {
+    struct Row {
+        int counter;
+        float dy4, dy3;
+        uint32_t left, width, top, height;
+        float threshold, widthChange, heightChange, consistency;
+        bool moving;
+    };
+    const Row rows[] = {
+        {0, 3.1f, 0, 100, 50, 100, 40, 30, 0, 0, 1, true},     {0, 2.9f, 0, 100, 50, 100, 40, 30, 0, 0, 1, false},
+        {1, 2.8f, 0, 100, 50, 100, 40, 27, 0, 0, 1, true},     {1, 2.6f, 0, 100, 50, 100, 40, 27, 0, 0, 1, false},
+        {2, 2.5f, 0, 100, 50, 100, 40, 24, 0, 0, 1, true},     {2, 2.3f, 0, 100, 50, 100, 40, 24, 0, 0, 1, false},
+        {3, 2.2f, 0, 100, 50, 100, 40, 21, 0, 0, 1, true},     {3, 2.0f, 0, 100, 50, 100, 40, 21, 0, 0, 1, false},
+        {4, 1.7f, 0, 100, 50, 100, 40, 18, 0, 0, 1, false},    {5, 1.6f, 0, 100, 50, 100, 40, 15, 0, 0, 1, true},
+        {5, 1.4f, 0, 100, 50, 100, 40, 15, 0, 0, 1, false},    {6, 1.4f, 0, 100, 50, 100, 40, 15, 0, 0, 1, false},
+        {9, 1.3f, 0, 100, 50, 100, 40, 15, 0, 0, 1, false},
+        // Width 50 -> 56 and height 40 -> 46 about the same centre; 50 -> 54 is too little.
+        {0, 1.0f, 0, 97, 56, 100, 40, 30, 0.12f, 0, 1, true},  {0, 1.0f, 0, 98, 54, 100, 40, 30, 0.08f, 0, 1, false},
+        {0, 1.0f, 0, 100, 50, 97, 46, 30, 0, 0.15f, 1, true},
+        // Fast, but the shift two steps back pointed the other way.
+        {0, 4.0f, -20, 100, 50, 100, 40, 30, 0, 0, -1, false},
+    };
+    const auto at = [](long long us, RectCoordinate_t rect) {
+        android::RectCoordinateData r;
+        r.time = {us / 1000000, us % 1000000};
+        r.rect = rect;
+        return r;
+    };
+    NodeLogSwitch logs;
+    LogCapture log;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "counter " << row.counter << " dy " << row.dy4 << " w " << row.width
+                                          << " h " << row.height);
+        android::MotionDetector d;
+        d.motionCounter = row.counter;
+        d.history[4] = at(5000000, {100, 100, 50, 40});
+        d.dy[4] = row.dy4;
+        d.dy[3] = row.dy3;
+        log.take();
+        EXPECT_EQ(APSAICompositionNode::detectMotion(&d, at(5085000, {row.left, row.top, row.width, row.height})),
+                  row.moving);
+        EXPECT_EQ(d.motionCounter, row.moving ? std::min(row.counter + 1, 3) : row.counter);
+        EXPECT_EQ(d.stillCounter, 1);
+        EXPECT_EQ(d.index, 1);
+        float v[6] = {};
+        int lines = 0;
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
+            if (std::sscanf(m.c_str(),
+                            "velocity: %f, kalmanState->v: %f, dynamicThreshold: %f, widthChange: %f, "
+                            "heightChange: %f, consistency: %f",
+                            &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6)
+                ++lines;
+        ASSERT_EQ(lines, 1);
+        const float sy = 0.85f * row.dy4;
+        EXPECT_NEAR(v[0], sy / 0.085f, 1e-3);
+        EXPECT_NEAR(v[1], 0.5f * sy / 0.085f, 1e-3);  // gain 0.1 / 0.2 from a zero state
+        EXPECT_NEAR(v[2], row.threshold, 1e-4);
+        EXPECT_NEAR(v[3], row.widthChange, 1e-6);
+        EXPECT_NEAR(v[4], row.heightChange, 1e-6);
+        EXPECT_NEAR(v[5], row.consistency, 1e-4);
+    }
 }
 
 // The followed subject's rectangles are counted up to five; later ones replace the oldest.

@@ -644,6 +644,28 @@ TEST_F(AsdFixture, DroppedAndPassedFrames) {
     }
 }
 
+// A buffer that does not lock: the frame goes on unanalysed with status 0 and one error naming
+// it; no detector runs and no key is written.
+TEST_F(AsdFixture, AnUnlockedBufferIsReportedAndNotAnalysed) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    for (const char* lib : kLibs) standin_journal_clear(lib);
+    auto f = frame(7, brightOverDark);
+    DizHostBuffers::failNthLock(1);
+    log.take();
+    const auto r = run(*f);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.fate, DIZFrameFate::Forwarded);
+    const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_ASD");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("frame 7"), std::string::npos) << errors[0];
+    EXPECT_FALSE(f->result("asd_scene_value"));
+    EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Process"), 0u);
+    EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+}
+
 // With the zoom and feature rule on, feature types, the zoom against the limit and the QBC
 // zoom range decide which detectors run; a failed motion process is logged by which ran.
 TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "DIZAlgoPipeline.h"
 #include "DIZCmdThread.h"
@@ -148,6 +149,21 @@ protected:
     LogCapture log;
 };
 
+// A failed load: "autoFocusCropLoadLib E", one error carrying the loader's own text (which names
+// the library or symbol), then "autoFocusCropLoadLib fail!", and never "autoFocusCropLoadLib X".
+void expectLoadFailure(const std::vector<LogLine>& lines, const std::string& prefix, const std::string& named) {
+    const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_AUTO_COMPOSITION");
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "autoFocusCropLoadLib E"), 1);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "autoFocusCropLoadLib X"), 0);
+    std::vector<std::string> errors;
+    for (const std::string& m : NodeLogSwitch::messages(lines, "ERROR", "ALGO_AUTO_COMPOSITION"))
+        if (m != "autoFocusCropLoadLib fail!") errors.push_back(m);
+    ASSERT_EQ(errors.size(), 1u) << prefix;
+    EXPECT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(named, prefix.size()), std::string::npos) << errors[0];
+    EXPECT_EQ(NodeLogSwitch::count(lines, "autoFocusCropLoadLib fail!"), 1u);
+}
+
 // First in the file: the library is not loaded in this process yet.
 TEST_F(AutoCompositionNode, MissingLibraryPassesFrames) {
     root->removeLibrary("libAutoFocusCrop.so");
@@ -156,8 +172,7 @@ TEST_F(AutoCompositionNode, MissingLibraryPassesFrames) {
     stream.stop();
     root->restore("libAutoFocusCrop.so");
     const auto lines = log.take();
-    EXPECT_EQ(NodeLogSwitch::count(lines, "dlopen failed, "), 1u);
-    EXPECT_EQ(NodeLogSwitch::count(lines, "autoFocusCropLoadLib fail!"), 1u);
+    expectLoadFailure(lines, "dlopen failed, ", "libAutoFocusCrop.so");
 }
 
 // The library's record cannot be allocated: frames pass. The load runs in the frame path here
@@ -562,6 +577,8 @@ TEST_F(AutoCompositionNode, NullRecordIsRefusedAndCancelAnswersZero) {
 // A stream started again on the same node loads the library again, its frames passing until
 // then; each stop runs the base's teardown.
 TEST_F(AutoCompositionNode, RestartedStreamLoadsTheLibraryAgain) {
+    const size_t opens = NodeTestRoot::countCalls(kCropLib, "dlopen(mode=");
+    const size_t lazyKept = NodeTestRoot::countCalls(kCropLib, "dlopen(mode=4097)");
     ASSERT_TRUE(stream.start());
     ASSERT_TRUE(stream.untilReady());
     // A box found but not yet published when the stream stops ends with the worker.
@@ -594,6 +611,9 @@ TEST_F(AutoCompositionNode, RestartedStreamLoadsTheLibraryAgain) {
     // The new worker ran only the pass of the new tap: the old stream's wake-up did not carry over.
     EXPECT_EQ(linesAt(log.take(), "ERROR", " m_yuvData NULL"), 0u);
     EXPECT_EQ(runs(), 2u);
+    // Each load binds lazily and keeps the library loaded (RTLD_LAZY | RTLD_NODELETE).
+    EXPECT_EQ(NodeTestRoot::countCalls(kCropLib, "dlopen(mode=") - opens, 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kCropLib, "dlopen(mode=4097)") - lazyKept, 2u);
 }
 
 // The tap handed to the library is held to the picture (48 x 64 upright).
@@ -713,27 +733,28 @@ TEST_F(AutoCompositionNode, NullInstancePassesFrames) {
     EXPECT_EQ(runs(), 0u);
 }
 
-// One variant per process: the library is opened never to be unloaded.
-class AutoCompositionVariant : public AutoCompositionNode, public ::testing::WithParamInterface<const char*> {};
+// One variant per process: the library is opened never to be unloaded. Each variant lacks the
+// named symbols; the first of them in the binding order is the one reported.
+class AutoCompositionVariant : public AutoCompositionNode,
+                               public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(AutoCompositionVariant, MissingSymbolPassesFrames) {
-    const std::string symbol = GetParam();
-    std::string variant = symbol.substr(std::string("AutoFocusCrop_").size());
-    for (char& ch : variant) ch = char(std::tolower(ch));
-    root->useVariant("afc-no" + variant, "libAutoFocusCrop.so");
+    const std::string symbol = std::string("AutoFocusCrop_") + GetParam().second;
+    root->useVariant(std::string("afc-no") + GetParam().first, "libAutoFocusCrop.so");
     const size_t closes = NodeTestRoot::countCalls(kCropLib, "dlclose");
     ASSERT_TRUE(stream.start());
     stream.expectRefused(20);
     stream.stop();
     root->restore("libAutoFocusCrop.so");
-    const auto lines = log.take();
-    EXPECT_EQ(NodeLogSwitch::count(lines, "load " + symbol + " failed, "), 1u);
-    EXPECT_EQ(NodeLogSwitch::count(lines, "autoFocusCropLoadLib fail!"), 1u);
+    expectLoadFailure(log.take(), "load " + symbol + " failed, ", symbol);
     EXPECT_EQ(NodeTestRoot::countCalls(kCropLib, "dlclose") - closes, 1u) << "a library without the symbol is closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Symbols, AutoCompositionVariant,
-                         ::testing::Values("AutoFocusCrop_create", "AutoFocusCrop_destroy", "AutoFocusCrop_init",
-                                           "AutoFocusCrop_run", "AutoFocusCrop_release"));
+                         ::testing::Values(std::pair{"create", "create"}, std::pair{"destroy", "destroy"},
+                                           std::pair{"init", "init"}, std::pair{"run", "run"},
+                                           std::pair{"release", "release"}, std::pair{"createdestroy", "create"},
+                                           std::pair{"destroyinit", "destroy"}, std::pair{"initrun", "init"},
+                                           std::pair{"runrelease", "run"}));
 
 }  // namespace

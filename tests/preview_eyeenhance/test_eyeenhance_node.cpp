@@ -73,9 +73,13 @@ protected:
         EXPECT_EQ(standin_handle_count(kEe), 0);
     }
     // faceNum < 0: no face record; ffdFaces < 0: no landmark record.
-    std::unique_ptr<PreviewTestFrame> frame(int index, int faceNum, int ffdFaces, uint32_t stride = 0) {
+    std::unique_ptr<PreviewTestFrame> frame(int index, int faceNum, int ffdFaces, uint32_t stride = 0,
+                                            uint32_t scanline = 0, uint32_t chromaStride = 0,
+                                            uint32_t format = DIZ_FMT_NV21) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(DIZ_FMT_NV21, 32, 16, 0, greyFrame, stride);
+        DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(format, 32, 16, stride, scanline);
+        spec.chromaRowStride = chromaStride;  // 0: the luma stride
+        f->addInput(spec, 0, greyFrame);
         // Room for both face records (37592 bytes).
         camera_metadata_t*& meta = f->data.inputImages[0].metadata;
         metas.emplace_back(allocate_camera_metadata(64, 65536), free_camera_metadata);
@@ -123,18 +127,22 @@ TEST_F(EyeEnhanceNode, FacesOfTheRecordsAreEnhancedInPlaceAtMostFour) {
         int processed;  // faces the library saw; 0: not called
         uint32_t stride;
         const char* geometry;  // stride, scanline, chroma offset (width x height), size (stride x scanline x 3/2)
+        uint32_t scanline = 0, chromaStride = 0, format = DIZ_FMT_NV21;
     } const cases[] = {
         {2, 2, 2, 32, "stride 32 scanline 16 nv21 1 faces 2 chroma +512 size 768"},
         {5, 5, 4, 32, "stride 32 scanline 16 nv21 1 faces 4 chroma +512 size 768"},
         {0, 3, 0, 32, nullptr},
         {-1, 3, 0, 32, nullptr},
         {2, 2, 2, 48, "stride 48 scanline 16 nv21 1 faces 2 chroma +512 size 1152"},
+        // Stride and scanline are plane 0's, whatever the chroma plane has; NV12 is not NV21.
+        {2, 2, 2, 48, "stride 48 scanline 20 nv21 1 faces 2 chroma +512 size 1440", 20, 64},
+        {1, 1, 1, 40, "stride 40 scanline 18 nv21 0 faces 1 chroma +512 size 1080", 18, 0, DIZ_FMT_YCBCR_420_888},
     };
     size_t inits = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         standin_journal_clear(kEe);
-        auto f = frame(1, c.faceNum, c.ffdFaces, c.stride);
+        auto f = frame(1, c.faceNum, c.ffdFaces, c.stride, c.scanline, c.chromaStride, c.format);
         // The landmark list handed to the library (296 points of three words a face) is freed.
         mallocfault::watchSize(size_t(c.processed) * 296 * 3 * sizeof(int32_t));
         const auto r = stream.driver->runFrame(&f->data);

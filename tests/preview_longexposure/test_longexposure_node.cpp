@@ -73,6 +73,12 @@ TEST_F(LongExposureTest, PreviewShowsTheRunningMeanUntilTheLastFrame) {
         EXPECT_EQ(node->instanceOpen(), !s.last);
         EXPECT_EQ(f->data.faceBeautyFlag, 0);
         EXPECT_EQ(f->data.pParamsHolder->getValue("crop_left"), "");
+        // Locked for usage 51 without a fence, with one empty attribute pair.
+        const void* buffer = f->data.inputImages[0].imageBuffer;
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(buffer), 51u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(buffer), -1);
+        EXPECT_EQ(DizHostBuffers::lastLockAttributes(buffer), 1);
+        EXPECT_EQ(DizHostBuffers::lastLockKey(buffer), "");
     }
     // Each frame is handed on with its buffer unlocked again.
     EXPECT_EQ(preview.lockedAtDelivery, std::vector<bool>(std::size(steps), false));
@@ -214,6 +220,20 @@ TEST_F(LongExposureTest, ACropOfOnesIsWritten) {
             EXPECT_EQ(f->data.pParamsHolder->getValue(key), i == 2 ? "1" : "") << key;
         if (i != 2) EXPECT_EQ(f->data.faceBeautyFlag, 1) << i;
     }
+}
+
+// The crop rectangle starts zeroed whatever its memory held: a frame whose engine writes no crop
+// stores no crop keys.
+TEST_F(LongExposureTest, TheCropStartsZeroed) {
+    DIZMemTrace::fillNativeAllocations(1);
+    ASSERT_NE(start(preview), nullptr);
+    DIZMemTrace::fillNativeAllocations(-1);
+    auto f = frame(1, 40);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "crop info: "), 0u);
+    for (const char* key : {"crop_left", "crop_top", "crop_right", "crop_bottom"})
+        EXPECT_EQ(f->data.pParamsHolder->getValue(key), "") << key;
 }
 
 // The node keeps one input record: each frame refills its own fields and the common ones, and a
@@ -742,6 +762,34 @@ TEST_F(LongExposureTest, NullRecordsAreRefused) {
     EXPECT_EQ(node->doCancel(nullptr), -22);
     auto f = frame(1, 40);
     EXPECT_EQ(node->doCancel(&f->data), 0);
+}
+
+// A frame the node cannot work on (no input entry, or a buffer that does not lock) is handed on
+// untouched with status 0 and one error naming the frame; the engine never sees it.
+TEST_F(LongExposureTest, FramesItCannotWorkOnArePassed) {
+    auto* node = start(preview);
+    ASSERT_NE(node, nullptr);
+    for (const bool noInput : {true, false}) {
+        SCOPED_TRACE(noInput ? "no input" : "lock fails");
+        auto f = frame(7, 40);
+        if (noInput) f->data.inputImages.clear();
+        else DizHostBuffers::failNthLock(1);
+        log.take();
+        const int delivered = preview.deliveries(&f->data);  // counted by record address
+        EXPECT_EQ(node->doProcess(&f->data), 0);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(preview.deliveries(&f->data) - delivered, 1);
+        EXPECT_EQ(preview.deliveryFlag(&f->data), 0);
+        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_LONGEXPOSURE");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("frame 7"), std::string::npos) << errors[0];
+        EXPECT_FALSE(node->instanceOpen());
+        EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Init("), 0u);
+        if (!noInput) {
+            EXPECT_EQ(luma(*f), 40);
+            EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+        }
+    }
 }
 
 // A preview node whose stream start was refused still counts as a preview node.
