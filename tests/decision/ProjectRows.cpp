@@ -107,6 +107,7 @@ BuilderShape frontNormalShape() {
                 {{kFb, kFbr, kRestore}, {"faceinfoinit", "faceInfoModule", "faceInfoUninit"}, false, "", "remove faceinfo"}};
     s.passedOn = {"maskrefine"};
     s.logsTotal = true;
+    s.logsPlaced = true;
     // The request's feature type is taken first, on every path.
     s.lines = [](const MatrixRow& row) {
         return std::vector<std::pair<std::string, bool>>{{"hdr featureType: " + std::to_string(row.c.featureType), true}};
