@@ -332,10 +332,18 @@ TEST_F(TreeApply, OnlyALimitSwitchOfExactlyOneClamps) {
         const decisionResult_info_t& r = rig->frame(scene(6));
         EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{6, 0, third})) << enable;
     }
-    // A limit entry with the switch alone keeps the upper bound 18.
+    // A limit entry with the switch alone keeps the bounds -42 and 18.
     DIZJsonParser::setJsonInts("EXPOSURE_LIMIT", {1}, "IMX766");
     const decisionResult_info_t& r = rig->frame(scene(12));
     EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{12, 6, 18}));
+    android::setEvAdjustmentOffset(-20.0f);  // the host's -24 moved to -44
+    const decisionResult_info_t& low = rig->frame(scene(-24));
+    android::setEvAdjustmentOffset(0.0f);
+    EXPECT_EQ(std::vector<int>(low.mCaptureEVList, low.mCaptureEVList + 3), (std::vector<int>{-42, -42, -36}));
+    // Only the first three values of a longer entry are read.
+    DIZJsonParser::setJsonInts("EXPOSURE_LIMIT", {1, -12, 12, 0, 0, 0, 0, 0}, "IMX766");
+    const decisionResult_info_t& longer = rig->frame(scene(6));
+    EXPECT_EQ(std::vector<int>(longer.mCaptureEVList, longer.mCaptureEVList + 3), (std::vector<int>{6, 0, 12}));
 }
 
 // Exposure compensation needs a chosen algorithm-parameter level that holds "isECEnable".
