@@ -1026,10 +1026,11 @@ TEST_F(TreeApply, CompensationByIntentAndCount) {
     std::vector<AlgoParamsLevel*>& chosen = rig->decision->mAllDecisionResult.algoParamsLevelList;
     const std::vector<AlgoParamsLevel*> kept = chosen;
     chosen = {&level};
-    FrameMeta preview3 = defaultScene(), capture6 = defaultScene(), noCompensation;
+    FrameMeta preview3 = defaultScene(), capture6 = defaultScene(), noCompensation, noIntent4;
     preview3.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {3}).tag(ANDROID_CONTROL_CAPTURE_INTENT, {1});
     capture6.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {6}).tag(ANDROID_CONTROL_CAPTURE_INTENT, {2});
     noCompensation.tag(ANDROID_CONTROL_CAPTURE_INTENT, {1});
+    noIntent4.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {4});
     const int zero = static_cast<int>(std::lround(android::adjustEvValue(0.0f)));
     struct Row {
         const char* what;
@@ -1043,6 +1044,7 @@ TEST_F(TreeApply, CompensationByIntentAndCount) {
         {"switch off", 0, capture6, 20, 0, 3},
         {"capture frame keeps the preview's", 1, capture6, 2, 3, 3},
         {"no compensation tag", 1, noCompensation, 3, zero, zero},
+        {"no intent tag counts as preview", 1, noIntent4, 2, 4, 4},
     };
     for (const Row& row : rows) {
         level.intResultMap["isECEnable"] = {row.enable, {}};
