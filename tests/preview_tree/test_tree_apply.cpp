@@ -483,7 +483,8 @@ TEST_F(TreeApply, PhysicalCameraOutsideTheTableKeepsNoSensorMode) {
 
 TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
     // Hooks in order, each followed by a frame: the burst counts published as parameters and the
-    // captures in flight per algorithm (turbo HDR, MFNR), which never go below 0.
+    // captures in flight per algorithm (turbo HDR, MFNR), which never go below 0. A capture start
+    // logs its counter and quick-shot lines between "E" and "X" and keeps whether it is deferred.
     enum Hook { Before, Refs, After };
     struct Step {
         const char* what;
@@ -492,20 +493,29 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
         std::vector<AlgoType> algos;  // of the request that finished
         const char *turboRaw, *mfnr;
         int turboInFlight, mfnrInFlight;
+        std::vector<std::string> lines = {};  // a capture start's info lines
+        bool deferred = false;                // a capture start's deferred-job flag
     } steps[] = {
-        {"turbo raw", Before, {{"capture_feature_type", "48"}}, {}, "1", "0", 0, 0},
-        {"turbo raw", Before, {{"capture_feature_type", "48"}}, {}, "2", "0", 0, 0},
-        {"MFNR", Before, {{"capture_feature_type", "3"}}, {}, "2", "1", 0, 0},
+        {"turbo raw", Before, {{"capture_feature_type", "48"}}, {}, "1", "0", 0, 0,
+         {"E", "sTurboRawBurstCaptureNums++: 1", "featureType[48], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}},
+        {"turbo raw", Before, {{"capture_feature_type", "48"}}, {}, "2", "0", 0, 0,
+         {"E", "sTurboRawBurstCaptureNums++: 2", "featureType[48], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}},
+        {"MFNR", Before, {{"capture_feature_type", "3"}}, {}, "2", "1", 0, 0,
+         {"E", "sMFNRBurstCaptureNums++: 1", "featureType[3], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}},
         {"a deferred job counts no turbo raw", Before, {{"capture_job_type", "1"}, {"capture_feature_type", "48"}}, {},
-         "2", "1", 0, 0},
+         "2", "1", 0, 0, {"E", "featureType[48], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}, true},
         {"both in flight", Refs, {{"capture_algo_list", "[diz_algo_turbo_hdr, diz_algo_mfnr]"}}, {}, "2", "1", 1, 1},
         {"turbo HDR done", After, {{"decision_ptr", "1"}, {"diz_cache_memory", "1"}}, {DIZ_ALGO_TURBO_HDR}, "2", "1", 0, 1},
         {"both done: turbo HDR stays at 0", After, {{"decision_ptr", "1"}, {"diz_cache_memory", "1"}},
          {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}, "2", "1", 0, 0},
         {"both in flight again", Refs, {{"capture_algo_list", "[diz_algo_turbo_hdr, diz_algo_mfnr]"}}, {}, "2", "1", 1, 1},
         {"nothing cached any more: every count cleared", After, {{"decision_ptr", "1"}}, {}, "2", "1", 0, 0},
-        {"MFNR again", Before, {{"capture_feature_type", "3"}}, {}, "2", "2", 0, 0},
-        {"turbo raw ends the MFNR run", Before, {{"capture_feature_type", "73"}}, {}, "3", "0", 0, 0},
+        {"MFNR again", Before, {{"capture_feature_type", "3"}}, {}, "2", "2", 0, 0,
+         {"E", "sMFNRBurstCaptureNums++: 2", "featureType[3], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}},
+        {"turbo raw ends the MFNR run", Before, {{"capture_feature_type", "73"}}, {}, "3", "0", 0, 0,
+         {"E", "sTurboRawBurstCaptureNums++: 3", "featureType[73], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}},
+        {"a quick turbo raw shot", Before, {{"capture_feature_type", "73"}, {"is_capture_quick_shot", "1"}}, {}, "4", "0", 0,
+         0, {"E", "sTurboRawBurstCaptureNums++: 4", "featureType[73], isQuickShot[1], mQuickShotNumWithFullQBC: 1", "X"}},
     };
     for (const Step& s : steps) {
         android::DIZParamsHolder p;
@@ -513,7 +523,13 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
         android::AlgoProcessData request;
         request.enabledAlgoList = s.algos;
         request.pParamsHolder = &p;
-        if (s.hook == Before) rig->decision->beforeCapture(&p);
+        if (s.hook == Before) {
+            LogMasksOn masks;
+            LogCapture cap;
+            EXPECT_EQ(rig->decision->beforeCapture(&p), -1) << s.what;
+            EXPECT_EQ(bodiesAt(cap.take(), "INFO"), s.lines) << s.what;
+            EXPECT_EQ(rig->decision->mIsDeferJob.load(), s.deferred) << s.what;
+        }
         if (s.hook == Refs) rig->decision->updateAlgoRefs(&p);
         if (s.hook == After) EXPECT_EQ(rig->decision->afterProcess(&request), 0) << s.what;
         request.pParamsHolder = nullptr;
