@@ -863,14 +863,21 @@ TEST(TreeResultKeys, ResultNamesToMembers) {
         {"mCaptureETList", offsetof(decisionResult_info_t, mCaptureETList)},
         {"superNightBlurless", offsetof(decisionResult_info_t, superNightBlurless)},
     };
+    // Each name twice from one string: the answer a level's name gets again is the same.
     for (const auto& [name, offset] : rows) {
-        const DizResultMember* m = dizpdtables::resultMemberOf(name);
-        ASSERT_NE(m, nullptr) << name;
-        EXPECT_EQ(m->offset, offset) << name;
+        const std::string held = name;
+        for (int again = 0; again < 2; ++again) {
+            const DizResultMember* m = dizpdtables::resultMemberOf(held);
+            ASSERT_NE(m, nullptr) << name << " " << again;
+            EXPECT_EQ(m->offset, offset) << name << " " << again;
+        }
     }
     for (const char* none : {"flashTypeList", "mFlashTypeList", "algoList", "captureInterval", "mIsMfnrSelected",
-                             "mCaptureTurboRawCnt"})
-        EXPECT_EQ(dizpdtables::resultMemberOf(none), nullptr) << none;
+                             "mCaptureTurboRawCnt"}) {
+        const std::string held = none;
+        EXPECT_EQ(dizpdtables::resultMemberOf(held), nullptr) << none;
+        EXPECT_EQ(dizpdtables::resultMemberOf(held), nullptr) << none;
+    }
 }
 
 }  // namespace
