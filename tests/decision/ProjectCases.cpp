@@ -225,6 +225,7 @@ void expectMatrix(DizCaptureDecision& d, const TableFixture& fixture, const Buil
                 }
             }
         }
+        const int placed = e.count;
         DizCapDecisionMode base;
         auto req = requestFor(c);
         const auto& algos = c.algos;
@@ -281,6 +282,12 @@ void expectMatrix(DizCaptureDecision& d, const TableFixture& fixture, const Buil
         EXPECT_EQ(actual->count, e.count) << where;
         if (shape.logsTotal)
             EXPECT_EQ(linesAt(actual->lines, "INFO", "total pipelineNum: " + std::to_string(e.count)), 1u) << where;
+        if (shape.logsPlaced) {
+            EXPECT_GE(linesAt(actual->lines, "INFO", "algo pipelineNum: " + std::to_string(placed)), 1u) << where;
+            EXPECT_EQ(linesAt(actual->lines, "INFO", "before remove and add common pipelineNum: " + std::to_string(placed)),
+                      row.tail == Tail::kSerialAlone ? 0u : 1u)
+                << where;
+        }
         EXPECT_EQ(stageListDiff(std::vector<ProcPipelineC>(e.records.begin(), e.records.begin() + e.count), actual->stages.data(),
                                 actual->count),
                   "")

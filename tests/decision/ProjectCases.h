@@ -59,6 +59,9 @@ struct BuilderShape {
     bool firstStepOnly = false;        // front bokeh builders
     bool addsDefinite = false;         // 51609 rear normal: pf_v1 and text enhance after the scene
     bool logsTotal = false;            // the builder ends with "total pipelineNum: <count>"
+    // The scene's placed count as "algo pipelineNum: <n>", then (not on the serial path)
+    // "before remove and add common pipelineNum: <n>".
+    bool logsPlaced = false;
     std::set<std::string> passedOn;    // dependency names kept although no stage carries them
     // A request flag the builder sets to true exactly when a row takes this section ("": none).
     std::string flagSection, flagKey;

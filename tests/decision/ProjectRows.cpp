@@ -103,9 +103,15 @@ BuilderShape rearNormalShape(Project p) {
 BuilderShape frontNormalShape() {
     BuilderShape s;
     s.prefix = "front normal: ";
-    s.blocks = {{{kFb}, {"faceBeautyInit", "faceBeauty", "faceBeautyUninit"}},
-                {{kFb, kFbr, kRestore}, {"faceinfoinit", "faceInfoModule", "faceInfoUninit"}}};
+    s.blocks = {{{kFb}, {"faceBeautyInit", "faceBeauty", "faceBeautyUninit"}, false, "", "remove facebeauty"},
+                {{kFb, kFbr, kRestore}, {"faceinfoinit", "faceInfoModule", "faceInfoUninit"}, false, "", "remove faceinfo"}};
     s.passedOn = {"maskrefine"};
+    s.logsTotal = true;
+    s.logsPlaced = true;
+    // The request's feature type is taken first, on every path.
+    s.lines = [](const MatrixRow& row) {
+        return std::vector<std::pair<std::string, bool>>{{"hdr featureType: " + std::to_string(row.c.featureType), true}};
+    };
     return s;
 }
 
@@ -195,7 +201,7 @@ std::vector<MatrixRow> frontNormalRows() {
         {C({kMerge}, kFront), "only hdr", {"merge HDR"}},
         {C(withAll({kMerge, kMfnr, kTurbo}), kFront, 5).faces().groupPhoto(1.5f), "only hdr", {"merge HDR, faces"}, true},
         {C({kNight, kMfnr}, kFront), "algo pipelineNum: 23", {"portrait super night"}},
-        {C({kMfnr}, kFront), "offline mfnr scene", {"offline MFNR"}},
+        {C({kMfnr}, kFront).feature(26), "offline mfnr scene", {"offline MFNR"}},
         {C({kMfnr, kRestore}, kFront).groupPhoto(1.5f),
          "offline mfnr scene",
          {"offline MFNR", "/rear normal: " + kGM + "replaced", "/rear normal: " + kGM + "appended"}},
@@ -207,9 +213,9 @@ std::vector<MatrixRow> frontNormalRows() {
          true},
         {C(withAll({kTurbo}), kFront).groupPhoto(1.49f), "turboHDR scene", {"turbo HDR"}, true},
         {C({kTurbo}, kFront, 4).bursts().groupPhoto(-1), "turboHDR scene", {"turbo HDR"}, true},
-        {C({}, kFront), "1 frame", {"single frame"}},
+        {C({}, kFront).feature(2), "1 frame", {"single frame"}},
         {C(withAll({}), kFront).groupPhoto(1.5f), "1 frame", {"single frame"}},
-        {C({}, kFront, 3), "default serial path", {"/rear normal: serial"}, false, Tail::kSerialAlone},
+        {C({}, kFront, 3).feature(24), "default serial path", {"/rear normal: serial"}, false, Tail::kSerialAlone},
         {C(withAll({kCfr}), kFront, 0), "default serial path", {"/rear normal: serial"}, false, Tail::kSerialAlone},
     };
 }

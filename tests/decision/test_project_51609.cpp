@@ -215,15 +215,21 @@ TEST_F(Project51609Test, FrontNormalMatrix) {
 TEST_F(Project51609Test, FrontBokehMatrix) {
     BuilderShape shape;
     shape.prefix = "front bokeh: ";
-    shape.blocks = {{{kFb}, {"facebeautyinit", "facebeautyproc", "makeup", "facebeautyuninit"}},
-                    {{kFb}, {"faceinfoinit", "faceinfoproc", "faceinfouninit"}},
-                    {{kFb}, {"getBaseFrame", "copyFrame", "releaseCopyFrame"}}};
+    shape.blocks = {{{kFb}, {"facebeautyinit", "facebeautyproc", "makeup", "facebeautyuninit"}, false, "", "remove facebeauty"},
+                    {{kFb}, {"faceinfoinit", "faceinfoproc", "faceinfouninit"}, false, "", "remove faceinfo"},
+                    {{kFb}, {"getBaseFrame", "copyFrame", "releaseCopyFrame"}, false, "", "remove copy baseframe"}};
     shape.removalsAfterCommon = true;
     shape.firstStepOnly = true;
+    shape.logsTotal = true;
+    // The table's size after its scene line: "pipelineNum" for the single frame, "algo pipelineNum" otherwise.
     shape.lines = [](const MatrixRow& row) {
+        const std::string placed = std::to_string(std::stoi(row.sections.at(0).substr(1)));
+        const bool single = row.line == "single frame";
         return std::vector<std::pair<std::string, bool>>{
             {"DizCapDecisionFrontBokeh 51609", true},
-            {"front bokeh frame num: " + std::to_string(row.c.frameNum) + ", faceDetected: " + (row.c.face ? "1" : "0"), true}};
+            {"front bokeh frame num: " + std::to_string(row.c.frameNum) + ", faceDetected: " + (row.c.face ? "1" : "0"), true},
+            {"pipelineNum: " + placed, single},
+            {"algo pipelineNum: " + placed, !single}};
     };
     constexpr int kFrontBokeh = 3;
     const std::vector<MatrixRow> rows = {

@@ -332,10 +332,18 @@ TEST_F(TreeApply, OnlyALimitSwitchOfExactlyOneClamps) {
         const decisionResult_info_t& r = rig->frame(scene(6));
         EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{6, 0, third})) << enable;
     }
-    // A limit entry with the switch alone keeps the upper bound 18.
+    // A limit entry with the switch alone keeps the bounds -42 and 18.
     DIZJsonParser::setJsonInts("EXPOSURE_LIMIT", {1}, "IMX766");
     const decisionResult_info_t& r = rig->frame(scene(12));
     EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{12, 6, 18}));
+    android::setEvAdjustmentOffset(-20.0f);  // the host's -24 moved to -44
+    const decisionResult_info_t& low = rig->frame(scene(-24));
+    android::setEvAdjustmentOffset(0.0f);
+    EXPECT_EQ(std::vector<int>(low.mCaptureEVList, low.mCaptureEVList + 3), (std::vector<int>{-42, -42, -36}));
+    // Only the first three values of a longer entry are read.
+    DIZJsonParser::setJsonInts("EXPOSURE_LIMIT", {1, -12, 12, 0, 0, 0, 0, 0}, "IMX766");
+    const decisionResult_info_t& longer = rig->frame(scene(6));
+    EXPECT_EQ(std::vector<int>(longer.mCaptureEVList, longer.mCaptureEVList + 3), (std::vector<int>{6, 0, 12}));
 }
 
 // Exposure compensation needs a chosen algorithm-parameter level that holds "isECEnable".
@@ -475,7 +483,8 @@ TEST_F(TreeApply, PhysicalCameraOutsideTheTableKeepsNoSensorMode) {
 
 TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
     // Hooks in order, each followed by a frame: the burst counts published as parameters and the
-    // captures in flight per algorithm (turbo HDR, MFNR), which never go below 0.
+    // captures in flight per algorithm (turbo HDR, MFNR), which never go below 0. A capture start
+    // logs its counter and quick-shot lines between "E" and "X" and keeps whether it is deferred.
     enum Hook { Before, Refs, After };
     struct Step {
         const char* what;
@@ -484,20 +493,29 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
         std::vector<AlgoType> algos;  // of the request that finished
         const char *turboRaw, *mfnr;
         int turboInFlight, mfnrInFlight;
+        std::vector<std::string> lines = {};  // a capture start's info lines
+        bool deferred = false;                // a capture start's deferred-job flag
     } steps[] = {
-        {"turbo raw", Before, {{"capture_feature_type", "48"}}, {}, "1", "0", 0, 0},
-        {"turbo raw", Before, {{"capture_feature_type", "48"}}, {}, "2", "0", 0, 0},
-        {"MFNR", Before, {{"capture_feature_type", "3"}}, {}, "2", "1", 0, 0},
+        {"turbo raw", Before, {{"capture_feature_type", "48"}}, {}, "1", "0", 0, 0,
+         {"E", "sTurboRawBurstCaptureNums++: 1", "featureType[48], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}},
+        {"turbo raw", Before, {{"capture_feature_type", "48"}}, {}, "2", "0", 0, 0,
+         {"E", "sTurboRawBurstCaptureNums++: 2", "featureType[48], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}},
+        {"MFNR", Before, {{"capture_feature_type", "3"}}, {}, "2", "1", 0, 0,
+         {"E", "sMFNRBurstCaptureNums++: 1", "featureType[3], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}},
         {"a deferred job counts no turbo raw", Before, {{"capture_job_type", "1"}, {"capture_feature_type", "48"}}, {},
-         "2", "1", 0, 0},
+         "2", "1", 0, 0, {"E", "featureType[48], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}, true},
         {"both in flight", Refs, {{"capture_algo_list", "[diz_algo_turbo_hdr, diz_algo_mfnr]"}}, {}, "2", "1", 1, 1},
         {"turbo HDR done", After, {{"decision_ptr", "1"}, {"diz_cache_memory", "1"}}, {DIZ_ALGO_TURBO_HDR}, "2", "1", 0, 1},
         {"both done: turbo HDR stays at 0", After, {{"decision_ptr", "1"}, {"diz_cache_memory", "1"}},
          {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}, "2", "1", 0, 0},
         {"both in flight again", Refs, {{"capture_algo_list", "[diz_algo_turbo_hdr, diz_algo_mfnr]"}}, {}, "2", "1", 1, 1},
         {"nothing cached any more: every count cleared", After, {{"decision_ptr", "1"}}, {}, "2", "1", 0, 0},
-        {"MFNR again", Before, {{"capture_feature_type", "3"}}, {}, "2", "2", 0, 0},
-        {"turbo raw ends the MFNR run", Before, {{"capture_feature_type", "73"}}, {}, "3", "0", 0, 0},
+        {"MFNR again", Before, {{"capture_feature_type", "3"}}, {}, "2", "2", 0, 0,
+         {"E", "sMFNRBurstCaptureNums++: 2", "featureType[3], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}},
+        {"turbo raw ends the MFNR run", Before, {{"capture_feature_type", "73"}}, {}, "3", "0", 0, 0,
+         {"E", "sTurboRawBurstCaptureNums++: 3", "featureType[73], isQuickShot[0], mQuickShotNumWithFullQBC: 0", "X"}},
+        {"a quick turbo raw shot", Before, {{"capture_feature_type", "73"}, {"is_capture_quick_shot", "1"}}, {}, "4", "0", 0,
+         0, {"E", "sTurboRawBurstCaptureNums++: 4", "featureType[73], isQuickShot[1], mQuickShotNumWithFullQBC: 1", "X"}},
     };
     for (const Step& s : steps) {
         android::DIZParamsHolder p;
@@ -505,7 +523,13 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
         android::AlgoProcessData request;
         request.enabledAlgoList = s.algos;
         request.pParamsHolder = &p;
-        if (s.hook == Before) rig->decision->beforeCapture(&p);
+        if (s.hook == Before) {
+            LogMasksOn masks;
+            LogCapture cap;
+            EXPECT_EQ(rig->decision->beforeCapture(&p), -1) << s.what;
+            EXPECT_EQ(bodiesAt(cap.take(), "INFO"), s.lines) << s.what;
+            EXPECT_EQ(rig->decision->mIsDeferJob.load(), s.deferred) << s.what;
+        }
         if (s.hook == Refs) rig->decision->updateAlgoRefs(&p);
         if (s.hook == After) EXPECT_EQ(rig->decision->afterProcess(&request), 0) << s.what;
         request.pParamsHolder = nullptr;
@@ -839,14 +863,21 @@ TEST(TreeResultKeys, ResultNamesToMembers) {
         {"mCaptureETList", offsetof(decisionResult_info_t, mCaptureETList)},
         {"superNightBlurless", offsetof(decisionResult_info_t, superNightBlurless)},
     };
+    // Each name twice from one string: the answer a level's name gets again is the same.
     for (const auto& [name, offset] : rows) {
-        const DizResultMember* m = dizpdtables::resultMemberOf(name);
-        ASSERT_NE(m, nullptr) << name;
-        EXPECT_EQ(m->offset, offset) << name;
+        const std::string held = name;
+        for (int again = 0; again < 2; ++again) {
+            const DizResultMember* m = dizpdtables::resultMemberOf(held);
+            ASSERT_NE(m, nullptr) << name << " " << again;
+            EXPECT_EQ(m->offset, offset) << name << " " << again;
+        }
     }
     for (const char* none : {"flashTypeList", "mFlashTypeList", "algoList", "captureInterval", "mIsMfnrSelected",
-                             "mCaptureTurboRawCnt"})
-        EXPECT_EQ(dizpdtables::resultMemberOf(none), nullptr) << none;
+                             "mCaptureTurboRawCnt"}) {
+        const std::string held = none;
+        EXPECT_EQ(dizpdtables::resultMemberOf(held), nullptr) << none;
+        EXPECT_EQ(dizpdtables::resultMemberOf(held), nullptr) << none;
+    }
 }
 
 }  // namespace
@@ -1018,10 +1049,11 @@ TEST_F(TreeApply, CompensationByIntentAndCount) {
     std::vector<AlgoParamsLevel*>& chosen = rig->decision->mAllDecisionResult.algoParamsLevelList;
     const std::vector<AlgoParamsLevel*> kept = chosen;
     chosen = {&level};
-    FrameMeta preview3 = defaultScene(), capture6 = defaultScene(), noCompensation;
+    FrameMeta preview3 = defaultScene(), capture6 = defaultScene(), noCompensation, noIntent4;
     preview3.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {3}).tag(ANDROID_CONTROL_CAPTURE_INTENT, {1});
     capture6.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {6}).tag(ANDROID_CONTROL_CAPTURE_INTENT, {2});
     noCompensation.tag(ANDROID_CONTROL_CAPTURE_INTENT, {1});
+    noIntent4.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {4});
     const int zero = static_cast<int>(std::lround(android::adjustEvValue(0.0f)));
     struct Row {
         const char* what;
@@ -1035,6 +1067,7 @@ TEST_F(TreeApply, CompensationByIntentAndCount) {
         {"switch off", 0, capture6, 20, 0, 3},
         {"capture frame keeps the preview's", 1, capture6, 2, 3, 3},
         {"no compensation tag", 1, noCompensation, 3, zero, zero},
+        {"no intent tag counts as preview", 1, noIntent4, 2, 4, 4},
     };
     for (const Row& row : rows) {
         level.intResultMap["isECEnable"] = {row.enable, {}};

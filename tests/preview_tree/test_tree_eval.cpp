@@ -1153,6 +1153,19 @@ TEST_F(TreeEval, AndroidTagsIntoWiderIntegers) {
     EXPECT_TRUE(T::getMetaData(meta, ANDROID_SENSOR_SENSITIVITY, iso));
     EXPECT_EQ(iso, 400);
     free_camera_metadata(meta);
+    // Never past the entry: an empty entry, or a float entry asked as a double, is a miss that
+    // leaves the caller's value.
+    meta = FrameMeta().tag(ANDROID_CONTROL_AE_STATE, {}).tagF(ANDROID_LENS_FOCUS_DISTANCE, 0.5f).build();
+    state = -1;
+    EXPECT_FALSE(T::getMetaData(meta, ANDROID_CONTROL_AE_STATE, state));
+    EXPECT_EQ(state, -1);
+    double focus = -1.0;
+    EXPECT_FALSE(T::getMetaData(meta, ANDROID_LENS_FOCUS_DISTANCE, focus));
+    EXPECT_EQ(focus, -1.0);
+    float focusF = -1.0f;
+    EXPECT_TRUE(T::getMetaData(meta, ANDROID_LENS_FOCUS_DISTANCE, focusF));
+    EXPECT_EQ(focusF, 0.5f);
+    free_camera_metadata(meta);
 }
 
 // A value read from a vendor entry never reaches past the entry: a shorter entry is a miss and

@@ -1935,3 +1935,41 @@ TEST_F(TreeFlow, UnreadableConfigurationsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Starting a capture answers 0 and starts the early hand-over of main images again at EV entry 0,
+// whatever index a capture before it reached; each hand-over stores and logs its index.
+TEST_F(TreeFlow, CaptureStartRestartsTheEarlyHandOver) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    DIZJsonParser::setJsonInts("com.tavro.diz.preSendFrame.support", {1});
+    android::DIZParamsHolder holder;
+    holder.setValue("input_ev_list:", "[-12, 0, 6]");
+    holder.setValue("exposure_composition_from_app", "1");
+    android::AlgoProcessData request;
+    request.pParamsHolder = &holder;
+    request.enabledAlgoList = {static_cast<AlgoType>(65)};
+    request.imageInfoList.resize(1);
+    request.capMode = DIZ_CAPMODE_REAR_NORMAL;
+    DizPreviewDecisionTree::mCurAddMainImageIdx.store(5);  // left by an earlier capture
+    const bool wants[] = {true, true, false};  // -12 < 1, 0 < 1, 6 is not
+    const int evs[] = {-12, 0, 6};
+    for (int capture = 0; capture < 2; ++capture) {
+        EXPECT_EQ(rig.decision->onStartCapture(&request), 0);
+        for (int i = 0; i < 3; ++i) {
+            LogMasksOn masks;
+            LogCapture cap;
+            EXPECT_EQ(rig.decision->isPreSendFrame2Algo(&request), wants[i]) << capture << " " << i;
+            EXPECT_EQ(holder.getValue("cur_addmainimage_idx"), std::to_string(i)) << capture;
+            EXPECT_EQ(linesAt(cap.take(), "INFO",
+                              "curImageIdx: " + std::to_string(i) + ", curEvList: " + std::to_string(evs[i]) +
+                                  ", totalEvVal: 1"),
+                      1u)
+                << capture << " " << i;
+        }
+    }
+    request.pParamsHolder = nullptr;
+}
+
+}  // namespace
