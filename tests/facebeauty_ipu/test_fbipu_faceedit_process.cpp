@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DIZHostFaults.h"
+#include "facebeauty/ipu/FbIpuEgl.h"
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
 #include "faceedit_fixture.h"
 #include "gles_patch.h"
@@ -202,6 +203,13 @@ TEST_F(BeautyRun, NothingToDoCopiesTheInput) {
     }
 }
 
+struct Switch {
+    EGLSurface draw, read;
+    EGLContext context, currentBefore;
+};
+std::vector<Switch> gSwitches;
+PFNEGLMAKECURRENTPROC gRealMakeCurrent = nullptr;
+
 TEST_F(BeautyRun, BeautyChangesTheFaceAndRebindsTheRecordedContext) {
     ASSERT_EQ(registerType(1), 0);
     ASSERT_EQ(process(0), 0);  // the faces for face beauty
@@ -212,7 +220,26 @@ TEST_F(BeautyRun, BeautyChangesTheFaceAndRebindsTheRecordedContext) {
     glContext().makeCurrent();
     forget();
     glBindTexture(0x1234, 0);  // a GL error left pending by the caller
-    EXPECT_EQ(beauty(), 0);
+    // The run's context switches: none current while the beauty library runs, then the recorded one.
+    gSwitches.clear();
+    auto* egl = const_cast<android::FbIpuEgl*>(android::fbIpuEgl());
+    ASSERT_NE(egl, nullptr);
+    gRealMakeCurrent = egl->MakeCurrent;
+    egl->MakeCurrent = [](EGLDisplay d, EGLSurface draw, EGLSurface read, EGLContext c) -> EGLBoolean {
+        gSwitches.push_back({draw, read, c, eglGetCurrentContext()});
+        return gRealMakeCurrent(d, draw, read, c);
+    };
+    const int status = beauty();
+    egl->MakeCurrent = gRealMakeCurrent;
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(gSwitches.size(), 2u);
+    EXPECT_EQ(gSwitches[0].draw, EGL_NO_SURFACE);
+    EXPECT_EQ(gSwitches[0].read, EGL_NO_SURFACE);
+    EXPECT_EQ(gSwitches[0].context, EGL_NO_CONTEXT);
+    EXPECT_EQ(gSwitches[1].draw, glContext().surface());
+    EXPECT_EQ(gSwitches[1].read, glContext().surface());
+    EXPECT_EQ(gSwitches[1].context, glContext().context());
+    EXPECT_EQ(gSwitches[1].currentBefore, EGL_NO_CONTEXT);  // what the beauty library ran with
     EXPECT_EQ(exact("error, ret = 1280"), 1);
     const standin_egl::Context& gl = glContext();
     EXPECT_EQ(exact("process in gl_eglEnv: " +
@@ -537,6 +564,8 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     }
     EXPECT_EQ(logged("faceinfo bDump = 1"), 1);
     EXPECT_EQ(logged("facebeauty bDump = 1"), 1);
+    // The conversion is given the copy's padded rows.
+    EXPECT_EQ(exact("hwbufer: width: 64, height:48, hwbufer: stride: 128,scanline:64"), 1);
     const std::string at = "/data/data/com\\.belvane\\.gallery3d/files/component/facebeautyipu/.*";
     EXPECT_EQ(matching("dump facebeauty_input hwBuffer path = " + at + "facebeauty_input_64x48_128x64\\.nv21"), 1);
     EXPECT_EQ(matching("dump inputTexture path = " + at + "facebeauty_inTexture_64x48_64x48\\.bmp"), 1);
