@@ -2,7 +2,6 @@
 // trip and its refusals (with a driver's reason), and the array and block setters.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "DIZMemTrace.h"
+#include "DirFiles.h"
 #include "LogCapture.h"
 #include "StdioFault.h"
 #include "face_fixture.h"
@@ -263,14 +263,7 @@ void binaryProgramiv(GLuint program, GLenum name, GLint* value) {
 
 int gBinaryReads = 0;
 
-size_t openDescriptors() {
-    size_t n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d) != nullptr) ++n;
-        closedir(d);
-    }
-    return n;
-}
+size_t openDescriptors() { return testutil::dirFiles("/proc/self/fd").size(); }
 
 TEST(FbIpuProgram, DriverFailuresAreLogged) {
     ASSERT_TRUE(fbipu::glContext().ok());
