@@ -2,6 +2,7 @@
 // landmark colours and rectangle bands widened by the brush.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ TEST(FbIpuDraw, StampsAndRectanglesStayInsideTheImage) {
         if (r.rect[0] < 0)
             android::drawPoint(img.data(), 6, 5, 4, r.x, r.y, r.radius, white);
         else
-            android::drawRect(img.data(), 6, 5, 4, r.rect, 0, r.radius, 1, white);
+            EXPECT_EQ(android::drawRect(img.data(), 6, 5, 4, r.rect, 0, r.radius, 1, white), 0);
         EXPECT_EQ(img.map(), r.map);
         EXPECT_TRUE(img.guardsClean());
     }
@@ -107,6 +108,39 @@ TEST(FbIpuDraw, BuiltInColoursFollowTheChannelsAndTheFlags) {
     EXPECT_EQ(std::vector<uint8_t>(rgb.px(4, 0), rgb.px(4, 0) + 3), (std::vector<uint8_t>{255, 0, 0}));
     EXPECT_EQ(android::drawLandmark(rgb.data(), 8, 2, 0, fx, fy, 2, 1), 0);
     EXPECT_TRUE(rgb.guardsClean());
+}
+
+// Every landmark variant gives 0, whether it draws or has nothing to draw.
+TEST(FbIpuDraw, LandmarkVariantsGiveZeroOnEveryPath) {
+    const int xs[2] = {1, 4}, ys[2] = {1, 2};
+    const float pairs[4] = {1.5f, 1.2f, 4.9f, 2.0f};
+    const uint8_t flags[2] = {1, 0};
+    const char* const two = "##....\n##.##.\n...##.\n......\n";
+    const char* const none = "......\n......\n......\n......\n";
+    struct Row {
+        const char* name;
+        std::function<int(uint8_t*)> draw;
+        const char* map;
+    };
+    const Row rows[] = {
+        {"ints", [&](uint8_t* im) { return android::drawLandmark(im, 6, 4, 4, xs, ys, 2, 1); }, two},
+        {"ints, no points", [&](uint8_t* im) { return android::drawLandmark(im, 6, 4, 4, xs, ys, 0, 1); }, none},
+        {"ints, no channels", [&](uint8_t* im) { return android::drawLandmark(im, 6, 4, 0, xs, ys, 2, 1); }, none},
+        {"pairs", [&](uint8_t* im) { return android::drawLandmark(im, 6, 4, 4, pairs, 4, 1); }, two},
+        {"pairs, one float", [&](uint8_t* im) { return android::drawLandmark(im, 6, 4, 4, pairs, 1, 1); }, none},
+        {"pairs, no channels", [&](uint8_t* im) { return android::drawLandmark(im, 6, 4, 0, pairs, 4, 1); }, none},
+        {"flags", [&](uint8_t* im) { return android::drawLandmark(im, 6, 4, 4, xs, ys, flags, 2, 1); }, two},
+        {"flags, no points", [&](uint8_t* im) { return android::drawLandmark(im, 6, 4, 4, xs, ys, flags, 0, 1); }, none},
+        {"flags, no channels", [&](uint8_t* im) { return android::drawLandmark(im, 6, 4, 0, xs, ys, flags, 2, 1); },
+         none},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        MarkImage img(6, 4, 4);
+        EXPECT_EQ(r.draw(img.data()), 0);
+        EXPECT_EQ(img.map(), r.map);
+        EXPECT_TRUE(img.guardsClean());
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DIZHostFaults.h"
+#include "facebeauty/ipu/FbIpuEgl.h"
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
 #include "faceedit_fixture.h"
 #include "gles_patch.h"
@@ -202,6 +203,13 @@ TEST_F(BeautyRun, NothingToDoCopiesTheInput) {
     }
 }
 
+struct Switch {
+    EGLSurface draw, read;
+    EGLContext context, currentBefore;
+};
+std::vector<Switch> gSwitches;
+PFNEGLMAKECURRENTPROC gRealMakeCurrent = nullptr;
+
 TEST_F(BeautyRun, BeautyChangesTheFaceAndRebindsTheRecordedContext) {
     ASSERT_EQ(registerType(1), 0);
     ASSERT_EQ(process(0), 0);  // the faces for face beauty
@@ -212,7 +220,26 @@ TEST_F(BeautyRun, BeautyChangesTheFaceAndRebindsTheRecordedContext) {
     glContext().makeCurrent();
     forget();
     glBindTexture(0x1234, 0);  // a GL error left pending by the caller
-    EXPECT_EQ(beauty(), 0);
+    // The run's context switches: none current while the beauty library runs, then the recorded one.
+    gSwitches.clear();
+    auto* egl = const_cast<android::FbIpuEgl*>(android::fbIpuEgl());
+    ASSERT_NE(egl, nullptr);
+    gRealMakeCurrent = egl->MakeCurrent;
+    egl->MakeCurrent = [](EGLDisplay d, EGLSurface draw, EGLSurface read, EGLContext c) -> EGLBoolean {
+        gSwitches.push_back({draw, read, c, eglGetCurrentContext()});
+        return gRealMakeCurrent(d, draw, read, c);
+    };
+    const int status = beauty();
+    egl->MakeCurrent = gRealMakeCurrent;
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(gSwitches.size(), 2u);
+    EXPECT_EQ(gSwitches[0].draw, EGL_NO_SURFACE);
+    EXPECT_EQ(gSwitches[0].read, EGL_NO_SURFACE);
+    EXPECT_EQ(gSwitches[0].context, EGL_NO_CONTEXT);
+    EXPECT_EQ(gSwitches[1].draw, glContext().surface());
+    EXPECT_EQ(gSwitches[1].read, glContext().surface());
+    EXPECT_EQ(gSwitches[1].context, glContext().context());
+    EXPECT_EQ(gSwitches[1].currentBefore, EGL_NO_CONTEXT);  // what the beauty library ran with
     EXPECT_EQ(exact("error, ret = 1280"), 1);
     const standin_egl::Context& gl = glContext();
     EXPECT_EQ(exact("process in gl_eglEnv: " +
@@ -537,6 +564,8 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     }
     EXPECT_EQ(logged("faceinfo bDump = 1"), 1);
     EXPECT_EQ(logged("facebeauty bDump = 1"), 1);
+    // The conversion is given the copy's padded rows.
+    EXPECT_EQ(exact("hwbufer: width: 64, height:48, hwbufer: stride: 128,scanline:64"), 1);
     const std::string at = "/data/data/com\\.belvane\\.gallery3d/files/component/facebeautyipu/.*";
     EXPECT_EQ(matching("dump facebeauty_input hwBuffer path = " + at + "facebeauty_input_64x48_128x64\\.nv21"), 1);
     EXPECT_EQ(matching("dump inputTexture path = " + at + "facebeauty_inTexture_64x48_64x48\\.bmp"), 1);
@@ -581,6 +610,131 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     EXPECT_EQ(matching("image plane is NULL, pPlane\\[0\\]: (\\(nil\\)|0x0)"), 1);
     EXPECT_NE(access((folder + "/none.nv21").c_str(), F_OK), 0);
     android::ipuFaceEditUnregister(holder_);  // before the padded image goes
+}
+
+// Errors left pending at each point where the run reads glGetError: every one is logged there,
+// between the step before and the step after, and the run goes on. A scripted error is handed
+// to a read after its trigger: a line, or the first GL_TEXTURE_2D unbind after a line (the
+// closing unbinds of the two passes, which read no error after them).
+struct PendingError {
+    const char* after;
+    bool atUnbind;
+    int skip;  // reads after the trigger to let by (the step's own helpers read too)
+    GLenum code;
+    const char* before;  // logged after the read
+    bool armed = false, given = false;
+    int left = 0;
+};
+std::vector<PendingError>* gPending = nullptr;
+LogCapture* gRunLog = nullptr;
+std::vector<std::string> gRunLines;
+
+void armPending(bool unbind) {
+    for (PendingError& p : *gPending)
+        if (!p.armed && p.atUnbind == unbind && !gRunLines.empty() && gRunLines.back().rfind(p.after, 0) == 0) {
+            p.armed = true;
+            p.left = p.skip;
+        }
+}
+
+void drainRunLog() {
+    for (LogLine& l : gRunLog->take()) {
+        gRunLines.push_back(messageAt(l.text).value_or(l.text));
+        armPending(false);
+    }
+}
+
+TEST_F(BeautyRun, PendingGlErrorsAreLoggedWhereTheRunReadsThem) {
+    struct Case {
+        int functionType;
+        std::vector<PendingError> rows;
+    };
+    std::vector<Case> cases = {
+        {0,
+         {{"process in gl_eglEnv: ", false, 0, 1001, "1-process local eglEnv("},
+          {"dump inputTexture path = ", false, 0, 1013, "dump facebeauty_output hwBuffer path = "},
+          {"dump facebeauty_output hwBuffer path = ", false, 0, 1014, "tex_hw_oes = "},
+          {"tex_hw_oes = ", false, 0, 1016, "hwbufer: width: "},
+          {"hwbufer: width: ", true, 0, 1018, "2-texID before copyAlpha: "},
+          {"2-texID before copyAlpha: ", false, 0, 1020, "dump outTex path = "}}},
+        {1,
+         {{"process in gl_eglEnv: ", false, 0, 1101, "1-process local eglEnv("},
+          {"dump input alpha path = ", false, 0, 1113, "dump facebeauty_output hwBuffer path = "},
+          {"dump output alpha path = ", false, 0, 1114, "tex_hw_oes = "},
+          // After the alpha texture's two reads of its own.
+          {"dump output alpha path = ", false, 3, 1115, "tex_hw_oes = "},
+          {"tex_hw_oes = ", false, 0, 1116, "texRGBA: "},
+          {"texRGBA: ", false, 0, 1117, "hwbufer: width: "},
+          {"hwbufer: width: ", true, 0, 1118, "dump texRGBA path = "},
+          {"2-texID before copyAlpha: ", true, 0, 1120, "dump outTex path = "}}},
+    };
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    const std::string folder = root().root() + "/data/data/com.belvane.gallery3d/files/component/facebeautyipu";
+    facetest::FaceRoot::mkdirs(folder);
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.functionType);
+        holder_->set<int>("input_function_type", c.functionType);
+        forget();
+        gRunLog = &log_;
+        gPending = &c.rows;
+        gRunLines.clear();
+        g_PropEnableFlag = true;
+        property_set("vendor.tavro.facebeatuty.ipu.dump", "true");
+        int status = -1;
+        {
+            fbipu::Patched<PFNGLGETERRORPROC> reads(&android::FbIpuGles::GetError, []() -> GLenum {
+                drainRunLog();
+                GLenum code = GL_NO_ERROR;
+                for (PendingError& p : *gPending) {
+                    if (!p.armed || p.given) continue;
+                    if (p.left > 0) {
+                        --p.left;
+                    } else if (code == GL_NO_ERROR) {
+                        p.given = true;
+                        code = p.code;
+                    }
+                }
+                return code != GL_NO_ERROR ? code : fbipu::Patched<PFNGLGETERRORPROC>::real_();
+            });
+            fbipu::Patched<PFNGLBINDTEXTUREPROC> unbind(&android::FbIpuGles::BindTexture, [](GLenum target, GLuint name) {
+                fbipu::Patched<PFNGLBINDTEXTUREPROC>::real_(target, name);
+                drainRunLog();
+                if (target == GL_TEXTURE_2D && name == 0) armPending(true);
+            });
+            status = beauty();
+            drainRunLog();
+        }
+        property_set("vendor.tavro.facebeatuty.ipu.dump", "");
+        g_PropEnableFlag = false;
+        gRunLog = nullptr;
+        gPending = nullptr;
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(result("processImage"), "0");
+        const auto first = [](const std::string& head) {
+            for (size_t i = 0; i < gRunLines.size(); ++i)
+                if (gRunLines[i].rfind(head, 0) == 0) return static_cast<long>(i);
+            return -1L;
+        };
+        size_t errors = 0;
+        for (const std::string& l : gRunLines) errors += l.rfind("error, ret = ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(errors, c.rows.size());
+        for (const PendingError& p : c.rows) {
+            const std::string line = "error, ret = " + std::to_string(p.code);
+            SCOPED_TRACE(line);
+            EXPECT_TRUE(p.given);
+            EXPECT_EQ(std::count(gRunLines.begin(), gRunLines.end(), line), 1);
+            const long at = first(line);
+            EXPECT_LT(first(p.after), at);
+            EXPECT_LT(at, first(p.before));
+        }
+        for (const std::string& l : gRunLines)
+            EXPECT_TRUE(l.find("failed") == std::string::npos && l.find("fail, state") == std::string::npos) << l;
+        EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+        const std::vector<uint8_t> out = output();
+        ASSERT_EQ(out.size(), input_.size());
+        EXPECT_GT(out[(20 * kWidth + 30) * 4], facetest::kMarker + 2);  // the face brightened all the same
+    }
 }
 
 TEST_F(BeautyRun, WorkingBufferFailures) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DIZMemTrace.h"
+#include "DirFiles.h"
 #include "LogCapture.h"
 #include "StdioFault.h"
 #include "face_fixture.h"
@@ -250,13 +251,19 @@ private:
     static inline PFNGLGETPROGRAMINFOLOGPROC realLog_ = nullptr;
 };
 
-// A driver that offers a binary of kBinaryBytes and answers no info log.
+// A driver that offers a binary of gBinaryBytes (kBinaryBytes unless a test says) and answers no
+// info log.
 constexpr GLint kBinaryBytes = 1 << 16;
+GLint gBinaryBytes = kBinaryBytes;
 void binaryProgramiv(GLuint program, GLenum name, GLint* value) {
-    if (name == GL_PROGRAM_BINARY_LENGTH) *value = kBinaryBytes;
+    if (name == GL_PROGRAM_BINARY_LENGTH) *value = gBinaryBytes;
     else if (name == GL_INFO_LOG_LENGTH) *value = 0;
     else fbipu::Patched<PFNGLGETPROGRAMIVPROC>::real_(program, name, value);
 }
+
+int gBinaryReads = 0;
+
+size_t openDescriptors() { return testutil::dirFiles("/proc/self/fd").size(); }
 
 TEST(FbIpuProgram, DriverFailuresAreLogged) {
     ASSERT_TRUE(fbipu::glContext().ok());
@@ -308,6 +315,40 @@ TEST(FbIpuProgram, DriverFailuresAreLogged) {
             const auto formatLines = log.take();
             EXPECT_EQ(linesWith(formatLines, "Couldn't write binary format to file.\n"), 1);
             EXPECT_EQ(linesWith(formatLines, "Couldn't write binary data to file.\n"), 0);
+        }
+        {
+            // No buffer for the binary (none offered, or none to be had): logged, the file left
+            // empty and closed, and still true.
+            struct Row {
+                GLint length;
+                bool noMemory;
+            };
+            for (const Row& r : {Row{0, false}, Row{-1, false}, Row{kBinaryBytes, true}}) {
+                SCOPED_TRACE(r.length);
+                gBinaryBytes = r.length;
+                gBinaryReads = 0;
+                fbipu::Patched<PFNGLGETPROGRAMBINARYPROC> counted(
+                    &android::FbIpuGles::GetProgramBinary,
+                    [](GLuint, GLsizei, GLsizei* length, GLenum* format, void*) { ++gBinaryReads, *length = 0, *format = 1; });
+                const size_t fds = openDescriptors(), held = DIZMemTrace::outstanding().count;
+                if (r.noMemory) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+                root.write(root.camera("nomem.bin"), "old");
+                EXPECT_TRUE(linked.SaveProgramToBinary("/odm/etc/camera/nomem.bin"));
+                DIZMemTrace::clearFaults();
+                gBinaryBytes = kBinaryBytes;
+                const auto lines = log.take();
+                // The product's only line (the host reports the refused allocation itself).
+                std::vector<std::string> own;
+                for (const LogLine& l : lines)
+                    if (l.tag != "DIZ_HOST") own.push_back(messageAt(l.text).value_or(l.text));
+                EXPECT_EQ(own, std::vector<std::string>{"DIZ_MEM_MALLOC data buffer failed"});
+                EXPECT_EQ(gBinaryReads, 0);
+                struct stat st{};
+                ASSERT_EQ(stat(root.camera("nomem.bin").c_str(), &st), 0);
+                EXPECT_EQ(st.st_size, 0);
+                EXPECT_EQ(openDescriptors(), fds);
+                EXPECT_EQ(DIZMemTrace::outstanding().count, held);
+            }
         }
         // A binary refused without a reason.
         root.write(root.camera("foreign.bin"), std::string("\x01\x02\x03\x04", 4) + std::string(64, 'z'));

@@ -19,6 +19,7 @@
 #include "dizcommon/DIZBufferPlanes.h"
 #include "face_fixture.h"
 #include "fbipu_fixture.h"
+#include "gles_patch.h"
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
 #include "facebeauty/ipu/hwbuffer2oes/TexConvertTargets.h"
 #include "standin_egl.h"
@@ -510,6 +511,64 @@ TEST(FbIpuTextures, ReadBacksKeepThePackAlignment) {
         }
     EXPECT_EQ(back, rgba);  // read tightly packed at alignment 8 too
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glDeleteTextures(1, &tex);
+}
+
+// The read-backs and the copy make a framebuffer of their own: framebuffer 0 is bound after, not
+// the caller's, and theirs is deleted; the copy unbinds its texture too.
+std::vector<GLuint> gMadeFramebuffers;
+
+TEST(FbIpuTextures, ReadBacksAndTheCopyUnbindAndDeleteTheirFramebuffer) {
+    ASSERT_TRUE(fbipu::glContext().ok());
+    facetest::FaceRoot root;
+    const int w = 3, h = 2;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7 + 3);
+    GLuint tex = 0, dst = 0, callers = 0;
+    ASSERT_EQ(android::LoadTexture(rgba.data(), GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, &tex), 0);
+    glGenTextures(1, &dst);
+    glGenFramebuffers(1, &callers);  // made before theirs, so never named like theirs
+    std::vector<uint8_t> back(rgba.size());
+    struct Row {
+        const char* name;
+        std::function<void()> run;
+        bool unbindsTexture;
+    };
+    const Row rows[] = {
+        {"download", [&] { EXPECT_EQ(android::downloadTexture(tex, w, h, back.data()), 0); }, false},
+        {"save", [&] { android::saveTextureAsBMP(tex, w, h, "/odm/etc/camera/u.bmp"); }, false},
+        {"copy", [&] { android::copyTexture(dst, tex, w, h); }, true},
+    };
+    const auto bound = [](GLenum what) {
+        GLint name = -1;
+        glGetIntegerv(what, &name);
+        return name;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        gMadeFramebuffers.clear();
+        glBindFramebuffer(GL_FRAMEBUFFER, callers);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        {
+            fbipu::Patched<PFNGLGENFRAMEBUFFERSPROC> made(&android::FbIpuGles::GenFramebuffers, [](GLsizei n, GLuint* names) {
+                fbipu::Patched<PFNGLGENFRAMEBUFFERSPROC>::real_(n, names);
+                gMadeFramebuffers.insert(gMadeFramebuffers.end(), names, names + n);
+            });
+            r.run();
+        }
+        EXPECT_EQ(bound(GL_FRAMEBUFFER_BINDING), 0);
+        if (r.unbindsTexture) EXPECT_EQ(bound(GL_TEXTURE_BINDING_2D), 0);
+        ASSERT_EQ(gMadeFramebuffers.size(), 1u);
+        EXPECT_FALSE(glIsFramebuffer(gMadeFramebuffers[0]));
+        EXPECT_TRUE(glIsFramebuffer(callers));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    EXPECT_EQ(back, rgba);
+    EXPECT_EQ(standin_egl::readTexture(dst, w, h), rgba);
+    EXPECT_EQ(fileBytes(root.camera("u.bmp")).size(), 54u + 2 * 12);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteFramebuffers(1, &callers);
+    glDeleteTextures(1, &dst);
     glDeleteTextures(1, &tex);
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "fb_fixture.h"
 #include "facebeauty/ref/ParamAdjust/BeautyParamsParseRef.h"
@@ -421,6 +423,88 @@ TEST_F(FbRefParams, PrintsTheSetAtVerboseOnly) {
         EXPECT_EQ(fbtest::countLogged(lines, "otherFbParam: 300 50 40 0.60 2400"), r.soften);
         EXPECT_EQ(fbtest::countLogged(lines, "bp_params[9], iso: 7, skinSoften:0, skinWhiten: 0"), r.bp);
     }
+}
+
+// The whole set at verbose level, line by line in its order: each per-feature vector as two
+// lines labelled with its field (and entry), features 0 to 6 then 7 on; the curves, the other
+// parameters, the ISO steps and the version line.
+constexpr const char* kFeatureNames[32] = {
+    "Deblemish",    "ProtectTilak", "Depouch",    "PupilContrast", "PupilBright", "EyeWhiten",     "EyeSharpening",
+    "SkinSoften",   "SkinWhiten",   "HigherNose", "NarrowNose",    "EnlargeEyes", "SlimFace",      "SmallFace",
+    "CheekBone",    "DragChin",     "Shadow",     "MakeUp",        "EyeBrown",    "LipsPink",      "TeethWhite",
+    "SoftenSharp",  "EyeSharpenOwn", "Defolds",   "BeardSharp",    "UnifyColor",  "AiMakeUp",      "NarrowFace",
+    "FullTemple",   "SqueezeZygoma", "DragHairline", "StretchFace"};
+
+TEST_F(FbRefParams, PrintsEveryFieldOfTheSetInOrder) {
+    std::memset(&set_, 0, sizeof set_);
+    struct Vector {
+        std::string label;
+        float* values;
+        bool ratio;  // "%.2f", else "%.0f"
+    };
+    std::vector<Vector> early = {{"originFbParam", set_.originFbParam, false},
+                                 {"inputFbParamScale", set_.inputFbParamScale, true}};
+    for (int r = 0; r < 4; ++r) early.push_back({"raceAdjustRatio[" + std::to_string(r) + "]", set_.raceAdjustRatio[r], true});
+    for (int r = 0; r < 7; ++r)
+        early.push_back({"ageGenderRegionAdjustRatio[" + std::to_string(r) + "]", set_.ageGenderRegionAdjustRatio[r], true});
+    std::vector<Vector> late;
+    for (int r = 0; r < 3; ++r) late.push_back({"countryRegionRatio[" + std::to_string(r) + "]", set_.countryRegionRatio[r], true});
+    for (int r = 0; r < 4; ++r) late.push_back({"inputMappingCurve[" + std::to_string(r) + "]", set_.inputMappingCurve[r], false});
+    // Each vector its own values in features 0 and 7, so a line under the wrong label shows.
+    std::vector<std::string> want;
+    std::vector<size_t> whole;  // the vector lines, compared whole
+    int entry = 0;
+    const auto lines = [&](const Vector& v) {
+        ++entry;
+        v.values[0] = static_cast<float>(entry);
+        v.values[7] = static_cast<float>(100 + entry);
+        const char* tail = v.ratio ? ".00" : "";
+        for (int part = 0; part < 2; ++part) {
+            std::string line = v.label + ":";
+            for (int k = part == 0 ? 0 : 7; k < (part == 0 ? 7 : 32); ++k) {
+                const int value = k == 0 ? entry : k == 7 ? 100 + entry : 0;
+                line += std::string(" ") + kFeatureNames[k] + ":" + std::to_string(value) + tail;
+            }
+            whole.push_back(want.size());
+            want.push_back(line);
+        }
+    };
+    for (const Vector& v : early) lines(v);
+    for (int j = 0; j < 7; ++j)
+        for (int c = 0; c < 2; ++c) {
+            set_.attrAdjustCurve[j][c].paramT1 = static_cast<float>(10 * j + c);
+            want.push_back("attrAdjustCurve[" + std::to_string(j) + "][" + std::to_string(c) + "]: 0.00 0.00 " +
+                           std::to_string(10 * j + c) + " 0 0 0");
+        }
+    set_.otherFbParam = {300, 50, 40, 0.6f, 2400};
+    want.push_back("otherFbParam: 300 50 40 0.60 2400");
+    for (const Vector& v : late) lines(v);
+    for (int i = 0; i < fbref::kIsoSteps; ++i) {
+        set_.isoAdjustRatio[i].iso = static_cast<float>(100 * (i + 1));
+        want.push_back("isoAdjustRatio[" + std::to_string(i) + "]: iso " + std::to_string(100 * (i + 1)) + ", depouch 0.00");
+    }
+    set_.versionId = 3;
+    set_.morphType_flag.value = 5;
+    want.push_back("versionId:3, platFormId:0,");
+    fileParseInfo_t info = refChoice("imx", 0);
+    configParam_t config{"fbref_test", 4, 0};
+    BeautyParamsParseRef parser(&info, &config);
+    LogCapture log;
+    parser.printBeautyParam(&set_);
+    const std::regex prefix("\\[[A-Za-z]+\\]\\[[0-9]+\\]: (.*)");
+    std::vector<std::string> got;
+    for (const LogLine& l : log.take()) {
+        const size_t body = l.text.find("()  ");
+        std::smatch m;
+        const std::string text = body == std::string::npos ? l.text : l.text.substr(body + 4);
+        if (std::regex_match(text, m, prefix)) got.push_back(m[1]);
+    }
+    ASSERT_EQ(got.size(), want.size());
+    // The vector lines whole, the others by their head.
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(got[i].compare(0, want[i].size(), want[i]), 0) << got[i] << "\n" << want[i];
+    for (size_t i : whole) EXPECT_EQ(got[i], want[i]);
+    EXPECT_NE(got.back().find("morphType_flag:{0, 5}"), std::string::npos) << got.back();
 }
 
 }  // namespace
