@@ -10,6 +10,7 @@
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
 #include "ProcessTempDir.h"
 
@@ -78,6 +79,17 @@ TEST(BokehCalib, HeaderAcceptance) {
     }
 }
 
+// The file reader, validity test and release of the generation-0 and of the parallel bokeh work alike.
+struct Reader {
+    const char* name;
+    int (*read)(const char*, calibData_t*);
+    bool (*valid)(calibData_t*);
+    void (*release)(calibData_t*);
+};
+const Reader kReaders[] = {{"allocGetCalibdata", allocGetCalibdata, isCalibdataValid, freeCalibdata},
+                           {"allocGetCalibdataParal", paral::allocGetCalibdataParal, paral::isCalibdataValidParal,
+                            paral::freeCalibdataParal}};
+
 class CalibFile : public ::testing::Test {
 protected:
     std::string write(const std::string& content) {
@@ -104,41 +116,46 @@ TEST_F(CalibFile, ReaderTakesThePayloadOfAnAcceptedHeaderAndHoldsSizesToTheFile)
         {"header of size 0", bokehtest::header("ruvi", 0), ""},
         {"empty file", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
-        // A stale record: the reader sets both fields.
-        calibData_t calib{reinterpret_cast<uint8_t*>(0x1), 7, 0};
-        LogMasksOn masks;
-        LogCapture log;
-        EXPECT_EQ(allocGetCalibdata(write(c.file).c_str(), &calib), 2);
-        const std::vector<LogLine> lines = log.take();
-        const std::string size = std::to_string(c.expected.size());
-        EXPECT_EQ(linesAt(lines, "DEBUG", "header fread length = " + std::to_string(std::min<size_t>(128, c.file.size()))),
-                  1u);
-        EXPECT_EQ(linesAt(lines, "DEBUG", "fread length = " + size), c.expected.empty() ? 0u : 1u);
-        EXPECT_EQ(linesAt(lines, "INFO", "calibrate data path: " + path_ + ", size: " + size), 1u);
-        ASSERT_EQ(calib.size, c.expected.size());
-        EXPECT_EQ(isCalibdataValid(&calib), !c.expected.empty());
-        if (!c.expected.empty()) EXPECT_EQ(std::string(reinterpret_cast<char*>(calib.data), calib.size), c.expected);
-        if (c.expected.empty()) EXPECT_EQ(calib.data, nullptr);
-        freeCalibdata(&calib);
-        EXPECT_EQ(calib.data, nullptr);
-        EXPECT_EQ(calib.size, 0u);
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+    for (const Reader& reader : kReaders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.what);
+            const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+            // A stale record: the reader sets both fields.
+            calibData_t calib{reinterpret_cast<uint8_t*>(0x1), 7, 0};
+            LogMasksOn masks;
+            LogCapture log;
+            EXPECT_EQ(reader.read(write(c.file).c_str(), &calib), 2);
+            const std::vector<LogLine> lines = log.take();
+            const std::string size = std::to_string(c.expected.size());
+            EXPECT_EQ(linesAt(lines, "DEBUG", "header fread length = " + std::to_string(std::min<size_t>(128, c.file.size()))),
+                      1u);
+            EXPECT_EQ(linesAt(lines, "DEBUG", "fread length = " + size), c.expected.empty() ? 0u : 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "calibrate data path: " + path_ + ", size: " + size), 1u);
+            ASSERT_EQ(calib.size, c.expected.size());
+            EXPECT_EQ(reader.valid(&calib), !c.expected.empty());
+            if (!c.expected.empty()) EXPECT_EQ(std::string(reinterpret_cast<char*>(calib.data), calib.size), c.expected);
+            if (c.expected.empty()) EXPECT_EQ(calib.data, nullptr);
+            reader.release(&calib);
+            EXPECT_EQ(calib.data, nullptr);
+            EXPECT_EQ(calib.size, 0u);
+            EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+        }
     }
 }
 
 TEST_F(CalibFile, MissingFileReturnsZeroAndLeavesTheRecord) {
-    LogMasksOn masks;
-    LogCapture log;
-    calibData_t calib{reinterpret_cast<uint8_t*>(0x1), 5, 0};
-    EXPECT_EQ(allocGetCalibdata("/no/such/calib.bin", &calib), 0);
-    EXPECT_EQ(calib.size, 5u);
-    bool logged = false;
-    for (const LogLine& l : log.take()) logged |= l.text.find("unable to open the calib file, errno: ") != std::string::npos;
-    EXPECT_TRUE(logged);
-    EXPECT_EQ(allocGetCalibdata(nullptr, &calib), 0);
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        LogMasksOn masks;
+        LogCapture log;
+        calibData_t calib{reinterpret_cast<uint8_t*>(0x1), 5, 0};
+        EXPECT_EQ(reader.read("/no/such/calib.bin", &calib), 0);
+        EXPECT_EQ(calib.size, 5u);
+        bool logged = false;
+        for (const LogLine& l : log.take()) logged |= l.text.find("unable to open the calib file, errno: ") != std::string::npos;
+        EXPECT_TRUE(logged);
+        EXPECT_EQ(reader.read(nullptr, &calib), 0);
+    }
 }
 
 TEST(BokehCalib, TagPayloadIsBoundedByTheTag) {

@@ -115,15 +115,31 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
                  Capture cap;
                  const size_t hw = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
                  cap.set("blur_edit_enable", "true");
+                 // Chroma rows of their own, so that a copy from the wrong plane shows.
+                 void* master = cap.get()->dizInputBuff[0].imageBuffer;
+                 for (uint32_t y = 0; y < 48; ++y) {
+                     uint8_t* row = DizHostBuffers::planeRow(master, 1, y);
+                     for (int x = 0; x < 128; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3);
+                 }
+                 const std::string original = cap.c.frameBytes();
                  dvAridoRegisterparal(cap.get());
                  s.note(paraltest::runUnits(cap.get()));
-                 s.note(std::string("blur edit buffer ") + (cap.get()->blurEditBuffer != nullptr ? "set" : "none"));
+                 void* edit = cap.get()->blurEditBuffer;
+                 s.note(std::string("blur edit buffer ") + (edit != nullptr ? "set" : "none"));
                  DizHostBufferLayout copy;
-                 if (DizHostBuffers::layout(cap.get()->blurEditBuffer, &copy)) {
-                     char line[64];
-                     std::snprintf(line, sizeof(line), "blur edit format %u usage 0x%llx", copy.format,
-                                   static_cast<unsigned long long>(copy.usage));
+                 if (DizHostBuffers::layout(edit, &copy)) {
+                     char line[96];
+                     std::snprintf(line, sizeof(line), "blur edit format %u usage 0x%llx %ux%u", copy.format,
+                                   static_cast<unsigned long long>(copy.usage), copy.width, copy.height);
                      s.note(line);
+                     // The master's luma rows, then its chroma rows, width bytes each; unlocked.
+                     std::string bytes;
+                     for (uint32_t y = 0; y < 96; ++y)
+                         bytes.append(reinterpret_cast<const char*>(DizHostBuffers::planeRow(edit, 0, y)), 128);
+                     for (uint32_t y = 0; y < 48; ++y)
+                         bytes.append(reinterpret_cast<const char*>(DizHostBuffers::planeRow(edit, 1, y)), 128);
+                     s.note(std::string("blur edit pixels ") + (bytes == original ? "the master's" : "differ") + ", locks " +
+                            std::to_string(DizHostBuffers::lockCount(edit)));
                  }
                  s.note("spotlight " + std::to_string(cap.rear.rearSpotlight.size) + " " +
                         std::to_string(cap.rear.spotlightWidth) + "x" + std::to_string(cap.rear.spotlightHeight));
@@ -140,7 +156,8 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              }
              s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
          },
-         {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96", "spotlight line 1",
+         {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003 128x96",
+          "blur edit pixels the master's, locks 0", "spotlight 12288 128x96", "spotlight line 1",
           "default aperture 2.600000", "focus rect copied", "hardware 1", "hardware after 0"}},
         // Without memory for the master's in-place copy the effect fails; without memory for the
         // gallery's spotlight work buffer it records no spotlight.

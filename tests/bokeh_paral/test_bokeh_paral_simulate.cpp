@@ -574,42 +574,76 @@ TEST(BokehParalSimulate, HostReaders) {
           "depthmap:6_id_4x2_depthmap.gray, groupid:6", "portraitInput:6_id_16x8_relightin.yuv, groupid:6",
           "searched result: bundle_num:2 i:N group_id:6 isVaild:0 portraitInput:6_id_16x8_relightin.yuv, "
           "depthmap:6_id_4x2_depthmap.gray, paramsName:"}},
-        {"a relight bundle", paraltest::fixture(),
+        // The record's metadata, depth size, time stamp and the two words; its stride x scanline
+        // bytes of the image, at most the output's plane; the depth buffer (an earlier one of 'X'
+        // bytes) cleared before the depth file's bytes; a record file short of 320 bytes as zeros.
+        {"relight bundles", paraltest::fixture(),
          [frame](Session& s) {
-             PortraitInputParams record{};
-             record.out.meta.face_num = 1;
-             record.out.meta.faces[0][2] = 40;
-             record.out.stride = 32;  // twice the output's plane: the read stays inside it
-             record.out.scanline = 8;
-             record.depthWidth = 4;
-             record.depthHeight = 2;
-             record.depthLength = 8;
-             record.ts = 1234;
-             record.headerLength = 5;
-             record.fourthSize = 6;
-             write(s, "9_relight_param.bin", std::string(reinterpret_cast<const char*>(&record), sizeof(record)));
-             write(s, "9_id_16x8_ts_type_0__relightin.yuv", std::string(256, 'R'));
-             write(s, "9_depthmap.gray", std::string(8, 'Z'));
-             PortraitBundleInfo bundle{};
-             std::snprintf(bundle.names[0], kBokehReplayName, "%s", "9_id_16x8_ts_type_0__relightin.yuv");
-             std::snprintf(bundle.names[1], kBokehReplayName, "%s", "9_depthmap.gray");
-             std::snprintf(bundle.names[2], kBokehReplayName, "%s", "9_relight_param.bin");
-             auto ctx = std::make_unique<paral::Vbokeh>();
-             std::vector<uint8_t> pixels;
-             ctx->outputImage = frame(pixels);
-             int header = 0, fourth = 0;
-             paral::simulateReadPortraitFileParal(ctx.get(), &bundle, &header, &fourth);
-             const auto& d = ctx->depthMap;
-             s.note("faces " + std::to_string(ctx->outputImage.meta.face_num) + " width " +
-                    std::to_string(ctx->outputImage.meta.faces[0][2]) + ", depth " + std::to_string(d.width) + "x" +
-                    std::to_string(d.height) + " " + std::to_string(d.bufferLen) + " " +
-                    (d.buffer != nullptr ? std::string(reinterpret_cast<const char*>(d.buffer), 8) : "none") + ", ts " +
-                    std::to_string(ctx->dumpTimeStamp) + ", header " + std::to_string(header) + ", fourth " +
-                    std::to_string(fourth) + ", output " + std::string(1, static_cast<char>(pixels[127])) +
-                    std::to_string(pixels[128]));
-             paral::freeDepthmapDataBufferParal(ctx.get());
+             struct Case {
+                 const char* what;
+                 int stride, scanline;
+                 size_t recordBytes;
+                 std::string depth;
+             };
+             const Case cases[] = {
+                 {"whole", 32, 8, sizeof(PortraitInputParams), std::string(8, 'Z')},
+                 {"stride 0, short depth file", 0, 8, sizeof(PortraitInputParams), "ZZ"},
+                 {"short record", 32, 8, 10, "ZZ"},
+             };
+             for (const Case& c : cases) {
+                 PortraitInputParams record{};
+                 record.out.meta.face_num = 1;
+                 record.out.meta.faces[0][2] = 40;
+                 record.out.stride = c.stride;
+                 record.out.scanline = c.scanline;
+                 record.depthWidth = 4;
+                 record.depthHeight = 2;
+                 record.depthLength = 8;
+                 record.ts = 1234;
+                 record.headerLength = 5;
+                 record.fourthSize = 6;
+                 write(s, "9_relight_param.bin", std::string(reinterpret_cast<const char*>(&record), c.recordBytes));
+                 write(s, "9_id_16x8_ts_type_0__relightin.yuv", std::string(256, 'R'));
+                 write(s, "9_depthmap.gray", c.depth);
+                 PortraitBundleInfo bundle{};
+                 std::snprintf(bundle.names[0], kBokehReplayName, "%s", "9_id_16x8_ts_type_0__relightin.yuv");
+                 std::snprintf(bundle.names[1], kBokehReplayName, "%s", "9_depthmap.gray");
+                 std::snprintf(bundle.names[2], kBokehReplayName, "%s", "9_relight_param.bin");
+                 auto ctx = std::make_unique<paral::Vbokeh>();
+                 std::memset(paral::getDepthmapDataBufferParal(ctx.get(), 8), 'X', 8);
+                 std::vector<uint8_t> pixels;
+                 ctx->outputImage = frame(pixels);
+                 int header = 0, fourth = 0;
+                 const char* kReads = ".*(relight|depthmap|portrait).*";
+                 const size_t from = s.messagesMatching(kReads).size();
+                 paral::simulateReadPortraitFileParal(ctx.get(), &bundle, &header, &fourth);
+                 const auto& d = ctx->depthMap;
+                 std::string depth = d.buffer != nullptr ? std::string(reinterpret_cast<const char*>(d.buffer), 8) : "none";
+                 std::replace(depth.begin(), depth.end(), '\0', '.');
+                 s.note(std::string(c.what) + ": faces " + std::to_string(ctx->outputImage.meta.face_num) + " width " +
+                        std::to_string(ctx->outputImage.meta.faces[0][2]) + ", depth " + std::to_string(d.width) + "x" +
+                        std::to_string(d.height) + " " + std::to_string(d.bufferLen) + " " + depth + ", ts " +
+                        std::to_string(ctx->dumpTimeStamp) + ", header " + std::to_string(header) + ", fourth " +
+                        std::to_string(fourth) + ", output " +
+                        std::to_string(std::count(pixels.begin(), pixels.end(), uint8_t{'R'})) + " R");
+                 const std::vector<std::string> reads = s.messagesMatching(kReads);
+                 for (size_t i = from; i < reads.size(); ++i) s.note("  " + std::regex_replace(reads[i], std::regex("/[^ ,]*/"), ""));
+                 paral::freeDepthmapDataBufferParal(ctx.get());
+             }
          },
-         {"faces 1 width 40, depth 4x2 8 ZZZZZZZZ, ts 1234, header 5, fourth 6, output R0"}},
+         {"whole: faces 1 width 40, depth 4x2 8 ZZZZZZZZ, ts 1234, header 5, fourth 6, output 128 R",
+          "  read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:128",
+          "  depthmapsize_4x2x8_param_size_4x2x8",
+          "  read depthmap from file:9_depthmap.gray, size:8",
+          "stride 0, short depth file: faces 1 width 40, depth 4x2 8 ZZ......, ts 1234, header 5, fourth 6, output 0 R",
+          "  read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:0",
+          "  depthmapsize_4x2x8_param_size_4x2x8",
+          "  read depthmap from file:9_depthmap.gray, size:2",
+          "short record: faces 0 width 0, depth 0x0 0 none, ts 0, header 0, fourth 0, output 0 R",
+          "  not expected portrait parameters bin,file_length:10 sizeof(PortraitInputParams):320",
+          "  read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:0",
+          "  depthmapsize_0x0x0_param_size_0x0x0",
+          "  read depthmap from file:9_depthmap.gray, size:0"}},
     };
     gluetest::runRows(rows);
 }

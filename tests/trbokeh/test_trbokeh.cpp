@@ -1408,25 +1408,49 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
              }
          },
          {"16.0", "2.8"}},
-        {"saturation pair (normal, night) by the izoom and rear-self keys; night only above ISO 1600",
+        // Saturation (normal, night), strength (lux below every threshold: the outdoor value) and
+        // trigger (night, normal) by the izoom and rear-self keys; the blur ratio by the izoom key
+        // alone (blur value 50); night only above ISO 1600.
+        {"spotlight words by the izoom and rear-self keys, the blur ratio by the izoom key",
          with({{"diz.params.bokeh.LightSpotSaturation", "[2.5, 4.5]"},
                {"diz.params.bokeh.rearself.LightSpotSaturation", "[1.5, 5.5]"},
-               {"diz.params.bokeh.LightSpotSaturation.izoom", "[0.5, 6.5]"}}),
+               {"diz.params.bokeh.LightSpotSaturation.izoom", "[0.5, 6.5]"},
+               {"diz.params.bokeh.lightspotstrength", "[100, 200, 300, 400, 10, 20, 30, 40]"},
+               // Keys the stand-in's type table does not name keep the type they are written in.
+               {"diz.params.bokeh.rearself.lightspotstrength", "[100.0, 200.0, 300.0, 400.0, 11.0, 20.0, 30.0, 40.0]"},
+               {"diz.params.bokeh.lightspotstrength.izoom", "[100.0, 200.0, 300.0, 400.0, 12.0, 20.0, 30.0, 40.0]"},
+               {"diz.params.bokeh.trigerLightSpotBright", "[8, 3]"},
+               {"diz.params.bokeh.rearself.trigerLightSpotBright", "[7, 2]"},
+               {"diz.params.bokeh.trigerLightSpotBright.izoom", "[6, 1]"},
+               {"diz.params.bokeh.blurlevel.ratio", "[0.4]"},
+               {"diz.params.bokeh.blurlevel.ratio.izoom", "[0.8]"}}),
          [](Session& s) {
-             for (const auto& [izoom, rearSelf] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+             for (const auto& [izoom, rearSelf] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 1}, std::pair{1, 0}}) {
                  for (int iso : {1600, 1601}) {
                      Ctx x;
                      x.p().izoomMode = static_cast<uint8_t>(izoom);
                      x.p().isRearSelf = static_cast<uint8_t>(rearSelf);
                      x.p().iso_value = iso;
+                     x.p().aecLuxIdx = 50.0f;
+                     x.p().portraitMode = 2;
+                     x.p().blurValue = 50;
                      trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
                      s.note(std::to_string(izoom) + std::to_string(rearSelf) + " iso " + std::to_string(iso) + ": " +
-                            std::to_string(x.p().lightSpotSaturation) + " scene " + std::to_string(x.p().scene));
+                            std::to_string(x.p().lightSpotSaturation) + " scene " + std::to_string(x.p().scene) +
+                            " strength " + std::to_string(x.p().light_spot_strength) + " trigger " +
+                            std::to_string(x.p().trigger_light_spot_bright) + " blur " +
+                            std::to_string(x.p().blur_intensity));
                  }
              }
          },
-         {"00 iso 1600: 2.500000 scene 1", "00 iso 1601: 4.500000 scene 3", "01 iso 1600: 1.500000 scene 1",
-          "01 iso 1601: 5.500000 scene 3", "11 iso 1600: 0.500000 scene 1", "11 iso 1601: 6.500000 scene 3"}},
+         {"00 iso 1600: 2.500000 scene 1 strength 10 trigger 3 blur 20",
+          "00 iso 1601: 4.500000 scene 3 strength 10 trigger 8 blur 20",
+          "01 iso 1600: 1.500000 scene 1 strength 11 trigger 2 blur 20",
+          "01 iso 1601: 5.500000 scene 3 strength 11 trigger 7 blur 20",
+          "11 iso 1600: 0.500000 scene 1 strength 12 trigger 1 blur 40",
+          "11 iso 1601: 6.500000 scene 3 strength 12 trigger 6 blur 40",
+          "10 iso 1600: 0.500000 scene 1 strength 12 trigger 1 blur 40",
+          "10 iso 1601: 6.500000 scene 3 strength 12 trigger 6 blur 40"}},
         {"night thresholds of the sensor: the ISO one, then the lux one alone",
          fixture(),
          [](Session& s) {
