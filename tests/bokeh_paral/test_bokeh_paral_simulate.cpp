@@ -355,6 +355,104 @@ TEST(BokehParalSimulate, InputTextSpellsTheCalibration) {
           "                    --distortion: cam1_k1 = 0.250000, cam1_k2 = 0.500000, cam1_k2 = 0.750000",
           "                    cam2_k1 = 1.250000, cam2_k2 = 1.750000, cam2_k3 = 2.250000",
           "--GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000"}},
+        // Every line of the text, each value its own: the capture's parameters, camera and device
+        // ids, the three image records (faces on the master and the output), the refocus block;
+        // then the characters written, logged.
+        {"every line", paraltest::fixture(),
+         [](Session& s) {
+             std::filesystem::create_directories(s.root() + "/data/vendor/camera_dump/bokehdump");
+             auto ctx = std::make_unique<paral::Vbokeh>();
+             paral::BokehParam& p = ctx->bokehParam;
+             std::snprintf(p.libVersion, sizeof(p.libVersion), "%s", "lib 4.2");
+             p.rotation = 90;
+             p.isTeleMaster = 1;
+             p.isBigfaceEnable = 1;
+             std::vector<uint8_t> payload(240, 0);
+             p.calibData.data = payload.data();
+             p.calibData.size = static_cast<uint32_t>(payload.size());
+             for (int i = 0; i < 10; ++i) {
+                 p.cameraImageInfo.master[i] = 400 + i;
+                 p.cameraImageInfo.slave[i] = 200 + i;
+             }
+             BokehRefocusParam& focus = p.refocusParam.focus;
+             focus = {{11, 12, 13, 14}, 1, 3, 2, 61};
+             paral::BokehParalLight& l = p.refocusParam.light;
+             l = {21, 22, 2.5f, 23, 1.5f, 24, 25, 31, 32, 33, 34, 35, 36};
+             p.refocusParam.foregroundBlurScale = 26;
+             p.iso_value = 800;
+             p.cameraExtension.orientation = 180;
+             p.cameraExtension.blurShow = 2.8f;
+             p.cameraExtension.refIndexEV = -2;
+             p.cameraExtension.minEV = -6;
+             ctx->deviceId = 7;
+             ctx->bokehMetaData.masterMetaIndex = 1;
+             ctx->bokehMetaData.inputMetadata.cameraMetadata[0].cameraId = 4;
+             ctx->bokehMetaData.inputMetadata.cameraMetadata[1].cameraId = 5;
+             auto image = [](int w, int h, int stride, int scanline, int format, float lens) {
+                 image_data_t im{};
+                 im.width = w;
+                 im.height = h;
+                 im.stride = stride;
+                 im.scanline = scanline;
+                 im.imageFormat = format;
+                 im.meta.lens_shift_mm = lens;
+                 return im;
+             };
+             image_data_t master = image(16, 8, 32, 12, 1, 0.25f), slave = image(20, 10, 24, 14, 2, 0.5f),
+                          out = image(30, 15, 40, 16, 3, 0.75f);
+             master.meta.face_num = 2;
+             const int32_t faces[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+             std::memcpy(master.meta.faces, faces, sizeof(faces));
+             master.meta.faceAngles[0] = 90;
+             master.meta.faceAngles[1] = 180;
+             master.meta.object_distance = 345;
+             out.meta.face_num = 1;
+             const int32_t outFace[4] = {9, 10, 11, 12};
+             std::memcpy(out.meta.faces[0], outFace, sizeof(outFace));
+             out.meta.faceAngles[0] = 270;
+             paral::Vbokeh* const before = paral::g_pBokeh;
+             paral::g_pBokeh = ctx.get();
+             char prefix[] = "93";
+             paral::dumpInputToFileParal(prefix, &master, 0, &slave, 0, &out, &p);
+             paral::g_pBokeh = before;
+             const std::string path = s.root() + "/data/vendor/camera_dump/bokehdump/93_idx_w0_t0_params.txt";
+             std::ifstream text(path);
+             for (std::string line; std::getline(text, line);) s.note(line);
+             s.note("size logged " +
+                    std::to_string(s.loggedMatching("dumped file: .*/93_idx_w0_t0_params.txt size:" +
+                                                        std::to_string(std::filesystem::file_size(path)),
+                                                    ANDROID_LOG_INFO)));
+         },
+         {"PARAMS: start", "BokenlibVersion: lib 4.2", "metaData==>", "--RotationType: 90", "--isTeleMaster: 1",
+          "--calibDataSize: 240", "--isBigfaceEnable: 1", "--BokehCameraID: 5", "--bokehdeviceid: 7", "--master:",
+          "    image_metadata_t: size(16x8), padding(32x12), imageFormat = 1",
+          "                crop_width: 402, crop_height: 403",
+          "                face: face_num = 2 lens_shift_mm:0.250000",
+          "                face[0]  coordinate(1,2,3,4),angles(90)",
+          "                face[1]  coordinate(5,6,7,8),angles(180)", "--slave:",
+          "    image_metadata_t: size(20x10), padding(24x14), imageFormat = 2",
+          "                crop_width: 202, crop_height: 203",
+          "                face: face_num = 0 lens_shift_mm:0.500000", "--out:",
+          "    image_metadata_t: size(30x15), padding(40x16), imageFormat = 3",
+          "                face: face_num = 1 lens_shift_mm:0.750000",
+          "                face[0]  coordinate(9,10,11,12),angles(270)", "--fNum_param:  f_num=2.800000",
+          "--refocus_param:  blur_intensity=61",
+          "                  focus_rect:(11,12,13,14) refocus_mode:2 focus_rect_valid:1",
+          "                  light_spot_strength=21 trigger_light_spot_bright:22, lightSpotSaturation:2.500000, "
+          "shrink_size:23",
+          "                curve_val:1.500000 shine_thres:24 shine_level:25 scene:3 foregroundBlurScale:26",
+          "                  setDepthLowTh1 = 31, depthLowTh1BlurStrength = 32, setDepthLowTh2 = 33, ",
+          "                depthLowTh2BlurStrength = 34, spotSharpenAmount = 35, spotSharpenRadius = 36",
+          "---master.mData.object_distance 345",
+          "                  backgroudLightStrength=0 forgroudLightStrength:0, toneStrength:0, redStrength:0",
+          "        blueStrength:0 exp_time:0.000000 iso_value:800 cameraRoll:180", "---imageExtensionData",
+          "                  refIndexEV=-2, minEV=-6", "CalibrationData==>",
+          "                    --version = 0.000000 ", "                    --err_y = 0.000000 ",
+          "                    --angle: yaw = 0.000000, pitch = 0.000000, roll = 0.000000",
+          "                    --shfit: Xshift = 0.000000, Yshift = 0.000000, Zshift = 0.000000",
+          "                    --distortion: cam1_k1 = 0.000000, cam1_k2 = 0.000000, cam1_k2 = 0.000000",
+          "                    cam2_k1 = 0.000000, cam2_k2 = 0.000000, cam2_k3 = 0.000000",
+          "--GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000", "size logged 1"}},
         // Each camera's crop line shows words 2 and 3 of its camera image words.
         {"crop words of both cameras", paraltest::fixture(),
          [](Session& s) {
