@@ -11,6 +11,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -674,7 +675,8 @@ TEST(BokehParalSimulate, HostReaders) {
           "depthmap:6_id_4x2_depthmap.gray, paramsName:"}},
         // The record's metadata, depth size, time stamp and the two words; its stride x scanline
         // bytes of the image, at most the output's plane; the depth buffer (an earlier one of 'X'
-        // bytes) cleared before the depth file's bytes; a record file short of 320 bytes as zeros.
+        // bytes) cleared before the depth file's bytes; a record file short of 320 bytes as zeros;
+        // without a record file nothing changes.
         {"relight bundles", paraltest::fixture(),
          [frame](Session& s) {
              struct Case {
@@ -682,11 +684,13 @@ TEST(BokehParalSimulate, HostReaders) {
                  int stride, scanline;
                  size_t recordBytes;
                  std::string depth;
+                 const char* recordName = "9_relight_param.bin";
              };
              const Case cases[] = {
                  {"whole", 32, 8, sizeof(PortraitInputParams), std::string(8, 'Z')},
                  {"stride 0, short depth file", 0, 8, sizeof(PortraitInputParams), "ZZ"},
                  {"short record", 32, 8, 10, "ZZ"},
+                 {"no record file", 32, 8, sizeof(PortraitInputParams), "ZZ", "8_relight_param.bin"},
              };
              for (const Case& c : cases) {
                  PortraitInputParams record{};
@@ -706,14 +710,15 @@ TEST(BokehParalSimulate, HostReaders) {
                  PortraitBundleInfo bundle{};
                  std::snprintf(bundle.names[0], kBokehReplayName, "%s", "9_id_16x8_ts_type_0__relightin.yuv");
                  std::snprintf(bundle.names[1], kBokehReplayName, "%s", "9_depthmap.gray");
-                 std::snprintf(bundle.names[2], kBokehReplayName, "%s", "9_relight_param.bin");
+                 std::snprintf(bundle.names[2], kBokehReplayName, "%s", c.recordName);
                  auto ctx = std::make_unique<paral::Vbokeh>();
                  std::memset(paral::getDepthmapDataBufferParal(ctx.get(), 8), 'X', 8);
                  std::vector<uint8_t> pixels;
                  ctx->outputImage = frame(pixels);
-                 int header = 0, fourth = 0;
-                 const char* kReads = ".*(relight|depthmap|portrait).*";
-                 const size_t from = s.messagesMatching(kReads).size();
+                 int header = -1, fourth = -1;
+                 const char* kReads = ".*(relight|depthmap|portrait|params).*";
+                 const size_t info = s.messagesMatching(kReads, ANDROID_LOG_INFO).size();
+                 const size_t errors = s.messagesMatching(kReads, ANDROID_LOG_ERROR).size();
                  paral::simulateReadPortraitFileParal(ctx.get(), &bundle, &header, &fourth);
                  const auto& d = ctx->depthMap;
                  std::string depth = d.buffer != nullptr ? std::string(reinterpret_cast<const char*>(d.buffer), 8) : "none";
@@ -724,24 +729,30 @@ TEST(BokehParalSimulate, HostReaders) {
                         std::to_string(ctx->dumpTimeStamp) + ", header " + std::to_string(header) + ", fourth " +
                         std::to_string(fourth) + ", output " +
                         std::to_string(std::count(pixels.begin(), pixels.end(), uint8_t{'R'})) + " R");
-                 const std::vector<std::string> reads = s.messagesMatching(kReads);
-                 for (size_t i = from; i < reads.size(); ++i) s.note("  " + std::regex_replace(reads[i], std::regex("/[^ ,]*/"), ""));
+                 for (const auto& [priority, from, tag] : {std::tuple{ANDROID_LOG_INFO, info, "I "},
+                                                           std::tuple{ANDROID_LOG_ERROR, errors, "E "}}) {
+                     const std::vector<std::string> reads = s.messagesMatching(kReads, priority);
+                     for (size_t i = from; i < reads.size(); ++i)
+                         s.note(std::string("  ") + tag + std::regex_replace(reads[i], std::regex("/[^ ,]*/"), ""));
+                 }
                  paral::freeDepthmapDataBufferParal(ctx.get());
              }
          },
          {"whole: faces 1 width 40, depth 4x2 8 ZZZZZZZZ, ts 1234, header 5, fourth 6, output 128 R",
-          "  read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:128",
-          "  depthmapsize_4x2x8_param_size_4x2x8",
-          "  read depthmap from file:9_depthmap.gray, size:8",
+          "  I read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:128",
+          "  I depthmapsize_4x2x8_param_size_4x2x8",
+          "  I read depthmap from file:9_depthmap.gray, size:8",
           "stride 0, short depth file: faces 1 width 40, depth 4x2 8 ZZ......, ts 1234, header 5, fourth 6, output 0 R",
-          "  read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:0",
-          "  depthmapsize_4x2x8_param_size_4x2x8",
-          "  read depthmap from file:9_depthmap.gray, size:2",
+          "  I read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:0",
+          "  I depthmapsize_4x2x8_param_size_4x2x8",
+          "  I read depthmap from file:9_depthmap.gray, size:2",
           "short record: faces 0 width 0, depth 0x0 0 none, ts 0, header 0, fourth 0, output 0 R",
-          "  not expected portrait parameters bin,file_length:10 sizeof(PortraitInputParams):320",
-          "  read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:0",
-          "  depthmapsize_0x0x0_param_size_0x0x0",
-          "  read depthmap from file:9_depthmap.gray, size:0"}},
+          "  I not expected portrait parameters bin,file_length:10 sizeof(PortraitInputParams):320",
+          "  I read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:0",
+          "  I depthmapsize_0x0x0_param_size_0x0x0",
+          "  I read depthmap from file:9_depthmap.gray, size:0",
+          "no record file: faces 0 width 0, depth 0x0 0 none, ts 0, header -1, fourth -1, output 0 R",
+          "  E read params from file:open failed!"}},
     };
     gluetest::runRows(rows);
 }
