@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "BokehFixtures.h"
 #include "DIZMemTrace.h"
@@ -203,26 +204,37 @@ TEST(BokehCalib, ValidityAndRelease) {
     EXPECT_EQ(noData.size, 0u);
 }
 
+// Both generations' printers: the four lines with the label first, every field of the payload.
 TEST(BokehCalib, PrintoutInDegreesAndPixels) {
-    LogMasksOn masks;
-    LogCapture log;
     std::string bytes(3946, '\0');
     const int16_t errY = -200;
     // Radians at bytes 160, 164 and 168: 1, -2 and 3 degrees.
     const float angles[3] = {0.0174533f, -0.0349066f, 0.0523599f};
+    const float shifts[3] = {1.5f, 2.5f, 3.5f};
+    const float k[6] = {0.25f, 0.5f, 0.75f, 1.25f, 1.75f, 2.25f};
     std::memcpy(&bytes[200], &errY, 2);
     std::memcpy(&bytes[160], angles, sizeof(angles));
-    calibData_t calib{reinterpret_cast<uint8_t*>(&bytes[0]), static_cast<uint32_t>(bytes.size()), 0};
-    printCalibdata(&calib, "default");
-    printCalibdata(nullptr, "default");
-    calibData_t empty{nullptr, 0, 0};
-    printCalibdata(&empty, "default");
-    const std::vector<LogLine> lines = log.take();
-    std::string all;
-    for (const LogLine& l : lines) all += l.text + "\n";
-    EXPECT_NE(all.find("default pCalibdata, errY:-1.000000"), std::string::npos) << all;
-    EXPECT_EQ(linesAt(lines, "INFO", "default pCalibdata, yaw:1.000000, pitch:-2.000001, roll:3.000001"), 1u) << all;
-    EXPECT_EQ(linesAt(lines, "INFO", "No calib data found"), 2u) << all;
+    std::memcpy(&bytes[172], shifts, sizeof(shifts));
+    std::memcpy(&bytes[216], k, sizeof(k));
+    const std::pair<const char*, void (*)(calibData_t*, const char*)> printers[] = {
+        {"printCalibdata", printCalibdata}, {"printCalibdataParal", paral::printCalibdataParal}};
+    for (const auto& [name, print] : printers) {
+        SCOPED_TRACE(name);
+        LogMasksOn masks;
+        LogCapture log;
+        calibData_t calib{reinterpret_cast<uint8_t*>(&bytes[0]), static_cast<uint32_t>(bytes.size()), 0};
+        print(&calib, "reset");
+        print(nullptr, "reset");
+        calibData_t empty{nullptr, 0, 0};
+        print(&empty, "reset");
+        const std::vector<std::string> expected = {
+            "reset pCalibdata, errY:-1.000000", "reset pCalibdata, yaw:1.000000, pitch:-2.000001, roll:3.000001",
+            "reset pCalibdata, xShift:1.500000, ySshift:2.500000, zShift:3.500000",
+            "reset pCalibdata, cam1K1:0.250000, cam1K2:0.500000, cam1K3:0.750000,cam2K1:1.250000, cam2K2:1.750000, "
+            "cam2K3:2.250000, ",
+            "No calib data found", "No calib data found"};
+        EXPECT_EQ(bodiesAt(log.take(), "INFO"), expected);
+    }
 }
 
 }  // namespace
