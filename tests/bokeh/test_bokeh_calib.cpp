@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "BokehFixtures.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
 #include "ProcessTempDir.h"
 
@@ -78,6 +80,17 @@ TEST(BokehCalib, HeaderAcceptance) {
     }
 }
 
+// The file reader, validity test and release of the generation-0 and of the parallel bokeh work alike.
+struct Reader {
+    const char* name;
+    int (*read)(const char*, calibData_t*);
+    bool (*valid)(calibData_t*);
+    void (*release)(calibData_t*);
+};
+const Reader kReaders[] = {{"allocGetCalibdata", allocGetCalibdata, isCalibdataValid, freeCalibdata},
+                           {"allocGetCalibdataParal", paral::allocGetCalibdataParal, paral::isCalibdataValidParal,
+                            paral::freeCalibdataParal}};
+
 class CalibFile : public ::testing::Test {
 protected:
     std::string write(const std::string& content) {
@@ -104,41 +117,46 @@ TEST_F(CalibFile, ReaderTakesThePayloadOfAnAcceptedHeaderAndHoldsSizesToTheFile)
         {"header of size 0", bokehtest::header("ruvi", 0), ""},
         {"empty file", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
-        // A stale record: the reader sets both fields.
-        calibData_t calib{reinterpret_cast<uint8_t*>(0x1), 7, 0};
-        LogMasksOn masks;
-        LogCapture log;
-        EXPECT_EQ(allocGetCalibdata(write(c.file).c_str(), &calib), 2);
-        const std::vector<LogLine> lines = log.take();
-        const std::string size = std::to_string(c.expected.size());
-        EXPECT_EQ(linesAt(lines, "DEBUG", "header fread length = " + std::to_string(std::min<size_t>(128, c.file.size()))),
-                  1u);
-        EXPECT_EQ(linesAt(lines, "DEBUG", "fread length = " + size), c.expected.empty() ? 0u : 1u);
-        EXPECT_EQ(linesAt(lines, "INFO", "calibrate data path: " + path_ + ", size: " + size), 1u);
-        ASSERT_EQ(calib.size, c.expected.size());
-        EXPECT_EQ(isCalibdataValid(&calib), !c.expected.empty());
-        if (!c.expected.empty()) EXPECT_EQ(std::string(reinterpret_cast<char*>(calib.data), calib.size), c.expected);
-        if (c.expected.empty()) EXPECT_EQ(calib.data, nullptr);
-        freeCalibdata(&calib);
-        EXPECT_EQ(calib.data, nullptr);
-        EXPECT_EQ(calib.size, 0u);
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+    for (const Reader& reader : kReaders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.what);
+            const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+            // A stale record: the reader sets both fields.
+            calibData_t calib{reinterpret_cast<uint8_t*>(0x1), 7, 0};
+            LogMasksOn masks;
+            LogCapture log;
+            EXPECT_EQ(reader.read(write(c.file).c_str(), &calib), 2);
+            const std::vector<LogLine> lines = log.take();
+            const std::string size = std::to_string(c.expected.size());
+            EXPECT_EQ(linesAt(lines, "DEBUG", "header fread length = " + std::to_string(std::min<size_t>(128, c.file.size()))),
+                      1u);
+            EXPECT_EQ(linesAt(lines, "DEBUG", "fread length = " + size), c.expected.empty() ? 0u : 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "calibrate data path: " + path_ + ", size: " + size), 1u);
+            ASSERT_EQ(calib.size, c.expected.size());
+            EXPECT_EQ(reader.valid(&calib), !c.expected.empty());
+            if (!c.expected.empty()) EXPECT_EQ(std::string(reinterpret_cast<char*>(calib.data), calib.size), c.expected);
+            if (c.expected.empty()) EXPECT_EQ(calib.data, nullptr);
+            reader.release(&calib);
+            EXPECT_EQ(calib.data, nullptr);
+            EXPECT_EQ(calib.size, 0u);
+            EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
+        }
     }
 }
 
 TEST_F(CalibFile, MissingFileReturnsZeroAndLeavesTheRecord) {
-    LogMasksOn masks;
-    LogCapture log;
-    calibData_t calib{reinterpret_cast<uint8_t*>(0x1), 5, 0};
-    EXPECT_EQ(allocGetCalibdata("/no/such/calib.bin", &calib), 0);
-    EXPECT_EQ(calib.size, 5u);
-    bool logged = false;
-    for (const LogLine& l : log.take()) logged |= l.text.find("unable to open the calib file, errno: ") != std::string::npos;
-    EXPECT_TRUE(logged);
-    EXPECT_EQ(allocGetCalibdata(nullptr, &calib), 0);
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        LogMasksOn masks;
+        LogCapture log;
+        calibData_t calib{reinterpret_cast<uint8_t*>(0x1), 5, 0};
+        EXPECT_EQ(reader.read("/no/such/calib.bin", &calib), 0);
+        EXPECT_EQ(calib.size, 5u);
+        bool logged = false;
+        for (const LogLine& l : log.take()) logged |= l.text.find("unable to open the calib file, errno: ") != std::string::npos;
+        EXPECT_TRUE(logged);
+        EXPECT_EQ(reader.read(nullptr, &calib), 0);
+    }
 }
 
 TEST(BokehCalib, TagPayloadIsBoundedByTheTag) {
@@ -186,26 +204,37 @@ TEST(BokehCalib, ValidityAndRelease) {
     EXPECT_EQ(noData.size, 0u);
 }
 
+// Both generations' printers: the four lines with the label first, every field of the payload.
 TEST(BokehCalib, PrintoutInDegreesAndPixels) {
-    LogMasksOn masks;
-    LogCapture log;
     std::string bytes(3946, '\0');
     const int16_t errY = -200;
     // Radians at bytes 160, 164 and 168: 1, -2 and 3 degrees.
     const float angles[3] = {0.0174533f, -0.0349066f, 0.0523599f};
+    const float shifts[3] = {1.5f, 2.5f, 3.5f};
+    const float k[6] = {0.25f, 0.5f, 0.75f, 1.25f, 1.75f, 2.25f};
     std::memcpy(&bytes[200], &errY, 2);
     std::memcpy(&bytes[160], angles, sizeof(angles));
-    calibData_t calib{reinterpret_cast<uint8_t*>(&bytes[0]), static_cast<uint32_t>(bytes.size()), 0};
-    printCalibdata(&calib, "default");
-    printCalibdata(nullptr, "default");
-    calibData_t empty{nullptr, 0, 0};
-    printCalibdata(&empty, "default");
-    const std::vector<LogLine> lines = log.take();
-    std::string all;
-    for (const LogLine& l : lines) all += l.text + "\n";
-    EXPECT_NE(all.find("default pCalibdata, errY:-1.000000"), std::string::npos) << all;
-    EXPECT_EQ(linesAt(lines, "INFO", "default pCalibdata, yaw:1.000000, pitch:-2.000001, roll:3.000001"), 1u) << all;
-    EXPECT_EQ(linesAt(lines, "INFO", "No calib data found"), 2u) << all;
+    std::memcpy(&bytes[172], shifts, sizeof(shifts));
+    std::memcpy(&bytes[216], k, sizeof(k));
+    const std::pair<const char*, void (*)(calibData_t*, const char*)> printers[] = {
+        {"printCalibdata", printCalibdata}, {"printCalibdataParal", paral::printCalibdataParal}};
+    for (const auto& [name, print] : printers) {
+        SCOPED_TRACE(name);
+        LogMasksOn masks;
+        LogCapture log;
+        calibData_t calib{reinterpret_cast<uint8_t*>(&bytes[0]), static_cast<uint32_t>(bytes.size()), 0};
+        print(&calib, "reset");
+        print(nullptr, "reset");
+        calibData_t empty{nullptr, 0, 0};
+        print(&empty, "reset");
+        const std::vector<std::string> expected = {
+            "reset pCalibdata, errY:-1.000000", "reset pCalibdata, yaw:1.000000, pitch:-2.000001, roll:3.000001",
+            "reset pCalibdata, xShift:1.500000, ySshift:2.500000, zShift:3.500000",
+            "reset pCalibdata, cam1K1:0.250000, cam1K2:0.500000, cam1K3:0.750000,cam2K1:1.250000, cam2K2:1.750000, "
+            "cam2K3:2.250000, ",
+            "No calib data found", "No calib data found"};
+        EXPECT_EQ(bodiesAt(log.take(), "INFO"), expected);
+    }
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ inline bokehtest::Tag calibTag(const std::string& packet = bokehtest::packet()) 
 struct Capture {
     bokehtest::StereoCapture c;
     android::paral::BokehRearDepthInfo rear{};
-    explicit Capture(int frames = 4, std::vector<bokehtest::Tag> extra = {calibTag()})
-        : c(frames, {}, std::move(extra)) {
+    explicit Capture(int frames = 4, std::vector<bokehtest::Tag> extra = {calibTag()}, bokehtest::StereoScene scene = {})
+        : c(frames, scene, std::move(extra)) {
         c.get()->rtBokehOutputMsg = 1;
         c.get()->pRearDepthInfo = &rear;
     }

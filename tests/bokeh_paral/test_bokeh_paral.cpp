@@ -77,6 +77,62 @@ const char* kRoad =
     "bokehSetBackgroundSaturation bokehdvAridoEffect bokehdeInitialize";
 
 TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOver) {
+    // The blur-edit copy of an NV21 or an NV12 master: always NV21, its chroma from the master's V or U.
+    auto blurEditRow = [](const char* what, uint32_t format) {
+        return Row{what, paraltest::fixture(),
+             [format](Session& s) {
+                 const size_t hw0 = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+                 {
+                     bokehtest::StereoScene scene;
+                     scene.format = format;
+                     Capture cap(4, {paraltest::calibTag()}, scene);
+                     const size_t hw = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+                     cap.set("blur_edit_enable", "true");
+                     // Chroma rows of their own, so that a copy from the wrong plane shows.
+                     void* master = cap.get()->dizInputBuff[0].imageBuffer;
+                     for (uint32_t y = 0; y < 48; ++y) {
+                         uint8_t* row = DizHostBuffers::planeRow(master, 1, y);
+                         for (int x = 0; x < 128; ++x) row[x] = static_cast<uint8_t>(x * 7 + y * 3);
+                     }
+                     const std::string original = cap.c.frameBytes();
+                     dvAridoRegisterparal(cap.get());
+                     s.note(paraltest::runUnits(cap.get()));
+                     void* edit = cap.get()->blurEditBuffer;
+                     s.note(std::string("blur edit buffer ") + (edit != nullptr ? "set" : "none"));
+                     DizHostBufferLayout copy;
+                     if (DizHostBuffers::layout(edit, &copy)) {
+                         char line[96];
+                         std::snprintf(line, sizeof(line), "blur edit format %u usage 0x%llx %ux%u", copy.format,
+                                       static_cast<unsigned long long>(copy.usage), copy.width, copy.height);
+                         s.note(line);
+                         // The master's luma rows, then its chroma rows, width bytes each; unlocked.
+                         std::string bytes;
+                         for (uint32_t y = 0; y < 96; ++y)
+                             bytes.append(reinterpret_cast<const char*>(DizHostBuffers::planeRow(edit, 0, y)), 128);
+                         for (uint32_t y = 0; y < 48; ++y)
+                             bytes.append(reinterpret_cast<const char*>(DizHostBuffers::planeRow(edit, 1, y)), 128);
+                         s.note(std::string("blur edit pixels ") + (bytes == original ? "the master's" : "differ") + ", locks " +
+                                std::to_string(DizHostBuffers::lockCount(edit)));
+                     }
+                     s.note("spotlight " + std::to_string(cap.rear.rearSpotlight.size) + " " +
+                            std::to_string(cap.rear.spotlightWidth) + "x" + std::to_string(cap.rear.spotlightHeight));
+                     s.note("spotlight line " + std::to_string(s.loggedMatching("spotlightImage: 0x[0-9a-f]+, size: 12288")));
+                     s.note("default aperture " + std::to_string(cap.rear.defaultAperture));
+                     // The refocus block's focus rectangle, all four values, goes with the copy.
+                     const int32_t* focus = paral::g_pBokeh->bokehParam.refocusParam.focus.focus_rect;
+                     s.note(std::string("focus rect ") +
+                            (std::equal(focus, focus + 4, cap.rear.focusRect) && focus[3] != 0 ? "copied" : "differs"));
+                     // A second effect releases the first copy before it makes another.
+                     dvAridoDoeffect(cap.get());
+                     s.note("hardware " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw));
+                     dvAridoUinit(nullptr);
+                 }
+                 s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
+             },
+             {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003 128x96",
+              "blur edit pixels the master's, locks 0", "spotlight 12288 128x96", "spotlight line 1",
+              "default aperture 2.600000", "focus rect copied", "hardware 1", "hardware after 0"}};
+    };
     std::vector<Row> rows = {
         {"register, units 4 3 10 5, uninit",
          paraltest::fixture(),
@@ -107,41 +163,8 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
          {"register 0", "units 0 0 0 0", "no need multisegmask: 1",
           "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: -1, val: 0, ret: 0: 1", "subject pixels changed 0", "background blurred yes", "rear depth 900x1200 equal",
           kRoad, "locks 0", "blocks left 0"}},
-        {"blur edit: the master copy in the request's slot, released by the request",
-         paraltest::fixture(),
-         [](Session& s) {
-             const size_t hw0 = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-             {
-                 Capture cap;
-                 const size_t hw = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-                 cap.set("blur_edit_enable", "true");
-                 dvAridoRegisterparal(cap.get());
-                 s.note(paraltest::runUnits(cap.get()));
-                 s.note(std::string("blur edit buffer ") + (cap.get()->blurEditBuffer != nullptr ? "set" : "none"));
-                 DizHostBufferLayout copy;
-                 if (DizHostBuffers::layout(cap.get()->blurEditBuffer, &copy)) {
-                     char line[64];
-                     std::snprintf(line, sizeof(line), "blur edit format %u usage 0x%llx", copy.format,
-                                   static_cast<unsigned long long>(copy.usage));
-                     s.note(line);
-                 }
-                 s.note("spotlight " + std::to_string(cap.rear.rearSpotlight.size) + " " +
-                        std::to_string(cap.rear.spotlightWidth) + "x" + std::to_string(cap.rear.spotlightHeight));
-                 s.note("spotlight line " + std::to_string(s.loggedMatching("spotlightImage: 0x[0-9a-f]+, size: 12288")));
-                 s.note("default aperture " + std::to_string(cap.rear.defaultAperture));
-                 // The refocus block's focus rectangle, all four values, goes with the copy.
-                 const int32_t* focus = paral::g_pBokeh->bokehParam.refocusParam.focus.focus_rect;
-                 s.note(std::string("focus rect ") +
-                        (std::equal(focus, focus + 4, cap.rear.focusRect) && focus[3] != 0 ? "copied" : "differs"));
-                 // A second effect releases the first copy before it makes another.
-                 dvAridoDoeffect(cap.get());
-                 s.note("hardware " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw));
-                 dvAridoUinit(nullptr);
-             }
-             s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
-         },
-         {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96", "spotlight line 1",
-          "default aperture 2.600000", "focus rect copied", "hardware 1", "hardware after 0"}},
+        blurEditRow("blur edit: the master copy in the request's slot, released by the request", 17),
+        blurEditRow("blur edit of an NV12 master", 35),
         // Without memory for the master's in-place copy the effect fails; without memory for the
         // gallery's spotlight work buffer it records no spotlight.
         {"blur edit: the effect's allocations refused",

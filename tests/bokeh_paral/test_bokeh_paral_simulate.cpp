@@ -11,6 +11,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -355,6 +356,104 @@ TEST(BokehParalSimulate, InputTextSpellsTheCalibration) {
           "                    --distortion: cam1_k1 = 0.250000, cam1_k2 = 0.500000, cam1_k2 = 0.750000",
           "                    cam2_k1 = 1.250000, cam2_k2 = 1.750000, cam2_k3 = 2.250000",
           "--GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000"}},
+        // Every line of the text, each value its own: the capture's parameters, camera and device
+        // ids, the three image records (faces on the master and the output), the refocus block;
+        // then the characters written, logged.
+        {"every line", paraltest::fixture(),
+         [](Session& s) {
+             std::filesystem::create_directories(s.root() + "/data/vendor/camera_dump/bokehdump");
+             auto ctx = std::make_unique<paral::Vbokeh>();
+             paral::BokehParam& p = ctx->bokehParam;
+             std::snprintf(p.libVersion, sizeof(p.libVersion), "%s", "lib 4.2");
+             p.rotation = 90;
+             p.isTeleMaster = 1;
+             p.isBigfaceEnable = 1;
+             std::vector<uint8_t> payload(240, 0);
+             p.calibData.data = payload.data();
+             p.calibData.size = static_cast<uint32_t>(payload.size());
+             for (int i = 0; i < 10; ++i) {
+                 p.cameraImageInfo.master[i] = 400 + i;
+                 p.cameraImageInfo.slave[i] = 200 + i;
+             }
+             BokehRefocusParam& focus = p.refocusParam.focus;
+             focus = {{11, 12, 13, 14}, 1, 3, 2, 61};
+             paral::BokehParalLight& l = p.refocusParam.light;
+             l = {21, 22, 2.5f, 23, 1.5f, 24, 25, 31, 32, 33, 34, 35, 36};
+             p.refocusParam.foregroundBlurScale = 26;
+             p.iso_value = 800;
+             p.cameraExtension.orientation = 180;
+             p.cameraExtension.blurShow = 2.8f;
+             p.cameraExtension.refIndexEV = -2;
+             p.cameraExtension.minEV = -6;
+             ctx->deviceId = 7;
+             ctx->bokehMetaData.masterMetaIndex = 1;
+             ctx->bokehMetaData.inputMetadata.cameraMetadata[0].cameraId = 4;
+             ctx->bokehMetaData.inputMetadata.cameraMetadata[1].cameraId = 5;
+             auto image = [](int w, int h, int stride, int scanline, int format, float lens) {
+                 image_data_t im{};
+                 im.width = w;
+                 im.height = h;
+                 im.stride = stride;
+                 im.scanline = scanline;
+                 im.imageFormat = format;
+                 im.meta.lens_shift_mm = lens;
+                 return im;
+             };
+             image_data_t master = image(16, 8, 32, 12, 1, 0.25f), slave = image(20, 10, 24, 14, 2, 0.5f),
+                          out = image(30, 15, 40, 16, 3, 0.75f);
+             master.meta.face_num = 2;
+             const int32_t faces[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+             std::memcpy(master.meta.faces, faces, sizeof(faces));
+             master.meta.faceAngles[0] = 90;
+             master.meta.faceAngles[1] = 180;
+             master.meta.object_distance = 345;
+             out.meta.face_num = 1;
+             const int32_t outFace[4] = {9, 10, 11, 12};
+             std::memcpy(out.meta.faces[0], outFace, sizeof(outFace));
+             out.meta.faceAngles[0] = 270;
+             paral::Vbokeh* const before = paral::g_pBokeh;
+             paral::g_pBokeh = ctx.get();
+             char prefix[] = "93";
+             paral::dumpInputToFileParal(prefix, &master, 0, &slave, 0, &out, &p);
+             paral::g_pBokeh = before;
+             const std::string path = s.root() + "/data/vendor/camera_dump/bokehdump/93_idx_w0_t0_params.txt";
+             std::ifstream text(path);
+             for (std::string line; std::getline(text, line);) s.note(line);
+             s.note("size logged " +
+                    std::to_string(s.loggedMatching("dumped file: .*/93_idx_w0_t0_params.txt size:" +
+                                                        std::to_string(std::filesystem::file_size(path)),
+                                                    ANDROID_LOG_INFO)));
+         },
+         {"PARAMS: start", "BokenlibVersion: lib 4.2", "metaData==>", "--RotationType: 90", "--isTeleMaster: 1",
+          "--calibDataSize: 240", "--isBigfaceEnable: 1", "--BokehCameraID: 5", "--bokehdeviceid: 7", "--master:",
+          "    image_metadata_t: size(16x8), padding(32x12), imageFormat = 1",
+          "                crop_width: 402, crop_height: 403",
+          "                face: face_num = 2 lens_shift_mm:0.250000",
+          "                face[0]  coordinate(1,2,3,4),angles(90)",
+          "                face[1]  coordinate(5,6,7,8),angles(180)", "--slave:",
+          "    image_metadata_t: size(20x10), padding(24x14), imageFormat = 2",
+          "                crop_width: 202, crop_height: 203",
+          "                face: face_num = 0 lens_shift_mm:0.500000", "--out:",
+          "    image_metadata_t: size(30x15), padding(40x16), imageFormat = 3",
+          "                face: face_num = 1 lens_shift_mm:0.750000",
+          "                face[0]  coordinate(9,10,11,12),angles(270)", "--fNum_param:  f_num=2.800000",
+          "--refocus_param:  blur_intensity=61",
+          "                  focus_rect:(11,12,13,14) refocus_mode:2 focus_rect_valid:1",
+          "                  light_spot_strength=21 trigger_light_spot_bright:22, lightSpotSaturation:2.500000, "
+          "shrink_size:23",
+          "                curve_val:1.500000 shine_thres:24 shine_level:25 scene:3 foregroundBlurScale:26",
+          "                  setDepthLowTh1 = 31, depthLowTh1BlurStrength = 32, setDepthLowTh2 = 33, ",
+          "                depthLowTh2BlurStrength = 34, spotSharpenAmount = 35, spotSharpenRadius = 36",
+          "---master.mData.object_distance 345",
+          "                  backgroudLightStrength=0 forgroudLightStrength:0, toneStrength:0, redStrength:0",
+          "        blueStrength:0 exp_time:0.000000 iso_value:800 cameraRoll:180", "---imageExtensionData",
+          "                  refIndexEV=-2, minEV=-6", "CalibrationData==>",
+          "                    --version = 0.000000 ", "                    --err_y = 0.000000 ",
+          "                    --angle: yaw = 0.000000, pitch = 0.000000, roll = 0.000000",
+          "                    --shfit: Xshift = 0.000000, Yshift = 0.000000, Zshift = 0.000000",
+          "                    --distortion: cam1_k1 = 0.000000, cam1_k2 = 0.000000, cam1_k2 = 0.000000",
+          "                    cam2_k1 = 0.000000, cam2_k2 = 0.000000, cam2_k3 = 0.000000",
+          "--GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000", "size logged 1"}},
         // Each camera's crop line shows words 2 and 3 of its camera image words.
         {"crop words of both cameras", paraltest::fixture(),
          [](Session& s) {
@@ -574,42 +673,86 @@ TEST(BokehParalSimulate, HostReaders) {
           "depthmap:6_id_4x2_depthmap.gray, groupid:6", "portraitInput:6_id_16x8_relightin.yuv, groupid:6",
           "searched result: bundle_num:2 i:N group_id:6 isVaild:0 portraitInput:6_id_16x8_relightin.yuv, "
           "depthmap:6_id_4x2_depthmap.gray, paramsName:"}},
-        {"a relight bundle", paraltest::fixture(),
+        // The record's metadata, depth size, time stamp and the two words; its stride x scanline
+        // bytes of the image, at most the output's plane; the depth buffer (an earlier one of 'X'
+        // bytes) cleared before the depth file's bytes; a record file short of 320 bytes as zeros;
+        // without a record file nothing changes.
+        {"relight bundles", paraltest::fixture(),
          [frame](Session& s) {
-             PortraitInputParams record{};
-             record.out.meta.face_num = 1;
-             record.out.meta.faces[0][2] = 40;
-             record.out.stride = 32;  // twice the output's plane: the read stays inside it
-             record.out.scanline = 8;
-             record.depthWidth = 4;
-             record.depthHeight = 2;
-             record.depthLength = 8;
-             record.ts = 1234;
-             record.headerLength = 5;
-             record.fourthSize = 6;
-             write(s, "9_relight_param.bin", std::string(reinterpret_cast<const char*>(&record), sizeof(record)));
-             write(s, "9_id_16x8_ts_type_0__relightin.yuv", std::string(256, 'R'));
-             write(s, "9_depthmap.gray", std::string(8, 'Z'));
-             PortraitBundleInfo bundle{};
-             std::snprintf(bundle.names[0], kBokehReplayName, "%s", "9_id_16x8_ts_type_0__relightin.yuv");
-             std::snprintf(bundle.names[1], kBokehReplayName, "%s", "9_depthmap.gray");
-             std::snprintf(bundle.names[2], kBokehReplayName, "%s", "9_relight_param.bin");
-             auto ctx = std::make_unique<paral::Vbokeh>();
-             std::vector<uint8_t> pixels;
-             ctx->outputImage = frame(pixels);
-             int header = 0, fourth = 0;
-             paral::simulateReadPortraitFileParal(ctx.get(), &bundle, &header, &fourth);
-             const auto& d = ctx->depthMap;
-             s.note("faces " + std::to_string(ctx->outputImage.meta.face_num) + " width " +
-                    std::to_string(ctx->outputImage.meta.faces[0][2]) + ", depth " + std::to_string(d.width) + "x" +
-                    std::to_string(d.height) + " " + std::to_string(d.bufferLen) + " " +
-                    (d.buffer != nullptr ? std::string(reinterpret_cast<const char*>(d.buffer), 8) : "none") + ", ts " +
-                    std::to_string(ctx->dumpTimeStamp) + ", header " + std::to_string(header) + ", fourth " +
-                    std::to_string(fourth) + ", output " + std::string(1, static_cast<char>(pixels[127])) +
-                    std::to_string(pixels[128]));
-             paral::freeDepthmapDataBufferParal(ctx.get());
+             struct Case {
+                 const char* what;
+                 int stride, scanline;
+                 size_t recordBytes;
+                 std::string depth;
+                 const char* recordName = "9_relight_param.bin";
+             };
+             const Case cases[] = {
+                 {"whole", 32, 8, sizeof(PortraitInputParams), std::string(8, 'Z')},
+                 {"stride 0, short depth file", 0, 8, sizeof(PortraitInputParams), "ZZ"},
+                 {"short record", 32, 8, 10, "ZZ"},
+                 {"no record file", 32, 8, sizeof(PortraitInputParams), "ZZ", "8_relight_param.bin"},
+             };
+             for (const Case& c : cases) {
+                 PortraitInputParams record{};
+                 record.out.meta.face_num = 1;
+                 record.out.meta.faces[0][2] = 40;
+                 record.out.stride = c.stride;
+                 record.out.scanline = c.scanline;
+                 record.depthWidth = 4;
+                 record.depthHeight = 2;
+                 record.depthLength = 8;
+                 record.ts = 1234;
+                 record.headerLength = 5;
+                 record.fourthSize = 6;
+                 write(s, "9_relight_param.bin", std::string(reinterpret_cast<const char*>(&record), c.recordBytes));
+                 write(s, "9_id_16x8_ts_type_0__relightin.yuv", std::string(256, 'R'));
+                 write(s, "9_depthmap.gray", c.depth);
+                 PortraitBundleInfo bundle{};
+                 std::snprintf(bundle.names[0], kBokehReplayName, "%s", "9_id_16x8_ts_type_0__relightin.yuv");
+                 std::snprintf(bundle.names[1], kBokehReplayName, "%s", "9_depthmap.gray");
+                 std::snprintf(bundle.names[2], kBokehReplayName, "%s", c.recordName);
+                 auto ctx = std::make_unique<paral::Vbokeh>();
+                 std::memset(paral::getDepthmapDataBufferParal(ctx.get(), 8), 'X', 8);
+                 std::vector<uint8_t> pixels;
+                 ctx->outputImage = frame(pixels);
+                 int header = -1, fourth = -1;
+                 const char* kReads = ".*(relight|depthmap|portrait|params).*";
+                 const size_t info = s.messagesMatching(kReads, ANDROID_LOG_INFO).size();
+                 const size_t errors = s.messagesMatching(kReads, ANDROID_LOG_ERROR).size();
+                 paral::simulateReadPortraitFileParal(ctx.get(), &bundle, &header, &fourth);
+                 const auto& d = ctx->depthMap;
+                 std::string depth = d.buffer != nullptr ? std::string(reinterpret_cast<const char*>(d.buffer), 8) : "none";
+                 std::replace(depth.begin(), depth.end(), '\0', '.');
+                 s.note(std::string(c.what) + ": faces " + std::to_string(ctx->outputImage.meta.face_num) + " width " +
+                        std::to_string(ctx->outputImage.meta.faces[0][2]) + ", depth " + std::to_string(d.width) + "x" +
+                        std::to_string(d.height) + " " + std::to_string(d.bufferLen) + " " + depth + ", ts " +
+                        std::to_string(ctx->dumpTimeStamp) + ", header " + std::to_string(header) + ", fourth " +
+                        std::to_string(fourth) + ", output " +
+                        std::to_string(std::count(pixels.begin(), pixels.end(), uint8_t{'R'})) + " R");
+                 for (const auto& [priority, from, tag] : {std::tuple{ANDROID_LOG_INFO, info, "I "},
+                                                           std::tuple{ANDROID_LOG_ERROR, errors, "E "}}) {
+                     const std::vector<std::string> reads = s.messagesMatching(kReads, priority);
+                     for (size_t i = from; i < reads.size(); ++i)
+                         s.note(std::string("  ") + tag + std::regex_replace(reads[i], std::regex("/[^ ,]*/"), ""));
+                 }
+                 paral::freeDepthmapDataBufferParal(ctx.get());
+             }
          },
-         {"faces 1 width 40, depth 4x2 8 ZZZZZZZZ, ts 1234, header 5, fourth 6, output R0"}},
+         {"whole: faces 1 width 40, depth 4x2 8 ZZZZZZZZ, ts 1234, header 5, fourth 6, output 128 R",
+          "  I read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:128",
+          "  I depthmapsize_4x2x8_param_size_4x2x8",
+          "  I read depthmap from file:9_depthmap.gray, size:8",
+          "stride 0, short depth file: faces 1 width 40, depth 4x2 8 ZZ......, ts 1234, header 5, fourth 6, output 0 R",
+          "  I read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:0",
+          "  I depthmapsize_4x2x8_param_size_4x2x8",
+          "  I read depthmap from file:9_depthmap.gray, size:2",
+          "short record: faces 0 width 0, depth 0x0 0 none, ts 0, header 0, fourth 0, output 0 R",
+          "  I not expected portrait parameters bin,file_length:10 sizeof(PortraitInputParams):320",
+          "  I read portraitInput from file:9_id_16x8_ts_type_0__relightin.yuv, size:0",
+          "  I depthmapsize_0x0x0_param_size_0x0x0",
+          "  I read depthmap from file:9_depthmap.gray, size:0",
+          "no record file: faces 0 width 0, depth 0x0 0 none, ts 0, header -1, fourth -1, output 0 R",
+          "  E read params from file:open failed!"}},
     };
     gluetest::runRows(rows);
 }

@@ -1408,25 +1408,121 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
              }
          },
          {"16.0", "2.8"}},
-        {"saturation pair (normal, night) by the izoom and rear-self keys; night only above ISO 1600",
+        // Saturation (normal, night), strength (lux below every threshold: the outdoor value) and
+        // trigger (night, normal) by the izoom and rear-self keys; the blur ratio by the izoom key
+        // alone (blur value 50); night only above ISO 1600.
+        {"spotlight words by the izoom and rear-self keys, the blur ratio by the izoom key",
          with({{"diz.params.bokeh.LightSpotSaturation", "[2.5, 4.5]"},
                {"diz.params.bokeh.rearself.LightSpotSaturation", "[1.5, 5.5]"},
-               {"diz.params.bokeh.LightSpotSaturation.izoom", "[0.5, 6.5]"}}),
+               {"diz.params.bokeh.LightSpotSaturation.izoom", "[0.5, 6.5]"},
+               {"diz.params.bokeh.lightspotstrength", "[100, 200, 300, 400, 10, 20, 30, 40]"},
+               // Keys the stand-in's type table does not name keep the type they are written in.
+               {"diz.params.bokeh.rearself.lightspotstrength", "[100.0, 200.0, 300.0, 400.0, 11.0, 20.0, 30.0, 40.0]"},
+               {"diz.params.bokeh.lightspotstrength.izoom", "[100.0, 200.0, 300.0, 400.0, 12.0, 20.0, 30.0, 40.0]"},
+               {"diz.params.bokeh.trigerLightSpotBright", "[8, 3]"},
+               {"diz.params.bokeh.rearself.trigerLightSpotBright", "[7, 2]"},
+               {"diz.params.bokeh.trigerLightSpotBright.izoom", "[6, 1]"},
+               {"diz.params.bokeh.blurlevel.ratio", "[0.4]"},
+               {"diz.params.bokeh.blurlevel.ratio.izoom", "[0.8]"}}),
          [](Session& s) {
-             for (const auto& [izoom, rearSelf] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+             for (const auto& [izoom, rearSelf] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 1}, std::pair{1, 0}}) {
                  for (int iso : {1600, 1601}) {
                      Ctx x;
                      x.p().izoomMode = static_cast<uint8_t>(izoom);
                      x.p().isRearSelf = static_cast<uint8_t>(rearSelf);
                      x.p().iso_value = iso;
+                     x.p().aecLuxIdx = 50.0f;
+                     x.p().portraitMode = 2;
+                     x.p().blurValue = 50;
                      trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
                      s.note(std::to_string(izoom) + std::to_string(rearSelf) + " iso " + std::to_string(iso) + ": " +
-                            std::to_string(x.p().lightSpotSaturation) + " scene " + std::to_string(x.p().scene));
+                            std::to_string(x.p().lightSpotSaturation) + " scene " + std::to_string(x.p().scene) +
+                            " strength " + std::to_string(x.p().light_spot_strength) + " trigger " +
+                            std::to_string(x.p().trigger_light_spot_bright) + " blur " +
+                            std::to_string(x.p().blur_intensity));
                  }
              }
          },
-         {"00 iso 1600: 2.500000 scene 1", "00 iso 1601: 4.500000 scene 3", "01 iso 1600: 1.500000 scene 1",
-          "01 iso 1601: 5.500000 scene 3", "11 iso 1600: 0.500000 scene 1", "11 iso 1601: 6.500000 scene 3"}},
+         {"00 iso 1600: 2.500000 scene 1 strength 10 trigger 3 blur 20",
+          "00 iso 1601: 4.500000 scene 3 strength 10 trigger 8 blur 20",
+          "01 iso 1600: 1.500000 scene 1 strength 11 trigger 2 blur 20",
+          "01 iso 1601: 5.500000 scene 3 strength 11 trigger 7 blur 20",
+          "11 iso 1600: 0.500000 scene 1 strength 12 trigger 1 blur 40",
+          "11 iso 1601: 6.500000 scene 3 strength 12 trigger 6 blur 40",
+          "10 iso 1600: 0.500000 scene 1 strength 12 trigger 1 blur 40",
+          "10 iso 1601: 6.500000 scene 3 strength 12 trigger 6 blur 40"}},
+        // Blur value 50 in portrait mode 1 (the half-portrait table): without the app's intensity
+        // the adjusted level of the master's faces (the biggest face's width against the face row)
+        // or, without faces, of its subject distance (the distance row); 30 for a negative face
+        // count; with the app's intensity the ratio key.
+        {"blur intensity from the master's faces or subject distance, or the ratio",
+         [] {
+             auto levels = [](int scene, std::vector<std::array<int, 3>> rows) {
+                 std::string v = std::to_string(scene);
+                 for (size_t k = 0; k < 9; ++k) {
+                     const std::array<int, 3> r = k < rows.size() ? rows[k] : std::array<int, 3>{0, 0, 0};
+                     v += ", " + std::to_string(r[0]) + ", " + std::to_string(r[1]) + ", " + std::to_string(r[2]);
+                 }
+                 return v;
+             };
+             return with({{"diz.params.bokeh.blus.param.id", "[5]"},
+                          {"diz.params.bokeh.blus.param.path", "[\"/odm/lib64/libblur.so\"]"},
+                          {"diz.params.bokeh.blus.param.halfportrait",
+                           "[" + levels(0, {{100, 0, 36}, {50, 0, 60}}) + ", " +
+                               levels(1, {{0, 300, 40}, {0, 1000, 70}}) + "]"},
+                          {"diz.params.bokeh.blurlevel.ratio", "[0.4]"}});
+         }(),
+         [](Session& s) {
+             struct Case {
+                 const char* what;
+                 int appSet, faceNum;
+                 std::vector<std::array<int32_t, 4>> faces;
+                 int32_t distance;
+             };
+             const Case cases[] = {
+                 {"faces 60 and 120 wide", 0, 2, {{10, 10, 60, 60}, {10, 10, 120, 80}}, 0},
+                 {"a face 70 wide", 0, 1, {{10, 10, 70, 70}}, 0},
+                 {"no face, subject at 500", 0, 0, {}, 500},
+                 {"no face, subject at 200", 0, 0, {}, 200},
+                 {"face count -1", 0, -1, {}, 0},
+                 {"app intensity", 1, 1, {{10, 10, 70, 70}}, 0},
+             };
+             for (const Case& c : cases) {
+                 Ctx x;
+                 x.p().portraitMode = 1;
+                 x.p().isAppSetBlurintensity = c.appSet;
+                 x.p().blurValue = 50;
+                 image_metadata_t& m = x.ctx->proc.master.meta;
+                 m.face_num = c.faceNum;
+                 for (size_t i = 0; i < c.faces.size(); ++i) std::memcpy(m.faces[i], c.faces[i].data(), 16);
+                 m.object_distance = c.distance;
+                 trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+                 s.note(std::string(c.what) + ": " + std::to_string(x.p().blur_intensity));
+             }
+         },
+         {"faces 60 and 120 wide: 18", "a face 70 wide: 30", "no face, subject at 500: 35", "no face, subject at 200: 20",
+          "face count -1: 15", "app intensity: 20"}},
+        // With a level table (blur value 50, a negative face count: level 30, so 150 before the
+        // ratio): the section of the zoom focal length, else the pairs before the first marker;
+        // the izoom table only in izoom mode (this generation reads no izoom enable key).
+        {"blur intensity from the level table's section of the zoom focal length",
+         with({{"com.diz.params.bokehLevel", "[60.0, 0.5, 30.0, 0.8, -1.0, 27.0, 40.0, 0.3]"},
+               {"com.diz.params.bokehLevel.izoom", "[60.0, 0.1]"},
+               {"com.diz.params.bokehlevel.izoom.enable", "[1]"}}),
+         [](Session& s) {
+             for (const auto& [focal, izoom] : {std::pair{27, 0}, std::pair{0, 0}, std::pair{35, 0}, std::pair{27, 1}}) {
+                 Ctx x;
+                 x.p().portraitMode = 2;
+                 x.p().blurValue = 50;
+                 x.p().zoomFocalLength = focal;
+                 x.p().izoomMode = static_cast<uint8_t>(izoom);
+                 x.ctx->proc.master.meta.face_num = -1;
+                 trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+                 s.note("focal " + std::to_string(focal) + " izoom " + std::to_string(izoom) + ": " +
+                        std::to_string(x.p().blur_intensity));
+             }
+         },
+         {"focal 27 izoom 0: 225", "focal 0 izoom 0: 600", "focal 35 izoom 0: 600", "focal 27 izoom 1: 0"}},
         {"night thresholds of the sensor: the ISO one, then the lux one alone",
          fixture(),
          [](Session& s) {
