@@ -554,6 +554,30 @@ TEST_F(WaterMarkNode, UninitReleasesTheLibrary) {
     if (allocfault::available()) EXPECT_TRUE(allocfault::freed(adapter));
 }
 
+// A node destroyed without its uninit, while the library is initialised and the 4K 60 fps hint
+// is held, gives back everything: the library handle and the library, the adapter, the input
+// image record and the hint.
+TEST_F(WaterMarkNode, ADestroyedNodeGivesBackTheLibraryItsRecordsAndTheHint) {
+    android::setPlatform(2);
+    android::DIZQmv::getInstance()->setNextHandle(40);
+    DIZWaterMarkNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, DIZ_FMT_P010, true, 3840, 2160);
+    f->setParam("dolby_enable", "1");
+    f->setParam("video_fps", "video_60fps");
+    EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+    ASSERT_TRUE(node->libraryInitialised());
+    ASSERT_EQ(node->qmvHandle(), 40);
+    f.reset();
+    stream.abandon();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmReleaseHandle("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "dlclose"), 1u);
+    EXPECT_EQ(standin_handle_count(kWm), 0);
+    EXPECT_EQ(android::DIZQmv::getInstance()->journal(),
+              (std::vector<std::string>{"acquire 302 8000 -> 40", "release 40"}));
+}
+
 // Each stream opens the library once, and its uninit closes it again.
 TEST_F(WaterMarkNode, EachUninitClosesTheLibraryItOpened) {
     for (int round = 0; round < 2; ++round) {
