@@ -264,6 +264,7 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         EXPECT_EQ(node->camCfgCapacity(), 3u);
         EXPECT_TRUE(node->ready());
         EXPECT_TRUE(node->hasEngine());
+        EXPECT_EQ(std::count(node->easing(), node->easing() + 10, 0.0f), 10) << "set up in doInit: no easing table";
         EXPECT_TRUE(node->defaultHall()) << "version 1.0.1";
         EXPECT_EQ(count(kHyper, "create_engine"), c.hyperlapseCreates);
         if (c.hyperlapseCreates != 0) EXPECT_EQ(node->hyperlapseSpeed(), c.hyperlapse ? 10u : 1u);
@@ -493,8 +494,10 @@ TEST_F(SuperEis, ModeWordZeroTakesTheMultiCameraSectionAtTheInputSize) {
         EXPECT_EQ(std::vector<float>(lag, lag + 4), (std::vector<float>{float(k + 1), 0.5f, 0.25f, float(10 * (k + 1))}))
             << k;
     }
-    // The easing table of the quick crop ramp.
+    // The easing table of the quick crop ramp; filling it again answers 1.0 and gives the same table.
     const float expected[10] = {0.3520f, 0.5300f, 0.6623f, 0.7583f, 0.8324f, 0.8960f, 0.9314f, 0.9664f, 0.9860f, 0.9974f};
+    for (int k = 0; k < 10; ++k) EXPECT_NEAR(node->easing()[k], expected[k], 5e-4) << k;
+    EXPECT_FLOAT_EQ(node->bezier(), 1.0f);
     for (int k = 0; k < 10; ++k) EXPECT_NEAR(node->easing()[k], expected[k], 5e-4) << k;
 }
 
@@ -537,6 +540,12 @@ TEST_F(SuperEis, TheStreamSizeAndCropFollowTheApplicationInput) {
         EXPECT_NE(lineStarting(journal(kEis), "create(").find(c.create), std::string::npos)
             << lineStarting(journal(kEis), "create(");
         EXPECT_EQ(linesAt(log.take(), "INFO", c.info), 1u);
+        // The node's stream size is the engine's output size.
+        unsigned outW = 0, outH = 0;
+        ASSERT_EQ(std::sscanf(std::strstr(c.create, "out="), "out=%ux%u", &outW, &outH), 2);
+        EXPECT_EQ(stream.node->streamWidth(), outW);
+        EXPECT_EQ(stream.node->streamHeight(), outH);
+        EXPECT_FALSE(stream.node->oisSamplesUsed());
         stream.stop();
     }
 }
@@ -1117,7 +1126,9 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
         if (l.rfind("frame(", 0) != 0) continue;
         calls.push_back(l.substr(0, l.find(" luma")));
         handles.push_back(l.substr(l.find(" handleLuma=") + 1));
-        EXPECT_NE(l.find(" outPlanes=0,0 "), std::string::npos) << "the output image has no plane addresses: " << l;
+        // The output frame and its image carry the handle of the held record's output buffer; the
+        // image has no plane addresses.
+        EXPECT_NE(l.find(" outPlanes=0,0 outImageHandle=frame outBuffer=16x8) "), std::string::npos) << l;
     }
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(count(kEis, "frame input image has non-zero reserved bytes"), 0u);
@@ -1379,6 +1390,8 @@ TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
           "[isVideoMode: 0] m_oisXShift[0]: oisHallX = 5.000000, oisHallY = -1.000000 m_oisTimestamp=:777"})
         EXPECT_EQ(std::count(debug.begin(), debug.end(), want), 1) << want;
     EXPECT_EQ(NodeLogSwitch::count(lines, "m_userCrop fail"), 0u);
+    EXPECT_EQ(node->frameTimestamp(), 1000u) << "the gyro blob's frame time";
+    EXPECT_TRUE(node->oisSamplesUsed());
     // No sensor mode on this path: not a multi-exposure mode.
     EXPECT_FALSE(node->multiExposure());
 
@@ -1389,6 +1402,7 @@ TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
     dual.samples[0] = {{10, 20, 3, 4, 5}, 0, 888};
     g.setTagBytes(0, "com.tavro.camera.dualois.value.oistoeis", &dual, sizeof(dual));
     node->getEISAlgoMetaData(&g.data);
+    EXPECT_EQ(node->frameTimestamp(), 2000u);
     lines = log.take();
     debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
     const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_SUPEREIS");
@@ -1415,6 +1429,7 @@ TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
     node->getEISAlgoMetaData(&none.data);
     const auto missing = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(missing.begin(), missing.end(), "get gyro failed"), 1);
+    EXPECT_EQ(node->frameTimestamp(), 3000u) << "without a gyro blob the frame time stays";
     EXPECT_EQ(std::count(missing.begin(), missing.end(), "get OIS failed."), 1);
     EXPECT_EQ(count(kEis, "imu("), 0u);
     EXPECT_EQ(count(kEis, "ois("), 0u);
@@ -1428,6 +1443,7 @@ TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
     const android::EisOisBlob ois = {};
     one.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
     node->getEISAlgoMetaData(&one.data);
+    EXPECT_EQ(node->frameTimestamp(), 0u) << "a blob's frame time of 0 counts too";
     const auto noOis = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(noOis.begin(), noOis.end(), "m_ois_data.activeNum is 0"), 1);
     EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=1 x0=0.5 ts0=499900 exposure=100)");
@@ -2491,7 +2507,10 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     EXPECT_EQ(fourth.data.outputTimeStamp, 1001);
     EXPECT_EQ(held[0]->data.frameNumber, 4) << "frame 4 waits in frame 1's record";
     EXPECT_EQ(lineStarting(journal(kEis), "frame(in=4").substr(0, 47), "frame(in=4 out=4 ts=4000 luma=40 fmt=0x30100001");
-    EXPECT_NE(lineStarting(journal(kEis), "frame(in=4").find(" outPlanes=0,0 "), std::string::npos);
+    // The output frame and its image carry the supplied buffer's handle; no plane addresses.
+    EXPECT_NE(lineStarting(journal(kEis), "frame(in=4").find(" outPlanes=0,0 outImageHandle=frame outBuffer=16x8) "),
+              std::string::npos)
+        << lineStarting(journal(kEis), "frame(in=4");
     EXPECT_EQ(count(kEis, "selected(count=1"), 4u) << "speed 1: every frame selected";
 
     // The stop hands the three held records back, the last carrying isVideoLastFrame.
@@ -2522,6 +2541,13 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     EXPECT_EQ(backs[2].lastFrame, 1);
     for (const auto& b : backs) EXPECT_EQ(b.carryWord, 0);
     EXPECT_EQ(count(kEis, "frame(in=-1"), 3u);
+    // Output-only frames of the 8-bit format, each image with its frame's handle.
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string line = lineStarting(journal(kEis), "frame(in=-1", i);
+        EXPECT_NE(line.find(" fmt=0x30100001 "), std::string::npos) << line;
+        EXPECT_NE(line.find(" outSize=1920x1080 outPlanes=0,0 outImageHandle=frame outBuffer=16x8) "), std::string::npos)
+            << line;
+    }
     EXPECT_GE(count(kEis, "reset()"), 1u);
 }
 

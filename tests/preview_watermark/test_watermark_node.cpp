@@ -78,9 +78,12 @@ protected:
         EXPECT_EQ(android::DIZQmv::getInstance()->heldCount(), 0u);
     }
     std::unique_ptr<PreviewTestFrame> frame(int index, uint32_t format = DIZ_FMT_NV21, bool output = true,
-                                            uint32_t w = 32, uint32_t h = 16, uint32_t scanline = 0) {
+                                            uint32_t w = 32, uint32_t h = 16, uint32_t scanline = 0,
+                                            uint32_t batch = 0, uint32_t stride = 0) {
         auto f = std::make_unique<PreviewTestFrame>(index);
-        f->addInput(format, w, h, 0, flatFrame, 0, scanline);
+        DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(format, w, h, stride, scanline);
+        spec.batch = batch;
+        f->addInput(spec, 0, flatFrame);
         if (output) f->addOutput(format, w, h);
         f->data.identity = 7000 + index;
         f->data.inputImages[0].frameId = 900 + index;
@@ -554,6 +557,30 @@ TEST_F(WaterMarkNode, UninitReleasesTheLibrary) {
     if (allocfault::available()) EXPECT_TRUE(allocfault::freed(adapter));
 }
 
+// A node destroyed without its uninit, while the library is initialised and the 4K 60 fps hint
+// is held, gives back everything: the library handle and the library, the adapter, the input
+// image record and the hint.
+TEST_F(WaterMarkNode, ADestroyedNodeGivesBackTheLibraryItsRecordsAndTheHint) {
+    android::setPlatform(2);
+    android::DIZQmv::getInstance()->setNextHandle(40);
+    DIZWaterMarkNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, DIZ_FMT_P010, true, 3840, 2160);
+    f->setParam("dolby_enable", "1");
+    f->setParam("video_fps", "video_60fps");
+    EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+    ASSERT_TRUE(node->libraryInitialised());
+    ASSERT_EQ(node->qmvHandle(), 40);
+    f.reset();
+    stream.abandon();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmReleaseHandle("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "dlclose"), 1u);
+    EXPECT_EQ(standin_handle_count(kWm), 0);
+    EXPECT_EQ(android::DIZQmv::getInstance()->journal(),
+              (std::vector<std::string>{"acquire 302 8000 -> 40", "release 40"}));
+}
+
 // Each stream opens the library once, and its uninit closes it again.
 TEST_F(WaterMarkNode, EachUninitClosesTheLibraryItOpened) {
     for (int round = 0; round < 2; ++round) {
@@ -627,7 +654,9 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
         bool swapChroma;          // watermark format 0x11
         bool supplied;
         uint32_t scanline = 0;    // of the input and the surface; 0: the host's
-    } const cases[] = {{0, false, true}, {48, false, true}, {48, true, true}, {0, false, false}, {48, false, true, 24}};
+        uint32_t surfaceFormat = DIZ_FMT_NV21;  // Y8: a surface without a chroma plane takes the luma only
+    } const cases[] = {{0, false, true},        {48, false, true},        {48, true, true}, {0, false, false},
+                       {48, false, true, 24}, {0, false, true, 0, DIZ_FMT_Y8}, {48, true, true, 0, DIZ_FMT_Y8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         DIZJsonParser::clearJsonValues();
@@ -641,7 +670,7 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
             // The input's padding rows below its chroma carry a mark that must not travel.
             for (uint32_t y = 8; y < 12; ++y) std::memset(DizHostBuffers::planeRow(f->data.inputImages[0].imageBuffer, 1, y), 99, 32);
         }
-        void* surface = f->makeBuffer(DIZ_FMT_NV21, 32, 16, c.stride, c.scanline);
+        void* surface = f->makeBuffer(c.surfaceFormat, 32, 16, c.stride, c.scanline);
         if (c.supplied) android::DizSurfaceBufScript::push(surface);
         f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
         f->setParam("video_3hdr_10bit", "1");
@@ -664,6 +693,12 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
         EXPECT_EQ(luma(surface, 3, 4, 6), (std::vector<int>{kBack, 200, 201, 202, 203, kBack}));
         EXPECT_EQ(luma(surface, 15, 31, 1)[0], kBack);
         EXPECT_EQ(luma(surface, 0, 0, 1)[0], kBack) << "the first row too";
+        EXPECT_EQ(DizHostBuffers::lockCount(surface), 0);
+        if (c.surfaceFormat == DIZ_FMT_Y8) {
+            if (c.stride == 48) EXPECT_EQ(DizHostBuffers::planeRow(surface, 0, 3)[40], 0);
+            stream.stop();
+            continue;
+        }
         EXPECT_EQ(DizHostBuffers::planeRow(surface, 1, 0)[0], c.swapChroma ? 20 : 10);
         const uint8_t* chroma = DizHostBuffers::planeRow(surface, 1, 7);
         EXPECT_EQ(chroma[0], c.swapChroma ? 20 : 10);
@@ -678,6 +713,60 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
             EXPECT_EQ(DizHostBuffers::planeRow(surface, 0, 16)[0], 0);
             EXPECT_EQ(DizHostBuffers::planeRow(surface, 1, 8)[0], 0);
         }
+        stream.stop();
+    }
+}
+
+// The copy into a surface writes only the surface's own planes: a shorter surface (12 rows, a gap
+// after its luma) takes its 12 luma and 6 chroma rows row by row; a narrower stride than the
+// input's takes rows of its own stride; one of the input's geometry takes one luma block and one
+// chroma block of stride x scanline / 2 bytes. The surface packs a second frame after the first,
+// which must stay as it was.
+TEST_F(WaterMarkNode, TheSurfaceCopyStaysInsideTheSurfacesPlanes) {
+    struct Case {
+        uint32_t height, stride, gap;
+        bool swapChroma;       // watermark format 0x11
+        uint32_t inStride = 0;  // 0: the input's width
+    } const cases[] = {{12, 48, 4 * 48, false}, {12, 48, 4 * 48, true}, {16, 32, 0, false}, {16, 32, 64, false, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::clearJsonValues();
+        if (c.swapChroma) DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark", {1, 0x11});
+        android::DizSurfaceBufScript::reset();
+        ASSERT_NE(start(), nullptr);
+        // The input packs a second frame too, marked: nothing of it travels.
+        auto f = frame(1, DIZ_FMT_NV21, false, 32, 16, 0, 2, c.inStride);
+        void* in = f->data.inputImages[0].imageBuffer;
+        chromaPairs(in, 32);
+        for (uint32_t y = 0; y < 16 && c.inStride > 32; ++y)
+            std::memset(DizHostBuffers::planeRow(in, 0, y) + 32, 99, c.inStride - 32);  // luma row padding
+        DizHostBufferLayout inLayout;
+        ASSERT_TRUE(DizHostBuffers::layout(in, &inLayout));
+        const std::vector<uint8_t> mark(inLayout.frameBytes, 77);
+        ASSERT_TRUE(DizHostBuffers::write(in, inLayout.frameBytes, mark.data(), mark.size()));
+        DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(DIZ_FMT_NV21, 32, c.height, c.stride, c.height);
+        spec.planeGap = c.gap;
+        spec.batch = 2;
+        void* surface = f->makeBuffer(spec);
+        DizHostBufferLayout layout;
+        ASSERT_TRUE(DizHostBuffers::layout(surface, &layout));
+        android::DizSurfaceBufScript::push(surface);
+        f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        ASSERT_EQ(f->data.outputImages[0].imageBuffer, surface);
+        EXPECT_EQ(luma(surface, 3, 4, 6), (std::vector<int>{kBack, 200, 201, 202, 203, kBack}));
+        EXPECT_EQ(luma(surface, c.height - 1, 31, 1)[0], kBack);
+        for (uint32_t y = 0; y < c.height / 2; ++y) {
+            const uint8_t* chroma = DizHostBuffers::planeRow(surface, 1, y);
+            EXPECT_EQ(chroma[0], c.swapChroma ? 20 : 10) << y;
+            EXPECT_EQ(chroma[31], c.swapChroma ? 10 : 20) << y;
+        }
+        // The gap after the luma and the whole second frame keep their zeros.
+        std::vector<uint8_t> bytes(layout.allocSize);
+        ASSERT_TRUE(DizHostBuffers::read(surface, 0, bytes.data(), bytes.size()));
+        const size_t lumaEnd = size_t(c.stride) * c.height;
+        EXPECT_EQ(std::count(bytes.begin() + lumaEnd, bytes.begin() + layout.planes[1].offset, 0), long(c.gap));
+        EXPECT_EQ(std::count(bytes.begin() + layout.frameBytes, bytes.end(), 0), long(layout.frameBytes));
         EXPECT_EQ(DizHostBuffers::lockCount(surface), 0);
         stream.stop();
     }

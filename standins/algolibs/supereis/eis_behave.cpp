@@ -1,7 +1,8 @@
 // Behaviour of libEIS.so. The table's create journals the configuration and makes an engine
 // that journals every call: samples (count, first timestamp), source camera, crop factors,
 // selections, resets and frames (input and output ids, times, the images' geometry, the output
-// image's plane addresses, the input's first luma byte read through its plane address, and
+// image's plane addresses and whether its handle is the output frame's ("frame", "0", "other"),
+// the input's first luma byte read through its plane address, and
 // "handleLuma": the first byte behind its buffer handle, read through the host's lock). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"),
 // or nothing written when "rect_status" is not 0 (the call returns it); the
 // hyperlapse V2 selection keeps every speed-th frame (the frame itself), and at video stop
@@ -110,10 +111,15 @@ int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMA
     const auto outBuffer = sizeThroughHandle(out != nullptr ? out->handle : nullptr);
     const android::EIS_IMAGE* inImage = in != nullptr ? in->image : nullptr;
     const android::EIS_IMAGE* outImage = out != nullptr ? out->image : nullptr;
+    const char* outImageHandle = "-";
+    if (outImage != nullptr)
+        outImageHandle = outImage->handle == 0                                         ? "0"
+                         : outImage->handle == reinterpret_cast<uint64_t>(out->handle) ? "frame"
+                                                                                       : "other";
     standin_journal(self,
                     "frame(in=%lld out=%lld ts=%llu luma=%d fmt=0x%X exp=%u readout=%u zoom=%.2f inSize=%ux%u "
                     "stride=%u scan=%u outStride=%u outScan=%u crop=%d,%d,%d,%d outSize=%ux%u outPlanes=%llx,%llx "
-                    "outBuffer=%ux%u) "
+                    "outImageHandle=%s outBuffer=%ux%u) "
                     "handleLuma=%d",
                     in != nullptr ? (long long)in->frameId : -1LL, out != nullptr ? (long long)out->frameId : -1LL,
                     in != nullptr ? (unsigned long long)in->timeStamp : 0ULL, luma,
@@ -131,7 +137,7 @@ int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMA
                     out != nullptr && out->image != nullptr ? out->image->height : 0u,
                     out != nullptr && out->image != nullptr ? (unsigned long long)out->image->plane0 : 0ULL,
                     out != nullptr && out->image != nullptr ? (unsigned long long)out->image->plane1 : 0ULL,
-                    outBuffer.first, outBuffer.second,
+                    outImageHandle, outBuffer.first, outBuffer.second,
                     in != nullptr ? firstByteThroughHandle(in->handle) : -1);
     // The input image's reserved bytes and its handle (an output image's field) must be 0.
     if (inImage != nullptr) {
