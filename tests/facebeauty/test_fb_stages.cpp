@@ -1,6 +1,8 @@
 // The capture stages over the stand-in beauty libraries: what each hands the vendor (parameter
 // words, levels, flags, masks, face counts), when engines are made, and the depth pass.
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -1612,6 +1614,57 @@ TEST_F(FbStages, ThreeDLevelRecordsAndFaceCount) {
     DIZMemTrace::clearFaults();
     EXPECT_EQ(countLogged(log.take(), "DIZ_MEM_MALLOC failed!!!"), 1);
     EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), 0);
+}
+
+// With the ArcSoft dump level 1 or more each ArcSoft stage dumps the image before and after its
+// vendor calls, tagged "arcsoft"; at level 0 it dumps nothing.
+TEST_F(FbStages, ArcDumpsAroundTheVendorCalls) {
+    addFace(8, 8, 40, 40);
+    params[0].value[kFbDeblemish] = 5;
+    params[0].value[kFbDepouch] = 3;
+    params[0].value[kFbSkinSoften] = 30;
+    params[0].value[kFbSkinWhiten] = 10;
+    const std::string folder = root_.root() + android::DIZDump::getDumpPath() + "fbdump/";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto names = [&] {
+        std::vector<std::string> all;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) all.push_back(e.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::function<void()> runs[] = {
+        [&] { runOnce<ArcDeblemishDepouchProcess>(kArcLib); },
+        [&] { runOnce<ArcSoftenDeblemishDepouchProcess>(kArcLib); },
+        [&] { runOnce<ArcSoftenWhitenDeblemishDepouchProcess>(kArcLib); },
+        [&] { runOnce<ArcSoftenProcess>(kArcLib); },
+        [&] { runOnce<ArcSoftenWhitenProcess>(kArcLib); },
+    };
+    command.mode = 1;
+    command.dump_time = 7;
+    for (int level : {1, 0}) {
+        for (size_t s = 0; s < std::size(runs); ++s) {
+            SCOPED_TRACE("stage " + std::to_string(s) + ", level " + std::to_string(level));
+            std::filesystem::remove_all(folder);
+            fbtest::FbRoot::mkdirs(folder);
+            frame.fill(10, 10, 14, 14, 200);
+            const std::vector<uint8_t> before = frame.data;
+            command.arcDumpLevel = level;
+            command.aiDumpLevel = 1;  // not read by these stages
+            runs[s]();
+            ASSERT_NE(frame.data, before);
+            if (level == 0) {
+                EXPECT_TRUE(names().empty());
+                continue;
+            }
+            EXPECT_EQ(names(), (std::vector<std::string>{"7_96x56__64_48_arcsoft_snap_in.yuv",
+                                                         "7_96x56__64_48_arcsoft_snap_out.yuv"}));
+            EXPECT_EQ(read(folder + "7_96x56__64_48_arcsoft_snap_in.yuv"), before);
+            EXPECT_EQ(read(folder + "7_96x56__64_48_arcsoft_snap_out.yuv"), frame.data);
+        }
+    }
 }
 
 // With the dump level 1 or more the stage dumps the image before and after the engine, tagged "DIZ".
