@@ -40,6 +40,15 @@ protected:
         init.whitenType_flag_value = whiten.value;
         return init;
     }
+    // The scene fields the engine's record carries, and a hardware buffer on the image.
+    void sceneOfTheRecord() {
+        cfg.isHDRSceneState = 1;
+        cfg.colorTemperature = 5000;
+        cfg.iso = 800;
+        cfg.faceLumaRatio = 0.5f;
+        image.bufferHandle = &hardwareBuffer_;
+    }
+    int hardwareBuffer_ = 0;
     // One init and process of a fresh stage S over the bench's records; the library's journal of it.
     template <typename S>
     std::vector<std::string> runOnce(const char* lib) {
@@ -1480,12 +1489,7 @@ TEST_F(FbStages, ThreeDProcessRecordAndLines) {
     cfg.isFrontCamera = true;
     cfg.isVideoMode = true;
     cfg.video_allfeature_flag = 1;
-    cfg.isHDRSceneState = 1;
-    cfg.colorTemperature = 5000;
-    cfg.iso = 800;
-    cfg.faceLumaRatio = 0.5f;
-    int hw = 0;
-    image.bufferHandle = &hw;
+    sceneOfTheRecord();
     std::vector<uint8_t> maskBytes(20 * 10, 3);
     SkinMaskData mask{maskBytes.data(), nullptr, 20, 10, 16, 8};
     DIZBeautyAllProcess stage(&config);
@@ -1580,12 +1584,7 @@ TEST_F(FbStages, ThreeDVariantsProcessRecords) {
     analyses[0].setCountryRegion(kRegion2);
     for (int slot = 0; slot < kFbFeatures; ++slot) params[0].value[slot] = static_cast<float>(30 + slot);
     params[0].skinLutType = 3;
-    cfg.isHDRSceneState = 1;
-    cfg.colorTemperature = 5000;
-    cfg.iso = 800;
-    cfg.faceLumaRatio = 0.5f;
-    int hw = 0;
-    image.bufferHandle = &hw;
+    sceneOfTheRecord();
     // The strength slot of each of the engine's 27 levels (the reserved one has none).
     constexpr int kSource[27] = {kFbSkinSoften,  kFbSkinWhiten,   kFbHigherNose,    kFbNarrowNose, kFbEnlargeEyes,
                                  kFbSlimFace,    kFbSmallFace,    kFbCheekBone,     kFbDragChin,   kFbShadow,

@@ -21,6 +21,10 @@ using fbref::FaceBeautyConfigParam_t;
 using fbref::FaceBeautyParamSubset_t;
 
 const configParam_t kAdjustConfig{"facebeauty_debug", 2, 0};
+const configParam_t kVerboseConfig{"fb_ref_adjust", 4, 0};  // level-4 lines under their own tag
+
+using Adjuster = void (ParamAdjustRef::*)(FaceBeautyParamSubset_t*, float*, int, FaceInfoAnalyseRef*,
+                                          FaceBeautyConfigParam_t*);
 
 // Four preview analyses (137 points: small-face ratio 1, no cover) of faces with the given attributes.
 struct Frame {
@@ -186,14 +190,11 @@ TEST(FbRefAdjust, PoseGenderLipsAndSoftenLevel) {
 
 // At log level 4 a working adjuster opens and closes with its own start and end lines.
 TEST(FbRefAdjust, AdjustersLogStartAndEnd) {
-    using Adjuster = void (ParamAdjustRef::*)(FaceBeautyParamSubset_t*, float*, int, FaceInfoAnalyseRef*,
-                                              FaceBeautyConfigParam_t*);
     struct Row {
         Adjuster adjuster;
         const char* name;
     };
-    const configParam_t verbose{"fb_ref_adjust", 4, 0};
-    ParamAdjustRef adjust(&verbose);
+    ParamAdjustRef adjust(&kVerboseConfig);
     for (const Row& r : {Row{&ParamAdjustRef::adjustSkinWhiten, "adjustSkinWhiten"},
                          Row{&ParamAdjustRef::adjustShadow, "adjustShaow"},
                          Row{&ParamAdjustRef::adjustMakeUp, "adjustMakeUp"},
@@ -215,8 +216,6 @@ TEST(FbRefAdjust, AdjustersLogStartAndEnd) {
 // The make-up adjusters' level-4 lines, in order: start, the gender factor with the neutral-female
 // points 25 and 75, the yaw and the pitch fall-off points, end.
 TEST(FbRefAdjust, MakeUpLinesGiveTheGenderFactorAndThePosePoints) {
-    using Adjuster = void (ParamAdjustRef::*)(FaceBeautyParamSubset_t*, float*, int, FaceInfoAnalyseRef*,
-                                              FaceBeautyConfigParam_t*);
     struct Row {
         Adjuster adjuster;
         const char* name;
@@ -230,10 +229,9 @@ TEST(FbRefAdjust, MakeUpLinesGiveTheGenderFactorAndThePosePoints) {
         {&ParamAdjustRef::adjustAiMakeUp, "adjustAiMakeUp", 40, "28.000000", "0.700000"},
         {&ParamAdjustRef::adjustAiMakeUp, "adjustAiMakeUp", 10, "40.000000", "1.000000"},
     };
-    const configParam_t verbose{"fb_ref_adjust", 4, 0};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + " " + std::to_string(r.gender));
-        ParamAdjustRef adjust(&verbose);
+        ParamAdjustRef adjust(&kVerboseConfig);
         Frame f;
         f.analyse(0, r.gender);
         float v = 40;
