@@ -48,6 +48,8 @@ TEST(FbDebugCommand, SwitchFileFillsTheRecordAndTheDebugLevel) {
         int level;            // the debug level afterwards (set to 2 first)
         FbCommand want;
         const char* text = nullptr;  // the file's text, in place of a fixture
+        int pairCount = 0;           // pair lines logged ("%s: %d \n", the name line with its end)
+        std::vector<std::string> pairs = {};  // their messages in order, where the row gives them
     };
     FbCommand headerOnly{};  // every field the file fills is 0, the enable switches too
     FbCommand firstFour{};
@@ -60,14 +62,27 @@ TEST(FbDebugCommand, SwitchFileFillsTheRecordAndTheDebugLevel) {
     longValue.mode = 2;
     static const std::string longText =
         "FbParams:\nlevel\n1\nmode\n2" + std::string(298, ' ') + "\narc\n3\nai\n4\n";
+    // The same for a name line of 299 characters: its line end is read as the value (0), and the
+    // later names and values trade places.
+    static const std::string longName = "FbParams:\nlevel\n1\n" + std::string(299, 'n') + "\n2\narc\n3\nai\n4\n";
+    // A header search line of 299 characters is read in pieces: the next begins "FbParams:".
+    FbCommand afterLong{};
+    afterLong.mode = 2;
+    static const std::string longHeader = std::string(299, 'x') + "FbParams:\nlevel\n1\nmode\n2\n";
     const Row rows[] = {
         {"no file", nullptr, -13, 2, resetRecord()},
-        {"both sections", "fbparam_both.txt", 0, 3, both},
+        {"both sections", "fbparam_both.txt", 0, 3, both, nullptr, 40},
         {"face information only", "fbparam_faceinfo_only.txt", 0, 2, resetRecord()},
-        {"20 pairs", "fbparam_20_pairs.txt", 0, 3, twenty},
+        {"20 pairs", "fbparam_20_pairs.txt", 0, 3, twenty, nullptr, 20},
         {"header only", nullptr, 0, 0, headerOnly, "FbParams:\n"},
-        {"four values", nullptr, 0, 1, firstFour, "FbParams:\nlevel\n1\nmode\n2\narc\n3\nai\n4\n"},
-        {"a value line of 299 characters", nullptr, 0, 1, longValue, longText.c_str()},
+        {"four values", nullptr, 0, 1, firstFour, "FbParams:\nlevel\n1\nmode\n2\narc\n3\nai\n4\n", 4,
+         {"level\n: 1 \n", "mode\n: 2 \n", "arc\n: 3 \n", "ai\n: 4 \n"}},
+        {"a value line of 299 characters", nullptr, 0, 1, longValue, longText.c_str(), 4,
+         {"level\n: 1 \n", "mode\n: 2 \n", "\n: 0 \n", "3\n: 0 \n"}},
+        {"a name line of 299 characters", nullptr, 0, 1, headerOnly, longName.c_str(), 4,
+         {"level\n: 1 \n", std::string(299, 'n') + ": 0 \n", "2\n: 0 \n", "3\n: 0 \n"}},
+        {"the header after 299 characters", nullptr, 0, 1, afterLong, longHeader.c_str(), 2,
+         {"level\n: 1 \n", "mode\n: 2 \n"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -92,6 +107,14 @@ TEST(FbDebugCommand, SwitchFileFillsTheRecordAndTheDebugLevel) {
         EXPECT_EQ(matching(lines, "fb simulation file is not exited, not do simulation!!!"), file ? 0 : 1);
         const bool section = r.text != nullptr || (r.fixture != nullptr && std::string(r.fixture) != "fbparam_faceinfo_only.txt");
         EXPECT_EQ(matching(lines, "param type:FbParams:\n \n"), section ? 1 : 0);
+        std::vector<std::string> pairs;
+        const std::regex pair("[\\s\\S]*: [0-9]+ \n");
+        for (const LogLine& l : lines) {
+            const std::optional<std::string> m = messageAt(l.text);
+            if (m && std::regex_match(*m, pair)) pairs.push_back(*m);
+        }
+        EXPECT_EQ(pairs.size(), static_cast<size_t>(r.pairCount));
+        if (!r.pairs.empty()) EXPECT_EQ(pairs, r.pairs);
         if (file)
             EXPECT_EQ(matching(lines, "drawmarks: " + std::to_string(r.want.drawmarks) + ", fbparamFileExisted: " +
                                           std::to_string(r.want.fbparamFileExisted) + ",countryRegion: " +

@@ -1,6 +1,8 @@
 // The capture stages over the stand-in beauty libraries: what each hands the vendor (parameter
 // words, levels, flags, masks, face counts), when engines are made, and the depth pass.
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -38,6 +40,15 @@ protected:
         init.whitenType_flag_value = whiten.value;
         return init;
     }
+    // The scene fields the engine's record carries, and a hardware buffer on the image.
+    void sceneOfTheRecord() {
+        cfg.isHDRSceneState = 1;
+        cfg.colorTemperature = 5000;
+        cfg.iso = 800;
+        cfg.faceLumaRatio = 0.5f;
+        image.bufferHandle = &hardwareBuffer_;
+    }
+    int hardwareBuffer_ = 0;
     // One init and process of a fresh stage S over the bench's records; the library's journal of it.
     template <typename S>
     std::vector<std::string> runOnce(const char* lib) {
@@ -1478,12 +1489,7 @@ TEST_F(FbStages, ThreeDProcessRecordAndLines) {
     cfg.isFrontCamera = true;
     cfg.isVideoMode = true;
     cfg.video_allfeature_flag = 1;
-    cfg.isHDRSceneState = 1;
-    cfg.colorTemperature = 5000;
-    cfg.iso = 800;
-    cfg.faceLumaRatio = 0.5f;
-    int hw = 0;
-    image.bufferHandle = &hw;
+    sceneOfTheRecord();
     std::vector<uint8_t> maskBytes(20 * 10, 3);
     SkinMaskData mask{maskBytes.data(), nullptr, 20, 10, 16, 8};
     DIZBeautyAllProcess stage(&config);
@@ -1564,6 +1570,124 @@ TEST_F(FbStages, ThreeDProcessRecordAndLines) {
     image.bufferHandle = nullptr;
 }
 
+// What each 3D stage hands the engine: the face count by its rule (the complete stage and the
+// eye-enhance variant whatever the camera, the others only for the front camera; none in a video
+// without all features), the extras of the complete stage, the look-up-table and contour fields,
+// the without-soften flag, the fixed levels of the four stages without some features, and the
+// stage's own record, gender, make-up style and time lines.
+TEST_F(FbStages, ThreeDVariantsProcessRecords) {
+    addFace(4, 4, 30, 44);
+    FaceAttrResult attrs{};
+    attrs.gender = 60;
+    analyses[0].process(&faces[0], reinterpret_cast<int*>(&attrs), frame.width, frame.height, kRegion0, kStreamCapture,
+                        kFaceLandmarkSlots);
+    analyses[0].setCountryRegion(kRegion2);
+    for (int slot = 0; slot < kFbFeatures; ++slot) params[0].value[slot] = static_cast<float>(30 + slot);
+    params[0].skinLutType = 3;
+    sceneOfTheRecord();
+    // The strength slot of each of the engine's 27 levels (the reserved one has none).
+    constexpr int kSource[27] = {kFbSkinSoften,  kFbSkinWhiten,   kFbHigherNose,    kFbNarrowNose, kFbEnlargeEyes,
+                                 kFbSlimFace,    kFbSmallFace,    kFbCheekBone,     kFbDragChin,   kFbShadow,
+                                 kFbMakeUp,      kFbEyeBrown,     kFbLipsPink,      kFbTeethWhite, kFbDeblemish,
+                                 kFbDepouch,     kFbEyeWhiten,    kFbSoftenSharp,   kFbEyeSharpenOwn, kFbDefolds,
+                                 kFbPupilBright, kFbProtectTilak, kFbBeardSharp,    kFbUnifyColor, kFbAiMakeUp,
+                                 -1,             kFbNeckSoften};
+    auto levels = [&](uint32_t on) {
+        std::string text;
+        for (int k = 0; k < 27; ++k) text += (k ? "," : "") + std::to_string((on >> k & 1u) != 0 ? 30 + kSource[k] : 0);
+        return text;
+    };
+    constexpr auto L = [](int level) { return 1u << level; };
+    const uint32_t shape = L(k3dHigherNose) | L(k3dNarrowNose) | L(k3dEnlargeEyes) | L(k3dSlimFace) |
+                           L(k3dSmallFace) | L(k3dCheekBone) | L(k3dDragChin);
+    const uint32_t tail = L(k3dShadow) | L(k3dMakeup) | L(k3dEyeBrown) | L(k3dLipsPink) | L(k3dTeethWhite);
+    const uint32_t sw = L(k3dSkinSoften) | L(k3dSkinWhiten);
+    const uint32_t eyes = L(k3dEyeBright) | L(k3dSoftenSharp) | L(k3dEyeSharpen) | L(k3dPupilBright);
+    struct Stage {
+        std::function<DIZBeauty3DStage*()> make;
+        const char* name;
+        bool frontOnly;      // the face count by the front-camera rule
+        bool extras;         // make-up type, cover ratios and face luma ratio
+        bool lut;            // look-up-table type and contour flag
+        int withoutSoften;
+        bool fixedLevels;    // the levels below (else the feature flag's, checked elsewhere)
+        uint32_t faceLevels, noFaceLevels;
+        const char* record;  // the paramData line after its video flag
+        bool micro;          // the time line in microseconds (else milliseconds)
+    };
+    const char* kPlain = ", hwBuffer:0x[0-9a-f]+";
+    const Stage stages[] = {
+        {[&] { return new DIZBeautyAllProcess(&config); }, "all", false, true, true, 0, false, 0, 0,
+         ",faceLumaRatio:0.500000 skinLutType: 3, contourOptiFlag: 1, AIMakeUpType:7, hwBuffer:0x[0-9a-f]+", false},
+        {[&] { return new DIZBeautySoftenWhiten(&config); }, "soften whiten", true, false, true, 0, false, 0, 0,
+         ", skinLutType: 3, contourOptiFlag: 1, hwBuffer:0x[0-9a-f]+", false},
+        {[&] { return new DIZBeautyWithoutSoften(&config); }, "without soften", true, false, false, 1, true,
+         L(k3dSkinWhiten) | shape | tail, L(k3dSkinWhiten), kPlain, true},
+        {[&] { return new DIZBeautyWithoutSoftenWhiten(&config); }, "without soften and whiten", true, false, false, 1,
+         true, shape | tail, 0, kPlain, true},
+        {[&] { return new DIZBeautyWithoutDeblemishDepouchEyeEnhance(&config); }, "without eye enhance", false, false,
+         false, 0, true, sw | shape | tail, sw, kPlain, true},
+        {[&] { return new DIZBeautyWithoutDeblemishDepouch(&config); }, "without deblemish and depouch", true, false,
+         false, 0, true, sw | shape | tail | eyes, sw, kPlain, true},
+    };
+    struct Case {
+        const char* name;
+        bool front, video;
+        int allFeature, faces;
+        int faceNum, frontOnlyFaceNum;  // the face count handed by each rule
+    };
+    const Case cases[] = {
+        {"front capture", true, false, 0, 1, 1, 1},
+        {"rear capture", false, false, 0, 1, 1, 0},
+        {"front video", true, true, 0, 1, 0, 0},
+        {"front video with all features", true, true, 1, 1, 1, 1},
+        {"rear video with all features", false, true, 1, 1, 1, 0},
+        {"front capture without a face", true, false, 0, 0, 0, 0},
+    };
+    for (const Stage& st : stages) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(st.name) + ", " + c.name);
+            cfg.isFrontCamera = c.front;
+            cfg.isVideoMode = c.video;
+            cfg.video_allfeature_flag = c.allFeature;
+            result.faceNum = c.faces;
+            std::unique_ptr<DIZBeauty3DStage> stage(st.make());
+            snapshotInitParam_t init = overridden(c.front, 12, c.video, c.allFeature, {}, {}, {});
+            stage->init(&init);
+            snapshotProcessParam_t p = proc();
+            p.contourOptiFlag = 5;
+            p.aiMakeUpStyle = 7;
+            standin_journal_clear(k3DLib);
+            LogCapture log;
+            stage->process(&p);
+            const std::string faceNum = std::to_string(st.frontOnly ? c.frontOnlyFaceNum : c.faceNum);
+            const std::string video = c.video ? "1" : "0";
+            const auto j = lines(k3DLib);
+            EXPECT_EQ(countContaining(j, "process face_num=" + faceNum + " region=2 featureFlag=0x0 yuvType=1 withoutSoften=" +
+                                             std::to_string(st.withoutSoften) + " video=" + video +
+                                             (st.lut ? " lut=3 contour=1" : " lut=0 contour=0") +
+                                             (st.extras ? " makeup=7" : " makeup=0") + " hdr=1 cct=5000 iso=800" +
+                                             (st.extras ? " cover=ptr" : " cover=null") + " hwBuffer=ptr lumaRatio=" +
+                                             (st.extras ? "0.50" : "0.00")),
+                      1);
+            if (st.fixedLevels)
+                EXPECT_EQ(countContaining(j, "face 0 levels=" + levels(c.faces != 0 ? st.faceLevels : st.noFaceLevels) +
+                                                 " "),
+                          1);
+            const auto l = log.take();
+            EXPECT_EQ(fbtest::stageLines(l, "cct_value: 5000, iso_value: 800, hdr_flag: 1, paramData.face_num: " +
+                                                faceNum + ", video_flag: " + video + st.record),
+                      1);
+            EXPECT_EQ(countLogged(l, "CurrentMakeupStyle:7"), st.extras && c.faces != 0 ? 1 : 0);
+            EXPECT_EQ(countLogged(l, "gender[0]:60"), st.fixedLevels && c.faces != 0 ? 1 : 0);
+            EXPECT_EQ(countLogged(l, "]: gender:0"), st.fixedLevels && c.faces == 0 ? 1 : 0);
+            EXPECT_EQ(fbtest::stageLines(l, "Slender3D_process process time = [0-9]+"), st.micro ? 1 : 0);
+            EXPECT_EQ(fbtest::stageLines(l, "Slender3D_process process time = [0-9]+ ms"), st.micro ? 0 : 1);
+        }
+    }
+    image.bufferHandle = nullptr;
+}
+
 // Levels: the record is cleared for each face, the soften-whiten stage leaves out the neck, the
 // no-face path keeps the soften sharpening; four faces all reach the engine; a level block that
 // cannot be had ends the call.
@@ -1612,6 +1736,57 @@ TEST_F(FbStages, ThreeDLevelRecordsAndFaceCount) {
     DIZMemTrace::clearFaults();
     EXPECT_EQ(countLogged(log.take(), "DIZ_MEM_MALLOC failed!!!"), 1);
     EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), 0);
+}
+
+// With the ArcSoft dump level 1 or more each ArcSoft stage dumps the image before and after its
+// vendor calls, tagged "arcsoft"; at level 0 it dumps nothing.
+TEST_F(FbStages, ArcDumpsAroundTheVendorCalls) {
+    addFace(8, 8, 40, 40);
+    params[0].value[kFbDeblemish] = 5;
+    params[0].value[kFbDepouch] = 3;
+    params[0].value[kFbSkinSoften] = 30;
+    params[0].value[kFbSkinWhiten] = 10;
+    const std::string folder = root_.root() + android::DIZDump::getDumpPath() + "fbdump/";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto names = [&] {
+        std::vector<std::string> all;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) all.push_back(e.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::function<void()> runs[] = {
+        [&] { runOnce<ArcDeblemishDepouchProcess>(kArcLib); },
+        [&] { runOnce<ArcSoftenDeblemishDepouchProcess>(kArcLib); },
+        [&] { runOnce<ArcSoftenWhitenDeblemishDepouchProcess>(kArcLib); },
+        [&] { runOnce<ArcSoftenProcess>(kArcLib); },
+        [&] { runOnce<ArcSoftenWhitenProcess>(kArcLib); },
+    };
+    command.mode = 1;
+    command.dump_time = 7;
+    for (int level : {1, 0}) {
+        for (size_t s = 0; s < std::size(runs); ++s) {
+            SCOPED_TRACE("stage " + std::to_string(s) + ", level " + std::to_string(level));
+            std::filesystem::remove_all(folder);
+            fbtest::FbRoot::mkdirs(folder);
+            frame.fill(10, 10, 14, 14, 200);
+            const std::vector<uint8_t> before = frame.data;
+            command.arcDumpLevel = level;
+            command.aiDumpLevel = 1;  // not read by these stages
+            runs[s]();
+            ASSERT_NE(frame.data, before);
+            if (level == 0) {
+                EXPECT_TRUE(names().empty());
+                continue;
+            }
+            EXPECT_EQ(names(), (std::vector<std::string>{"7_96x56__64_48_arcsoft_snap_in.yuv",
+                                                         "7_96x56__64_48_arcsoft_snap_out.yuv"}));
+            EXPECT_EQ(read(folder + "7_96x56__64_48_arcsoft_snap_in.yuv"), before);
+            EXPECT_EQ(read(folder + "7_96x56__64_48_arcsoft_snap_out.yuv"), frame.data);
+        }
+    }
 }
 
 // With the dump level 1 or more the stage dumps the image before and after the engine, tagged "DIZ".

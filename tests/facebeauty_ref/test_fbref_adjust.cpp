@@ -3,6 +3,7 @@
 // lips, depouch and defolds, pupil smoothing, the skin look-up-table vote, and the holder's buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,6 +21,10 @@ using fbref::FaceBeautyConfigParam_t;
 using fbref::FaceBeautyParamSubset_t;
 
 const configParam_t kAdjustConfig{"facebeauty_debug", 2, 0};
+const configParam_t kVerboseConfig{"fb_ref_adjust", 4, 0};  // level-4 lines under their own tag
+
+using Adjuster = void (ParamAdjustRef::*)(FaceBeautyParamSubset_t*, float*, int, FaceInfoAnalyseRef*,
+                                          FaceBeautyConfigParam_t*);
 
 // Four preview analyses (137 points: small-face ratio 1, no cover) of faces with the given attributes.
 struct Frame {
@@ -185,14 +190,11 @@ TEST(FbRefAdjust, PoseGenderLipsAndSoftenLevel) {
 
 // At log level 4 a working adjuster opens and closes with its own start and end lines.
 TEST(FbRefAdjust, AdjustersLogStartAndEnd) {
-    using Adjuster = void (ParamAdjustRef::*)(FaceBeautyParamSubset_t*, float*, int, FaceInfoAnalyseRef*,
-                                              FaceBeautyConfigParam_t*);
     struct Row {
         Adjuster adjuster;
         const char* name;
     };
-    const configParam_t verbose{"fb_ref_adjust", 4, 0};
-    ParamAdjustRef adjust(&verbose);
+    ParamAdjustRef adjust(&kVerboseConfig);
     for (const Row& r : {Row{&ParamAdjustRef::adjustSkinWhiten, "adjustSkinWhiten"},
                          Row{&ParamAdjustRef::adjustShadow, "adjustShaow"},
                          Row{&ParamAdjustRef::adjustMakeUp, "adjustMakeUp"},
@@ -208,6 +210,56 @@ TEST(FbRefAdjust, AdjustersLogStartAndEnd) {
         ASSERT_GE(said.size(), 2u);
         EXPECT_EQ(said.front(), std::string(r.name) + " start");
         EXPECT_EQ(said.back(), std::string(r.name) + " end");
+    }
+}
+
+// The make-up adjusters' level-4 lines, in order: start, the gender factor with the neutral-female
+// points 25 and 75, the yaw and the pitch fall-off points, end.
+TEST(FbRefAdjust, MakeUpLinesGiveTheGenderFactorAndThePosePoints) {
+    struct Row {
+        Adjuster adjuster;
+        const char* name;
+        int gender;
+        const char* value;  // the level after the factor
+        const char* adj;
+    };
+    const Row rows[] = {
+        {&ParamAdjustRef::adjustMakeUp, "adjustMakeUp", 60, "12.000000", "0.300000"},
+        {&ParamAdjustRef::adjustMakeUp, "adjustMakeUp", 10, "40.000000", "1.000000"},
+        {&ParamAdjustRef::adjustAiMakeUp, "adjustAiMakeUp", 40, "28.000000", "0.700000"},
+        {&ParamAdjustRef::adjustAiMakeUp, "adjustAiMakeUp", 10, "40.000000", "1.000000"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + " " + std::to_string(r.gender));
+        ParamAdjustRef adjust(&kVerboseConfig);
+        Frame f;
+        f.analyse(0, r.gender);
+        float v = 40;
+        LogCapture log;
+        (adjust.*r.adjuster)(f.subsets, &v, 0, f.faces, &f.cfg);
+        EXPECT_EQ(std::to_string(v), r.value);
+        // The messages after "[function][line]: "; the rules' own lines come in between.
+        std::vector<std::string> said, from;
+        for (const LogLine& l : log.withTag("fb_ref_adjust")) {
+            said.push_back(l.text.substr(l.text.find("]: ") + 3));
+            from.push_back(l.text.substr(0, l.text.find(']') + 1));
+        }
+        const std::string name = r.name;
+        const std::string gender = name + " preview after *paramValue:" + r.value + "; gender:" +
+                                   std::to_string(r.gender) + "; adj: " + r.adj +
+                                   ", neutral female x_1: 25.000000, x_2: 75.000000";
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.front(), name + " start");
+        EXPECT_EQ(said.back(), name + " end");
+        auto next = said.begin();
+        for (const std::string& w : {gender, std::string("yaw_point0_x: 30, yaw_point1_x: 55"),
+                                     std::string("pitch_point0_x: 26, pitch_point1_x: 38")}) {
+            next = std::find(next, said.end(), w);
+            ASSERT_NE(next, said.end()) << "missing, or out of order: " << w;
+            ++next;
+        }
+        const auto at = std::find(said.begin(), said.end(), gender) - said.begin();
+        EXPECT_EQ(from[static_cast<size_t>(at)], "[" + name + "]");
     }
 }
 

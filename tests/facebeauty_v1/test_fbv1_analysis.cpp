@@ -2,6 +2,7 @@
 // per-level rules over its own request record with their log lines, and its feature rules.
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DIZMemTrace.h"
@@ -354,6 +355,91 @@ TEST(FbV1Features, FeatureRules) {
         float unify = 40;
         adjust.adjustUnifyColor(nullptr, &unify, 0, &face, &config);
         EXPECT_EQ(unify, c.unify);
+    }
+}
+
+// Count landmarks from First flagged as occluded.
+template <int First, int Count>
+void cover(Face& f) {
+    for (int k = First; k < First + Count; ++k) f.record.points[k].flag = 1;
+}
+
+// The features whose rules only switch off: each situation turns off exactly the features that
+// list it (face shape is always 2 here, so the face-shape ratios never apply). A female face of
+// 30 years, yaw 0 and a skin soften of 90 leave the age, gender, yaw and soften factors at 1.
+TEST(FbV1Features, EachSituationSwitchesOffTheFeaturesThatListIt) {
+    using P = fbv1::ParamAdjustV1;
+    struct Situation {
+        char key;
+        const char* name;
+        void (*face)(Face&);
+        void (*config)(P::Cfg&);
+        int size = 1000;
+    };
+    auto noFace = [](Face&) {};
+    auto noConfig = [](P::Cfg&) {};
+    const Situation situations[] = {
+        {'-', "nothing", noFace, noConfig},
+        {'V', "video without all features", noFace, [](P::Cfg& c) { c.isVideoMode = 1; }},
+        {'F', "rear flash", noFace, [](P::Cfg& c) { c.isFlashOn = 1; }},
+        {'A', "small face", noFace, noConfig, 140},
+        {'C', "closed eye", [](Face& f) { f.record.points[143] = f.record.points[131]; }, noConfig},
+        {'P', "big pose", [](Face& f) { f.record.pitch = 30; }, noConfig},
+        {'E', "covered eye", cover<125, 11>, noConfig},
+        {'M', "covered mouth", cover<194, 8>, noConfig},
+        {'O', "covered face outline", cover<0, 9>, noConfig},
+        {'N', "covered nose", cover<111, 8>, noConfig},
+        {'K', "AI make-up mode", noFace, [](P::Cfg& c) { c.aiMakeUpMode = 1; }},
+    };
+    using Op = void (*)(P&, P::Subset*, float*, FaceInfoAnalyseV1*, P::Cfg*);
+#define FB_OP(name) [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.name(r, v, 0, f, c); }
+    struct Feature {
+        const char* name;
+        Op op;
+        const char* off;  // the situations that switch it off
+    };
+    const Feature features[] = {
+        {"neck soften", FB_OP(adjustNeckSoften), "PA"},
+        {"small face", FB_OP(adjustSmallFace), "VPA"},
+        {"slim face", FB_OP(adjustSlimFace), "VPA"},
+        {"drag chin", FB_OP(adjustDragChin), "VPA"},
+        {"enlarge eyes", FB_OP(adjustEyeEnlarge), "VFACPE"},
+        {"eye whiten", FB_OP(adjustEyeBright), "VFACPE"},
+        {"pupil bright", FB_OP(adjustPupilBright), "VFACP"},
+        {"pupil contrast", FB_OP(adjustPupilContrast), "VFACP"},
+        {"eye sharpening", FB_OP(adjustEyeSharpen), "VFACP"},
+        {"eye sharpen own", FB_OP(adjustEyeSharpenOwn), "VFACP"},
+        {"shadow", FB_OP(adjustShadow), "VAEMO"},
+        {"make-up", FB_OP(adjustMakeUp), "VKPAMOE"},
+        {"lips pink", FB_OP(adjustLipPink), "VKPAM"},
+        {"eye brown", FB_OP(adjustEyeBrown), "VPAE"},
+        {"deblemish", FB_OP(adjustDeblemish), "VA"},
+        {"eye retouch", FB_OP(adjustEyeRetouch), "VA"},
+        {"depouch", [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustDepouch(r, v, 0, f, c, 90); },
+         "VAPEN"},
+        {"defolds", [](P& a, P::Subset* r, float* v, FaceInfoAnalyseV1* f, P::Cfg* c) { a.adjustDefolds(r, v, 0, f, c, 90); },
+         "V"},
+        {"AI make-up", FB_OP(adjustAiMakeUp), "VPA"},
+        {"AI face warp", FB_OP(adjustAiFaceWarp), "VPA"},
+        {"unify colour", FB_OP(adjustUnifyColor), "M"},
+    };
+#undef FB_OP
+    P adjust(&gConfig);
+    for (const Situation& s : situations) {
+        Face f(s.size, s.size);
+        f.attr.gender = 20;
+        s.face(f);
+        FaceInfoAnalyseV1 face;
+        f.analyse(face);
+        for (const Feature& feature : features) {
+            SCOPED_TRACE(std::string(feature.name) + ", " + s.name);
+            P::Subset record{};
+            P::Cfg config{};
+            s.config(config);
+            float v = 40;
+            feature.op(adjust, &record, &v, &face, &config);
+            EXPECT_EQ(v, std::strchr(feature.off, s.key) != nullptr ? 0.0f : 40.0f);
+        }
     }
 }
 

@@ -121,6 +121,7 @@ TEST_F(V1Entries, OneParameterReadPerHandleAndARebuildOnAnotherCamera) {
     writeParams(paramFile(12));
     fbtest::DriverRequest front(true, 0);
     twoFaces(front);
+    mark();
     ASSERT_EQ(android::faceBeautyRegisterV1(front.get()), 0);
     log_.take();
     ASSERT_EQ(android::faceBeautyProcessV1(front.get()), 0);
@@ -138,6 +139,16 @@ TEST_F(V1Entries, OneParameterReadPerHandleAndARebuildOnAnotherCamera) {
     EXPECT_FALSE(android::hasRegisteredV1());
     EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
     EXPECT_EQ(standin_handle_count(fbv1test::kLib), 0);
+    // The library, opened once at register, is closed by the unregister; a second one finds no
+    // adapter and closes nothing.
+    auto exact = [&](const std::string& line) {
+        const std::vector<std::string> lines = journal();
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    EXPECT_EQ(exact("dlclose"), 1);
+    ASSERT_EQ(android::faceBeautyUnregisterV1(front.get()), 0);
+    EXPECT_EQ(fbv1::faceBeautyUnLoadlib_V1(), 0);
+    EXPECT_EQ(exact("dlclose"), 1);
 }
 
 // The request's capture mode picks the mode node of the parameter file; a capture in none of the
