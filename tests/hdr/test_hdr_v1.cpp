@@ -343,7 +343,13 @@ TEST_F(HdrV1Test, CameraModeSectionAndSceneTypeFollowPositionFacesLabelsAndSetti
         char frames[128];
         snprintf(frames, sizeof frames, "HDR imgNum:%d inputImg wxh{72x40} stride_scanline{256x56} inputBuffSize:%d", k.merged,
                  256 * 56 * 3 / 2);
-        EXPECT_EQ(linesAt(log.take(), "INFO", frames), 1u) << k.name << ": " << frames;
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", frames), 1u) << k.name << ": " << frames;
+        char modeLine[64], sensorLine[128];
+        snprintf(modeLine, sizeof modeLine, "position %d, cameraMode:%x", k.position, k.mode);
+        snprintf(sensorLine, sizeof sensorLine, "sensorname:%s, cameraMode:%x", kSensor, k.mode);
+        EXPECT_EQ(linesAt(lines, "INFO", modeLine), 1u) << k.name << ": " << modeLine;
+        EXPECT_EQ(linesAt(lines, "INFO", sensorLine), k.modeKey >= 0 ? 1u : 0u) << k.name << ": " << sensorLine;
         char mode[64], tuningLine[128], process[64];
         snprintf(mode, sizeof mode, "engine cameraMode=0x%x denoise=1", k.mode);
         snprintf(tuningLine, sizeof tuningLine, "tuning tone=%d brightness=%d saturation=%d contrast=%d scene=%d sceneRatio=0 enableFD=%d",
