@@ -281,11 +281,25 @@ TEST(HdrSupport, InjectedFrameIsReadOrItsFailureLogged) {
     hdrInjectFrame(name.c_str(), frame.data(), 48, frame.size());  // 40 bytes there
     const std::string missing = DIZDump::getDumpPath() + "nofolder/hdrin0.yuv";
     hdrInjectFrame(missing.c_str(), frame.data(), 32, frame.size());
+    // A missing file in the folder is created (mode 0777 less the umask) and then cannot be read.
+    const std::string absent = DIZDump::getDumpPath() + "hdrdump/hdrin5.yuv";
+    const std::string absentFile = root.root() + absent;
+    ::remove(absentFile.c_str());
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    hdrInjectFrame(absent.c_str(), frame.data(), 32, frame.size());
+    struct stat made {};
+    ASSERT_EQ(::stat(absentFile.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0777 & ~mask);
+    EXPECT_EQ(made.st_size, 0);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", "read " + name + " with length 32"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "read " + name + " failed."), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "open " + missing + " failed."), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "read " + absent + " failed."), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "open " + absent + " failed."), 0u);
     ::remove(file.c_str());
+    ::remove(absentFile.c_str());
 }
 
 TEST(HdrSupport, CameraModeAndFormatTest) {
