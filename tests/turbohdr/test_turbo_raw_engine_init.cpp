@@ -431,12 +431,24 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
                 std::string("param:[^,]+, imageBuffer:[^,]+, logicMetadata:[^,]+, physicMetadata:[^,]+, frameId:") + id,
                 ANDROID_LOG_INFO));
         s.note("records told " + told + " of " + std::to_string(s.loggedMatching("param:[^,]+, imageBuffer:.*", ANDROID_LOG_INFO)));
+        // A frame smaller than the snapshot is refused and handed back unlocked.
+        void* small = nullptr;
+        DIZMemTrace::HardwareBuff::allocate(32, 24, 32, &small, 0x20003, __FILE__, __LINE__);
+        PreSendFrameInfo rec;
+        rec.imagePtr = small;
+        rec.logicMetadata = d->logicMeta[4];
+        rec.slotIndex = 4;
+        d->preSendFrameInfos.push_back(rec);
+        s.note("small frame " + send(7) + " locks " + std::to_string(DizHostBuffers::lockCount(small)) + " added " +
+               std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_AddOneInputInfo")) + " line " +
+               std::to_string(s.logged("input frame 4 32x24 stride ")));
+        DIZMemTrace::HardwareBuff::release(small, __FILE__, __LINE__);
         d->cameraId = 3;
         s.note("camera 3 not initialised " + send(2));
         turboHdrUnregisterV2(d);
     }, {"no request -1, before init -1", "number 0 -1, past the list -1, no image -1, index 20 -1",
         "frames 1 and 3 0,0", "101000000000000000000000 added 2 counts 0,0 lines 4,1", "records told 111 of 3",
-        "camera 3 not initialised -1"}}});
+        "small frame -1 locks 0 added 2 line 1", "camera 3 not initialised -1"}}});
 }
 
 TEST(TurboRawEnginePreSend, InputCheckLocksAndReleases) {
