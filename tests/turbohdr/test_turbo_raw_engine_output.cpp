@@ -755,6 +755,8 @@ TEST(TurboRawEngineOutput, CorrectionOfTheBackup) {
             EXPECT_EQ(std::vector<int32_t>({seenIn.cameraState, seenIn.index, seenIn.imgNum, seenIn.images[0].format,
                                             seenIn.images[0].width, seenIn.images[0].height, seenIn.images[0].pitch[0]}),
                       std::vector<int32_t>({1, 0, 1, e->src_format, 40, 30, 96}));
+            EXPECT_EQ(seenIn.ev, static_cast<float>(seenMeta.i32EV[1]));  // the backup frame's EV, 0 with one exposure
+            EXPECT_EQ(seenIn.ev, 0.0f);
             EXPECT_EQ(seenIn.images[0].planes[0], b.backupBufferPlanes.planes[0].data);
             EXPECT_EQ(seenIn.fd[0], camDizBufferGetFd(b.backupBuffer));
             const std::string enhanced = r.params().getValue("turboraw_resolution_enhance");
