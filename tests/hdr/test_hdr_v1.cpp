@@ -310,6 +310,8 @@ TEST_F(HdrV1Test, CameraModeSectionAndSceneTypeFollowPositionFacesLabelsAndSetti
         {"rear face: face section", 0, {-2, 0, 2}, {3, 0.2f, 3, 0.2f}, true, 240, {}, -1, 0x0, 0, 0, 45, 3},
         {"front face: no face section", 1, {-2, 0, 2}, {3, 0.2f, 3, 0.2f}, true, 240, {}, -1, 0x200, 1, 0, 15, 3},
         {"front five frames", 1, {-2, 0, 2, -2, 2}, {3, 0.2f, 3, 0.2f}, false, 240, {}, -1, 0x200, 1, 0, 55, 5},
+        {"front 4 face: no face section", 4, {-2, 0, 2}, {3, 0.2f, 3, 0.2f}, true, 240, {}, -1, 0x200, 1, 0, 15, 3},
+        {"front 4 five frames", 4, {-2, 0, 2, -2, 2}, {3, 0.2f, 3, 0.2f}, false, 240, {}, -1, 0x200, 1, 0, 55, 5},
         {"rear five frames", 0, {-2, 0, 2, -2, 2}, {3, 0.2f, 3, 0.2f}, false, 240, {}, -1, 0x0, 0, 0, 15, 5},
         {"forced frame count", 0, {-2, 0, 2, 2}, {3, 0.2f, 3, 0.2f}, false, 240,
          {{"com.tavro.diz.params.hdrframenum", 3}}, -1, 0x0, 0, 0, 15, 3},
