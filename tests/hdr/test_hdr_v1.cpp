@@ -352,6 +352,11 @@ TEST_F(HdrV1Test, CameraModeSectionAndSceneTypeFollowPositionFacesLabelsAndSetti
         snprintf(sensorLine, sizeof sensorLine, "sensorname:%s, cameraMode:%x", kSensor, k.mode);
         EXPECT_EQ(linesAt(lines, "INFO", modeLine), 1u) << k.name << ": " << modeLine;
         EXPECT_EQ(linesAt(lines, "INFO", sensorLine), k.modeKey >= 0 ? 1u : 0u) << k.name << ": " << sensorLine;
+        // ISO 1200 takes the first row (ISO 1000) of the base section, the only row of the others.
+        char laoLine[160];
+        snprintf(laoLine, sizeof laoLine, "sensor_name:%s, iso:1200, iso index:0, lux: %f, lux index: %d, nfc:1", kSensor,
+                 static_cast<double>(k.lux), static_cast<int>(k.lux));
+        EXPECT_EQ(linesAt(lines, "INFO", laoLine), 1u) << k.name << ": " << laoLine;
         char mode[64], tuningLine[128], process[64];
         snprintf(mode, sizeof mode, "engine cameraMode=0x%x denoise=1", k.mode);
         snprintf(tuningLine, sizeof tuningLine, "tuning tone=%d brightness=%d saturation=%d contrast=%d scene=%d sceneRatio=0 enableFD=%d",
