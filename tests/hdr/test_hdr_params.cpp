@@ -67,18 +67,21 @@ TEST(HdrMetadata, ExposureIsoSceneAndSensor) {
     EXPECT_EQ(p.m_EV[2], 2);
     EXPECT_EQ(p.faceNum, 0);  // no face block
 
-    // Up to three labels and confidences, the third logged too; fewer leave the rest alone.
+    // Up to three labels and confidences, the third logged too; fewer leave the rest alone; an
+    // entry without values is no label at all.
     const struct {
         std::vector<int32_t> ids;
         std::vector<float> levels;
-        const char *idLine, *levelLine;
+        const char *level, *idLine, *levelLine;
         int32_t third;
         float thirdLevel;
     } scenes[] = {
-        {{61, 3, 7}, {0.95f, 0.2f, 0.5f}, "getHDRAlgoMetaData aiSceneID 61 3 7",
+        {{61, 3, 7}, {0.95f, 0.2f, 0.5f}, "INFO", "getHDRAlgoMetaData aiSceneID 61 3 7",
          "getHDRAlgoMetaData aiSceneConfidenceLevel 0.950000 0.200000 0.500000", 7, 0.5f},
-        {{44, 9}, {0.8f, 0.7f}, "getHDRAlgoMetaData aiSceneID 44 9 0",
+        {{44, 9}, {0.8f, 0.7f}, "INFO", "getHDRAlgoMetaData aiSceneID 44 9 0",
          "getHDRAlgoMetaData aiSceneConfidenceLevel 0.800000 0.700000 0.000000", 0, 0.0f},
+        {{}, {}, "ERROR", "getHDRAlgoMetaData aiSceneID is null", "getHDRAlgoMetaData aiSceneConfidenceLevel is null",
+         0, 0.0f},
     };
     for (const auto& k : scenes) {
         SCOPED_TRACE(k.idLine);
@@ -92,8 +95,14 @@ TEST(HdrMetadata, ExposureIsoSceneAndSensor) {
         const hdr_param_t q = readV1(s);
         EXPECT_EQ(q.aiSceneID[2], k.third);
         EXPECT_EQ(q.aiSceneConfidenceLevel[2], k.thirdLevel);
-        EXPECT_EQ(scene.at("INFO", k.idLine), 1u);
-        EXPECT_EQ(scene.at("INFO", k.levelLine), 1u);
+        EXPECT_EQ(scene.at(k.level, k.idLine), 1u);
+        EXPECT_EQ(scene.at(k.level, k.levelLine), 1u);
+        EXPECT_EQ(q.aiSceneID[0], k.ids.empty() ? 0 : k.ids[0]);
+        EXPECT_EQ(q.aiSceneConfidenceLevel[0], k.levels.empty() ? 0.0f : k.levels[0]);
+        size_t sceneLines = 0;
+        for (const LogLine& l : scene.lines())
+            if (l.text.find("aiScene") != std::string::npos) ++sceneLines;
+        EXPECT_EQ(sceneLines, 2u);
     }
 
     // With the optical-zoom tag the position is the first slot's camera.

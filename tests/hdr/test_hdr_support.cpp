@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -273,19 +274,47 @@ TEST(HdrSupport, InjectedFrameIsReadOrItsFailureLogged) {
     const std::string file = root.root() + name;
     std::ofstream(file, std::ios::binary) << std::string(40, 'x');
     std::vector<uint8_t> frame(64, 1);
+    const auto openFds = [] {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n += e.is_symlink() ? 1 : 0;
+        return n;
+    };
+    const size_t fdsBefore = openFds();
     LogMasksOn masks;
     LogCapture log;
     hdrInjectFrame(name.c_str(), frame.data(), 32, frame.size());
     EXPECT_EQ(frame[31], 'x');
     EXPECT_EQ(frame[32], 1);
     hdrInjectFrame(name.c_str(), frame.data(), 48, frame.size());  // 40 bytes there
+    hdrInjectFrame(name.c_str(), frame.data(), 41, frame.size());  // one byte short
+    // More than the frame holds: only the frame's bytes are read.
+    std::fill(frame.begin(), frame.end(), 1);
+    hdrInjectFrame(name.c_str(), frame.data(), 48, 36);
+    EXPECT_EQ(frame[35], 'x');
+    EXPECT_EQ(frame[36], 1);
     const std::string missing = DIZDump::getDumpPath() + "nofolder/hdrin0.yuv";
     hdrInjectFrame(missing.c_str(), frame.data(), 32, frame.size());
+    // A missing file in the folder is created (mode 0777 less the umask) and then cannot be read.
+    const std::string absent = DIZDump::getDumpPath() + "hdrdump/hdrin5.yuv";
+    const std::string absentFile = root.root() + absent;
+    ::remove(absentFile.c_str());
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    hdrInjectFrame(absent.c_str(), frame.data(), 32, frame.size());
+    struct stat made {};
+    ASSERT_EQ(::stat(absentFile.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0777 & ~mask);
+    EXPECT_EQ(made.st_size, 0);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", "read " + name + " with length 32"), 1u);
-    EXPECT_EQ(linesAt(lines, "ERROR", "read " + name + " failed."), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "read " + name + " with length 36"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "read " + name + " failed."), 2u);
     EXPECT_EQ(linesAt(lines, "ERROR", "open " + missing + " failed."), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "read " + absent + " failed."), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "open " + absent + " failed."), 0u);
+    EXPECT_EQ(openFds(), fdsBefore);  // every file opened is closed again
     ::remove(file.c_str());
+    ::remove(absentFile.c_str());
 }
 
 TEST(HdrSupport, CameraModeAndFormatTest) {

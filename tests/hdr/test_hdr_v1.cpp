@@ -310,6 +310,8 @@ TEST_F(HdrV1Test, CameraModeSectionAndSceneTypeFollowPositionFacesLabelsAndSetti
         {"rear face: face section", 0, {-2, 0, 2}, {3, 0.2f, 3, 0.2f}, true, 240, {}, -1, 0x0, 0, 0, 45, 3},
         {"front face: no face section", 1, {-2, 0, 2}, {3, 0.2f, 3, 0.2f}, true, 240, {}, -1, 0x200, 1, 0, 15, 3},
         {"front five frames", 1, {-2, 0, 2, -2, 2}, {3, 0.2f, 3, 0.2f}, false, 240, {}, -1, 0x200, 1, 0, 55, 5},
+        {"front 4 face: no face section", 4, {-2, 0, 2}, {3, 0.2f, 3, 0.2f}, true, 240, {}, -1, 0x200, 1, 0, 15, 3},
+        {"front 4 five frames", 4, {-2, 0, 2, -2, 2}, {3, 0.2f, 3, 0.2f}, false, 240, {}, -1, 0x200, 1, 0, 55, 5},
         {"rear five frames", 0, {-2, 0, 2, -2, 2}, {3, 0.2f, 3, 0.2f}, false, 240, {}, -1, 0x0, 0, 0, 15, 5},
         {"forced frame count", 0, {-2, 0, 2, 2}, {3, 0.2f, 3, 0.2f}, false, 240,
          {{"com.tavro.diz.params.hdrframenum", 3}}, -1, 0x0, 0, 0, 15, 3},
@@ -343,7 +345,18 @@ TEST_F(HdrV1Test, CameraModeSectionAndSceneTypeFollowPositionFacesLabelsAndSetti
         char frames[128];
         snprintf(frames, sizeof frames, "HDR imgNum:%d inputImg wxh{72x40} stride_scanline{256x56} inputBuffSize:%d", k.merged,
                  256 * 56 * 3 / 2);
-        EXPECT_EQ(linesAt(log.take(), "INFO", frames), 1u) << k.name << ": " << frames;
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", frames), 1u) << k.name << ": " << frames;
+        char modeLine[64], sensorLine[128];
+        snprintf(modeLine, sizeof modeLine, "position %d, cameraMode:%x", k.position, k.mode);
+        snprintf(sensorLine, sizeof sensorLine, "sensorname:%s, cameraMode:%x", kSensor, k.mode);
+        EXPECT_EQ(linesAt(lines, "INFO", modeLine), 1u) << k.name << ": " << modeLine;
+        EXPECT_EQ(linesAt(lines, "INFO", sensorLine), k.modeKey >= 0 ? 1u : 0u) << k.name << ": " << sensorLine;
+        // ISO 1200 takes the first row (ISO 1000) of the base section, the only row of the others.
+        char laoLine[160];
+        snprintf(laoLine, sizeof laoLine, "sensor_name:%s, iso:1200, iso index:0, lux: %f, lux index: %d, nfc:1", kSensor,
+                 static_cast<double>(k.lux), static_cast<int>(k.lux));
+        EXPECT_EQ(linesAt(lines, "INFO", laoLine), 1u) << k.name << ": " << laoLine;
         char mode[64], tuningLine[128], process[64];
         snprintf(mode, sizeof mode, "engine cameraMode=0x%x denoise=1", k.mode);
         snprintf(tuningLine, sizeof tuningLine, "tuning tone=%d brightness=%d saturation=%d contrast=%d scene=%d sceneRatio=0 enableFD=%d",

@@ -415,12 +415,16 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
                                  "preSendFrameNum:6 is negative or curCameraIndex turbo:1 is not init!",
                                  "preSendFrameNum:3 is negative or curCameraIndex turbo:1 is not init!"})
             refusals += s.loggedLine(line, ANDROID_LOG_ERROR);
-        // Without "capture_request_num" each record gives the burst's frame count as 0.
-        std::string counts;
+        // Without "capture_request_num" each record gives the burst's frame count as 0; each
+        // carries its frame index.
+        std::string counts, indexes;
         for (const std::string& l : trtest::journal(trtest::kSdk, "input state=")) {
             const size_t c = l.find("count=") + 6;
             counts += (counts.empty() ? "" : ",") + l.substr(c, l.find(' ', c) - c);
+            const size_t x = l.find("index=") + 6;
+            indexes += (indexes.empty() ? "" : ",") + l.substr(x, l.find(' ', x) - x);
         }
+        s.note("indexes " + indexes);
         s.note(marks + " added " + std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_AddOneInputInfo")) +
                " counts " + counts + " lines " + std::to_string(refusals) + "," +
                std::to_string(s.logged("pre-sent frame index 20 outside 0..19, refused")));
@@ -431,12 +435,27 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
                 std::string("param:[^,]+, imageBuffer:[^,]+, logicMetadata:[^,]+, physicMetadata:[^,]+, frameId:") + id,
                 ANDROID_LOG_INFO));
         s.note("records told " + told + " of " + std::to_string(s.loggedMatching("param:[^,]+, imageBuffer:.*", ANDROID_LOG_INFO)));
+        // A frame smaller than the snapshot is refused and handed back unlocked.
+        void* small = nullptr;
+        DIZMemTrace::HardwareBuff::allocate(32, 24, 32, &small, 0x20003, __FILE__, __LINE__);
+        PreSendFrameInfo rec;
+        rec.imagePtr = small;
+        rec.logicMetadata = d->logicMeta[4];
+        rec.slotIndex = 4;
+        d->preSendFrameInfos.push_back(rec);
+        s.note("small frame " + send(7) + " locks " + std::to_string(DizHostBuffers::lockCount(small)) + " added " +
+               std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_AddOneInputInfo")) + " line " +
+               std::to_string(s.logged("input frame 4 32x24 stride ")));
+        DIZMemTrace::HardwareBuff::release(small, __FILE__, __LINE__);
+        // Every frame past the refusals (frames 1 and 3, the small one) gives the engine its input mode.
+        s.note("input mode set " + std::to_string(trtest::journal(trtest::kSdk, "param 41 ").size()) + " logged " +
+               std::to_string(s.loggedLine("input mode: 2", ANDROID_LOG_INFO)));
         d->cameraId = 3;
         s.note("camera 3 not initialised " + send(2));
         turboHdrUnregisterV2(d);
     }, {"no request -1, before init -1", "number 0 -1, past the list -1, no image -1, index 20 -1",
-        "frames 1 and 3 0,0", "101000000000000000000000 added 2 counts 0,0 lines 4,1", "records told 111 of 3",
-        "camera 3 not initialised -1"}}});
+        "frames 1 and 3 0,0", "indexes 0,2", "101000000000000000000000 added 2 counts 0,0 lines 4,1", "records told 111 of 3",
+        "small frame -1 locks 0 added 2 line 1", "input mode set 3 logged 3", "camera 3 not initialised -1"}}});
 }
 
 TEST(TurboRawEnginePreSend, InputCheckLocksAndReleases) {

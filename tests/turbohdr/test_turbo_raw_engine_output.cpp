@@ -675,23 +675,33 @@ TEST(TurboRawEngineOutput, SpotlightCroppedAtTheExit) {
 }
 
 // The correct-image fallback: -1 without the entry or an engine; otherwise the SDK's answer, with
-// the backup alone as its input; a resolution-enhance capture goes back to the snapshot size,
+// the backup alone as its input and its frame's metadata record; a resolution-enhance capture goes back to the snapshot size,
 // with a new output and a new half-size mask.
 TEST(TurboRawEngineOutput, CorrectionOfTheBackup) {
     using namespace android;
     static TRImgInputInfo seenIn, seenOut;
     static void* seenHandle = nullptr;
-    TRCorrectImageFn sdk = [](void* handle, void*, void*, void* in, void* out) {
+    static TRMetaInfo seenMeta;
+    TRCorrectImageFn sdk = [](void* handle, void* meta, void*, void* in, void* out) {
         seenHandle = handle;
+        seenMeta = *static_cast<TRMetaInfo*>(meta);
         seenIn = *static_cast<TRImgInputInfo*>(in);
         seenOut = *static_cast<TRImgInputInfo*>(out);
         return 7;
     };
     setPlatform(2);
+    // Shading on: the backup frame's map, 17 grid points.
+    std::vector<float> shading(17 * 4);
+    for (size_t k = 0; k < shading.size(); ++k) shading[k] = 0.5f + static_cast<float>(k);
     for (bool enhance : {false, true}) {
         SCOPED_TRACE(enhance ? "resolution enhance" : "normal");
         {
-            trtest::Request r(4, 64, 48, {}, {});
+            trtest::Request r(4, 64, 48, {}, {},
+                              {{},
+                               {trtest::standard(ANDROID_STATISTICS_LENS_SHADING_MAP, TYPE_FLOAT, shading),
+                                trtest::standard(ANDROID_SENSOR_SENSITIVITY, TYPE_INT32, std::vector<int32_t>{800}),
+                                trtest::standard(ANDROID_SENSOR_EXPOSURE_TIME, TYPE_INT64,
+                                                 std::vector<int64_t>{33000000})}});
             AlgoProcessData* d = r.get();
             d->baseFrameIndex = 1;
             d->pLocalHDRMeta = new LocalHDRData();
@@ -717,16 +727,36 @@ TEST(TurboRawEngineOutput, CorrectionOfTheBackup) {
             e->mTRHandle = nullptr;
             EXPECT_EQ(e->doCorrectImage(d, b), -1);
             e->mTRHandle = &handle;
+            e->pureRawEnableLsc = true;  // no fix-number list: the base frame's map
             LogMasksOn masks;
             LogCapture log;
             EXPECT_EQ(e->doCorrectImage(d, b), 7);
             e->mTRBokehOps.CorrectImage = kept;
             e->mTRHandle = keptHandle;
-            EXPECT_EQ(linesAt(log.take(), "INFO", "doCorrectImage nRet = 7"), 1u);
+            e->pureRawEnableLsc = false;
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "doCorrectImage nRet = 7"), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "bEnableLSC:1, shadingTableFixNum: 1"), 1u);
+            // The record of the backup frame: its EV0 values, its frame values and its shading tables.
+            EXPECT_EQ(std::vector<int32_t>(seenMeta.i32BrightLevel, seenMeta.i32BrightLevel + 4),
+                      std::vector<int32_t>(4, 4095));
+            EXPECT_EQ(seenMeta.i32ExpIndex, 100);
+            EXPECT_FLOAT_EQ(seenMeta.fDarkBoostGain, 1.0f);
+            EXPECT_FLOAT_EQ(seenMeta.fSensorGain, 8.0f);
+            EXPECT_FLOAT_EQ(seenMeta.fShutter, 33.0f);
+            EXPECT_FLOAT_EQ(seenMeta.fISPGain, 1.0f);
+            EXPECT_FLOAT_EQ(seenMeta.fAdrcGain, 1.0f);
+            EXPECT_EQ(seenMeta.bEnableLSC, 1);
+            EXPECT_EQ(std::vector<int32_t>(seenMeta.i32LSChannelLength, seenMeta.i32LSChannelLength + 4),
+                      std::vector<int32_t>(4, 17));
+            for (int k : {0, 8, 16})
+                for (int c = 0; c < 4; ++c) EXPECT_EQ(seenMeta.fLSCTable[c][k], shading[4 * k + c]) << k << " " << c;
             EXPECT_EQ(seenHandle, &handle);
             EXPECT_EQ(std::vector<int32_t>({seenIn.cameraState, seenIn.index, seenIn.imgNum, seenIn.images[0].format,
                                             seenIn.images[0].width, seenIn.images[0].height, seenIn.images[0].pitch[0]}),
                       std::vector<int32_t>({1, 0, 1, e->src_format, 40, 30, 96}));
+            EXPECT_EQ(seenIn.ev, static_cast<float>(seenMeta.i32EV[1]));  // the backup frame's EV, 0 with one exposure
+            EXPECT_EQ(seenIn.ev, 0.0f);
             EXPECT_EQ(seenIn.images[0].planes[0], b.backupBufferPlanes.planes[0].data);
             EXPECT_EQ(seenIn.fd[0], camDizBufferGetFd(b.backupBuffer));
             const std::string enhanced = r.params().getValue("turboraw_resolution_enhance");

@@ -293,14 +293,22 @@ TEST(TurboInputMode, FirstGenerationReadsRequestAndTable) {
     req.params().setValue("night_se_enable", "0");
     DIZJsonParser::removeJsonValue("com.tavro.diz.support.disableNightSeTrigger.inputMode", "");
     req.get()->capMode = static_cast<android::DIZCapMode>(1);
-    {
-        // No table; a touch EV and an app composition against the global value.
+    // No table; a touch EV and an app composition against the global value, or neither with the
+    // global switch off.
+    const struct {
+        const char *enable, *global, *touch;
+        int32_t composition;
+        const char* line;
+    } evCases[] = {{"1", "2", "3", 5, "totalevval,gloableEvVal,touchEvVal: [5 2 3], active: [1 1], touchEvValue:3\n"},
+                   {"0", "4", "0", 4, "totalevval,gloableEvVal,touchEvVal: [4 4 0], active: [0 0], touchEvValue:0\n"}};
+    for (const auto& k : evCases) {
+        SCOPED_TRACE(k.line);
         LogMasksOn masks;
         LogCapture log;
-        req.params().setValue("global_ev_enable", "1");
-        req.params().setValue("global_ev_value", "2");
-        req.params().setValue("touch_ev_value", "3");
-        p.exposureComposition = 5;
+        req.params().setValue("global_ev_enable", k.enable);
+        req.params().setValue("global_ev_value", k.global);
+        req.params().setValue("touch_ev_value", k.touch);
+        p.exposureComposition = k.composition;
         android::parseInputMode(req.get());
         const std::vector<LogLine> lines = log.take();
         auto exact = [&lines](const std::string& text) {
@@ -312,7 +320,7 @@ TEST(TurboInputMode, FirstGenerationReadsRequestAndTable) {
             return n;
         };
         EXPECT_EQ(exact("get json data com.tavro.diz.support.disableNightSeTrigger.inputMode failed, count: 0"), 1u);
-        EXPECT_EQ(exact("totalevval,gloableEvVal,touchEvVal: [5 2 3], active: [1 1], touchEvValue:3\n"), 1u);
+        EXPECT_EQ(exact(k.line), 1u);
         for (const char* key : {"global_ev_enable", "global_ev_value", "touch_ev_value"}) req.params().removeValue(key);
         p.exposureComposition = 0;
     }
