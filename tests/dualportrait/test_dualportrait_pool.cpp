@@ -914,13 +914,16 @@ TEST(DualPortraitPool, AuxiliaryFrameStageDescribesTheFrameAfterTheMaster) {
     const std::vector<Case> cases = {
         {"no base index: slot 1", nullptr, 17, 1,
          {"stage 0", "slave slot 1 u plane 2", "slave 128x96 pitch 144x104 format 0",
-          "process command=4 format=0 size=128x96 stride=144 scanline=104 image=128x96", "buffer faults 0"}},
+          "process command=4 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1",
+          "buffer faults 0"}},
         {"a negative index counts as 0", "-3", 17, 1,
          {"stage 0", "slave slot 1 u plane 2", "slave 128x96 pitch 144x104 format 0",
-          "process command=4 format=0 size=128x96 stride=144 scanline=104 image=128x96", "buffer faults 0"}},
+          "process command=4 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1",
+          "buffer faults 0"}},
         {"base 2: slot 3, planar format keeps u before v", "2", 35, 1,
          {"stage 0", "slave slot 3 u plane 1", "slave 128x96 pitch 144x104 format 1",
-          "process command=4 format=1 size=128x96 stride=144 scanline=104 image=128x96", "buffer faults 0"}},
+          "process command=4 format=1 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1",
+          "buffer faults 0"}},
         {"no depth scene: the record is filled, no library call", nullptr, 17, 0,
          {"stage 0", "slave slot 1 u plane 2", "slave 128x96 pitch 144x104 format 0", "", "no depth scene lines 1",
           "buffer faults 0"}},
@@ -929,9 +932,12 @@ TEST(DualPortraitPool, AuxiliaryFrameStageDescribesTheFrameAfterTheMaster) {
          {"stage 0", "slave slot -1 u plane -1", "slave 0x0 pitch 0x0 format 0", "", "no depth scene lines 1",
           "buffer faults 0"}},
     };
+    // The library is handed a list of count 0 whose image carries the frame's buffer.
+    Fixture handles;
+    handles.controls.push_back({kDualLib, R"({"journal_frame_handle": 1})"});
     std::vector<Row> rows;
     for (const Case& c : cases) {
-        rows.push_back({c.name, Fixture{},
+        rows.push_back({c.name, handles,
                         [c](Session& s) {
                             bokehtest::StereoScene scene;
                             scene.format = c.format;
