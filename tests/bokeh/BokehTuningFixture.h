@@ -83,6 +83,14 @@ protected:
             if (std::optional<std::string> m = messageAt(l)) out.push_back(*m);
         return out;
     }
+    // ... only those at a level word ("INFO", "ERROR", ...).
+    std::vector<std::string> messagesAt(const std::string& level) {
+        for (LogLine& l : log_.take()) lines_.push_back(l.text);
+        std::vector<std::string> out;
+        for (const std::string& l : lines_)
+            if (std::optional<std::string> m = messageAt(l, level)) out.push_back(*m);
+        return out;
+    }
     void clearLog() {
         log_.take();
         lines_.clear();

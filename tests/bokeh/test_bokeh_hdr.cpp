@@ -249,26 +249,38 @@ TEST_F(BokehHdrEngine, FacesScaledIntoTheInputWithOrientationCodes) {
     EXPECT_EQ(bodiesAt(log_.take(), "DEBUG", head), blocks);
     EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
 
-    // Each axis has its own scale; a face frame without one of its sizes leaves both at 1.
+    // Each axis has its own scale; a face frame without one of its sizes leaves both at 1. An
+    // engine without inputs (fresh or destroyed) has an input size of 0 x 0: every edge is 0.
     const struct {
         uint32_t fdW, fdH;
+        bool inputs;
         std::vector<int> rect;
     } scales[] = {
-        {1000, 1000, {400, 600, 600, 780}},
-        {1000, 0, {100, 200, 150, 260}},
-        {0, 750, {100, 200, 150, 260}},
+        {1000, 1000, true, {400, 600, 600, 780}},
+        {1000, 0, true, {100, 200, 150, 260}},
+        {0, 750, true, {100, 200, 150, 260}},
+        {10, 20, false, {0, 0, 0, 0}},
+        {0, 20, false, {100, 200, 150, 260}},
     };
     for (const auto& k : scales) {
-        SCOPED_TRACE(std::to_string(k.fdW) + "x" + std::to_string(k.fdH));
-        engine_.arcsoft_hdr_Param.input.images = images;
+        SCOPED_TRACE(std::to_string(k.fdW) + "x" + std::to_string(k.fdH) + (k.inputs ? "" : " no inputs"));
+        engine_.arcsoft_hdr_Param.input.images = k.inputs ? images : nullptr;
         f.faceNum = 1;
         f.fdDimensionW = k.fdW;
         f.fdDimensionH = k.fdH;
+        f.roll[0] = 100.0f;
         HDR_DENOISE_PARAM scaled{};
         bokeh_hdr_setup_hdr_denoise_param(&engine_, &scaled, &f);
         ASSERT_NE(scaled.pHDRParams, nullptr);
-        const int32_t* r = scaled.pHDRParams->pFaceInfo->rcFace[0];
+        const BokehHdrParams& p = *scaled.pHDRParams;
+        const int32_t* r = p.pFaceInfo->rcFace[0];
         EXPECT_EQ(std::vector<int>(r, r + 4), k.rect);
+        // One face: its code, zero entries after it, the fixed tuning.
+        const int32_t* next = p.pFaceInfo->rcFace[1];
+        EXPECT_EQ((std::vector<int>{p.pFaceInfo->faceNum, p.pFaceInfo->faceOrient[0], p.pFaceInfo->faceOrient[1],
+                                    next[0] | next[1] | next[2] | next[3], p.i32ToneLength, p.i32Brightness,
+                                    p.i32Saturation}),
+                  (std::vector<int>{1, 2, 0, 0, 25, -17, 0}));
         engine_.arcsoft_hdr_Param.hdr_param = scaled;
         engine_.arcsoft_hdr_Param.input.images = nullptr;
         bokeh_hdr_destory_engine(&engine_);

@@ -835,6 +835,7 @@ TEST(BokehProcess, HdrCropKeepsTheAspectRatio) {
         {{30, 15, 3970, 1985}, 4000, 2000, true, {30, 14, 3970, 1986}},  // r x vm equal to hm
         {{20, 10, 0, 2990}, 4000, 3000, false, {0, 0, 0, 0}},
         {{20, 10, 3980, 2990}, 4000, 0, false, {0, 0, 0, 0}},
+        {{20, 10, 3980, 2990}, 0, 3000, false, {0, 0, 0, 0}},  // no width: no aspect ratio either
     };
     for (const Case& c : cases) {
         bokehtest::MetaRequest req({});

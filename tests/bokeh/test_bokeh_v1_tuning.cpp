@@ -2,6 +2,7 @@
 // spots and scene tests; calibration sources and the calibration paths; the denoise row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -349,9 +350,19 @@ TEST_F(BokehV1, DenoiseRowOfTheCapture) {
             EXPECT_EQ(logged("sensor_name:imx999, faceCnt:" + std::to_string(c.faces) + ", process_setting_type:" +
                              (c.faces != 0 ? "1" : "0") + ", iso_value:1300, blurless_sensor_index:4294967295"),
                       1u);
-            EXPECT_EQ(logged("count: " + std::to_string(c.jsonValues) + ", sensorName: imx999, size: 804"), 1u);
-            EXPECT_EQ(logged("get blurless json param diz.params.bokeh.proc.blurless failed, use default param"),
-                      c.jsonValues == 804 ? 0u : 1u);
+            // The look-up line names the value's address (none without a value); both lines at INFO.
+            const std::vector<std::string> info = messagesAt("INFO");
+            const std::string head = "get blurless json param diz.params.bokeh.proc.blurless , pData: ";
+            const std::string tail = ", count: " + std::to_string(c.jsonValues) + ", sensorName: imx999, size: 804";
+            EXPECT_EQ(std::count_if(info.begin(), info.end(),
+                                    [&](const std::string& m) {
+                                        return c.jsonValues > 0 ? framedBy(m, head + "0x", tail) && m.size() > (head + "0x" + tail).size()
+                                                                : m == head + "(nil)" + tail;
+                                    }),
+                      1);
+            EXPECT_EQ(std::count(info.begin(), info.end(),
+                                 "get blurless json param diz.params.bokeh.proc.blurless failed, use default param"),
+                      c.jsonValues == 804 ? 0 : 1);
             EXPECT_EQ(logged("debug_boken_ISO_match blurless_param_process_index: "), 1u);
         }
         if (c.debugMode == 6) {

@@ -316,14 +316,20 @@ TEST(DualPortraitDump, ImageDumpsNameTheirSizes) {
         tavrv::dumpMultiSegToFile("D", &image);
         tavrv::dumpBokehGray16(123456789ull, &image, "depth");
         tavrv::dumpImgDataToFile("D", nullptr, "none");
+        // The whole device path "/data/vendor/camera_dump/bokehdump/<name>" is cut at 255 characters.
+        const std::string title(200, 'n');
+        tavrv::dumpImgDataToFile(title.c_str(), &image, "master_depth_input");
         const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
-        for (const char* name : {"D_wh=30x20_ss=40x24_idx0_master_depth_input.yuv", "D_wh=30x20_ss=40x24_spotlightimg.gray16",
-                                 "D_wh=30x20_ss=40x24_multisegmask.gray", "IMG123456789_40x24_depth.gray16"}) {
+        for (const std::string& name :
+             {std::string("D_wh=30x20_ss=40x24_idx0_master_depth_input.yuv"), std::string("D_wh=30x20_ss=40x24_spotlightimg.gray16"),
+              std::string("D_wh=30x20_ss=40x24_multisegmask.gray"), std::string("IMG123456789_40x24_depth.gray16"),
+              title + "_wh=30x20_ss=40x24_i"}) {
             std::ifstream in(dir + name, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             const bool same = !bytes.empty() && bytes.compare(0, bytes.size(), reinterpret_cast<const char*>(plane.data()),
                                                               bytes.size()) == 0;
-            s.note(std::string(name) + " " + std::to_string(bytes.size()) + (same ? " plane" : " other"));
+            s.note((name.size() > 60 ? "long title cut to " + std::to_string(name.size()) : name) + " " +
+                   std::to_string(bytes.size()) + (same ? " plane" : " other"));
         }
         s.note("lines " + std::to_string(s.loggedLine("run to  dumpInputToFileParal", ANDROID_LOG_INFO)) + " " +
                std::to_string(s.loggedLine("invalid argument", ANDROID_LOG_ERROR)));
@@ -331,7 +337,8 @@ TEST(DualPortraitDump, ImageDumpsNameTheirSizes) {
     EXPECT_EQ(lines, (std::vector<std::string>{"D_wh=30x20_ss=40x24_idx0_master_depth_input.yuv 1440 plane",
                                                "D_wh=30x20_ss=40x24_spotlightimg.gray16 960 plane",
                                                "D_wh=30x20_ss=40x24_multisegmask.gray 960 plane",
-                                               "IMG123456789_40x24_depth.gray16 960 plane", "lines 2 1"}));
+                                               "IMG123456789_40x24_depth.gray16 960 plane",
+                                               "long title cut to 220 1440 plane", "lines 3 1"}));
 }
 
 // The key-point text: each face's 296 points with their flags, the platform faces' angles; a

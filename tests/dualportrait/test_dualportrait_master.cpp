@@ -105,43 +105,43 @@ TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
         {"samples nearest the start of frame from both cameras", true, true, {}, {}, {}, 1,
          {"stage 0",
           "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544 | "
-          "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96",
+          "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1",
           "dac 5,6,7", "extension roll 90 iso 600/600 shutter 12.5 at 64 yes",
           // No sensor time stamp in the frame: 0, without a line.
           "stamp line 0"}},
         {"dual OIS off by property: the auxiliary camera is skipped", true, true, {}, {},
          {{"cam.diz.bokeh.dualois.enable", "0"}}, 1,
          {"stage 0", "param 0 dualOis=0 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=1544,1544 | "
-                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1"}},
         {"dual OIS property 1 behaves as unset", true, true, {}, {}, {{"cam.diz.bokeh.dualois.enable", "1"}}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544 | "
-                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1"}},
         {"no master OIS: gyro and coefficients still go", false, true, {}, {}, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=0,1 hall=0,0 gyro=2,2.5,3 slave=7,8 z=1544,1544 | "
-                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1"}},
         {"mode 0x8031 with nine floats takes triple 0", true, false, {{"operation_mode", "32817"}}, nineFloats, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=10,1544 | "
-                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1"}},
         // Without the parameter the mode is 0x8011: triple 0.
         {"no operation mode takes triple 0", true, false, {}, nineFloats, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=10,1544 | "
-                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1"}},
         {"mode 0x8030 with nine floats takes triple 2", true, false, {{"operation_mode", "32816"}}, nineFloats, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=30,1544 | "
-                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1"}},
         // Only three modes pick a triple: 0x8032 keeps triple 0 whatever the value holds.
         {"mode 0x8032 with fifteen floats takes triple 0", true, false, {{"operation_mode", "32818"}},
          {{"com.tavro.rear.bokeh.ois",
            "[0.5, 0.5, 10.0, 0.5, 0.5, 20.0, 0.5, 0.5, 30.0, 0.5, 0.5, 40.0, 0.5, 0.5, 50.0]"}}, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=10,1544 | "
-                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1"}},
         {"the 6x fallback takes triple 1", true, false, {{"portrait_6x_fallback", "true"}}, nineFloats, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=20,1544 | "
-                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1"}},
         {"the 6x fallback takes triple 1 when the value holds only triple 0", true, false,
          {{"portrait_6x_fallback", "true"}}, {{"com.tavro.rear.bokeh.ois", "[0.5, 0.5, 10.0]"}}, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=1544,1544 | "
-                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1"}},
         {"no depth scene: samples and extension, no frame call", true, true, {}, {}, {}, 0,
          {"stage 0", "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544",
           "extension roll 90 iso 600/600 shutter 12.5 at 64 yes", "no depth scene lines 1"}},
@@ -151,6 +151,8 @@ TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
         f.json = c.json;
         f.properties = c.properties;
         f.propEnable = !c.properties.empty();
+        // The list handed over has count 0 and its image carries the frame's buffer.
+        f.controls.push_back({dualtest::kDualLibrary, R"({"journal_frame_handle": 1})"});
         const std::vector<std::string> lines = gluetest::runIsolated(f, [&](Session& s) {
             std::vector<Tag> tags = {gyroTag(24, {10, 20, 30}), bokehtest::intsTag("com.tavro.af.dac.value", {5, 6, 7})};
             if (c.masterOis) tags.push_back({kOisTag, 0, TYPE_BYTE, oisBytes(masterHall)});

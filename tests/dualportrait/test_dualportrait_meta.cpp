@@ -92,6 +92,8 @@ std::vector<std::string> metaLines(const tavrv::BokehMetaData& m, const tavrv::B
     auto wh = [](const BokehRegion& r) { return std::to_string(r.width) + "x" + std::to_string(r.height); };
     char shutter[32];
     std::snprintf(shutter, sizeof(shutter), "%.1f", static_cast<double>(m.shutter));
+    char lux[32];
+    std::snprintf(lux, sizeof(lux), "%.1f", static_cast<double>(m.aecLux));
     char zoom[32];
     std::snprintf(zoom, sizeof(zoom), "%.1f", static_cast<double>(p.masterZoomRatioParam.realZoomRatio));
     return {"master " + std::to_string(m.masterIndex) + " slave " + std::to_string(m.slaveIndex),
@@ -100,7 +102,7 @@ std::vector<std::string> metaLines(const tavrv::BokehMetaData& m, const tavrv::B
             "focus " + std::to_string(m.focusRoi.roiType) + " " + std::to_string(f.xmin) + "," + std::to_string(f.ymin) +
                 "," + std::to_string(f.xmax) + "," + std::to_string(f.ymax),
             "iso " + std::to_string(m.iso) + " short " + std::to_string(m.shortIso) + " shutter " + shutter,
-            "orientation " + std::to_string(m.orientation),
+            "orientation " + std::to_string(m.orientation), "lux " + std::string(lux),
             std::string("names [") + m.sensorName + "] [" + m.chromatixName + "]",
             "zoom " + std::string(zoom) + " master " + rect(p.masterZoomRatioParam.crop) + " slave " +
                 rect(p.slaveZoomRatioParam.crop),
@@ -115,7 +117,7 @@ struct MetaCase {
     gluetest::Pairs json;
     DIZCapMode mode;
     bool izoom;  // the configuration chose the izoom row without its sensor mode
-    std::vector<std::string> expect;  // lines of metaLines (or "rc n", "logged <text>") that must appear
+    std::vector<std::string> expect;  // metaLines, "rc n", "last info <text>", or "logged"/"line"/"error"/"info" texts
 };
 
 TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
@@ -175,14 +177,18 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
           int32IdTag(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 100),
           int32IdTag(ANDROID_JPEG_ORIENTATION, 90)},
          {}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
-         {"rc 0", "iso 400 short 400 shutter 33.5", "orientation 90", "names [] []",
-          "logged get meta data [com.tavro.SensorName] fail"}},
+         {"rc 0", "iso 400 short 400 shutter 33.5", "orientation 90", "names [] []", "lux 0.0",
+          "logged get meta data [com.tavro.SensorName] fail", "info orientation: 90",
+          "error get meta data [com.tavro.SensorName] fail", "info get meta data [com.tavro.ChromatixName] fail",
+          "info com.qti.chi.statsaec.AecLux is null", "last info X"}},
         {"vendor gains before the standard tags; no gain at all gives 0",
          {inputTag(whole), focus, unitCropTag(), bokehtest::floatTag("com.tavro.rawhdr.sensor.gain", 2.0f),
           int32IdTag(ANDROID_SENSOR_SENSITIVITY, 800), textTag("com.tavro.SensorName", "imx_main"),
-          textTag("com.tavro.ChromatixName", std::string(40, 'c'))},
+          textTag("com.tavro.ChromatixName", std::string(40, 'c')),
+          bokehtest::floatTag("com.qti.chi.statsaec.AecLux", 250.5f)},
          {}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
-         {"rc 0", "iso 0 short 0 shutter 33.5", "names [imx_main] [" + std::string(32, 'c') + "]",
+         {"rc 0", "iso 0 short 0 shutter 33.5", "names [imx_main] [" + std::string(32, 'c') + "]", "lux 250.5",
+          "info sensor name:imx_main", "info com.qti.chi.statsaec.AecLux is 250.500000",
           "logged ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST and com.tavro.rawhdr.isp.digital.gain is null",
           "line get sensor gain: 2.000000", "line chromatix name:" + std::string(32, 'c'),
           "error get meta data ANDROID_JPEG_ORIENTATION fail"}},
@@ -235,10 +241,13 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
             context->param.masterImageInfo.ispOutHeight = 3000;
             s.note("rc " + std::to_string(tavrv::initBokehMetaData(cap.meta.get(), &context->meta)));
             for (const std::string& l : metaLines(context->meta, context->param)) s.note(l);
+            const std::vector<std::string> info = s.messagesMatching(".*", ANDROID_LOG_INFO);
+            if (!info.empty()) s.note("last info " + info.back());
             for (const std::string& e : c.expect) {
                 if (e.rfind("logged ", 0) == 0 && s.logged(e.substr(7)) > 0) s.note(e);
                 if (e.rfind("line ", 0) == 0 && s.loggedLine(e.substr(5)) == 1) s.note(e);  // the whole line, once
                 if (e.rfind("error ", 0) == 0 && s.loggedLine(e.substr(6), ANDROID_LOG_ERROR) == 1) s.note(e);
+                if (e.rfind("info ", 0) == 0 && s.loggedLine(e.substr(5), ANDROID_LOG_INFO) == 1) s.note(e);
             }
         });
         for (const std::string& e : c.expect)

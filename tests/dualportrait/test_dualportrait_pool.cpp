@@ -17,6 +17,7 @@
 #include "BokehCaptureFixture.h"
 #include "DualPortraitJournal.h"
 #include "DIZDeferBoost.h"
+#include "DIZHostFaults.h"
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
@@ -912,29 +913,43 @@ TEST(DualPortraitPool, AuxiliaryFrameStageDescribesTheFrameAfterTheMaster) {
     };
     const std::vector<Case> cases = {
         {"no base index: slot 1", nullptr, 17, 1,
-         {"stage 0", "slave slot 1 u plane 2",
-          "process command=4 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+         {"stage 0", "slave slot 1 u plane 2", "slave 128x96 pitch 144x104 format 0",
+          "process command=4 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1",
+          "buffer faults 0"}},
         {"a negative index counts as 0", "-3", 17, 1,
-         {"stage 0", "slave slot 1 u plane 2",
-          "process command=4 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+         {"stage 0", "slave slot 1 u plane 2", "slave 128x96 pitch 144x104 format 0",
+          "process command=4 format=0 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1",
+          "buffer faults 0"}},
         {"base 2: slot 3, planar format keeps u before v", "2", 35, 1,
-         {"stage 0", "slave slot 3 u plane 1",
-          "process command=4 format=1 size=128x96 stride=144 scanline=104 image=128x96"}},
+         {"stage 0", "slave slot 3 u plane 1", "slave 128x96 pitch 144x104 format 1",
+          "process command=4 format=1 size=128x96 stride=144 scanline=104 image=128x96 count=0 buffer=1",
+          "buffer faults 0"}},
         {"no depth scene: the record is filled, no library call", nullptr, 17, 0,
-         {"stage 0", "slave slot 1 u plane 2", "", "no depth scene lines 1"}},
+         {"stage 0", "slave slot 1 u plane 2", "slave 128x96 pitch 144x104 format 0", "", "no depth scene lines 1",
+          "buffer faults 0"}},
+        // Base 23 is the last slot: there is no frame after it, the record stays empty.
+        {"base 23: no auxiliary slot", "23", 17, 0,
+         {"stage 0", "slave slot -1 u plane -1", "slave 0x0 pitch 0x0 format 0", "", "no depth scene lines 1",
+          "buffer faults 0"}},
     };
+    // The library is handed a list of count 0 whose image carries the frame's buffer.
+    Fixture handles;
+    handles.controls.push_back({kDualLib, R"({"journal_frame_handle": 1})"});
     std::vector<Row> rows;
     for (const Case& c : cases) {
-        rows.push_back({c.name, Fixture{},
+        rows.push_back({c.name, handles,
                         [c](Session& s) {
                             bokehtest::StereoScene scene;
                             scene.format = c.format;
                             bokehtest::StereoCapture cap(4, scene);
+                            cap.get()->frameExtInfos.resize(4);  // one per frame, as the host fills them
                             cap.get()->rtBokehOutputMsg = c.depthScene;
                             if (c.baseIndex != nullptr) cap.meta().set("copied_base_frame_index", c.baseIndex);
                             checkInitProcess(cap.get());
                             const size_t from = dualtest::journalSize();
+                            const uint64_t faults = dizhost_fault_count();
                             s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetSlave(cap.get())));
+                            const uint64_t faulted = dizhost_fault_count() - faults;
                             const tavrv::image_data_t& slave = tavrv::objectOf(cap.get())->g_pTavrvArido->slaveImage;
                             int slot = -1, uPlane = -1;
                             for (int i = 0; i < 4; ++i) {
@@ -946,9 +961,14 @@ TEST(DualPortraitPool, AuxiliaryFrameStageDescribesTheFrameAfterTheMaster) {
                                     if (planes.planes[p].data == slave.u && planes.planes[3 - p].data == slave.v) uPlane = p;
                             }
                             s.note("slave slot " + std::to_string(slot) + " u plane " + std::to_string(uPlane));
+                            const tavrv::image_metadata_t& m = slave.mData;
+                            s.note("slave " + std::to_string(m.width) + "x" + std::to_string(m.height) + " pitch " +
+                                   std::to_string(m.paddingWidth) + "x" + std::to_string(m.paddingHeight) + " format " +
+                                   std::to_string(m.imageFormat));
                             s.note(dualJournal({"process command"}, from));
                             if (c.depthScene != 1)
                                 s.note("no depth scene lines " + std::to_string(s.loggedLine("no depth scene", ANDROID_LOG_INFO)));
+                            s.note("buffer faults " + std::to_string(faulted));
                         },
                         c.expect});
     }

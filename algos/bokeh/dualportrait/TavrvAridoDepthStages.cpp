@@ -47,9 +47,10 @@ void freeSegMask(BokehGlobalObject* obj) {
     mask->Y = nullptr;
 }
 
-void framePlanes(AlgoProcessData* data, int slot, DizBufferPlanes* planes) {
+void* framePlanes(AlgoProcessData* data, int slot, DizBufferPlanes* planes) {
     void* buffer = slot < AlgoProcessData::kMaxBuffers ? data->dizInputBuff[slot].imageBuffer : nullptr;
     if (buffer != nullptr) DIZBufferManager::getBufferPlanes(buffer, planes);
+    return buffer;
 }
 
 void initImageData(image_data_t* image, const DizBufferPlanes& planes) {
@@ -97,7 +98,7 @@ int doTavrvAridoCalDepthMapSetSlave(AlgoProcessData* data) {
     tavrv::BokehGlobalObject* obj = tavrv::stageObject(data);
     if (obj == nullptr) return -1;
     DizBufferPlanes planes;
-    tavrv::framePlanes(data, getMasterBaseFramIndex(data) + 1, &planes);
+    void* buffer = tavrv::framePlanes(data, getMasterBaseFramIndex(data) + 1, &planes);
     tavrv::image_data_t& slave = obj->g_pTavrvArido->slaveImage;
     tavrv::initImageData(&slave, planes);
     tavrv::DualPortraitStageParams params{};
@@ -109,6 +110,7 @@ int doTavrvAridoCalDepthMapSetSlave(AlgoProcessData* data) {
     }
     Image image{};
     obj->gTavrvAridoObj->prepareImage(&planes, &image, data, 0);
+    std::memcpy(image.reserved160, &buffer, sizeof(buffer));  // the frame's buffer rides in the image
     InputImage input{&image, 0, 0};
     const int rc = obj->gTavrvAridoObj->processImage(&input, nullptr, &params, nullptr, nullptr);
     DIZ_LOGI(ALGO_BOKEH, "doTavrvAridoCalDepthMapSetSlave X, rc:%d", rc);

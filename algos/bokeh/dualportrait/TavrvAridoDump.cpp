@@ -1,6 +1,7 @@
 // Dual-portrait capture bokeh: what the stages hand the library, written under the dump folder's
 // "bokehdump/" for tuning: images and masks, the parameters as text and as a replayable binary,
 // and the capture faces' key points.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -24,13 +25,16 @@ namespace {
 constexpr size_t kInputParamsSize = 1216;
 constexpr int kObjects = 10;
 
+// The whole path, dump folder included, in 256 bytes: a longer one is cut.
 std::string dumpFileName(const char* format, ...) {
     char buffer[256];
+    const int head = std::snprintf(buffer, sizeof(buffer), "%sbokehdump/", DIZDump::getDumpPath().c_str());
+    const size_t used = head < 0 ? 0 : std::min(static_cast<size_t>(head), sizeof(buffer) - 1);
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    std::vsnprintf(buffer + used, sizeof(buffer) - used, format, args);
     va_end(args);
-    return DIZDump::getDumpPath() + "bokehdump/" + buffer;
+    return buffer;
 }
 
 // A plane of stride x scanline x numerator / denominator bytes.

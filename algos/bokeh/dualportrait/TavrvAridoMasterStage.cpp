@@ -57,7 +57,7 @@ int doTavrvAridoCalDepthMapSetMaster(AlgoProcessData* data) {
     tavrv::Tavrvarido* context = obj->g_pTavrvArido;
     const int master = getMasterBaseFramIndex(data);
     DizBufferPlanes planes;
-    tavrv::framePlanes(data, master, &planes);
+    void* buffer = tavrv::framePlanes(data, master, &planes);
     tavrv::initImageData(&context->masterImage, planes);
     DIZ_LOGD(ALGO_BOKEH, "masterIndex: %d, slaveIndex: %d", master, master + 1);
     tavrv::bokehSetOISValueParalV2(context, data, master, master + 1, obj->gTavrvAridoObj);
@@ -75,6 +75,7 @@ int doTavrvAridoCalDepthMapSetMaster(AlgoProcessData* data) {
     tavrv::writeStage(obj->stageParams, tavrv::kStageCommandAt, &tavrv::kCommandMasterFrame, sizeof(uint32_t));
     Image image{};
     obj->gTavrvAridoObj->prepareImage(&planes, &image, data, 0);
+    std::memcpy(image.reserved160, &buffer, sizeof(buffer));  // the frame's buffer rides in the image
 
     depth_ixo_seg_engine& seg = obj->segEngine;
     if (param.multiSegBypass != 0) {

@@ -401,8 +401,8 @@ BokehGlobalObject* stageObject(AlgoProcessData* data);
 // Frees the pixels of the multi-segment mask and clears their pointer; the engine keeps its
 // mask record for the next capture and frees it when it unloads.
 void freeSegMask(BokehGlobalObject* obj);
-// The planes of an input slot's frame; left empty without one.
-void framePlanes(AlgoProcessData* data, int slot, DizBufferPlanes* planes);
+// The planes of an input slot's frame, left empty without one; gives the frame's buffer (or null).
+void* framePlanes(AlgoProcessData* data, int slot, DizBufferPlanes* planes);
 // The library's image record of a locked or mapped buffer view.
 void initImageData(image_data_t* image, const DizBufferPlanes& planes);
 // An in-house image record of a locked buffer view through the request's adapter; -1 without

@@ -6,7 +6,8 @@
 // ("fail_effect_before" its answer); getParameters 5 and 6 give the blur-edit data. The gallery's
 // settings 2 and 3 and its white list (command 8) are journalled ("fail_half_size",
 // "fail_white_list" their answers). Command 0
-// journals the depth map's inputs ("fail_depth" its answer). On the mask (and with command 5,
+// journals the depth map's inputs ("fail_depth" its answer); commands 3 and 4 the frame record's
+// geometry (with "journal_frame_handle" also the image count and whether a buffer handle came). On the mask (and with command 5,
 // "fail_effect" its answer), processing journals the parameter value and the faces of the record
 // at byte 72 and writes the input's gray plane into the output, blurred (3 x 3 mean) outside
 // those faces.
@@ -206,9 +207,19 @@ int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, v
             if (frame == nullptr || in->image == nullptr) return STANDIN_ALGO_BAD_PARAM;
             int32_t geometry[5] = {};
             std::memcpy(geometry, frame + 216, sizeof(geometry));
-            standin_journal(standin_self(), "process command=%u format=%d size=%dx%d stride=%d scanline=%d image=%dx%d",
+            if (standin_control_int(standin_self(), "journal_frame_handle", 0) == 0) {
+                standin_journal(standin_self(), "process command=%u format=%d size=%dx%d stride=%d scanline=%d image=%dx%d",
+                                command, geometry[0], geometry[1], geometry[2], geometry[3], geometry[4],
+                                in->image->imageWidth, in->image->imageHeight);
+                return 0;
+            }
+            // Also the list's image count and whether the frame's buffer handle rides in the image.
+            uint64_t handle = 0;
+            std::memcpy(&handle, in->image->reserved160, sizeof(handle));
+            standin_journal(standin_self(),
+                            "process command=%u format=%d size=%dx%d stride=%d scanline=%d image=%dx%d count=%u buffer=%d",
                             command, geometry[0], geometry[1], geometry[2], geometry[3], geometry[4],
-                            in->image->imageWidth, in->image->imageHeight);
+                            in->image->imageWidth, in->image->imageHeight, in->imageNum, handle != 0 ? 1 : 0);
             return 0;
         }
         if (command == 0) {
