@@ -253,9 +253,24 @@ TEST(HybridRawV3Gather, ExposureExtrasFollowTheAecFaces) {
         for (const auto& t : tags)
             if (!std::isnan(t.second)) r.vendor<float>(0, t.first, {t.second});
         if (row.backgroundEv) hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"}});
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(s.gather(0), 0);
+        const std::vector<LogLine> all = log.take();
         const HybridRawMetadataV3& m = s.meta(0);
         EXPECT_FLOAT_EQ(m.head.adrc_gain, row.wantDrc);
+        // The face count and the drc gain are logged as read; no drc tag, no drc line.
+        EXPECT_EQ(bodiesAt(all, "INFO", "get faceNum"),
+                  row.faces >= 0 ? std::vector<std::string>{"get faceNum: " + std::to_string(row.faces)}
+                                 : std::vector<std::string>{});
+        EXPECT_EQ(bodiesAt(all, "", "faceNum is null").size(), row.faces >= 0 ? 0u : 1u);
+        EXPECT_EQ(bodiesAt(all, "INFO", "get HDR EV_Zero"),
+                  std::isnan(row.evZero) ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"get HDR EV_Zero: 6.000000, zslEvZeroAdjRatio: 2.000000"});
+        char drcLine[64];
+        std::snprintf(drcLine, sizeof(drcLine), "get aDrcGain: %f", static_cast<double>(row.wantDrc));
+        EXPECT_EQ(bodiesAt(all, "INFO", "get aDrcGain"),
+                  std::isnan(row.drc) ? std::vector<std::string>{} : std::vector<std::string>{drcLine});
         EXPECT_FLOAT_EQ(m.portraitFaceEv, row.wantPortrait);
         EXPECT_FLOAT_EQ(m.head.fBackgroundFixAE, row.wantFixAE);
         EXPECT_FLOAT_EQ(m.head.darkBoostGain, row.wantBoost);
