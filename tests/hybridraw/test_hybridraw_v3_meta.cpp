@@ -114,6 +114,9 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     r.vendor<int32_t>(1, "com.tavro.isPslCapture", {1});
     r.vendor<int32_t>(1, "com.qti.stats_control.motion_detected", {2});
     r.standard<float>(1, ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.25f, 1.5f});
+    r.vendor<float>(1, "com.tavro.aec.faceLumaRatio", {0.75f});
+    r.vendor<float>(1, "com.tavro.rawhdr.isp.irratio", {1.5f});
+    r->dizInputBuff[1].qbcMode = 2;
     r->dizInputBuff[0].timestamp = 5000;
     r->dizInputBuff[1].timestamp = 7000;
 
@@ -140,6 +143,8 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
                           Line{"INFO", "index: 0  com.tavro.isPslCapture is NULL"},
                           Line{"INFO", "com.qti.stats_control.hdr_detected is null"},
                           Line{"INFO", "get 'com.qti.stats_control.motion_detected' is null !"},
+                          Line{"", "ANDROID_COLOR_CORRECTION_GAINS is null"}, Line{"", "faceNum is null"},
+                          Line{"INFO", "gIsHR2Dol: 0 sensorMode:0"}, Line{"ERROR", "gIsHR2Dol:0 index:0, ev: 0"},
                           Line{"ERROR", "com.tavro.aec.flickermode is nullptr"},
                           Line{"ERROR", "com.tavro.flickersensor.mag.max is nullptr"}}) {
         EXPECT_EQ(linesAt(logs[0], l.level, l.text), 1u) << l.text;
@@ -160,12 +165,27 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
                           Line{"INFO", "hdrEVMinu :index:1 gHybridRawProcParam.baseFrameIndex:1"},
                           Line{"INFO", "metaData->hdrEVMinus: -12.000000"},
                           Line{"INFO", "index: 1  com.tavro.isPslCapture: 1"}, Line{"ERROR", "motion_detected: 2"},
+                          Line{"ERROR", "index:1 hdrDetected: 1"}, Line{"INFO", "get faceNum: 2"},
+                          Line{"INFO", "get HDR EV_Zero: 6.000000, zslEvZeroAdjRatio: 2.000000"},
+                          Line{"INFO", "get aDrcGain: 2.400000"}, Line{"INFO", "get faceLumaRatio:0.750000 "},
+                          Line{"INFO", "get irratio 1.500000"}, Line{"INFO", "gIsHR2Dol: 0 sensorMode:2"},
+                          Line{"ERROR", "gIsHR2Dol:0 index:1, ev: 0"},
                           Line{"INFO", "com.tavro.aec.flickermode is : 3"}})
         EXPECT_EQ(linesAt(logs[1], l.level, l.text), 1u) << l.text;
     // Only the base frame reads its EV minus.
     EXPECT_EQ(countMessages(logs[0], "", [](const std::string& m) { return m.rfind("metaData->hdrEVMinus", 0) == 0; }),
               0u);
-    for (const std::vector<LogLine>& frame : logs) EXPECT_EQ(linesAt(frame, "ERROR", "motionTypeForModel: 4"), 1u);
+    // Neither frame has gains, an exposure time or a luma ratio of its own.
+    for (const std::vector<LogLine>& frame : logs)
+        for (const char* text : {"motionTypeForModel: 4", "ANDROID_SENSOR_SENSITIVITY and com.tavro.rawhdr.sensor.gain is null",
+                                 "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST and com.tavro.rawhdr.isp.digital.gain is null",
+                                 "ANDROID_SENSOR_EXPOSURE_TIME is null"})
+            EXPECT_EQ(linesAt(frame, "", text), 1u) << text;
+    EXPECT_EQ(countMessages(logs[0], "", [](const std::string& m) {
+                  return m.rfind("get faceLumaRatio", 0) == 0 || m.rfind("get irratio", 0) == 0;
+              }),
+              0u);
+    EXPECT_EQ(linesAt(logs[0], "", "ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION is null"), 0u);
     const HybridRawMetadataV3& a = s.meta(0);
     const HybridRawMetadataV3& b = s.meta(1);
     EXPECT_EQ(a.head.InputFrameIndex, 0);
@@ -201,6 +221,9 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     EXPECT_EQ(s.params->motionTypeForModel, 4);
     EXPECT_EQ(b.head.redGain, 2.0f);
     EXPECT_EQ(b.head.blueGain, 1.5f);
+    EXPECT_EQ(a.head.faceLightRatio, -1.0f);
+    EXPECT_EQ(b.head.faceLightRatio, 0.75f);
+    EXPECT_EQ(b.head.IRRatio, 1.5f);
     // A frame after the base frame has no EV minus either.
     s.params->baseFrameIndex = 0;
     ASSERT_EQ(s.gather(1), 0);
@@ -377,6 +400,7 @@ TEST(HybridRawV3Gather, BaseFrameWithoutItsOptionalTagsSaysWhichAreMissing) {
     EXPECT_EQ(linesAt(all, "INFO", "metaData->hdrEVMinus is null"), 1u);
     EXPECT_EQ(linesAt(all, "INFO", "get 'com.qti.stats_control.capture_portrait_darkboost_ev' is null !"), 1u);
     EXPECT_EQ(linesAt(all, "ERROR", "get 'org.quic.camera.GammaData.OfflineGammaOutput' is null"), 1u);
+    EXPECT_EQ(linesAt(all, "", "ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION is null"), 1u);
     // No motion type for the model in the request: -1.
     EXPECT_EQ(linesAt(all, "ERROR", "motionTypeForModel: -1"), 1u);
     EXPECT_EQ(s.params->motionTypeForModel, -1);
