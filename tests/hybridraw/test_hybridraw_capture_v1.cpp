@@ -354,7 +354,9 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
           "pass2 handles in=set out=set",
           "locks 0", "buffers 1", "lock errors 0"},
          true, nullptr,
-         {"hybridRawPostProcess E", "hybridRaw pass2 processImage 0", "post_process_time: 0", "hybridRawPostProcess X"}},
+         {"hybridRawPostProcess E", "hybridRaw pass2 processImage 0", "post_process_time: 0", "hybridRawPostProcess X",
+          // the adapter's timing line of a post-process pass (flag 2)
+          "flag: 2, algo: HYBRID_RAWPostProcess time consuming: "}},
         // The image record comes from the host's tracked native memory: refused, nothing runs.
         {"image record refused", DIZ_FMT_NV21, "32", [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); },
          kept, false, nullptr, {"hybridRawPostProcess E", "inputImages.imageNum malloc failed!"}, false},
@@ -376,6 +378,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "1"},
                   {"com.tavro.diz.hybridraw.thread.priority", "[-2]"}};
+        f.properties = {{"cam.algo.diz.algobase.debug", "1"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             std::string settings;
             const size_t lockErrors = DizHostBuffers::errorCount();
