@@ -859,6 +859,37 @@ std::string text(const APSRECT& r) {
            std::to_string(r.height);
 }
 
+// The gathered frame's crop (here the host's region, no zoom record) is held to the frame's own
+// image, or to the reference frame's image when the frame's slot has no buffer: frame 0 is 64 x 48,
+// the reference frame 1 is 24 x 16, frame 2 is 40 x 30, frame 3 has none.
+TEST(HybridRawV3Crop, GatheredCropIsHeldToTheFramesImage) {
+    Staged s(4);
+    Request& r = s.r;
+    for (int i : {1, 2, 3}) {
+        DIZMemTrace::HardwareBuff::release(r->dizInputBuff[i].imageBuffer);
+        r->dizInputBuff[i].imageBuffer = nullptr;
+    }
+    DIZMemTrace::HardwareBuff::allocate(24, 16, DIZ_FMT_RAW16, &r->dizInputBuff[1].imageBuffer, 0, __FILE__, __LINE__);
+    DIZMemTrace::HardwareBuff::allocate(40, 30, DIZ_FMT_RAW16, &r->dizInputBuff[2].imageBuffer, 0, __FILE__, __LINE__);
+    r.params().set<int>("ref_frame_index", 1);
+    r.params().setValue(DIZCropUtils::kCropRegionHRKey, "[8, 6, 36, 20]");
+    struct Row {
+        int frame;
+        std::vector<int32_t> crop;
+        const char* line;
+    };
+    for (const Row& row : {Row{0, {8, 6, 36, 20}, "rect_clamp 8 6 36 20"}, Row{2, {4, 6, 36, 20}, "rect_clamp 4 6 36 20"},
+                           Row{3, {0, 0, 24, 16}, "rect_clamp 0 0 24 16"}}) {
+        SCOPED_TRACE(row.frame);
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(s.gather(row.frame), 0);
+        const int32_t* crop = hybridraw3::staged().sensor.cropRect;
+        EXPECT_EQ(std::vector<int32_t>(crop, crop + 4), row.crop);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "rect_clamp"), std::vector<std::string>{row.line});
+    }
+}
+
 TEST(HybridRawV3Crop, ClampAndTheFitsOfTheRectangle) {
     APSRECT r{uint32_t(-10), 5, 5000, 100};
     {
