@@ -238,6 +238,43 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
 
 // The drc gain, portrait face EV, background fix and dark boost of one frame by its AEC face
 // count (absent: no tag) and the EV tags present (NaN: absent).
+// The gathering refuses a missing request or record and a frame without metadata, each with its
+// line and before reading anything; the reference frame index it logs is held to the frames.
+TEST(HybridRawV3Gather, RefusalsAndTheReferenceFrameLine) {
+    Staged s(2);
+    HybridRawMetadata* record = s.params->metaDatas[0];
+    LogMasksOn masks;
+    {
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetMetadataV3(nullptr, 0, record), -1);
+        EXPECT_EQ(hybridRawGetMetadataV3(s.r.get(), 0, nullptr), -1);
+        EXPECT_EQ(hybridRawGetMetadataV3(s.r.get(), 2, record), -1);  // two frames: no metadata for frame 2
+        const std::vector<LogLine> all = log.take();
+        char noRequest[128];
+        char noRecord[128];
+        std::snprintf(noRequest, sizeof(noRequest), "pParam :%p is nullptr, or mataData:%p is nullptr!", nullptr,
+                      static_cast<void*>(record));
+        std::snprintf(noRecord, sizeof(noRecord), "pParam :%p is nullptr, or mataData:%p is nullptr!",
+                      static_cast<void*>(s.r.get()), nullptr);
+        EXPECT_EQ(bodiesAt(all, "ERROR", "pParam :"), (std::vector<std::string>{noRequest, noRecord}));
+        char noMeta[64];
+        std::snprintf(noMeta, sizeof(noMeta), "pMetadata:%p is nullptr!", nullptr);
+        EXPECT_EQ(bodiesAt(all, "ERROR", "pMetadata:"), std::vector<std::string>{noMeta});
+        EXPECT_EQ(bodiesAt(all, "", "testgyro").size(), 0u);
+    }
+    // Below 0: frame 0; at or past the frame count: the last frame. The gathering, its crop step and
+    // its face step each log it.
+    for (const std::pair<int, const char*>& row :
+         {std::pair<int, const char*>{-1, "hybridraw ref frame index: 0"}, {1, "hybridraw ref frame index: 1"},
+          {2, "hybridraw ref frame index: 1"}}) {
+        SCOPED_TRACE(row.first);
+        s.r.params().set<int>("ref_frame_index", row.first);
+        LogCapture log;
+        ASSERT_EQ(s.gather(0), 0);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "hybridraw ref frame index"), std::vector<std::string>(3, row.second));
+    }
+}
+
 TEST(HybridRawV3Gather, ExposureExtrasFollowTheAecFaces) {
     const float none = std::nanf("");
     struct Row {
