@@ -344,6 +344,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         bool inLine = true;  // frame 0 locked: its format and data address logged
         const char* release = nullptr;  // the line of a failed pass that gives back its output
         std::vector<std::string> lines = {};  // texts logged once each (a stopped clock: 0 ms)
+        bool raised = true;  // past the image record: the priority is raised, and restored on the way out
     };
     const std::vector<std::string> kept = {"ret -1", "slot0 17 64x48 uniform Y=100", "locks 0", "buffers 1",
                                            "lock errors 0"};
@@ -353,10 +354,12 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
           "pass2 handles in=set out=set",
           "locks 0", "buffers 1", "lock errors 0"},
          true, nullptr,
-         {"hybridRawPostProcess E", "hybridRaw pass2 processImage 0", "post_process_time: 0", "hybridRawPostProcess X"}},
+         {"hybridRawPostProcess E", "hybridRaw pass2 processImage 0", "post_process_time: 0", "hybridRawPostProcess X",
+          // the adapter's timing line of a post-process pass (flag 2)
+          "flag: 2, algo: HYBRID_RAWPostProcess time consuming: "}},
         // The image record comes from the host's tracked native memory: refused, nothing runs.
         {"image record refused", DIZ_FMT_NV21, "32", [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); },
-         kept, false, nullptr, {"hybridRawPostProcess E", "inputImages.imageNum malloc failed!"}},
+         kept, false, nullptr, {"hybridRawPostProcess E", "inputImages.imageNum malloc failed!"}, false},
         {"no frame 0", 0, "32", nullptr, {"ret -1", "slot0 empty", "locks 0", "buffers 0", "lock errors 0"}, false},
         {"frame 0 lock fails", DIZ_FMT_NV21, "32", [] { DizHostBuffers::failNthLock(1); }, kept, false},
         {"frame 0 not preparable", DIZ_FMT_RGBA_8888, "32", nullptr,
@@ -373,7 +376,9 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "1"},
+                  {"com.tavro.diz.hybridraw.thread.priority", "[-2]"}};
+        f.properties = {{"cam.algo.diz.algobase.debug", "1"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             std::string settings;
             const size_t lockErrors = DizHostBuffers::errorCount();
@@ -400,7 +405,15 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                                   static_cast<void*>(DizHostBuffers::planeRow(r->dizInputBuff[0].imageBuffer, 0, 0)));
                 if (row.fault) row.fault();
                 void* const input = r->dizInputBuff[0].imageBuffer;
+                const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+                android::DIZCmdThread::clearJournal();
                 s.note("ret " + std::to_string(android::hybridRawPostProcess(r.get())));
+                std::string priorities;
+                for (const std::string& l : android::DIZCmdThread::journal())
+                    if (l.rfind("setPriority", 0) == 0) priorities += " " + l.substr(0, l.find(' '));
+                s.note("priority" + priorities);
+                // The image record is given back on every exit.
+                s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
                 const size_t inLines = s.logged(inLine);
                 void* b = r->dizInputBuff[0].imageBuffer;
                 s.note("slot0 " + hrtest::slotText(b));
@@ -429,6 +442,8 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = row.expected;
+        expected.insert(expected.begin() + 1, {row.raised ? "priority setPriority(-2) setPriority(0)" : "priority",
+                                               "native 0"});
         expected.push_back(hrtest::kPlainCalls);
         if (row.inLine) expected.push_back("slot0 unlock entries 1");
         if (row.inLine) expected.push_back("1 x in frame line");

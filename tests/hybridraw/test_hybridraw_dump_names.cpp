@@ -335,13 +335,15 @@ TEST(HybridRawDumpNames, StagedParameterTextHasItsOwnLines) {
                    " capture " + std::to_string(count(t, "bEnableBackgroundEV:")) +
                    (capture > last ? " after last" : " early") + " " +
                    std::to_string(t.find("gyroDropEv0:3\nuselessFrameNum:0\nmotionCropRegion:") != std::string::npos) +
-                   std::to_string(t.find("\nIsOpenSD:0\nev0SBaseId:-1\n") != std::string::npos) + " ends " +
+                   std::to_string(t.find("\nIsOpenSD:0\nev0SBaseId:-1\n") != std::string::npos) +
+                   // the sensor's role, 2 without "SENSOR_ROLE_TYPE"
+                   std::to_string(t.find("\nsensorInfo:2\nbaseFrameIndex:") != std::string::npos) + " ends " +
                    std::to_string(t.size() > 15 && t.compare(t.size() - 15, 15, "PNCCalibData: \n") == 0));
             android::hybridRawUnregisterItf(&s.request());
         });
         const std::string n = std::to_string(row.blocks);
         EXPECT_EQ(lines, std::vector<std::string>{"1 1 blocks " + n + " staged lines " + n + "," + n + "," + n + "," + n +
-                                                  "," + n + "," + n + " shading 1 in last capture 1 after last 11 ends 1"});
+                                                  "," + n + "," + n + " shading 1 in last capture 1 after last 111 ends 1"});
     }
 }
 

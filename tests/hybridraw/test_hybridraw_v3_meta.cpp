@@ -114,6 +114,9 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     r.vendor<int32_t>(1, "com.tavro.isPslCapture", {1});
     r.vendor<int32_t>(1, "com.qti.stats_control.motion_detected", {2});
     r.standard<float>(1, ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.25f, 1.5f});
+    r.vendor<float>(1, "com.tavro.aec.faceLumaRatio", {0.75f});
+    r.vendor<float>(1, "com.tavro.rawhdr.isp.irratio", {1.5f});
+    r->dizInputBuff[1].qbcMode = 2;
     r->dizInputBuff[0].timestamp = 5000;
     r->dizInputBuff[1].timestamp = 7000;
 
@@ -140,6 +143,8 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
                           Line{"INFO", "index: 0  com.tavro.isPslCapture is NULL"},
                           Line{"INFO", "com.qti.stats_control.hdr_detected is null"},
                           Line{"INFO", "get 'com.qti.stats_control.motion_detected' is null !"},
+                          Line{"", "ANDROID_COLOR_CORRECTION_GAINS is null"}, Line{"", "faceNum is null"},
+                          Line{"INFO", "gIsHR2Dol: 0 sensorMode:0"}, Line{"ERROR", "gIsHR2Dol:0 index:0, ev: 0"},
                           Line{"ERROR", "com.tavro.aec.flickermode is nullptr"},
                           Line{"ERROR", "com.tavro.flickersensor.mag.max is nullptr"}}) {
         EXPECT_EQ(linesAt(logs[0], l.level, l.text), 1u) << l.text;
@@ -160,12 +165,27 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
                           Line{"INFO", "hdrEVMinu :index:1 gHybridRawProcParam.baseFrameIndex:1"},
                           Line{"INFO", "metaData->hdrEVMinus: -12.000000"},
                           Line{"INFO", "index: 1  com.tavro.isPslCapture: 1"}, Line{"ERROR", "motion_detected: 2"},
+                          Line{"ERROR", "index:1 hdrDetected: 1"}, Line{"INFO", "get faceNum: 2"},
+                          Line{"INFO", "get HDR EV_Zero: 6.000000, zslEvZeroAdjRatio: 2.000000"},
+                          Line{"INFO", "get aDrcGain: 2.400000"}, Line{"INFO", "get faceLumaRatio:0.750000 "},
+                          Line{"INFO", "get irratio 1.500000"}, Line{"INFO", "gIsHR2Dol: 0 sensorMode:2"},
+                          Line{"ERROR", "gIsHR2Dol:0 index:1, ev: 0"},
                           Line{"INFO", "com.tavro.aec.flickermode is : 3"}})
         EXPECT_EQ(linesAt(logs[1], l.level, l.text), 1u) << l.text;
     // Only the base frame reads its EV minus.
     EXPECT_EQ(countMessages(logs[0], "", [](const std::string& m) { return m.rfind("metaData->hdrEVMinus", 0) == 0; }),
               0u);
-    for (const std::vector<LogLine>& frame : logs) EXPECT_EQ(linesAt(frame, "ERROR", "motionTypeForModel: 4"), 1u);
+    // Neither frame has gains, an exposure time or a luma ratio of its own.
+    for (const std::vector<LogLine>& frame : logs)
+        for (const char* text : {"motionTypeForModel: 4", "ANDROID_SENSOR_SENSITIVITY and com.tavro.rawhdr.sensor.gain is null",
+                                 "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST and com.tavro.rawhdr.isp.digital.gain is null",
+                                 "ANDROID_SENSOR_EXPOSURE_TIME is null"})
+            EXPECT_EQ(linesAt(frame, "", text), 1u) << text;
+    EXPECT_EQ(countMessages(logs[0], "", [](const std::string& m) {
+                  return m.rfind("get faceLumaRatio", 0) == 0 || m.rfind("get irratio", 0) == 0;
+              }),
+              0u);
+    EXPECT_EQ(linesAt(logs[0], "", "ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION is null"), 0u);
     const HybridRawMetadataV3& a = s.meta(0);
     const HybridRawMetadataV3& b = s.meta(1);
     EXPECT_EQ(a.head.InputFrameIndex, 0);
@@ -201,6 +221,9 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     EXPECT_EQ(s.params->motionTypeForModel, 4);
     EXPECT_EQ(b.head.redGain, 2.0f);
     EXPECT_EQ(b.head.blueGain, 1.5f);
+    EXPECT_EQ(a.head.faceLightRatio, -1.0f);
+    EXPECT_EQ(b.head.faceLightRatio, 0.75f);
+    EXPECT_EQ(b.head.IRRatio, 1.5f);
     // A frame after the base frame has no EV minus either.
     s.params->baseFrameIndex = 0;
     ASSERT_EQ(s.gather(1), 0);
@@ -215,6 +238,43 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
 
 // The drc gain, portrait face EV, background fix and dark boost of one frame by its AEC face
 // count (absent: no tag) and the EV tags present (NaN: absent).
+// The gathering refuses a missing request or record and a frame without metadata, each with its
+// line and before reading anything; the reference frame index it logs is held to the frames.
+TEST(HybridRawV3Gather, RefusalsAndTheReferenceFrameLine) {
+    Staged s(2);
+    HybridRawMetadata* record = s.params->metaDatas[0];
+    LogMasksOn masks;
+    {
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetMetadataV3(nullptr, 0, record), -1);
+        EXPECT_EQ(hybridRawGetMetadataV3(s.r.get(), 0, nullptr), -1);
+        EXPECT_EQ(hybridRawGetMetadataV3(s.r.get(), 2, record), -1);  // two frames: no metadata for frame 2
+        const std::vector<LogLine> all = log.take();
+        char noRequest[128];
+        char noRecord[128];
+        std::snprintf(noRequest, sizeof(noRequest), "pParam :%p is nullptr, or mataData:%p is nullptr!", nullptr,
+                      static_cast<void*>(record));
+        std::snprintf(noRecord, sizeof(noRecord), "pParam :%p is nullptr, or mataData:%p is nullptr!",
+                      static_cast<void*>(s.r.get()), nullptr);
+        EXPECT_EQ(bodiesAt(all, "ERROR", "pParam :"), (std::vector<std::string>{noRequest, noRecord}));
+        char noMeta[64];
+        std::snprintf(noMeta, sizeof(noMeta), "pMetadata:%p is nullptr!", nullptr);
+        EXPECT_EQ(bodiesAt(all, "ERROR", "pMetadata:"), std::vector<std::string>{noMeta});
+        EXPECT_EQ(bodiesAt(all, "", "testgyro").size(), 0u);
+    }
+    // Below 0: frame 0; at or past the frame count: the last frame. The gathering, its crop step and
+    // its face step each log it.
+    for (const std::pair<int, const char*>& row :
+         {std::pair<int, const char*>{-1, "hybridraw ref frame index: 0"}, {1, "hybridraw ref frame index: 1"},
+          {2, "hybridraw ref frame index: 1"}}) {
+        SCOPED_TRACE(row.first);
+        s.r.params().set<int>("ref_frame_index", row.first);
+        LogCapture log;
+        ASSERT_EQ(s.gather(0), 0);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "hybridraw ref frame index"), std::vector<std::string>(3, row.second));
+    }
+}
+
 TEST(HybridRawV3Gather, ExposureExtrasFollowTheAecFaces) {
     const float none = std::nanf("");
     struct Row {
@@ -253,9 +313,24 @@ TEST(HybridRawV3Gather, ExposureExtrasFollowTheAecFaces) {
         for (const auto& t : tags)
             if (!std::isnan(t.second)) r.vendor<float>(0, t.first, {t.second});
         if (row.backgroundEv) hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"}});
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(s.gather(0), 0);
+        const std::vector<LogLine> all = log.take();
         const HybridRawMetadataV3& m = s.meta(0);
         EXPECT_FLOAT_EQ(m.head.adrc_gain, row.wantDrc);
+        // The face count and the drc gain are logged as read; no drc tag, no drc line.
+        EXPECT_EQ(bodiesAt(all, "INFO", "get faceNum"),
+                  row.faces >= 0 ? std::vector<std::string>{"get faceNum: " + std::to_string(row.faces)}
+                                 : std::vector<std::string>{});
+        EXPECT_EQ(bodiesAt(all, "", "faceNum is null").size(), row.faces >= 0 ? 0u : 1u);
+        EXPECT_EQ(bodiesAt(all, "INFO", "get HDR EV_Zero"),
+                  std::isnan(row.evZero) ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"get HDR EV_Zero: 6.000000, zslEvZeroAdjRatio: 2.000000"});
+        char drcLine[64];
+        std::snprintf(drcLine, sizeof(drcLine), "get aDrcGain: %f", static_cast<double>(row.wantDrc));
+        EXPECT_EQ(bodiesAt(all, "INFO", "get aDrcGain"),
+                  std::isnan(row.drc) ? std::vector<std::string>{} : std::vector<std::string>{drcLine});
         EXPECT_FLOAT_EQ(m.portraitFaceEv, row.wantPortrait);
         EXPECT_FLOAT_EQ(m.head.fBackgroundFixAE, row.wantFixAE);
         EXPECT_FLOAT_EQ(m.head.darkBoostGain, row.wantBoost);
@@ -362,6 +437,7 @@ TEST(HybridRawV3Gather, BaseFrameWithoutItsOptionalTagsSaysWhichAreMissing) {
     EXPECT_EQ(linesAt(all, "INFO", "metaData->hdrEVMinus is null"), 1u);
     EXPECT_EQ(linesAt(all, "INFO", "get 'com.qti.stats_control.capture_portrait_darkboost_ev' is null !"), 1u);
     EXPECT_EQ(linesAt(all, "ERROR", "get 'org.quic.camera.GammaData.OfflineGammaOutput' is null"), 1u);
+    EXPECT_EQ(linesAt(all, "", "ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION is null"), 1u);
     // No motion type for the model in the request: -1.
     EXPECT_EQ(linesAt(all, "ERROR", "motionTypeForModel: -1"), 1u);
     EXPECT_EQ(s.params->motionTypeForModel, -1);
@@ -818,6 +894,37 @@ TEST(HybridRawV3Gather, PncCalibrationByLengthAndFlag) {
 std::string text(const APSRECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
            std::to_string(r.height);
+}
+
+// The gathered frame's crop (here the host's region, no zoom record) is held to the frame's own
+// image, or to the reference frame's image when the frame's slot has no buffer: frame 0 is 64 x 48,
+// the reference frame 1 is 24 x 16, frame 2 is 40 x 30, frame 3 has none.
+TEST(HybridRawV3Crop, GatheredCropIsHeldToTheFramesImage) {
+    Staged s(4);
+    Request& r = s.r;
+    for (int i : {1, 2, 3}) {
+        DIZMemTrace::HardwareBuff::release(r->dizInputBuff[i].imageBuffer);
+        r->dizInputBuff[i].imageBuffer = nullptr;
+    }
+    DIZMemTrace::HardwareBuff::allocate(24, 16, DIZ_FMT_RAW16, &r->dizInputBuff[1].imageBuffer, 0, __FILE__, __LINE__);
+    DIZMemTrace::HardwareBuff::allocate(40, 30, DIZ_FMT_RAW16, &r->dizInputBuff[2].imageBuffer, 0, __FILE__, __LINE__);
+    r.params().set<int>("ref_frame_index", 1);
+    r.params().setValue(DIZCropUtils::kCropRegionHRKey, "[8, 6, 36, 20]");
+    struct Row {
+        int frame;
+        std::vector<int32_t> crop;
+        const char* line;
+    };
+    for (const Row& row : {Row{0, {8, 6, 36, 20}, "rect_clamp 8 6 36 20"}, Row{2, {4, 6, 36, 20}, "rect_clamp 4 6 36 20"},
+                           Row{3, {0, 0, 24, 16}, "rect_clamp 0 0 24 16"}}) {
+        SCOPED_TRACE(row.frame);
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(s.gather(row.frame), 0);
+        const int32_t* crop = hybridraw3::staged().sensor.cropRect;
+        EXPECT_EQ(std::vector<int32_t>(crop, crop + 4), row.crop);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "rect_clamp"), std::vector<std::string>{row.line});
+    }
 }
 
 TEST(HybridRawV3Crop, ClampAndTheFitsOfTheRectangle) {

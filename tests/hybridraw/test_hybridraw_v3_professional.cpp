@@ -162,7 +162,7 @@ DIZParamsHolder& professional(hrtest::Request& r) {
 }
 
 // What the professional passes hand the library (process type, job level 5 by default, the
-// reference frame's align result and library offset, the gyro drop default -1) and the IPE keys
+// reference frame's align result and library offset, the request's gyro drop) and the IPE keys
 // raw align leaves: "ipe_crop" 0, "crop_type" 5, "crop_stage" 256.
 TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
     const auto lines = hrtest::runV3Session(R"({"align_motion_crop": [3, 5, 41, 29]})", [&](gluetest::Session& s) {
@@ -175,6 +175,10 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
             p.setValue("picture_title", "prof");
             p.set<bool>("capture_feature_remapped", true);
             p.set<bool>("capture_use_evminusgamma", true);
+            p.set<int>("hybridraw_gyro_drop_ev0", 3);
+            p.set<int>("hybridraw_ref_ev0_sbaseId", 2);
+            p.set<int>("hybridraw_ref_burst_motion_type", 6);
+            p.setValue("sharpness_value", "[0.5, 1.5, 2.5]");
             {
                 // A cancel left from before: raw align clears it at its start, then the professional raw align.
                 TraceCounters counters;
@@ -193,6 +197,7 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                 s.note("cancel counter " + counters.values("HRV3_CANCEL"));
                 for (const std::string& m : s.messagesMatching(
                          "hybridRawProcessProfStageOne\\w* (E|X).*|highTemp Prof Align: .*|offset rect: .*|"
+                         "base frame:.*|frameNum:.*|"
                          "hybridRaw processImage .*|hybridRawProcessProfStageOneRawAlign process_time: .*"))
                     s.note(std::regex_replace(m, std::regex("process_time: [0-9]+$"), "process_time: N"));  // the machine's time
                 // Its settings, the title handed to the library and what the library reported (no DNG
@@ -214,6 +219,10 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
     });
     // The high temperature is what the pre-process before the professional raw align stored.
     EXPECT_EQ(lines, (std::vector<std::string>{"hint -", "cancel counter 1,0,0", "hybridRawProcessProfStageOneRawAlign E",
+                                               "base frame:1 jobLevel:5 captureFeatureRemaped:1, evMinusGamma:1",
+                                               "frameNum:4, Sharpness:[0.500000], [1.500000], [2.500000], [0.000000], "
+                                               "[0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], "
+                                               "[0.000000], [0.000000] gyroDropEv0:3 ev0SBaseId:2, brustFlickerMotionType:6",
                                                "highTemp Prof Align: 0", "offset rect: left:1, top:2, right:3,bottom:4",
                                                // each pass's rectangle as the library returned it
                                                "hybridRaw processImage 0 rect: left:3, top:5, right:41,bottom:29",
@@ -225,8 +234,8 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                                                "outputParams dngBaselineExposure: 0.000000",
                                                "outputParams dngBaselineExposure: 0.000000, sunsetStatus: 0, cvtmStatus: 0 "
                                                "hybridrawModelCaseId: 7",
-                                               "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4,1,1",
-                                               "pass 5,1,5,-1,1,1,2,3,4,1,1"}));
+                                               "keys 0 5 256", "pass 4,1,5,3,1,1,2,3,4,1,1",
+                                               "pass 5,1,5,3,1,1,2,3,4,1,1"}));
 }
 
 // Without a reference, a remap or an EV-minus gamma the passes get no base frame and clear flags.

@@ -4,6 +4,7 @@
 // controls (events, hints, cancel, the NPU notice, the defer-boost hint).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <regex>
@@ -1186,6 +1187,42 @@ TEST(HybridRawV3InputRelease, KeepsFrameZeroWithTheBaseMetadata) {
     EXPECT_EQ(r->metaIndex, 0);
     EXPECT_EQ(r.params().getValue("ref_frame_index"), "0");
     EXPECT_EQ(hybridrawReleaseInputBuffer(nullptr, 2), -1);
+}
+
+// Raw align starts each request from nothing: new zeroed process and output records, the staged
+// sensor values and the object's output image and light-up coefficients cleared, so a capture's
+// night Bayer flag, bracket mode, crop or shading count do not reach the next one.
+TEST(HybridRawV3RawAlign, EachRequestStartsFromClearedRecordsAndSensorValues) {
+    hybridraw3::StagedCapture& c = hybridraw3::staged();
+    c.sensor.nightBayerPattern = 1;
+    c.sensor.inputMode = 11;
+    c.sensor.cropRect[2] = 48;
+    c.sensor.lscPointCount = 290;
+    c.sensor.faceCurveX[3] = 7;
+    std::strcpy(c.sensor.sensorName, hrtest::kSensor);
+    VimoHybridRaw3 object;
+    object.outputImage.imageWidth = 64;
+    object.outputImage.planes[0].stride = 128;
+    object.lightUpCoeff[4] = 2.5f;
+    HybridRawRequestState state;
+    state.params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    state.params->frameNum = 4;
+    state.params->baseFrameIndex = 2;
+    state.out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    state.out->fusiomImageEnable = 1;
+    state.out->motionCropRegion[2] = 60;
+    hybridraw3::clearForRequest(object, state);
+    auto zeroed = [](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        return std::all_of(b, b + n, [](uint8_t v) { return v == 0; });
+    };
+    ASSERT_NE(state.params, nullptr);
+    ASSERT_NE(state.out, nullptr);
+    EXPECT_TRUE(zeroed(state.params.get(), sizeof(HybridRawProcess_InputParamsV3)));
+    EXPECT_TRUE(zeroed(state.out.get(), sizeof(HybridRawProcess_OutputParamsV3)));
+    EXPECT_TRUE(zeroed(&c.sensor, sizeof(c.sensor)));
+    EXPECT_TRUE(zeroed(&object.outputImage, sizeof(object.outputImage)));
+    EXPECT_TRUE(zeroed(object.lightUpCoeff, sizeof(object.lightUpCoeff)));
 }
 
 }  // namespace
