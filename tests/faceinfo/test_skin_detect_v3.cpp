@@ -3,13 +3,8 @@
 // records, the mask, and registration failures.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <utility>
 
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -135,23 +130,8 @@ TEST_F(SkinDetectV3, SceneDumpOfTheProcessCall) {
     StandinRoot::mkdirs(root.root() + folder);
     dump.mDumpLevel = 1;
     dump.resetDumpPath(folder);
-    // name of each file after its time stamp, sorted, with its size
-    using Files = std::vector<std::pair<std::string, size_t>>;
-    auto files = [&] {
-        Files out;
-        if (DIR* d = dizfs::opendir(folder)) {
-            while (dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name[0] == '.') continue;
-                struct stat st {};
-                ::stat((dizfs::devicePath(folder) + "/" + name).c_str(), &st);
-                out.emplace_back(name.substr(name.find("__[")), static_cast<size_t>(st.st_size));
-            }
-            closedir(d);
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    };
+    using Files = DumpFiles;
+    auto files = [&] { return sceneDumpFiles(folder); };
     EXPECT_EQ(android::skinDetectProcessV3(object.get()), 0);
     EXPECT_TRUE(files().empty());
     root.writeControl(kNormal, R"({"fail_process": -5})");
