@@ -245,6 +245,7 @@ int faceInfo_process(AlgoProcessData* R, faceInfo_processParam_t* p, DizBufferPl
     } else {
         if (!prepareGroupView(block)) {
             DIZ_LOGE(ALGO_FACEINFO, "group records cannot be made");
+            // No status is given for this failure: the interface's allocation code is used.
             return -3;
         }
         const int32_t limit = s.groupFaceNum;
@@ -326,6 +327,7 @@ int faceInfoProcessV1(AlgoProcessData* R, faceinfov1::faceInfo_processParam_t* p
     if (faces == nullptr || attrs == nullptr) return -6;
     if (!prepareGroupView(block)) {
         DIZ_LOGE(ALGO_FACEINFO, "group records cannot be made");
+        // No status is given for this failure: the interface's allocation code is used.
         return -3;
     }
     const int32_t limit = s.groupFaceNum;

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DIZFileSystem.h"
@@ -138,6 +142,25 @@ inline int countContaining(const std::vector<std::string>& lines, const std::str
     int n = 0;
     for (const std::string& l : lines) n += l.find(text) != std::string::npos ? 1 : 0;
     return n;
+}
+
+// The files of a scene-dump folder (a device path): each name after its time stamp, with its
+// size, sorted.
+using DumpFiles = std::vector<std::pair<std::string, size_t>>;
+inline DumpFiles sceneDumpFiles(const char* folder) {
+    DumpFiles out;
+    if (DIR* d = dizfs::opendir(folder)) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name[0] == '.') continue;
+            struct stat st {};
+            ::stat((dizfs::devicePath(folder) + "/" + name).c_str(), &st);
+            out.emplace_back(name.substr(name.find("__[")), static_cast<size_t>(st.st_size));
+        }
+        closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace facetest

@@ -197,23 +197,8 @@ TEST_F(SkinDetect, SceneDumpOfTheLibraryRecords) {
     dizandroid::setProperty("persist.camera.scenedump.enable", "1");
     SceneDump dump(folder);
     g_PropEnableFlag = false;
-    // name of each file in the folder after its time stamp, sorted, with its size
-    auto files = [&] {
-        std::vector<std::pair<std::string, size_t>> out;
-        if (DIR* d = dizfs::opendir(folder)) {
-            while (dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name[0] == '.') continue;
-                struct stat st {};
-                ::stat((dizfs::devicePath(folder) + "/" + name).c_str(), &st);
-                out.emplace_back(name.substr(name.find("__[")), static_cast<size_t>(st.st_size));
-            }
-            closedir(d);
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-    using Files = std::vector<std::pair<std::string, size_t>>;
+    auto files = [&] { return sceneDumpFiles(folder); };
+    using Files = DumpFiles;
     faceinfo::SkinModel model{};
     faceinfo::dumpInitRecords(dump, model);
     EXPECT_EQ(files(), (Files{{"__[SkinDetect__algoInitHandle__param]", sizeof(model.init)},

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <fstream>
 
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "SceneDump.h"
 #include "StandinJournal.h"
 #include "DIZMemTrace.h"
 #include "dizandroid/PropertyTable.h"
@@ -114,6 +116,36 @@ TEST_F(SkinDetectV3, MaskOfTheFrameAndItsRecords) {
     EXPECT_EQ(android::skinDetectUnregisterV3(), 0);
     EXPECT_EQ(android::skinDetectProcessV3(object.get()), -1);
     EXPECT_EQ(android::skinDetectUnregisterV3(), 0);
+}
+
+// The records of the library call in the scene dump: the input list, the input image, the
+// frame's plane 0 (width x height x 3 / 2 bytes) and the output image; erased after a call that
+// succeeds, kept under "processFailed" after one that fails.
+TEST_F(SkinDetectV3, SceneDumpOfTheProcessCall) {
+    ASSERT_EQ(android::skinDetectRegisterV3(nullptr), 0);
+    SceneDump& dump = android::skinSceneDumpV3();
+    const int32_t level = dump.mDumpLevel;
+    const std::string path = dump.mDumpPath;
+    const char* folder = "/data/skd3";  // short: the composed names are cut to 127 characters
+    StandinRoot::mkdirs(root.root() + folder);
+    dump.mDumpLevel = 1;
+    dump.resetDumpPath(folder);
+    using Files = DumpFiles;
+    auto files = [&] { return sceneDumpFiles(folder); };
+    EXPECT_EQ(android::skinDetectProcessV3(object.get()), 0);
+    EXPECT_TRUE(files().empty());
+    root.writeControl(kNormal, R"({"fail_process": -5})");
+    LogCapture log;
+    EXPECT_NE(android::skinDetectProcessV3(object.get()), 0);
+    EXPECT_TRUE(standintest::logged(log, "processImagef failed! ret = "));
+    EXPECT_EQ(files(), (Files{{"__[SkinDetect__processImage__pInputImage]__[processFailed]", 16},
+                              {"__[SkinDetect__processImage__pInputImage_image]__[processFailed]", 168},
+                              {"__[SkinDetect__processImage__pInputImage_image_planes0_data]__[processFailed]",
+                               size_t{320} * 240 * 3 / 2},
+                              {"__[SkinDetect__processImage__pOutImage]__[processFailed]", 168}}));
+    root.removeControl(kNormal);
+    dump.mDumpLevel = level;
+    std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", path.c_str());
 }
 
 // The mask dump takes the simulation name for a dumpFlag of 2 or more, read unsigned: a negative

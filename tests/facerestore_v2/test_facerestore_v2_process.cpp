@@ -384,6 +384,25 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
     }
 }
 
+// Without a result record the write-back is skipped whole, with its line; the run still succeeds.
+TEST_F(FaceRestoreV2Process, WriteBackNeedsAResultRecord) {
+    LogMasksOn masks;
+    for (const bool record : {true, false}) {
+        SCOPED_TRACE(record);
+        AlgoProcessData* r = capture({{10, 8, 30, 30}});
+        if (!record) releaseResult(r);
+        standintest::KeptLog log;
+        ASSERT_EQ(fr::faceRestoreProcessV2(r), 0);
+        EXPECT_EQ(log.at("INFO", "DIZ_MEM_MALLOC failed!"), record ? 0u : 1u);
+        EXPECT_EQ(r->pParamsHolder->hasValue("facerestore_save_result"), record);
+        EXPECT_EQ(log.at("INFO", "faceNum: 1, orientation: 0, needCrop: 0, mirror: 0, width: 96, height: 64", false),
+                  record ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "version: 4.2.0, versionInt: 420"), record ? 1u : 0u);
+        EXPECT_EQ(r->pFaceRestoreResult == nullptr, !record);
+        if (record) EXPECT_EQ(r->pFaceRestoreResult->faceNum, 1);
+    }
+}
+
 TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
     struct Row {
         const char* what;

@@ -68,6 +68,26 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(log_.count("()  [" + std::to_string(i) + " 4] inputYBuffers: 0x"), 1u) << i;
     EXPECT_EQ(log_.count(", inputUVBuffers: 0x"), 4u);
+    // The engine's lines in the order of the run, the elapsed time last.
+    const std::vector<std::string> heads = {"noiseReductionStrength ",
+                                            "rparams.isoValue:-1,rparams.gain:-1.000000 input:",
+                                            "iparams.zoom:1.000000,totalFrames:4 useLegacyMode:1,need_malloc_output:1",
+                                            "VDInitializeSuperPhotoWithCores (0)...version:",
+                                            "engine0x",
+                                            "Engine:0x",
+                                            "VDSuperPhoto_SetBaseFrameIndex index: 2, ret: 0",
+                                            "VDSuperPhoto_Process ret: 0 ",
+                                            "VDReleaseSuperPhoto (0)...",
+                                            "process_time = "};
+    const std::vector<std::string> lines = log_.starting("");
+    size_t at = 0;
+    for (const std::string& head : heads) {
+        while (at < lines.size() && lines[at].rfind(head, 0) != 0) ++at;
+        ASSERT_LT(at, lines.size()) << head;
+    }
+    const std::string elapsed = lines[at].substr(heads.back().size());
+    EXPECT_TRUE(!elapsed.empty() && elapsed.find_first_not_of("0123456789") == std::string::npos) << lines[at];
+    EXPECT_EQ(log_.starting("process_time = ").size(), 1u);
 
     const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
     EXPECT_EQ(init.frames, 4);

@@ -307,6 +307,65 @@ TEST_F(UpcTest, RunParametersFacesShadingAndGains) {
     EXPECT_EQ(android::gLscTable[17], 0.0f);
 }
 
+// The per-sensor tuning of the frame's sensor (default "imx471"): each absent value is logged and
+// replaced by its default, the black level's default following the shading switch.
+TEST_F(UpcTest, PerSensorTuningAndItsDefaults) {
+    android::DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    struct Row {
+        const char* what;
+        const char* sensor;  // null: no sensor tag
+        const char* json;
+        int lsc, bayerCode, black;
+        bool lscLine, bayerLine, blackLine;
+    };
+    const Row rows[] = {
+        {"nothing configured", nullptr, R"({"sensors": {}})", 0, 21, 64, true, true, true},
+        {"only the switch", nullptr, R"({"sensors": {"imx471": {"NIGHT_AI_PURERAW_ENABLE_LSC": 1}}})", 1, 21, 256, false,
+         true, true},
+        {"all three", nullptr,
+         R"({"sensors": {"imx471": {"NIGHT_AI_PURERAW_ENABLE_LSC": 1, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1,)"
+         R"( "SENSOR_BLACK_LEVEL": 100}}})",
+         1, 24, 100, false, false, false},
+        {"pattern 2 of the named sensor", "s5kgm1",
+         R"({"sensors": {"s5kgm1": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2, "SENSOR_BLACK_LEVEL": 72},)"
+         R"( "imx471": {"NIGHT_AI_PURERAW_ENABLE_LSC": 1}}})",
+         0, 23, 72, true, false, false},
+        {"pattern 3", nullptr, R"({"sensors": {"imx471": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 3}}})", 0, 22, 64, true,
+         false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        burst(2);
+        if (row.sensor != nullptr)
+            ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.SensorName",
+                                                        const_cast<char*>(row.sensor),
+                                                        int(std::strlen(row.sensor) + 1)),
+                      0);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(row.json);
+        android::upc::lscSwitch() = 7;
+        android::upc::bayerCode() = 0;
+        const std::string name = row.sensor != nullptr ? row.sensor : "imx471";
+        android::UpcPhotoParam p{};
+        LogCapture log;
+        android::getUpcPhotoParam(request.get(), p);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "get com.tavro.SensorName is null"), row.sensor == nullptr ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "sensor " + name + " : pureraw enable not config, use default set: disable"),
+                  row.lscLine ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "WARN", "sensor " + name + " : bayer pattern not config !!!"), row.bayerLine ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "WARN", "sensor " + name + " : SENSOR_BLACK_LEVEL not config !!!"),
+                  row.blackLine ? 1u : 0u);
+        EXPECT_EQ(android::upc::lscSwitch(), row.lsc);
+        EXPECT_EQ(android::upc::bayerCode(), row.bayerCode);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(p.blackLevel[k], row.black) << k;
+            EXPECT_EQ(android::upc::rawInfo().blackLevel[k], row.black) << k;
+        }
+    }
+}
+
 // With the dump property at 1: the parameter text (a block per frame, the shading tables after
 // the last), one raw file per input frame and one of the output, in the step's folder.
 TEST_F(UpcTest, DumpsTheParameterTextAndTheRawFrames) {

@@ -79,6 +79,24 @@ TEST_F(VideoBlurV1Test, StrengthOnlyWhenSwitchedOn) {
     EXPECT_EQ(android::videoBlurCaptureProcessV1(request.get()), -1);
 }
 
+// A frame that cannot be locked never reaches the library: -1 with an error line, no process
+// line and no measured run.
+TEST_F(VideoBlurV1Test, AFrameThatCannotBeLockedIsRefused) {
+    ASSERT_EQ(android::videoBlurCaptureRegisterV1(request.get()), 0);
+    void* frame = request->dizInputBuff[0].imageBuffer;
+    request->dizInputBuff[0].imageBuffer = nullptr;
+    standin_journal_clear(kPostLib);
+    LogCapture log;
+    EXPECT_EQ(android::videoBlurCaptureProcessV1(request.get()), -1);
+    request->dizInputBuff[0].imageBuffer = frame;
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(bodiesAt(lines, "ERROR").size(), 1u);
+    EXPECT_TRUE(bodiesAt(lines, "INFO", "width: ").empty());
+    EXPECT_TRUE(bodiesAt(lines, "INFO", "video blur capture algo process result status: ").empty());
+    for (const std::string& l : standintest::journal(kPostLib)) EXPECT_EQ(l.find("image "), std::string::npos) << l;
+    EXPECT_EQ(planes().y, original().y);
+}
+
 TEST_F(VideoBlurV1Test, RegisterSequenceAndFailures) {
     // The parent of the camera's folder exists on a device; the two folders below it are made.
     ASSERT_EQ(0, system(("mkdir -p " + root->root() + "/sdcard/Android/data").c_str()));

@@ -6,6 +6,8 @@
 #include "faceinfo/v1/ffd/TzFaceInfoV1.h"
 #include "faceinfo/v1/ffd/VegaFaceTypes.h"
 
+class SceneDump;
+
 namespace android {
 
 // 0, or -1 (registered already, model unreadable, object not made) or the adapter's status; a
@@ -15,5 +17,7 @@ DIZ_EXPORT int skinDetectRegisterV3(faceinfov1::FaceHandleInfo_t* info);
 DIZ_EXPORT int skinDetectProcessV3(TzFaceInfoV1* faceInfo);
 // Always 0.
 DIZ_EXPORT int skinDetectUnregisterV3();
+// The scene dump of the library calls (built switched off unless enabled at load).
+SceneDump& skinSceneDumpV3();
 
 }  // namespace android

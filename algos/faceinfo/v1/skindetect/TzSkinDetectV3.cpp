@@ -32,6 +32,8 @@ int32_t formatOf(const TzFaceInfoV1* f) {
 
 }  // namespace
 
+SceneDump& skinSceneDumpV3() { return gSceneDump; }
+
 int skinDetectRegisterV3(faceinfov1::FaceHandleInfo_t* info) {
     (void)info;
     return faceinfo::registerSkinDetector(
