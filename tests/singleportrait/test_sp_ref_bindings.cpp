@@ -169,8 +169,16 @@ TEST(BlurPreviewSeg, EachStateWritesItsLine) {
                      ", HandleData: " + pointerText(handle)),
               1u);
     android::seg_param_process_ run;
-    seg.bokehPreviewSegExecute(&run, handle);
-    EXPECT_EQ(framed(log.take(), "INFO", "previewSegOps.segExecute, ret: ", ", HandleData: " + pointerText(handle)), 1u);
+    // The library's status comes back unchanged and is logged: -1 for a record without planes,
+    // or the status the library is told to answer.
+    for (int status : {-1, 5}) {
+        if (status == 5) root.writeControl("libaiseg", R"({"status": {"segExecuteCPP": 5}})");
+        EXPECT_EQ(seg.bokehPreviewSegExecute(&run, handle), status);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "previewSegOps.segExecute, ret: " + std::to_string(status) + ", HandleData: " + pointerText(handle)),
+                  1u);
+    }
+    root.removeControl("libaiseg");
     root.writeControl("libaiseg", R"({"status": {"segUnInitCPP": 4}})");
     void* refused = handle;
     EXPECT_EQ(seg.bokehPreviewSegUnInit(handle), 0);
