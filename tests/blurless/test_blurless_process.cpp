@@ -1146,7 +1146,8 @@ TEST(BlurlessProcess, WeightMaskStepHandsTheRequestsStatusBack) {
         android::VimoIceAinr* obj = android::gIceAinrObj;
         const auto held = [&] {
             if (obj->maskBuffer == nullptr) return std::string("no mask");
-            const bool same = std::memcmp(obj->maskBuffer, bytes.data(), bytes.size()) == 0;
+            const bool same =
+                std::memcmp(obj->maskBuffer, bytes.data(), size_t(obj->maskWidth) * size_t(obj->maskHeight)) == 0;
             return "mask " + std::to_string(obj->maskWidth) + "x" + std::to_string(obj->maskHeight) +
                    (same ? " copied" : " differs");
         };
@@ -1159,10 +1160,17 @@ TEST(BlurlessProcess, WeightMaskStepHandsTheRequestsStatusBack) {
         s.note("refused " + std::to_string(android::blurless::takeWeightMask(-2, mask, kW, kH)) + ", " + held() +
                (obj->maskBuffer == kept ? " and kept" : " and replaced") +
                (s.loggedLine("get mask error: -2", ANDROID_LOG_INFO) == 1 ? ", told" : ""));
+        // A second grant frees the earlier block before taking its own.
+        const size_t blocks = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        mask.width = 8;
+        mask.height = 6;
+        s.note("granted again " + std::to_string(android::blurless::takeWeightMask(0, mask, kW, kH)) + ", " + held() +
+               (DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count == blocks ? ", earlier one freed" : ""));
         android::iceAinrUnregister(nullptr);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"no object -3, none made", "granted 0, mask 16x12 copied, told",
-                                               "refused -2, mask 16x12 copied and kept, told"}));
+                                               "refused -2, mask 16x12 copied and kept, told",
+                                               "granted again 0, mask 8x6 copied, earlier one freed"}));
 }
 
 // The thread is bound to the engine's cores only when they differ from the registering thread's,
