@@ -246,6 +246,32 @@ TEST(BlurPreviewSeg, UnInitNeedsTheWorkingHandle) {
     EXPECT_EQ(standin_handle_count("libaiseg"), 0);
 }
 
+// An init the library refuses hands its status back, logged, with no working handle; the table
+// goes with the binding.
+TEST(BlurPreviewSeg, InitHandsTheLibrarysStatusBack) {
+    LogMasksOn masks;
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    root.writeControl("libaiseg", R"({"fail_init": -3})");
+    LogCapture log;
+    const size_t before = tracedObjects();
+    {
+        android::BlurPreviewSeg seg;
+        int32_t side = 192;
+        android::seg_param_init_ params;
+        params.maskSize = &side;
+        void* handle = nullptr;
+        EXPECT_EQ(seg.bokehPreviewSegInit(&params, handle), -3);
+        EXPECT_EQ(handle, nullptr);
+        EXPECT_EQ(framed(log.take(), "INFO", "bokehPreviewSegInit ret: -3, mBokehPreviewSeg: 0x",
+                         ", HandleData: " + pointerText(nullptr)),
+                  1u);
+    }
+    root.removeControl("libaiseg");
+    EXPECT_EQ(tracedObjects(), before);
+    EXPECT_EQ(standin_handle_count("libaiseg"), 0);
+}
+
 TEST(BlurPreviewSeg, AMissingExecuteFailsTheInit) {
     StandinRoot root;
     dizfs::setDeviceRoot(root.root());
