@@ -1129,6 +1129,50 @@ TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsOnlyAVersion5Run) {
     }
 }
 
+// The mask step hands the mask request's status back on every exit: without the noise
+// reduction's object, on a granted request (the mask copied and told) and on a refusal (told,
+// the earlier mask kept).
+TEST(BlurlessProcess, WeightMaskStepHandsTheRequestsStatusBack) {
+    const auto lines = inVersion(6, [&](Session& s) {
+        std::vector<uint8_t> bytes(16 * 12);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(3 * i + 1);
+        android::blurless_image_t mask{};
+        mask.width = 16;
+        mask.height = 12;
+        mask.plane[0] = bytes.data();
+        s.note("no object " + std::to_string(android::blurless::takeWeightMask(-3, mask, kW, kH)) +
+               (android::gIceAinrObj == nullptr ? ", none made" : ", one made"));
+        registerNoiseReduction();
+        android::VimoIceAinr* obj = android::gIceAinrObj;
+        const auto held = [&] {
+            if (obj->maskBuffer == nullptr) return std::string("no mask");
+            const bool same =
+                std::memcmp(obj->maskBuffer, bytes.data(), size_t(obj->maskWidth) * size_t(obj->maskHeight)) == 0;
+            return "mask " + std::to_string(obj->maskWidth) + "x" + std::to_string(obj->maskHeight) +
+                   (same ? " copied" : " differs");
+        };
+        s.note("granted " + std::to_string(android::blurless::takeWeightMask(0, mask, kW, kH)) + ", " + held() +
+               (s.loggedMatching("getMask, mapHeight: 12, mapWidth: 16, maps: 0x[0-9a-f]+, buffer: 0x[0-9a-f]+",
+                                 ANDROID_LOG_INFO) == 1
+                    ? ", told"
+                    : ""));
+        const uint8_t* kept = obj->maskBuffer;
+        s.note("refused " + std::to_string(android::blurless::takeWeightMask(-2, mask, kW, kH)) + ", " + held() +
+               (obj->maskBuffer == kept ? " and kept" : " and replaced") +
+               (s.loggedLine("get mask error: -2", ANDROID_LOG_INFO) == 1 ? ", told" : ""));
+        // A second grant frees the earlier block before taking its own.
+        const size_t blocks = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        mask.width = 8;
+        mask.height = 6;
+        s.note("granted again " + std::to_string(android::blurless::takeWeightMask(0, mask, kW, kH)) + ", " + held() +
+               (DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count == blocks ? ", earlier one freed" : ""));
+        android::iceAinrUnregister(nullptr);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"no object -3, none made", "granted 0, mask 16x12 copied, told",
+                                               "refused -2, mask 16x12 copied and kept, told",
+                                               "granted again 0, mask 8x6 copied, earlier one freed"}));
+}
+
 // The thread is bound to the engine's cores only when they differ from the registering thread's,
 // and is bound back after every run, early returns too; versions 4 to 6 tell both.
 TEST(BlurlessProcess, CoreBindingIsUndoneAfterEveryRun) {

@@ -605,6 +605,53 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
     EXPECT_STREQ(r.sensorName, "");
 }
 
+// Faces are scaled from the detection frame to the 16x8 input only when both detection sizes are
+// at least 1, else copied unscaled; right and bottom add the scaled width and height to the
+// truncated left and top. Every face takes the block's orientation and is logged.
+TEST_F(DarkSightTest, FacesAreScaledOnlyByAWholeDetectionFrame) {
+    struct Case {
+        int32_t fdW, fdH;
+        std::vector<android::DARKSIGHTRECT> expected;  // faces 0 and 1 at (3, 1, 2x3) and (4, 2, 2x3)
+    };
+    const Case cases[] = {
+        {8, 4, {{6, 2, 10, 8}, {8, 4, 12, 10}}},
+        {32, 16, {{1, 0, 2, 1}, {2, 1, 3, 2}}},
+        {8, 0, {{3, 1, 5, 4}, {4, 2, 6, 5}}},
+        {0, 4, {{3, 1, 5, 4}, {4, 2, 6, 5}}},
+        {-8, -4, {{3, 1, 5, 4}, {4, 2, 6, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fdW) + "x" + std::to_string(c.fdH));
+        burst(1);
+        ::PlatformFaceROIInfo faces{};
+        faces.faceNum = 2;
+        faces.fdDimensionW = c.fdW;
+        faces.fdDimensionH = c.fdH;
+        faces.orientation = 270;
+        for (int i = 0; i < ::PlatformFaceROIInfo::kFaceSlots; ++i) faces.faces[i] = {uint32_t(3 + i), uint32_t(1 + i), 2, 3, {}};
+        ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.PlatformFaceROIInfoDIZ",
+                                                    &faces, int(sizeof(faces))),
+                  0);
+        android::DarkSightParam p{};
+        LogCapture log;
+        android::getDarkSightAlgoMetaData(&p, request.get());
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "", "dark sight face_num 2"), 1u);
+        EXPECT_EQ(linesAt(lines, "", "face 0 (", false), 1u);
+        EXPECT_EQ(linesAt(lines, "", "face 1 (", false), 1u);
+        EXPECT_EQ(p.faceCount, 2);
+        EXPECT_EQ(p.faceOrientation, 270);
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            const android::DARKSIGHTRECT& r = p.faces[i];
+            EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}),
+                      (std::vector<int32_t>{c.expected[i].left, c.expected[i].top, c.expected[i].right, c.expected[i].bottom}))
+                << "face " << i;
+        }
+        EXPECT_EQ((std::vector<int32_t>{p.faces[2].left, p.faces[2].top, p.faces[2].right, p.faces[2].bottom}),
+                  (std::vector<int32_t>{0, 0, 0, 0}));
+    }
+}
+
 
 // "SENSOR_RAW_SIZE" replaces the frame's size only when its width differs.
 TEST_F(DarkSightTest, SensorRawSizeReplacesOnlyAnotherWidth) {

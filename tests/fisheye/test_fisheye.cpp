@@ -214,6 +214,14 @@ TEST_F(FisheyeTest, OtherFormatsAndMissingStateAreRefused) {
     EXPECT_EQ(f.width, 40u);
     EXPECT_EQ(f.y, expected(40, 30, false, {0, 0, 40, 30}));
     EXPECT_FALSE(standintest::journalHas(kLib, "warp"));
+    // No frame to lock: a general failure, nothing processed or timed.
+    void* held = request->dizInputBuff[0].imageBuffer;
+    request->dizInputBuff[0].imageBuffer = nullptr;
+    EXPECT_EQ(android::fisheyeProcess(request.get()), -1);
+    EXPECT_EQ(log.at("ERROR", "lock input buffer failed"), 1u);
+    EXPECT_FALSE(log.has("fisheye snapshot process_time"));
+    EXPECT_FALSE(standintest::journalHas(kLib, "warp"));
+    request->dizInputBuff[0].imageBuffer = held;
     // No active array: init fails, the square is still cut.
     request->staticMetadata = nullptr;
     android::fisheyeUnregister(request.get());

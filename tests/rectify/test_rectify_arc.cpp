@@ -610,6 +610,13 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
          {"RectifyLoadLib dlsym m_asSetCalib failed"}, 0, 2, 0},
         {"no in-house library", [](StandinRoot& r) { ::remove(r.lib64("lib_rectify.so").c_str()); }, {}, true, {}, 2, -1,
          {"RectifyLoadLib dlopen /odm/lib64/lib_rectify.so failed"}, 0, 2, 0},
+        // A missing in-house entry point closes both libraries at every try.
+        {"no wide calibration symbol", [](StandinRoot& r) { r.useVariant("rectify-nowidecalib", "lib_rectify.so"); }, {},
+         true, {}, 2, -1,
+         {"RectifyLoadLib dlsym getWideSingleCalibrationData failed", " RectifyRegister Load lib failed!", "arcRectifyInit fail"},
+         0, 2, 2},
+        {"no fast warp symbol", [](StandinRoot& r) { r.useVariant("rectify-nofastwarp", "lib_rectify.so"); }, {}, true, {},
+         2, -1, {"RectifyLoadLib dlsym WideAngleDistortionProcessFast failed", " RectifyRegister Load lib failed!"}, 0, 2, 2},
         {"caliDataLen 0", none, {arcBlob}, true, {7, 2, -1, 0, 50, 210, 1, 1}, 2, -1,
          {"pCaliData is NULL !", "RectifyRegister RectifyPrepareArcsoftParam failed: -1"}},
         {"tag shorter than caliDataLen falls to the blob", none, {arcBlob}, true, {7, 2, -1, 4000, 50, 210, 1, 1}, 2, -1,

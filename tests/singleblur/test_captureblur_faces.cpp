@@ -20,16 +20,21 @@ class CaptureBlurStrength : public blurtest::CaptureBlurTest {};
 
 TEST_F(CaptureBlurStrength, BlurValueOrTheDebugLevel) {
     struct Case {
+        const char* blurValue;  // nullptr: not given
         bool debug;
         const char* level;
         float strength;
     };
-    param("blur_value", "60");
-    const Case cases[] = {{false, "100", 0.6f}, {true, "0", 0.6f}, {true, "101", 0.6f}, {true, "100", 1.0f}};
+    const Case cases[] = {{nullptr, false, "", 0.0f},  {nullptr, true, "", 0.0f},   {nullptr, true, "40", 0.4f},
+                          {"60", false, "100", 0.6f}, {"60", true, "0", 0.6f},     {"60", true, "101", 0.6f},
+                          {"60", true, "100", 1.0f},  {"60", true, "1", 0.01f},    {"-20", false, "", -0.2f}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.blurValue != nullptr ? c.blurValue : "no value") + " level " + c.level);
+        fresh();
+        if (c.blurValue != nullptr) param("blur_value", c.blurValue);
         g_PropEnableFlag = c.debug;
         property_set("persist.camera.bokeh.blur_level", c.level);
-        EXPECT_FLOAT_EQ(android::captureblur::blurStrength(request.get()), c.strength) << c.level;
+        EXPECT_FLOAT_EQ(android::captureblur::blurStrength(request.get()), c.strength);
     }
     property_set("persist.camera.bokeh.blur_level", "");
 }

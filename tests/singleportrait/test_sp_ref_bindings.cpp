@@ -169,8 +169,16 @@ TEST(BlurPreviewSeg, EachStateWritesItsLine) {
                      ", HandleData: " + pointerText(handle)),
               1u);
     android::seg_param_process_ run;
-    seg.bokehPreviewSegExecute(&run, handle);
-    EXPECT_EQ(framed(log.take(), "INFO", "previewSegOps.segExecute, ret: ", ", HandleData: " + pointerText(handle)), 1u);
+    // The library's status comes back unchanged and is logged: -1 for a record without planes,
+    // or the status the library is told to answer.
+    for (int status : {-1, 5}) {
+        if (status == 5) root.writeControl("libaiseg", R"({"status": {"segExecuteCPP": 5}})");
+        EXPECT_EQ(seg.bokehPreviewSegExecute(&run, handle), status);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "previewSegOps.segExecute, ret: " + std::to_string(status) + ", HandleData: " + pointerText(handle)),
+                  1u);
+    }
+    root.removeControl("libaiseg");
     root.writeControl("libaiseg", R"({"status": {"segUnInitCPP": 4}})");
     void* refused = handle;
     EXPECT_EQ(seg.bokehPreviewSegUnInit(handle), 0);
@@ -234,6 +242,32 @@ TEST(BlurPreviewSeg, UnInitNeedsTheWorkingHandle) {
     EXPECT_EQ(seg.bokehPreviewSegUnInit(handle), 0);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(seg.isValidSegLib(), 0x402);
+    EXPECT_EQ(tracedObjects(), before);
+    EXPECT_EQ(standin_handle_count("libaiseg"), 0);
+}
+
+// An init the library refuses hands its status back, logged, with no working handle; the table
+// goes with the binding.
+TEST(BlurPreviewSeg, InitHandsTheLibrarysStatusBack) {
+    LogMasksOn masks;
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    root.writeControl("libaiseg", R"({"fail_init": -3})");
+    LogCapture log;
+    const size_t before = tracedObjects();
+    {
+        android::BlurPreviewSeg seg;
+        int32_t side = 192;
+        android::seg_param_init_ params;
+        params.maskSize = &side;
+        void* handle = nullptr;
+        EXPECT_EQ(seg.bokehPreviewSegInit(&params, handle), -3);
+        EXPECT_EQ(handle, nullptr);
+        EXPECT_EQ(framed(log.take(), "INFO", "bokehPreviewSegInit ret: -3, mBokehPreviewSeg: 0x",
+                         ", HandleData: " + pointerText(nullptr)),
+                  1u);
+    }
+    root.removeControl("libaiseg");
     EXPECT_EQ(tracedObjects(), before);
     EXPECT_EQ(standin_handle_count("libaiseg"), 0);
 }

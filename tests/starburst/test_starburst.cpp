@@ -108,6 +108,9 @@ TEST_F(StarburstTest, RaysOnlyFromAWholeAnalysis) {
         EXPECT_EQ(want.bytes != before, c.lights > 0);
         standintest::KeptLog log;
         EXPECT_EQ(android::starburstProcess(request.get()), 0);
+        // Frame 0 is locked for reading and writing, and unlocked again.
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[0].imageBuffer), 51u);
+        EXPECT_EQ(DizHostBuffers::lockCount(request->dizInputBuff[0].imageBuffer), 0);
         const persontest::Luma got = frame();
         EXPECT_EQ(got.bytes, want.bytes);
         EXPECT_EQ(got.chroma, frame().chroma);
@@ -139,6 +142,8 @@ TEST_F(StarburstTest, RefusedFramesAndLibraryFailuresKeepTheFrame) {
         standintest::KeptLog log;
         EXPECT_EQ(android::starburstProcess(request.get()), -1);
         EXPECT_TRUE(log.has("RAW can't to starburst!"));
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[0].imageBuffer), 51u);
+        EXPECT_EQ(DizHostBuffers::lockCount(request->dizInputBuff[0].imageBuffer), 0);
     }
     EXPECT_EQ(frame().bytes, before.bytes);
     EXPECT_EQ(android::starburstProcess(nullptr), 0);
