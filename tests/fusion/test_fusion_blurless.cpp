@@ -468,8 +468,14 @@ TEST_F(FusionBlurless, LoadFailuresAreReportedEveryRegister) {
         EXPECT_EQ(log_.count(c.line), 2u);
         EXPECT_EQ(log_.count(" blurlessRegister fail!"), 2u);
         Views v(pd);
+        const size_t calls = rectifytest::journal(kLib).size();
+        char head[96];
+        std::snprintf(head, sizeof(head), "param:%p g_diz_fusion_blurless_lib:", static_cast<void*>(&pd));
         EXPECT_EQ(android::getBlurlessSharpness(&pd, v.views), -1);
         EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 0, 1, FUSION_RESULT_OK, nullptr), -1);
+        // Both stop at their guard, one line each, before any library call.
+        EXPECT_EQ(log_.around(head, ";param is NULL return "), 2u);
+        EXPECT_EQ(rectifytest::journal(kLib).size(), calls);
     }
     dizfs::setDeviceRoot(root_.root());
     EXPECT_EQ(android::fusionBlurlessRegister(nullptr), -1);
@@ -482,6 +488,18 @@ TEST_F(FusionBlurless, LoadFailuresAreReportedEveryRegister) {
     log_.clear();
     EXPECT_EQ(android::fusionBlurlessRegister(&pd), 0);
     EXPECT_EQ(log_.count("VDget_version:VDBlurless_v2 2.4.1"), 1u);
+    {
+        // A loaded engine without a request: the same guard line with a null request.
+        std::vector<DizBufferPlanes> none;
+        char head[96];
+        std::snprintf(head, sizeof(head), "param:%p g_diz_fusion_blurless_lib:", static_cast<void*>(nullptr));
+        standin_journal_clear(kLib);
+        log_.clear();
+        EXPECT_EQ(android::getBlurlessSharpness(nullptr, none), -1);
+        EXPECT_EQ(android::fusionBlurlessProcess(nullptr, none, 0, 1, FUSION_RESULT_OK, nullptr), -1);
+        EXPECT_EQ(log_.around(head, ";param is NULL return "), 2u);
+        EXPECT_TRUE(rectifytest::journal(kLib).empty());
+    }
     standin_journal_clear(kLib);
     EXPECT_EQ(android::fusionBlurlessUnregister(&pd), 0);
     EXPECT_EQ(closes(), 1u) << "unregister closes the library";

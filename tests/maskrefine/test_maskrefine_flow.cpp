@@ -749,6 +749,26 @@ TEST_F(MaskRefineTest, SettingsMatchSwitchesLocalHdrOff) {
     ASSERT_EQ(android::refineProcess(other), 0);
     EXPECT_EQ(other->pLocalHDRMeta->valid, 1);
     EXPECT_EQ(DizHostCodecs::calls().size(), 1u);
+    // The text cannot be read into a block of its own (the first native block of a register):
+    // logged with the device path, and no settings stay to switch local HDR off.
+    android::refineUnregister(nullptr);
+    writeSettings("3;\n2.9-3.0,2,-1,4x2;");
+    lines.clear();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    DIZMemTrace::clearFaults();
+    saw("");
+    std::vector<std::string> steps;
+    for (const std::string& l : lines)
+        for (const char* level : {"INFO", "ERROR"})
+            if (const auto m = messageAt(l, level); m && m->find("localHdrUlx.xml") != std::string::npos)
+                steps.push_back(std::string(level) + " " + *m);
+    EXPECT_EQ(steps, std::vector<std::string>{"INFO fread file /data/vendor/camera_update/localHdrUlx.xml failed!"});
+    EXPECT_FALSE(saw("InitLocalHdrUlx buildDateUtc:"));
+    AlgoProcessData* unread = capture();
+    ASSERT_EQ(android::refineProcess(unread), 0);
+    EXPECT_EQ(unread->pLocalHDRMeta->valid, 1);
+    EXPECT_FALSE(saw("ulx macth and force close local hdr"));
 }
 
 TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
