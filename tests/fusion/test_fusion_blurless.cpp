@@ -157,6 +157,31 @@ TEST_F(FusionBlurless, AFrameWithoutAPlaneEndsTheSharpnessQuery) {
     }
 }
 
+// A refused set-up: the query logs the status, asks for no score and hands back no engine the
+// library did not make.
+TEST_F(FusionBlurless, ARefusedEngineEndsTheSharpnessQuery) {
+    struct Case {
+        const char* control;
+        int status;
+    } cases[] = {{R"({"null_handle": 1})", 0}, {R"({"fail_init": -3})", -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        AlgoProcessData& pd = burst(6);
+        registerEngine();
+        root_.writeControl(kLib, c.control);
+        standin_journal_clear(kLib);
+        Views v(pd);
+        log_.clear();
+        EXPECT_EQ(android::getBlurlessSharpness(&pd, v.views), -1);
+        const std::string status = std::to_string(c.status);
+        EXPECT_EQ(log_.exact("VDInitializeBlurlessWithCores ret:" + status), 1u);
+        EXPECT_EQ(log_.exact("blurless engine not initialised (" + status + "), no sharpness"), 1u);
+        EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_GetSharpness"), 0u);
+        EXPECT_EQ(rectifytest::calls(kLib, "VDReleaseBlurless"), 0u) << "the library made no engine";
+        root_.removeControl(kLib);
+    }
+}
+
 TEST_F(FusionBlurless, MergeReplacesTheBaseSlotWithTheMergedImage) {
     AlgoProcessData& pd = burst(6);
     registerEngine();
