@@ -452,6 +452,8 @@ TEST_F(FrontNightV3Test, DumpsAndTheShadingText) {
         bool rowError;
     } cases[] = {{884, 13, false}, {880, 12, true}};
     const std::string folder = root.root() + "/data/vendor/camera_dump/rawhdr";
+    const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+    DizHostBuffers::setDefaultLayout({80, 20, 0});  // rows of 128 bytes in 160, 48 rows in 60
     for (const Case& k : cases) {
         SCOPED_TRACE(k.mapValues);
         ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
@@ -467,6 +469,24 @@ TEST_F(FrontNightV3Test, DumpsAndTheShadingText) {
         EXPECT_EQ(log.has("the length of each row is not integral multiple of column!"), k.rowError);
         EXPECT_EQ(linesAt(log.lines(), "INFO", "begin dump"), 1u);
         EXPECT_EQ(linesAt(log.lines(), "INFO", "end dump"), 1u);
+        // The input dumps carry the logged time text and the frame's locked size.
+        const std::vector<std::string> times = bodiesAt(log.lines(), "INFO", "time:");
+        ASSERT_EQ(times.size(), 1u);
+        DizBufferPlanes planes;
+        ASSERT_EQ(camDizBufferLockPlanes(b.pd().dizInputBuff[1].imageBuffer, planes, 51, -1), 0);
+        camDizBufferUnlock(b.pd().dizInputBuff[1].imageBuffer, 0);
+        ASSERT_EQ(planes.size, 160u * 60u);
+        for (int k = 0; k < 8; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof(name), "_rawhdrdump_64x48_%02d.raw", k);
+            const std::string dumped = readFile(folder + "/" + times[0].substr(5) + name);
+            EXPECT_EQ(dumped.size(), size_t(planes.size)) << name;
+            if (k == 0) continue;  // frame 0's buffer is the output now
+            DizBufferPlanes frame;
+            ASSERT_EQ(camDizBufferLockPlanes(b.pd().dizInputBuff[k].imageBuffer, frame, 51, -1), 0);
+            EXPECT_TRUE(dumped == std::string(static_cast<const char*>(frame.planes[0].data), frame.size)) << name;
+            camDizBufferUnlock(b.pd().dizInputBuff[k].imageBuffer, 0);
+        }
         EXPECT_EQ(linesAt(log.lines(), "INFO", "saveParametes to file:", false), 8u) << "one per frame";
         const std::string length = std::to_string(k.mapValues / 4);
         EXPECT_TRUE(journalHas("length=" + length + "," + length, kPsn));
@@ -504,6 +524,7 @@ TEST_F(FrontNightV3Test, DumpsAndTheShadingText) {
         g_PropEnableFlag = false;
         ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
     }
+    DizHostBuffers::setDefaultLayout(layout);
     // A file where the dump folder should be: no frame's text opens, and the run goes on.
     ASSERT_EQ(std::system(("mkdir -p '" + root.root() + "/data/vendor/camera_dump' && touch '" + folder + "'").c_str()), 0);
     Burst b(spec(8));

@@ -1,5 +1,7 @@
 // Front night, seventh generation: the capture parameters gathered from the tuning and the
 // frames' metadata, and the frame records built from them.
+#include <algorithm>
+
 #include "FrontNightV7Fixture.h"
 
 using namespace android;
@@ -354,6 +356,7 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
             EXPECT_EQ(raw.fWBGain[k], c.wb[static_cast<size_t>(k)]);
             EXPECT_EQ(raw.i32LSChannelLength[k], 340);
             const std::string n = std::to_string(k);
+            EXPECT_EQ(linesAt(lines, "INFO", "i32LSChannelLength[" + n + "]:340"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "get i32BrightLevel[" + n + "]: 1023"), 1u);
             // The offset table gives 1024 and more; below, the static level.
             if (c.black >= 1024)
@@ -368,6 +371,8 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         EXPECT_EQ(linesAt(lines, "ERROR", "getRawInfoMetaData  ANDROID_SENSOR_SENSITIVITY null"), c.iso < 0 ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "INFO", "get fISPGain: 1.000000"), 1u);
+        EXPECT_EQ(raw.bEnableLSC, 0);
+        EXPECT_EQ(linesAt(lines, "INFO", "bEnableLSC:0"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 1360"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "get tavro fADRCGain: 1.000000"), 1u);
         // 1360 values: 340 points of R, Gr, Gb, B in 20 rows of 17.
@@ -379,6 +384,41 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
         EXPECT_EQ(raw.fADRCGain, 1.0f);
         EXPECT_EQ(raw.i32ExpIndex, 100);
         EXPECT_EQ(linesAt(lines, "ERROR", "the length of each row is not integral multiple of column!"), 0u);
+        // No ISP gain on these frames; no other error for a map the tables hold.
+        std::vector<std::string> errors = {"prepareInputInfo ISP digital gain is null, use default value"};
+        if (c.iso < 0)
+            errors.insert(errors.end(), {"getRawInfoMetaData  ANDROID_SENSOR_SENSITIVITY null",
+                                         "prepareInputInfo  ANDROID_SENSOR_SENSITIVITY null"});
+        std::vector<std::string> logged = bodiesAt(lines, "ERROR");
+        std::sort(errors.begin(), errors.end());
+        std::sort(logged.begin(), logged.end());
+        EXPECT_EQ(logged, errors);
+        supernight::releaseFaceRects(&fnv7::state().faces);
+    }
+    {
+        // A map past 1024 points per channel: the tables take the first 1024 of each, 60 rows.
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", kSnSensor);
+        DIZJsonParser::setJsonValue("NIGHT_SCENE_SENSOR_BAYER_PATTERN", "0", kSnSensor);
+        std::vector<float> longMap(4104);
+        for (size_t k = 0; k < longMap.size(); ++k) longMap[k] = static_cast<float>(k);
+        BurstSpec s = spec(8);
+        s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, longMap});
+        Burst b(s);
+        fnv7::prepareFrontParaInfo(&b.pd());
+        llhdrtest::Logged log;
+        fnv7::getEv0RawInfoMetaData(&b.pd());
+        const _tag_ARC_TFRPSN_RawInfo& raw = fnv7::state().rawInfo;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(raw.i32LSChannelLength[k], 1024);
+            EXPECT_EQ(raw.fLscTable[k][1023], static_cast<float>(4 * 1023 + k));
+            EXPECT_EQ(linesAt(log.lines(), "INFO", "i32LSChannelLength[" + std::to_string(k) + "]:1024"), 1u);
+        }
+        EXPECT_EQ(fnv7::state().lscRows, 60);
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 4104"), 1u);
+        EXPECT_EQ(linesAt(log.lines(), "ERROR", "lens shading map of 4104 values cut to 1024 per channel"), 1u);
+        EXPECT_EQ(linesAt(log.lines(), "ERROR", "the length of each row is not integral multiple of column!"), 1u)
+            << "1024 is no whole number of rows of 17";
         supernight::releaseFaceRects(&fnv7::state().faces);
     }
     // 342 points per channel are no whole rows of 17: logged, and the fill goes on. Without the

@@ -157,6 +157,31 @@ TEST_F(FusionBlurless, AFrameWithoutAPlaneEndsTheSharpnessQuery) {
     }
 }
 
+// A refused set-up: the query logs the status, asks for no score and hands back no engine the
+// library did not make.
+TEST_F(FusionBlurless, ARefusedEngineEndsTheSharpnessQuery) {
+    struct Case {
+        const char* control;
+        int status;
+    } cases[] = {{R"({"null_handle": 1})", 0}, {R"({"fail_init": -3})", -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        AlgoProcessData& pd = burst(6);
+        registerEngine();
+        root_.writeControl(kLib, c.control);
+        standin_journal_clear(kLib);
+        Views v(pd);
+        log_.clear();
+        EXPECT_EQ(android::getBlurlessSharpness(&pd, v.views), -1);
+        const std::string status = std::to_string(c.status);
+        EXPECT_EQ(log_.exact("VDInitializeBlurlessWithCores ret:" + status), 1u);
+        EXPECT_EQ(log_.exact("blurless engine not initialised (" + status + "), no sharpness"), 1u);
+        EXPECT_EQ(rectifytest::calls(kLib, "VDBlurless_GetSharpness"), 0u);
+        EXPECT_EQ(rectifytest::calls(kLib, "VDReleaseBlurless"), 0u) << "the library made no engine";
+        root_.removeControl(kLib);
+    }
+}
+
 TEST_F(FusionBlurless, MergeReplacesTheBaseSlotWithTheMergedImage) {
     AlgoProcessData& pd = burst(6);
     registerEngine();
@@ -468,8 +493,14 @@ TEST_F(FusionBlurless, LoadFailuresAreReportedEveryRegister) {
         EXPECT_EQ(log_.count(c.line), 2u);
         EXPECT_EQ(log_.count(" blurlessRegister fail!"), 2u);
         Views v(pd);
+        const size_t calls = rectifytest::journal(kLib).size();
+        char head[96];
+        std::snprintf(head, sizeof(head), "param:%p g_diz_fusion_blurless_lib:", static_cast<void*>(&pd));
         EXPECT_EQ(android::getBlurlessSharpness(&pd, v.views), -1);
         EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 0, 1, FUSION_RESULT_OK, nullptr), -1);
+        // Both stop at their guard, one line each, before any library call.
+        EXPECT_EQ(log_.around(head, ";param is NULL return "), 2u);
+        EXPECT_EQ(rectifytest::journal(kLib).size(), calls);
     }
     dizfs::setDeviceRoot(root_.root());
     EXPECT_EQ(android::fusionBlurlessRegister(nullptr), -1);
@@ -482,6 +513,18 @@ TEST_F(FusionBlurless, LoadFailuresAreReportedEveryRegister) {
     log_.clear();
     EXPECT_EQ(android::fusionBlurlessRegister(&pd), 0);
     EXPECT_EQ(log_.count("VDget_version:VDBlurless_v2 2.4.1"), 1u);
+    {
+        // A loaded engine without a request: the same guard line with a null request.
+        std::vector<DizBufferPlanes> none;
+        char head[96];
+        std::snprintf(head, sizeof(head), "param:%p g_diz_fusion_blurless_lib:", static_cast<void*>(nullptr));
+        standin_journal_clear(kLib);
+        log_.clear();
+        EXPECT_EQ(android::getBlurlessSharpness(nullptr, none), -1);
+        EXPECT_EQ(android::fusionBlurlessProcess(nullptr, none, 0, 1, FUSION_RESULT_OK, nullptr), -1);
+        EXPECT_EQ(log_.around(head, ";param is NULL return "), 2u);
+        EXPECT_TRUE(rectifytest::journal(kLib).empty());
+    }
     standin_journal_clear(kLib);
     EXPECT_EQ(android::fusionBlurlessUnregister(&pd), 0);
     EXPECT_EQ(closes(), 1u) << "unregister closes the library";

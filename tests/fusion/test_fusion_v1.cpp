@@ -221,15 +221,26 @@ TEST_F(FusionV1, RegisterFailures) {
         int nthNative;
         int status;
         const char* line;
+        int sizeUW = 3230, sizeWT = 2578;  // of the tuning record
     } cases[] = {
         {"no library", true, nullptr, 0, -1, "dlopen libtriplecam_image_optical_zoom.so failed"},
         {"null engine", false, R"({"null_handle": 1})", 0, -1, "fusion_init failed(3)"},
         {"calibration block", false, nullptr, 1, 4, "errCode = 4: NULL POINTER!"},
         {"tele block", false, nullptr, 2, 4, "errCode = 4: NULL POINTER!"},
+        // No block of a negative size can be had.
+        {"negative calibration size", false, nullptr, 0, 4, "errCode = 4: NULL POINTER!", -5},
+        {"negative tele size", false, nullptr, 0, 4, "errCode = 4: NULL POINTER!", 3230, -1},
     };
+    const JsonParamsFusion saved = gFusionV1JsonParams;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AlgoProcessData& pd = request(3);
+        const std::vector<int> record = {1,       c.sizeUW, c.sizeWT, 106568970, 2,    79964676, 0,    45475002,
+                                         3,       3264,     2448,     3264,      2448, 8000,     6000, 4000,
+                                         3000,    4208,     3120,     4000,      3000, 700,      300,  0};
+        std::string values;
+        for (int v : record) values += (values.empty() ? "" : ", ") + std::to_string(v);
+        ASSERT_EQ(DIZJsonParser::loadJsonString(R"({"com.tavro.diz.params.fusion": [)" + values + "]}"), 0);
         if (c.removeLibrary) ::remove(root_.lib64(kFile).c_str());
         if (c.control != nullptr) root_.writeControl(kLib, c.control);
         log_.clear();
@@ -248,6 +259,8 @@ TEST_F(FusionV1, RegisterFailures) {
         if (c.removeLibrary)
             ASSERT_EQ(symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/" + kFile).c_str(), root_.lib64(kFile).c_str()), 0);
     }
+    DIZJsonParser::clearJsonValues();
+    gFusionV1JsonParams = saved;
 }
 
 // On roots of their own: the loader keeps a library opened under the same path.

@@ -749,6 +749,45 @@ TEST_F(MaskRefineTest, SettingsMatchSwitchesLocalHdrOff) {
     ASSERT_EQ(android::refineProcess(other), 0);
     EXPECT_EQ(other->pLocalHDRMeta->valid, 1);
     EXPECT_EQ(DizHostCodecs::calls().size(), 1u);
+    // Settings that give no text: a text that cannot be read into a block of its own (the
+    // first native block of a register) is logged with the device path; an empty or missing
+    // file is silent. No settings stay to switch local HDR off.
+    const struct {
+        const char* what;
+        const char* text;  // null: no file
+        bool noBlock;
+        const char* line;  // the one line naming the file, or none
+    } unread[] = {
+        {"no block", "3;\n2.9-3.0,2,-1,4x2;", true, "INFO fread file /data/vendor/camera_update/localHdrUlx.xml failed!"},
+        {"empty file", "", false, nullptr},
+        {"no file", nullptr, false, nullptr},
+    };
+    for (const auto& u : unread) {
+        SCOPED_TRACE(u.what);
+        android::refineUnregister(nullptr);
+        if (u.text != nullptr)
+            writeSettings(u.text);
+        else
+            std::remove((root.root() + "/data/vendor/camera_update/localHdrUlx.xml").c_str());
+        saw("");
+        lines.clear();
+        if (u.noBlock) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        ASSERT_EQ(android::refineRegister(nullptr), 0);
+        DIZMemTrace::clearFaults();
+        saw("");
+        std::vector<std::string> steps;
+        for (const std::string& l : lines)
+            for (const char* level : {"INFO", "ERROR"})
+                if (const auto m = messageAt(l, level); m && m->find("localHdrUlx.xml") != std::string::npos)
+                    steps.push_back(std::string(level) + " " + *m);
+        EXPECT_EQ(steps, u.line != nullptr ? std::vector<std::string>{u.line} : std::vector<std::string>{});
+        EXPECT_TRUE(saw("InitLocalHdrUlx in"));
+        EXPECT_FALSE(saw("InitLocalHdrUlx buildDateUtc:"));
+        AlgoProcessData* plain = capture();
+        ASSERT_EQ(android::refineProcess(plain), 0);
+        EXPECT_EQ(plain->pLocalHDRMeta->valid, 1);
+        EXPECT_FALSE(saw("ulx macth and force close local hdr"));
+    }
 }
 
 TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {

@@ -8,6 +8,8 @@
 #include <dirent.h>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -334,6 +336,109 @@ TEST_F(RawSRTest, DumpsByTheSwitchAndTheOutputFormat) {
     EXPECT_EQ(linesAt(lines, "ERROR", "open file failed"), 3u);
     EXPECT_EQ(linesAt(lines, "ERROR", "algo: get ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION failed"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "algo: get ev[1]: -1"), 0u);
+}
+
+// The parameter text of a two-frame run: the version head, each frame's section and, after the
+// last frame, the shading switch, the gamma table and the four shading tables.
+TEST_F(RawSRTest, ParameterTextOfEveryFrame) {
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "rawsr/");
+    android::createDumpDirectory(android::DIZDump::getDumpPath() + "rawsr/");
+    // Every pattern places the gains (R 2.0, G 1.0 and 1.1, B 3.0) its own way; the text reads
+    // the red and the blue back from their sites.
+    const struct {
+        int pattern, format;
+    } cases[] = {{0, 4373}, {1, 4376}, {2, 4374}, {7, 4375}};
+    std::vector<float> gamma(257);
+    for (size_t k = 0; k < gamma.size(); ++k) gamma[k] = 2.0f * float(k);
+    std::vector<float> shading(884);  // 17 x 13 points of R, Gr, Gb, B
+    for (size_t k = 0; k < shading.size(); ++k) shading[k] = float(k);
+    const float ccm[9] = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f};
+    g_PropEnableFlag = true;
+    property_set("persist.camera.rawsr.dump", "2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        ASSERT_EQ(0, system(("rm -f " + folder + "*").c_str()));
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(R"({"sensors": {"imx_qsr": {"RAWSR_CAMERA_MODE": 5, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": )" +
+                                      std::to_string(c.pattern) + "}}}");
+        DIZJsonParser::setJsonFloats("com.tavro.diz.params.bps.gamma", gamma);
+        burst(2);
+        faces(1);
+        add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, shading.data(), shading.size());
+        ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.custom.ccm.sync.result", ccm, 9), 0);
+        for (int i = 0; i < 2; ++i) {
+            const float drc = 1.25f + float(i), lux = 321.75f + float(i);
+            ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[i], tags, "com.qti.stats_control.drc_gain", &drc, 1), 0);
+            ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[i], tags, "com.qti.chi.statsaec.AecLux", &lux, 1), 0);
+        }
+        ASSERT_EQ(android::rawSRRegister(request.get()), 0);
+        EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+        std::string text;
+        size_t files = 0;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                if (!framedBy(e->d_name, "", "_rawsrdump_64x48.txt")) continue;
+                ++files;
+                std::ifstream in(folder + e->d_name);
+                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            closedir(d);
+        }
+        ASSERT_EQ(files, 1u);
+        // The face (100, 200, 50, 60) of 640 x 480 on 64 x 48 is (10, 20, 15, 26).
+        std::string expected = "QSR Version:StandinQuadRawSR 3.0.2\nArcsoftArgs QuadSuperResolution Algorithm\n";
+        for (int i = 0; i < 2; ++i) {
+            expected += "\n[InputFrameIndex:" + std::to_string(i) + "]\n";
+            expected += "redGain:2.000000\nblueGain:3.000000\ntotalGain:6.000000\nsensorGain:4.000000\nispGain:1.500000\n";
+            expected += "EV[" + std::to_string(i) + "]:" + std::to_string(i - 2) + "\n";
+            expected += "ISO:600\nbFlashUsed:0\nshutter:20.000000\nluxIndex:" + std::to_string(321 + i) + "\nexpIndex:100\n";
+            for (int k = 0; k < 4; ++k) expected += "blackLevel[" + std::to_string(k) + "]:64\n";
+            char line[64];
+            for (int k = 0; k < 9; ++k) {
+                std::snprintf(line, sizeof(line), "CCM[%d]:%f\n", k, double(ccm[k]));
+                expected += line;
+            }
+            std::snprintf(line, sizeof(line), "adrc_gain:%f\n", 1.25 + i);
+            expected += line;
+            expected += "scene_mode:3\ncamera_state:2\ncamera_mode:5\nraw_format:" + std::to_string(c.format) + "\nface_cnt:1\n";
+            expected += "left:10\ntop:20\nright:15\nbottom:26\nrotation:270\n";
+        }
+        expected += "bEnableLSC:1\nnLscChannelLength:221\nlsc_width:17\nlsc_height:13\n\n\ngamma_table_len:257\ngamma_table_x:";
+        char value[32];
+        for (size_t k = 0; k < gamma.size(); ++k) {
+            std::snprintf(value, sizeof(value), k == 0 ? "%f " : ",%f ", double(gamma[k]));
+            expected += value;
+        }
+        expected += "\n\n";
+        const char* heads[4] = {"R", "Gr", "Gb", "B"};
+        for (int t = 0; t < 4; ++t) {
+            expected += std::string(" =======LSC Table ") + heads[t] + "=======\n";
+            for (int row = 0; row < 13; ++row) {
+                for (int c = 0; c < 17; ++c) {
+                    std::snprintf(value, sizeof(value), "%f, ", double(shading[size_t(4 * (row * 17 + c) + t)]));
+                    expected += value;
+                }
+                expected += "\n";
+            }
+        }
+        EXPECT_EQ(text, expected);
+    }
+    // Dump switch 0: the text is still opened, and stays empty.
+    ASSERT_EQ(0, system(("rm -f " + folder + "*").c_str()));
+    property_set("persist.camera.rawsr.dump", "0");
+    burst(2);
+    EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+    std::vector<std::string> sizes;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            std::ifstream in(folder + e->d_name, std::ios::binary | std::ios::ate);
+            sizes.push_back(std::string(framedBy(e->d_name, "", "_rawsrdump_64x48.txt") ? "text " : "other ") +
+                            std::to_string(in.tellg()));
+        }
+        closedir(d);
+    }
+    EXPECT_EQ(sizes, std::vector<std::string>{"text 0"});
 }
 
 TEST_F(RawSRTest, FailuresKeepTheBurst) {

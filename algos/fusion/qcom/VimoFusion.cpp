@@ -178,6 +178,7 @@ int fusionRegisterV1(AlgoProcessData* data) {
     m_calSize[0] = json.calibrationSizeUW > 0 ? json.calibrationSizeUW : 0;
     m_calSize[1] = 0;
     m_calSize[2] = json.calibrationSizeWT > 0 ? json.calibrationSizeWT : 0;
+    // A size of 0 gets no block (register ends with 4); the host is not asked for 0 bytes.
     for (int i : {0, 2})
         m_calibrations[i] = m_calSize[i] > 0 ? DIZMemTrace::Native::malloc(static_cast<size_t>(m_calSize[i]),
                                                                              dizBaseName(__FILE__), __LINE__)
