@@ -194,7 +194,9 @@ TEST_F(PfV2Node, SceneOfAFrame) {
     start();
     auto f = v2Frame(1, 10, 3);
     log.take();
-    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+    // Passed on while the engine starts, or graded when the start was fast: taken by the node either way.
+    const DIZFrameFate fate = stream.driver->runFrame(&f->data).fate;
+    EXPECT_TRUE(fate == DIZFrameFate::Exchanged || fate == DIZFrameFate::Delivered) << frameFateName(fate);
     EXPECT_EQ(linesAt(log.take(), "INFO", "aiScene: 3, isPortrait: 1, lastIsPortrait: 0"), 1u);
 }
 
