@@ -1250,16 +1250,26 @@ TEST_F(MultiFrame, TwoFrameHdrListsStayWithinTheListsCount) {
 }
 
 TEST_F(MultiFrame, TheUltraHdrLineIsDebugForFiveFrames) {
+    // hdrEVMinus -40 and hdrEVPlus 12 clamp to -36 and 9 (y -24, m -36, p 9); entries the rule does
+    // not write keep the caller's 50 + i.
     const struct {
         int frames;
         int priority;
-    } rows[] = {{5, ANDROID_LOG_DEBUG}, {6, ANDROID_LOG_INFO}, {8, ANDROID_LOG_INFO}};
+        const char* entries;
+    } rows[] = {
+        {5, ANDROID_LOG_DEBUG, "0, -24, -24, -36, 9, 55, 56, 57, 58"},
+        {6, ANDROID_LOG_INFO, "0, -24, -24, -36, -12, 9, 56, 57, 58"},
+        {8, ANDROID_LOG_INFO, "50, 51, 52, 53, 54, 55, 56, 57, 58"},
+    };
     for (const auto& r : rows) {
         md = DizMetadataDecision{};
         log->take();
         md.tempResult.decisionSceneMode = 33;
         md.finalResult.multiFrameCount = r.frames;
         md.parserMetadata.hdrScope = 7;
+        md.parserMetadata.hdrEVMinus = -40.0f;
+        md.parserMetadata.hdrEVPlus = 12.0f;
+        for (int i = 0; i < 20; ++i) ev[i] = 50 + i;
         DizMultiFeatureHdr rule;
         rule.aeConfigDecision(ev, 20, md);
         int seen = 0;
@@ -1268,7 +1278,9 @@ TEST_F(MultiFrame, TheUltraHdrLineIsDebugForFiveFrames) {
             ++seen;
             EXPECT_EQ(l.priority, r.priority) << r.frames << " frames";
             EXPECT_NE(l.text.find(r.priority == ANDROID_LOG_DEBUG ? "[DEBUG]" : "[INFO]"), std::string::npos) << l.text;
-            EXPECT_NE(l.text.find("hdrscope:7"), std::string::npos) << l.text;
+            const std::string want = std::string("  [HDRv5.0] Still HDR EV[") + r.entries + "], hdrscope:7";
+            EXPECT_TRUE(l.text.size() >= want.size() && l.text.compare(l.text.size() - want.size(), want.size(), want) == 0)
+                << l.text << "\nwant: " << want;
         }
         EXPECT_EQ(seen, 1) << r.frames << " frames";
     }
