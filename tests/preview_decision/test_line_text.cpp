@@ -111,3 +111,36 @@ TEST_F(LogTextTest, EachCallSiteKeepsItsPrefix) {
 }
 
 }  // namespace
+
+namespace {
+
+using LogFormatTest = PreviewTest;
+
+// A formatted line: the level word, tag, base name of the file, line and function, then the
+// message; verbose and levels past it go to the log as debug.
+TEST_F(LogFormatTest, PrefixesTheMessageAndPassesVerboseAsDebug) {
+    struct Row {
+        unsigned level;
+        const char* file;
+        int priority;
+        const char* expected;
+    };
+    const Row kRows[] = {
+        {DIZ_LOG_ERROR, "dir/sub/a.cpp", ANDROID_LOG_ERROR, "[ERROR][ ALGO_PREVIEWDECISION ] a.cpp: 41  step()  v=5 ok"},
+        {DIZ_LOG_WARN, "b.cpp", ANDROID_LOG_WARN, "[WARN][ ALGO_PREVIEWDECISION ] b.cpp: 41  step()  v=5 ok"},
+        {DIZ_LOG_INFO, "/c.cpp", ANDROID_LOG_INFO, "[INFO][ ALGO_PREVIEWDECISION ] c.cpp: 41  step()  v=5 ok"},
+        {DIZ_LOG_DEBUG, "x/d.cpp", ANDROID_LOG_DEBUG, "[DEBUG][ ALGO_PREVIEWDECISION ] d.cpp: 41  step()  v=5 ok"},
+        {DIZ_LOG_VERBOSE, "x/e.cpp", ANDROID_LOG_DEBUG, "[VERBOSE][ ALGO_PREVIEWDECISION ] e.cpp: 41  step()  v=5 ok"},
+        {DIZ_LOG_VERBOSE + 3, "x/f.cpp", ANDROID_LOG_DEBUG, "[VERBOSE][ ALGO_PREVIEWDECISION ] f.cpp: 41  step()  v=5 ok"},
+    };
+    for (const Row& r : kRows) {
+        log->take();
+        dizpdLogFormat(r.level, diztag::ALGO_PREVIEWDECISION, r.file, 41, "step", "v=%d %s", 5, "ok");
+        const std::vector<LogLine> lines = log->take();
+        ASSERT_EQ(lines.size(), 1u) << r.level;
+        EXPECT_EQ(lines[0].text, r.expected);
+        EXPECT_EQ(lines[0].priority, r.priority) << r.expected;
+    }
+}
+
+}  // namespace
