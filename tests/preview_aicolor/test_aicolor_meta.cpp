@@ -248,7 +248,21 @@ TEST_F(AIColorMeta, AFrontPairWithoutFaces) {
     frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", none.data(), none.size());
     frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{1, 10, 20, 30, 60, 1});
     frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{0.37f});
+    messages();
     read(node, frame);
+    const auto lines = messages();
+    // Every line the master and the slave steps give, in their own values.
+    for (const char* want : {"afRect(64x96), masterRatio(1.000000x0.500000), face_num(0)",
+                             "get meta data [com.tavro.bokeh.level], bokehLevel: 37",
+                             "master fexp_time:0.040000, freal_gain:100.000000, af_state:0,object_distance:55",
+                             "add master FocusROI = [10, 10, 20, 20] origin = [16, 12, 48, 36]",
+                             "slave fexp_time:0.025000, fread_gain:3200.000000, af_state:4, object_distance:66"})
+        EXPECT_TRUE(has(lines, want)) << want;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("faceId:0, slave FaceROI = [20, 12, 40, 28]") != std::string::npos;
+                            }),
+              1);
     EXPECT_EQ(node->m_masterIndex, 1u);
     EXPECT_EQ(node->m_slaveIndex, 0u);
     const auto& p = node->m_params;

@@ -184,6 +184,24 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
          {"gravityValueStr:[0,0,0,0,5]", "sensor gradient angle data [0.000000], [0.000000], [0.000000], [0.000000]"},
          nullptr},
         {nullptr, "(absent)", 0, {"gravityValueStr:"}, nullptr},
+        // Any one of the four values away from 0 lets the frame through; 90 degrees insets by 24.
+        {"[5,0,0,0]", "24.000000,24.000000,24.000000,40.000000,24.000000,40.000000,24.000000,24.000000", 1,
+         {"gravityValueStr:[5,0,0,0]", "sensor gradient angle data [5.000000], [0.000000], [0.000000], [0.000000]",
+          "sensor timeStamp:7001, sensordata fData[0]:5.000000, fData[1]:0.000000, fData[2]:0.000000, fData[3]:0.000000"},
+         "ARC_HLC_Process success, CropInfo point[0]:{24.000000,24.000000}, point[1]:{40.000000,24.000000}, "
+         "point[2]:{40.000000,24.000000}, point[3]:{24.000000,24.000000}"},
+        {"[0,0,0,5]", "48.000000,0.000000,48.000000,64.000000,0.000000,64.000000,0.000000,0.000000", 1,
+         {"gravityValueStr:[0,0,0,5]", "sensor gradient angle data [0.000000], [0.000000], [0.000000], [5.000000]",
+          "sensor timeStamp:7001, sensordata fData[0]:0.000000, fData[1]:0.000000, fData[2]:0.000000, fData[3]:5.000000"},
+         nullptr},
+        // Zero within 1e-6: 1e-5 is not, 5e-7 is.
+        {"[0,0,0.00001,0]", "48.000000,0.000000,48.000000,64.000000,0.000000,64.000000,0.000000,0.000000", 1,
+         {"gravityValueStr:[0,0,0.00001,0]", "sensor gradient angle data [0.000000], [0.000000], [0.000010], [0.000000]"},
+         nullptr},
+        {"[0,0,0.0000005,0]", "(absent)", 0,
+         {"gravityValueStr:[0,0,0.0000005,0]",
+          "sensor gradient angle data [0.000000], [0.000000], [0.000000], [0.000000]"},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gravity != nullptr ? c.gravity : "none");

@@ -277,6 +277,25 @@ TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
     }
 }
 
+// A node before its init: flicker detection is off, so the platform's tags are not read and count
+// as yes; the engine is not ready, so the frame is not enabled.
+TEST_F(AntibandingNode, ANewNodeDoesNotAskThePlatform) {
+    DIZAntibandingNode node;
+    auto f = frame(5);
+    const uint8_t no = 0;
+    f->setTagBytes(0, "com.tavro.enable.Antibanding", &no, 1);
+    f->setTag<int32_t>(0, "com.tavro.aec.flickermode", {0});
+    log.take();
+    EXPECT_FALSE(node.getEnable(&f->data));
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "get com.tavro.enable.Antibanding"), 0u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "get com.tavro.aec.flickermode"), 0u);
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "expTime: 5000000, halEnableAb 1, m_expTimeEnable: 1, antibandingEnable: 1,m_abEnable: 0, "
+                      "m_needReset: 1, frameIndex: 5, format: 0x11, forceAlgo: -1, waitTime: 10000"),
+              1u);
+}
+
 TEST_F(AntibandingNode, SixtyHertzModeKeepsTheExposureAnswer) {
     auto* node = start();
     ASSERT_NE(node, nullptr);

@@ -1175,6 +1175,14 @@ TEST_F(AsdFixture, DebugTextWithoutTheAiSceneLibraryListsNoClassOrDetection) {
     // The published block is filled from that record.
     const AiSceneOut& out = f->data.processDataResult.asdPipelineResult.sceneOut;
     EXPECT_EQ(std::make_tuple(out.clsNum, out.detNum, out.portraitNum), std::make_tuple(0, 0, 0));
+    // The readable form on its own answers 0, with a record or without one (appending nothing then).
+    auto empty = std::make_unique<android::asd_result_data_t>();
+    std::string text = "kept";
+    EXPECT_EQ(node->printASDInfo(nullptr, &text), 0);
+    EXPECT_EQ(node->printASDInfo(empty.get(), nullptr), 0);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(node->printASDInfo(empty.get(), &text), 0);
+    EXPECT_EQ(text, "kept\nnon Macro & non Moire scene P_C_NONE focusDistance: 0.000000 prev orient: 90 exp: 0 iso: 0");
     root->restore("libaisd.so");
 }
 
