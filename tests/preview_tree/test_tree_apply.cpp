@@ -372,13 +372,13 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
     // above the HAL's and the cache's memory and 500 MiB. No HAL memory reported: room for the
     // shortest interval, the thermal floor decides.
     struct Case {
-        const char* thermal;
+        const char* thermal;         // null: not reported
         long long halMiB, cacheMiB;  // -1: not reported
         const char* interval;
         int step;  // the step the memory walk stops at; 1200 when it does not run
     };
     const Case cases[] = {
-        {"-1", -1, -1, "500", 400}, {"9", -1, -1, "800", 400}, {"10", -1, -1, "800", 400}, {"11", -1, -1, "1200", 400},
+        {"-1", -1, -1, "500", 400}, {nullptr, -1, -1, "500", 400}, {"9", -1, -1, "800", 400}, {"10", -1, -1, "800", 400}, {"11", -1, -1, "1200", 400},
         {"12", -1, -1, "1200", 400}, {"8", -1, -1, "500", 400}, {"13", -1, -1, "500", 400},
         // 36 MiB left: not even one frame.
         {"-1", 3560, -1, "9999", 1200},
@@ -400,7 +400,8 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
     LogMasksOn masks;
     LogCapture cap;
     for (const Case& c : cases) {
-        std::map<std::string, std::string> params = {{"thermal_level", c.thermal}};
+        std::map<std::string, std::string> params;
+        if (c.thermal != nullptr) params["thermal_level"] = c.thermal;
         if (c.halMiB >= 0) params["runtime_hal_memory_size"] = std::to_string(c.halMiB << 20);
         if (c.cacheMiB >= 0) params["diz_cache_memory"] = std::to_string(c.cacheMiB << 20);
         g_debugPreviewDecisionJsonTreeMode = 1;
@@ -410,10 +411,10 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
         ASSERT_EQ(r.mMultiFrameCount, 3);
         ASSERT_EQ(r.mMFSRFrameCount, 0);
         ASSERT_NE(r.mRequestFormat, 32);
-        EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), c.interval) << c.thermal << " " << c.halMiB;
-        // Unreported HAL memory counts as -2^31 bytes.
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), c.interval) << (c.thermal ? c.thermal : "-") << " " << c.halMiB;
+        // Unreported HAL memory counts as -2^31 bytes, an unreported thermal level as -1.
         const std::string line = "runtimeMemsize:" + std::to_string(c.halMiB >= 0 ? c.halMiB : -2048) +
-                                 " MB, thermalLevel:" + c.thermal + ", dizCacheMem:" +
+                                 " MB, thermalLevel:" + (c.thermal ? c.thermal : "-1") + ", dizCacheMem:" +
                                  std::to_string(c.cacheMiB >= 0 ? c.cacheMiB : 0) +
                                  " MB, requiredMem:54 MBdecisionByMem:" + std::to_string(c.step) +
                                  ", captureInterval:" + c.interval;

@@ -4,6 +4,7 @@
 #include <json.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -494,6 +495,44 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
     EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 0 jso: ", false), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 2 jso: ", false), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 1 jso: ", false), 0u);
+}
+
+// Debug mode 4 times each element of a list; an element that is not an object is reported and
+// spends no time on a condition or on results.
+TEST_F(TreeConfig, ListElementsTimedInDebugModeFour) {
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 4;
+    J parser;
+    uint64_t count = 0;
+    json_object* list = parse(R"([5, {"mode": "rear", "condition": {"eq0": ["p->v->3->int64", 2]}}, "x"])");
+    EXPECT_TRUE(parser.parseSinglePreviewDecisionJson("multiAlgo/prerequisites", &count, list,
+                                                      DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES));
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    json_object_put(list);
+    EXPECT_EQ(count, 3u);
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "multiAlgo/prerequisites has empty object"), 2u);
+    EXPECT_EQ(linesAt(lines, "INFO", "[previewDecisionType: ", false), 0u);  // a mode 1 line
+    std::vector<std::string> elements;
+    for (const std::string& b : bodiesAt(lines, "INFO", "[i: ")) {
+        size_t i = 0;
+        int length = 0, end = 0;
+        unsigned long long t[3] = {};
+        ASSERT_EQ(std::sscanf(b.c_str(), "[i: %zu length: %d] [time stat]: %llu us, parseConditionJson: %llu us, "
+                                         "parseResultJson: %llu us%n",
+                              &i, &length, &t[0], &t[1], &t[2], &end),
+                  5)
+            << b;
+        EXPECT_EQ(b[end], '\0') << b;
+        elements.push_back(std::to_string(i) + "/" + std::to_string(length));
+        EXPECT_GE(t[0], t[1] + t[2]) << b;
+        if (i != 1) {
+            EXPECT_EQ(t[1], 0u) << b;
+            EXPECT_EQ(t[2], 0u) << b;
+        }
+    }
+    EXPECT_EQ(elements, (std::vector<std::string>{"0/3", "1/3", "2/3"}));
 }
 
 // A lookup by name: a member of another kind fails with the type line, a JSON null and an empty

@@ -216,9 +216,16 @@ TEST_F(TreeEval, GroupsWithoutMembersAndRootsAreFalse) {
     Cond empty(R"({"and": {}})");
     Cond plain(R"({"eq": ["i", 5]})");
     for (const ConditionTreeNode* n : {empty.root->firstChild, plain.root->firstChild, plain.root}) {
-        char buf[64] = {};
+        char buf[64];  // stale characters: the reset alone makes the empty text
+        std::memset(buf, 'x', sizeof buf - 1);
+        buf[sizeof buf - 1] = '\0';
         charArrayPtrAddress t;
         t.reset(buf, sizeof buf);
+        EXPECT_EQ(t.start, buf);
+        EXPECT_EQ(t.cursor, buf);
+        EXPECT_EQ(t.length, 1u);
+        EXPECT_EQ(t.capacity, sizeof buf);
+        EXPECT_STREQ(buf, "");
         EXPECT_FALSE(rig->decision->handleConditionByLogOpt(rig->input, nullptr, n, &t));
         EXPECT_STREQ(buf, "");
     }

@@ -949,8 +949,8 @@ TEST_F(TreeFlow, CameraModeBySensorAndFeatureType) {
     }
 }
 
-// The frame start resets the listed members of the result record and keeps every other; the
-// previous frame's limiter and counter reset are read before its variables are dropped.
+// The frame start resets the listed members of the result record and keeps every other, and
+// empties the four lists of chosen levels; the previous frame's limiter and counter reset are read before its variables are dropped.
 TEST_F(TreeFlow, FrameStartResetsTheResultRecord) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
@@ -970,7 +970,20 @@ TEST_F(TreeFlow, FrameStartResetsTheResultRecord) {
     r.mMultiFrameCount = r.mNightTotalExpTime = r.mMasterPipeline = 7;
     DizPreviewDecisionTree::mBoolVar.set("turboRawNightLimiter", true, 0);
     DizPreviewDecisionTree::mInt32Var.set("turboRawCntCounterReset", 3, 0);
+    // The previous frame's chosen levels, one in each of the four lists.
+    MultiAlgoLevel multi;
+    AlgoParamsLevel params;
+    SingleAlgoLevel single;
+    AllDecisionResult& chosen = rig.decision->mAllDecisionResult;
+    chosen.prerequisiteLevelList = {&multi};
+    chosen.multiAlgoLevelList = {&multi};
+    chosen.algoParamsLevelList = {&params};
+    chosen.singleAlgoLevelList = {&single};
     rig.decision->initInputResultParams(rig.input, r, nullptr);
+    EXPECT_TRUE(chosen.prerequisiteLevelList.empty());
+    EXPECT_TRUE(chosen.multiAlgoLevelList.empty());
+    EXPECT_TRUE(chosen.algoParamsLevelList.empty());
+    EXPECT_TRUE(chosen.singleAlgoLevelList.empty());
     EXPECT_EQ(r.mMetaIndex, 1);
     EXPECT_EQ(r.mThumbnailIndex, 1);
     EXPECT_EQ(r.mTurboFusionNightTotalExpTime, 0);
