@@ -124,7 +124,13 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
         const std::regex timeLine("rtb process time: -?[0-9]+ ms, frame number:7");
         const auto timed = std::count_if(lines.begin(), lines.end(),
                                          [&](const std::string& l) { return std::regex_match(l, timeLine); });
-        EXPECT_EQ(timed, c.rc == 0 && std::string(c.name) != "mono portrait" ? 1 : 0);
+        const bool rendered = c.rc == 0 && std::string(c.name) != "mono portrait";
+        EXPECT_EQ(timed, rendered ? 1 : 0);
+        // Those frames also log the output's format and plane 0 geometry.
+        const std::string outLine = "frame number: 7, output format: " + std::to_string(outLayout.format) +
+                                    ", stride: " + std::to_string(outLayout.planes[0].rowStride) +
+                                    ", scanline: " + std::to_string(outLayout.planes[0].scanline);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), outLine), rendered ? 1 : 0);
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.message);
         EXPECT_EQ(pipeline.deliveries(&frame.data), c.delivered);
         EXPECT_EQ(pipeline.wasDropped(&frame.data), c.rc == -1024);
