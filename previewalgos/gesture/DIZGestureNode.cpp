@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -303,19 +304,21 @@ int DIZGestureNode::doProcess(AlgoPreviewProcessData* frame) {
     }
     getOrientation(frame);
     const unsigned long long config = mShouxinbeiModel ? 271 : (mKeyPointModels ? 79 : 7);
-    uint8_t result[kCountOffset + 8] = {};
+    // The library writes two hand records and the hand count after them; an std::array so a read
+    // past the end aborts.
+    std::array<uint8_t, kCountOffset + 8> result{};
     DIZ_LOGD(ALGO_GESTURE,
              "planes[0].data = %p, mImageFmt = %d, sizeWidth = %d, sizeHeight = %d, mOrientation = %d, detectionConfig "
              "= %llu",
              p.planes[0].data, mImageFmt, p.planes[0].rowStride, p.planes[0].scanline, mOrientation, config);
     mFuncDetect(mHandle, static_cast<const unsigned char*>(p.planes[0].data), mImageFmt, int(p.planes[0].rowStride),
-                int(p.planes[0].scanline), int(p.planes[0].rowStride), mOrientation, config, result,
+                int(p.planes[0].scanline), int(p.planes[0].rowStride), mOrientation, config, result.data(),
                 dizcommon::saturatedInt32(mParams.delayFrameCount), dizcommon::saturatedInt32(mParams.scaling));
     int32_t count = 0;
     int32_t actions[2] = {};
-    std::memcpy(&count, result + kCountOffset, sizeof(count));
-    std::memcpy(&actions[0], result + 20, sizeof(int32_t));
-    std::memcpy(&actions[1], result + kHandBytes + 20, sizeof(int32_t));
+    std::memcpy(&count, &result[kCountOffset], sizeof(count));
+    std::memcpy(&actions[0], &result[20], sizeof(int32_t));
+    std::memcpy(&actions[1], &result[kHandBytes + 20], sizeof(int32_t));
     if (count == 1) {
         DIZ_LOGI(ALGO_GESTURE, "[gesture_b]p_hands[0],hand_count = %d,action = %d", count, actions[0]);
         if (actions[0] >= 0) {

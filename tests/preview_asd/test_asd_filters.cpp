@@ -912,28 +912,36 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         EXPECT_EQ(out.clsOut[0].cls, want) << "iso " << iso;
     }
     // Bounds of the third filter's sensitivity and light rules (beach counter full for snow).
-    // Classes taken away by the light get the precision 0.99.
+    // Classes taken away by the light get the precision 0.99; a bright backlight also resets the
+    // second class to (0, 0.99), bright snow leaves it as it came.
     const struct {
         int cls, iso;
         float lux;
         int want;
         float precision;
-    } bounds[] = {{8, 3601, 300, 0, 0.0f},   {8, 3600, 300, 8, 0.7f},   {9, 400, 240, 9, 0.7f},
-                  {9, 400, 500, 9, 0.7f},    {12, 199, 300, 0, 0.0f},   {12, 200, 300, 12, 0.7f},
-                  {19, 400, 400, 19, 0.7f},  {19, 400, 401, 0, 0.99f},  {13, 400, 112, 13, 0.7f},
-                  {13, 400, 113, 0, 0.99f}};
+        int want1;
+        float precision1;
+    } bounds[] = {{8, 3601, 300, 0, 0.0f, 11, 0.6f},  {8, 3600, 300, 8, 0.7f, 11, 0.6f},
+                  {9, 400, 240, 9, 0.7f, 11, 0.6f},   {9, 400, 500, 9, 0.7f, 11, 0.6f},
+                  {12, 199, 300, 0, 0.0f, 11, 0.6f},  {12, 200, 300, 12, 0.7f, 11, 0.6f},
+                  {19, 400, 400, 19, 0.7f, 11, 0.6f}, {19, 400, 401, 0, 0.99f, 0, 0.99f},
+                  {13, 400, 112, 13, 0.7f, 11, 0.6f}, {13, 400, 113, 0, 0.99f, 11, 0.6f}};
     for (const auto& b : bounds) {
+        SCOPED_TRACE(std::to_string(b.cls) + " iso " + std::to_string(b.iso) + " lux " + std::to_string(b.lux));
         android::resetAsdDelayCounters();
         p.param().face_num = 0;
         p.param().iso_value = b.iso;
         p.param().luxIndex = b.lux;
         android::ai_scene_result_t in{};
-        in.clsNum = 1;
+        in.clsNum = 2;
         in.clsOut[0] = {b.cls, 0.7f};
+        in.clsOut[1] = {11, 0.6f};
         android::ai_scene_result_t out{};
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
-        EXPECT_EQ(out.clsOut[0].cls, b.want) << b.cls << " iso " << b.iso << " lux " << b.lux;
-        EXPECT_FLOAT_EQ(out.clsOut[0].precision, b.precision) << b.cls << " iso " << b.iso << " lux " << b.lux;
+        EXPECT_EQ(out.clsOut[0].cls, b.want);
+        EXPECT_FLOAT_EQ(out.clsOut[0].precision, b.precision);
+        EXPECT_EQ(out.clsOut[1].cls, b.want1);
+        EXPECT_FLOAT_EQ(out.clsOut[1].precision, b.precision1);
     }
     p.param().luxIndex = 300;
     // One face on an infant aged below 5: a portrait detection becomes the infant, no detection stays none.

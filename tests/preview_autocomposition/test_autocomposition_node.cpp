@@ -354,6 +354,29 @@ TEST_F(AutoCompositionNode, UninitLogsAroundTheLibrarysRelease) {
     EXPECT_LT(at("autoFocusCropLib release process_time 0 ms"), at("doUninit X"));
 }
 
+// A node torn down without doUninit, with the library loaded in the frame path or by its own
+// thread, still closes the library, frees its record and logs "destroy mutex" (the fixture's
+// teardown finds nothing outstanding and no handle open).
+TEST_F(AutoCompositionNode, TeardownWithoutUninitClosesTheLibrary) {
+    for (const bool synchronous : {true, false}) {
+        SCOPED_TRACE(synchronous ? "in the frame path" : "by the init thread");
+        g_PropEnableFlag = synchronous;
+        if (synchronous) dizandroid::setProperty("persist.camera.autozoom.sync", "1");
+        const size_t closes = NodeTestRoot::countCalls(kCropLib, "dlclose");
+        ASSERT_TRUE(stream.start());
+        ASSERT_TRUE(stream.untilReady());
+        log.take();
+        stream.stream.abandon();
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        EXPECT_EQ(NodeTestRoot::countCalls(kCropLib, "dlclose") - closes, 1u);
+        EXPECT_EQ(standin_handle_count(kCropLib), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_AUTO_COMPOSITION");
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), "destroy mutex"), 1);
+    }
+}
+
 // A tapped frame handed to doProcess before the library is ready is copied all the same; with no
 // worker to take the copy, the node's teardown frees it.
 TEST_F(AutoCompositionNode, TeardownFreesACopyNoPassTook) {

@@ -120,6 +120,28 @@ TEST(LongExposureRecords, FaceBlockFromThePlatformRecord) {
     android::ptFreeFaces(block);
 }
 
+// A failed allocation of the block or of either array gives no block, logs "malloc fail!" and
+// gives back whatever was taken.
+TEST(LongExposureRecords, FaceBlockAllocationFailureKeepsNothing) {
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    android::PlatformFaceROIInfo info;
+    info.ROICount = 2;
+    for (int nth : {1, 2, 3}) {
+        SCOPED_TRACE(nth);
+        const size_t before = DIZMemTrace::outstanding().count;
+        const size_t bytesBefore = DIZMemTrace::outstanding().bytes;
+        log.take();
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        PtFaceBlock* block = android::ptFacesFromRecord(&info, 100, 80);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(block, nullptr);
+        EXPECT_EQ(leLogged(log.take(), "ERROR", "malloc fail!"), 1u);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before);
+        EXPECT_EQ(DIZMemTrace::outstanding().bytes, bytesBefore);
+    }
+}
+
 class CaptureFill : public ::testing::Test {
 protected:
     void SetUp() override { DIZJsonParser::clearJsonValues(); }

@@ -3,10 +3,12 @@
 // the blur intensity and the bounded copy.
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <regex>
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -118,6 +120,17 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
         }
         EXPECT_TRUE(has(lines, "E frame number:7"));
         EXPECT_EQ(has(lines, "X frame number:7"), c.rc == 0);  // a skipped frame ends early
+        // Every frame past the skip and off the mono branch logs its process time once.
+        const std::regex timeLine("rtb process time: -?[0-9]+ ms, frame number:7");
+        const auto timed = std::count_if(lines.begin(), lines.end(),
+                                         [&](const std::string& l) { return std::regex_match(l, timeLine); });
+        const bool rendered = c.rc == 0 && std::string(c.name) != "mono portrait";
+        EXPECT_EQ(timed, rendered ? 1 : 0);
+        // Those frames also log the output's format and plane 0 geometry.
+        const std::string outLine = "frame number: 7, output format: " + std::to_string(outLayout.format) +
+                                    ", stride: " + std::to_string(outLayout.planes[0].rowStride) +
+                                    ", scanline: " + std::to_string(outLayout.planes[0].scanline);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), outLine), rendered ? 1 : 0);
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.message);
         EXPECT_EQ(pipeline.deliveries(&frame.data), c.delivered);
         EXPECT_EQ(pipeline.wasDropped(&frame.data), c.rc == -1024);
