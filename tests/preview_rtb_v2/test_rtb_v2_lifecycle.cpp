@@ -314,6 +314,25 @@ TEST_F(RtbV2Lifecycle, NullFramesAndFixedAnswers) {
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
 }
 
+// The static entry points answer what the host's init of the creation record answers.
+TEST_F(RtbV2Lifecycle, StaticEntriesPassTheHostInitOn) {
+    android::DIZNodeCreateInfo info;
+    info.nodeName = "preview_rtb";
+    info.pipeline = &pipeline;
+    EXPECT_EQ(APSRTBNodeV2::initialize(&info), 0);
+    android::DIZAlgoNode::failNextInits(1);
+    EXPECT_EQ(APSRTBNodeV2::initialize(&info), -1);
+    EXPECT_EQ(APSRTBNodeV2::initialize(nullptr), -1);
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivew, nullptr);  // the probe binds no adapter
+    EXPECT_EQ(APSRTBNodeV2::destroy(7), 7);
+    EXPECT_EQ(APSRTBNodeV2::destroy(-3), -3);
+    // A failed host init makes no node and leaves no adapter share behind.
+    android::DIZAlgoNode::failNextInits(1);
+    EXPECT_EQ(APSRTBNodeV2::create(&info), nullptr);
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivewRefs, 0);
+    EXPECT_NE(make(), nullptr);
+}
+
 TEST_F(RtbV2Lifecycle, EnableAndTheSwitchBackFromAiColour) {
     APSRTBNodeV2* node = make();
     struct Step {
