@@ -2473,6 +2473,8 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
         EXPECT_EQ(held.back()->data.keepWord, 1) << "kept outside hyperlapse";
         EXPECT_EQ(held.back()->data.outputTimeStamp, 1000 + i) << "its identity outside dump mode";
     }
+    // The leaving record's time is set again from its identity, whatever it held meanwhile.
+    held[0]->data.outputTimeStamp = 5;
     PreviewTestFrame& fourth = frame(4, 10);
     fourth.data.carryWord = 1;
     void* supplied = fourth.makeBuffer(DIZ_FMT_NV21, kW, kH);
