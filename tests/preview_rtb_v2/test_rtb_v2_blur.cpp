@@ -1,5 +1,6 @@
 // The generation-2 node's blur intensity and f-number from the application's level, the tuning
 // slope and intercept, and the face-width and distance tables.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -19,26 +20,28 @@ TEST_F(RtbV2Blur, LevelsSlopesAndTablesGiveTheIntensityAndFNumber) {
         float level;  // < 0: no level tag; -2: a tag of no value
         bool dynamic;
         int32_t slope, intercept;
-        int32_t faceWidth;  // 0: no face
+        int32_t faceWidth;  // 0: no face, -1: a negative face count
         int32_t distance;
         int32_t intensity;
+        size_t tableLookups;  // "adjustBlurLevelDynamic" lines
         float fnum;  // 9.9: kept from before
     };
     const Case cases[] = {
-        {"level 0.45", 0.45f, false, 100, 0, 0, 70, 45, 3.5f},
-        {"level 0.46 has no f-number", 0.46f, false, 100, 0, 0, 70, 46, 9.9f},
-        {"slope 0", 0.45f, false, 0, 0, 0, 70, 1, 3.5f},
-        {"out of range goes to the table", 0.45f, false, 100, 60, 0, 70, 98, 3.5f},
-        {"level 1.0: 99 is the last in range", 1.0f, false, 100, 0, 0, 70, 100, 1.4f},
-        {"100 is out of range", 0.45f, false, 100, 56, 0, 70, 98, 3.5f},
-        {"0 is in range", 0.45f, false, 100, -44, 0, 70, 1, 3.5f},
-        {"-1 is out of range", 0.45f, false, 100, -45, 0, 70, 98, 3.5f},
-        {"no tag, distance 70", -1.0f, false, 100, 0, 0, 70, 98, 9.9f},
-        {"an empty tag is no tag", -2.0f, false, 100, 0, 0, 70, 98, 9.9f},
-        {"no tag, distance 600", -1.0f, false, 100, 0, 0, 600, 120, 9.9f},
-        {"no tag, face 120", -1.0f, false, 100, 0, 120, 0, 90, 9.9f},
-        {"no tag, face 5", -1.0f, false, 100, 0, 5, 0, 70, 9.9f},
-        {"dynamic", 0.5f, true, 100, 0, 120, 0, 46, 9.9f},
+        {"level 0.45", 0.45f, false, 100, 0, 0, 70, 45, 0, 3.5f},
+        {"level 0.46 has no f-number", 0.46f, false, 100, 0, 0, 70, 46, 0, 9.9f},
+        {"slope 0", 0.45f, false, 0, 0, 0, 70, 1, 0, 3.5f},
+        {"out of range goes to the table", 0.45f, false, 100, 60, 0, 70, 98, 1, 3.5f},
+        {"level 1.0: 99 is the last in range", 1.0f, false, 100, 0, 0, 70, 100, 0, 1.4f},
+        {"100 is out of range", 0.45f, false, 100, 56, 0, 70, 98, 1, 3.5f},
+        {"0 is in range", 0.45f, false, 100, -44, 0, 70, 1, 0, 3.5f},
+        {"-1 is out of range", 0.45f, false, 100, -45, 0, 70, 98, 1, 3.5f},
+        {"no tag, distance 70", -1.0f, false, 100, 0, 0, 70, 98, 1, 9.9f},
+        {"an empty tag is no tag", -2.0f, false, 100, 0, 0, 70, 98, 1, 9.9f},
+        {"no tag, distance 600", -1.0f, false, 100, 0, 0, 600, 120, 1, 9.9f},
+        {"no tag, face 120", -1.0f, false, 100, 0, 120, 0, 90, 1, 9.9f},
+        {"no tag, face 5", -1.0f, false, 100, 0, 5, 0, 70, 1, 9.9f},
+        {"dynamic", 0.5f, true, 100, 0, 120, 0, 46, 1, 9.9f},
+        {"no tag, a negative face count", -1.0f, false, 100, 0, -1, 70, 0, 1, 9.9f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,6 +57,7 @@ TEST_F(RtbV2Blur, LevelsSlopesAndTablesGiveTheIntensityAndFNumber) {
             node.m_paramsV2.master.face_num = 1;
             node.m_paramsV2.master.faceROI[0][2] = c.faceWidth;
         }
+        if (c.faceWidth < 0) node.m_paramsV2.master.face_num = -1;
         RtbFrame frame(1);
         if (c.level >= 0.0f) frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{c.level});
         if (c.level == -2.0f) frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{});
@@ -64,6 +68,7 @@ TEST_F(RtbV2Blur, LevelsSlopesAndTablesGiveTheIntensityAndFNumber) {
         const auto lines = messages();
         EXPECT_EQ(has(lines, "sensor s5kgw3 : enableDynamicblurIntensity not config !!!"), !c.dynamic);
         EXPECT_EQ(has(lines, "get meta data [com.tavro.bokeh.level] fail"), c.level < 0.0f);
+        EXPECT_EQ(size_t(std::count(lines.begin(), lines.end(), "adjustBlurLevelDynamic")), c.tableLookups);
         // The face-width table gives 90 for a face 120 wide.
         if (c.dynamic)
             EXPECT_TRUE(has(lines, "tempbokehLevel:90, appBokehLevel:0.500000,m_blurSlope:100,m_blurIntercept:0,"
@@ -78,6 +83,13 @@ TEST_F(RtbV2Blur, LevelsSlopesAndTablesGiveTheIntensityAndFNumber) {
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "get meta data [com.tavro.bokeh.level], bokehLevel: 45"));
     EXPECT_TRUE(has(lines, "get pBlurlevel NULL"));
+    // The table reads the width of the selected face, not the first.
+    node.m_paramsV2.master.face_num = 2;
+    node.m_paramsV2.master.faceROI[0][2] = 5;
+    node.m_paramsV2.master.faceROI[1][2] = 120;
+    node.m_faceIndex = 1;
+    EXPECT_EQ(node.adjustBlurLevelDynamic(&node.m_paramsV2), 90);
+    EXPECT_EQ(messages(), std::vector<std::string>{"adjustBlurLevelDynamic"});
 }
 
 // The 22 blur levels and their f-numbers; another level keeps the f-number.

@@ -633,12 +633,21 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
         EXPECT_EQ(node->doProcess(&f.data), 0);
         EXPECT_EQ(journalWith("process type=0").size(), std::string(mask) == "9" ? 0u : 1u) << mask;
     }
+    // Each frame records whether it came from a camera extension; unset is false.
+    for (const char* ext : {"1", "", "0", "1"}) {
+        RtbFrame f(7, kV2W, kV2H);
+        pipeline.forget(&f.data);
+        if (*ext != '\0') f.setParam("is_from_camera_extension", ext);
+        EXPECT_EQ(node->doProcess(&f.data), 0);
+        EXPECT_EQ(node->m_isFromCameraExtension, std::string(ext) == "1" ? 1 : 0) << ext;
+    }
     // Three inputs are refused before anything is locked.
     RtbFrame three(6, kV2W, kV2H);
     three.addInput(DIZ_FMT_NV21, kV2W, kV2H, 1, rtbPattern);
     node->m_confidence = 77;
     EXPECT_EQ(node->doProcess(&three.data), -22);
     EXPECT_EQ(node->m_confidence, 0) << "cleared before the frame is looked at";
+    EXPECT_EQ(node->m_isFromCameraExtension, 1) << "the refused frame is not read";
     EXPECT_TRUE(has(messages(), "imput img number 3 exceed NUM_PHYSICAL_CAMERAS!"));
     EXPECT_EQ(node->doProcess(nullptr), -22);
     EXPECT_TRUE(has(messages(), "input param is NULL, should not happen!"));

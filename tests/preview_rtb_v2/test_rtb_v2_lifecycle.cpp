@@ -314,6 +314,67 @@ TEST_F(RtbV2Lifecycle, NullFramesAndFixedAnswers) {
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
 }
 
+// A new node starts from the member defaults of the node's table.
+TEST_F(RtbV2Lifecycle, ANewNodeStartsFromTheMemberDefaults) {
+    APSRTBNodeV2 n;
+    const struct {
+        const char* member;
+        double value, expected;
+    } rows[] = {
+        {"m_dumpCount", double(n.m_dumpCount), 0},
+        {"m_dumpTextEnable", double(n.m_dumpTextEnable), 0},
+        {"m_eisDump", double(n.m_eisDump), 0},
+        {"m_masterIndex", double(n.m_masterIndex), 0},
+        {"m_slaveIndex", double(n.m_slaveIndex), 1},
+        {"current message", double(n.m_currentMsg), 1},
+        {"m_lastBokehMsg", double(n.m_lastBokehMsg), -1},
+        {"m_rtbEngineInitialized", double(n.m_rtbEngineInitialized), 0},
+        {"focusDistanceThresholdFallingFace", double(n.focusDistanceThresholdFallingFace), 76},
+        {"focusDistanceThresholdRisingFace", double(n.focusDistanceThresholdRisingFace), 80},
+        {"rtbDistanceThres[0]", double(n.rtbDistanceThres[0]), 400},
+        {"rtbDistanceThres[1]", double(n.rtbDistanceThres[1]), 30},
+        {"rtbLowLightTriggerIso[0]", double(n.rtbLowLightTriggerIso[0]), 6000},
+        {"rtbLowLightTriggerIso[1]", double(n.rtbLowLightTriggerIso[1]), 5600},
+        {"m_coveredLuxThresh", double(n.m_coveredLuxThresh), 1.5},
+        {"m_blurSlope", double(n.m_blurSlope), 0},
+        {"m_blurIntercept", double(n.m_blurIntercept), 0},
+        {"calibration type", double(n.m_calibType), 0},
+        {"init mode word", double(n.m_initMode), 0},
+        {"m_rtbNeedReset", double(n.m_rtbNeedReset), 0},
+        {"AI-colour-active flag", double(n.m_aiColorActive), 0},
+        {"m_isFromCameraExtension", double(n.m_isFromCameraExtension), 0},
+        {"m_isUpdParams", double(n.m_isUpdParams), 0},
+        {"izoom support", double(n.m_izoomSupport), 0},
+        {"m_isIzoomMode", double(n.m_isIzoomMode), 0},
+        {"low-light filter portrait", double(n.m_lowLightFilterPortrait), 0},
+        {"m_lowLightRtbMsgThresh", double(n.m_lowLightRtbMsgThresh), 0},
+        {"m_frameNeedToSkip", double(n.m_frameNeedToSkip), 0},
+        {"dual-OIS flag", double(n.m_dualOis), 1},
+        {"moving threshold", double(n.m_acceThreshold), 60},
+        {"worker-thread count", double(n.m_workerThreads.count), 0},
+    };
+    for (const auto& row : rows) EXPECT_EQ(row.value, row.expected) << row.member;
+}
+
+// The static entry points answer what the host's init of the creation record answers.
+TEST_F(RtbV2Lifecycle, StaticEntriesPassTheHostInitOn) {
+    android::DIZNodeCreateInfo info;
+    info.nodeName = "preview_rtb";
+    info.pipeline = &pipeline;
+    EXPECT_EQ(APSRTBNodeV2::initialize(&info), 0);
+    android::DIZAlgoNode::failNextInits(1);
+    EXPECT_EQ(APSRTBNodeV2::initialize(&info), -1);
+    EXPECT_EQ(APSRTBNodeV2::initialize(nullptr), -1);
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivew, nullptr);  // the probe binds no adapter
+    EXPECT_EQ(APSRTBNodeV2::destroy(7), 7);
+    EXPECT_EQ(APSRTBNodeV2::destroy(-3), -3);
+    // A failed host init makes no node and leaves no adapter share behind.
+    android::DIZAlgoNode::failNextInits(1);
+    EXPECT_EQ(APSRTBNodeV2::create(&info), nullptr);
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivewRefs, 0);
+    EXPECT_NE(make(), nullptr);
+}
+
 TEST_F(RtbV2Lifecycle, EnableAndTheSwitchBackFromAiColour) {
     APSRTBNodeV2* node = make();
     struct Step {

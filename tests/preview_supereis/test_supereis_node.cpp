@@ -2473,6 +2473,8 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
         EXPECT_EQ(held.back()->data.keepWord, 1) << "kept outside hyperlapse";
         EXPECT_EQ(held.back()->data.outputTimeStamp, 1000 + i) << "its identity outside dump mode";
     }
+    // The leaving record's time is set again from its identity, whatever it held meanwhile.
+    held[0]->data.outputTimeStamp = 5;
     PreviewTestFrame& fourth = frame(4, 10);
     fourth.data.carryWord = 1;
     void* supplied = fourth.makeBuffer(DIZ_FMT_NV21, kW, kH);
@@ -2555,6 +2557,26 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
 // host's supplier placed it there; otherwise each record keeps its own output. A held record that
 // is not selected, or not kept (keep word other than 1), is rendered into the spare buffer, and an
 // unselected one does not keep it.
+// In dump mode the leaving video record goes to the writer and keeps its own time.
+TEST_F(SuperEisVideo, InDumpModeTheLeavingRecordKeepsItsTime) {
+    property_set("fotonation.videoDump", "1");
+    DIZSuperEISNode* node = openVideo("preview_video_supereis", "1");
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->videoDump());
+    PreviewTestFrame& first = frame(1, 10);
+    first.data.keepWord = 0;
+    EXPECT_EQ(run(first), -1024);
+    first.data.outputTimeStamp = 7;
+    PreviewTestFrame& second = frame(2, 10);
+    android::DizSurfaceBufScript::push(second.makeBuffer(DIZ_FMT_NV21, kW, kH));
+    EXPECT_EQ(run(second), 0);
+    EXPECT_EQ(count(kEis, "frame("), 0u);
+    EXPECT_EQ(second.data.outputTimeStamp, 7);
+    stop();
+    property_set("fotonation.videoDump", "");
+    removeDumpTexts();
+}
+
 TEST_F(SuperEisVideo, TheLeavingRecordTakesOnlyAnOutputTheSupplierPlaced) {
     // Frame i arrives with an output of its own; the supplier holds another buffer.
     struct Arrival {
