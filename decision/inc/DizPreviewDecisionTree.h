@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -246,6 +247,11 @@ public:
     static bool getSensorConfigData(const char* key, T& out);
     template <typename T>
     static bool getSensorConfigData(const char* key, int count, T* out);
+    // A list into a fixed array: never more values than the array holds.
+    template <typename T, std::size_t N>
+    static bool getSensorConfigData(const char* key, T (&out)[N]) {
+        return getSensorConfigData<T>(key, static_cast<int>(N), out);
+    }
     static bool getDizConfigData(const char* key, int count, int* out);
     static int getStringValue(std::string_view text, std::string_view key);
 

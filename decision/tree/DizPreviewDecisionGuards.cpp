@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -99,7 +98,7 @@ void DizPreviewDecisionTree::handleExposureCompenstation(decisionResult_info_t& 
     }
     const int n = result.mMultiFrameCount;
     int limits[3] = {0, -42, 18};
-    getSensorConfigData<int>("EXPOSURE_LIMIT", int(std::size(limits)), limits);  // count from the array: never past it
+    getSensorConfigData<int>("EXPOSURE_LIMIT", limits);
     const AlgoParamsLevel& level = *mAllDecisionResult.algoParamsLevelList.front();
     auto ec = level.intResultMap.find("isECEnable");
     if (ec == level.intResultMap.end()) {

@@ -20,12 +20,6 @@ namespace {
 using Tree = DizPreviewDecisionTree;
 using Input = android::decisionInput_info_t;
 
-// Reads a tuning list into a fixed array, never more values than the array holds.
-template <size_t N>
-bool sensorList(const char* key, int (&out)[N]) {
-    return Tree::getSensorConfigData<int>(key, static_cast<int>(N), out);
-}
-
 const ProjectRules kRules[] = {
 #define DIZ_PREVIEW_PROJECT(code, night, motion, motionReq, live, qbc, face, hqraw, logs, vtest, rawMax, hints, \
                             remap, resetMain, bokehAction, mfnrEvent, event218, presetLate, camera3)   \
@@ -63,7 +57,7 @@ bool atOrBelow(int value, const int (&pair)[2], bool wasOn) { return value <= pa
 void scenePair(const ProjectRules& rules, int preset, bool afterMotion, int (&pair)[2]) {
     for (const ScenePair& s : kScenePairs)
         if (s.code == rules.code && s.preset == preset && s.afterMotion == afterMotion)
-            sensorList(s.key, pair);
+            Tree::getSensorConfigData<int>(s.key, pair);
 }
 
 // The 2x QBC switch from the lux index and the short-exposure sensitivity, with hysteresis.
@@ -83,12 +77,12 @@ bool qbc2xSwitch(int captureMode, int lux, bool wasOn, const void* metadata) {
     if (captureMode != 0) return false;
     int luxPair[2] = {340, 350};
     bool luxOk = false;
-    if (sensorList("2XLBMF_QBC_LUX_SWITCH", luxPair)) {
+    if (Tree::getSensorConfigData<int>("2XLBMF_QBC_LUX_SWITCH", luxPair)) {
         luxOk = atOrBelow(lux, luxPair, wasOn);
         DIZ_LOGD(LOGIC, "qbc2xEnbale: %d, lux: %d, switch: [%d/%d]", luxOk ? 1 : 0, lux, luxPair[0], luxPair[1]);
     }
     int isoPair[2] = {200000, 300000};
-    if (!sensorList("2XLBMF_QBC_SENSITIVITY_SWITCH", isoPair)) return false;
+    if (!Tree::getSensorConfigData<int>("2XLBMF_QBC_SENSITIVITY_SWITCH", isoPair)) return false;
     const float sensitivity = drc * shortGain * exposure;
     const bool on = luxOk && sensitivity <= static_cast<float>(isoPair[wasOn ? 1 : 0]);
     DIZ_LOGD(LOGIC, "qbc2xEnbale: %d, iso: %f, switch: [%d/%d]", on ? 1 : 0, static_cast<double>(sensitivity),
@@ -115,17 +109,19 @@ void nightPair(const ProjectRules& rules, const Input& input, const void* metada
     const bool live = dizpd::param<long long>(h, "livephoto_enable", 0) != 0;
     const int preset = Tree::getTavroMetaDataInt(metadata, "com.tavro.asd.ui.value");
     if (rules.liveAfterNormal) {
-        sensorList("NORMAL_SCENE_NIGHT_DELAY_SWITCH", pair);
+        Tree::getSensorConfigData<int>("NORMAL_SCENE_NIGHT_DELAY_SWITCH", pair);
         scenePair(rules, preset, false, pair);
         if (!rules.presetAfterPortrait &&
             std::any_of(std::begin(kScenePairs), std::end(kScenePairs),
                         [&](const ScenePair& s) { return s.code == rules.code && !s.afterMotion; }))
             DIZ_LOGI(ALGO_PREVIEWDECISION, " preSet:%d", preset);
-        if (!nightSe && live) sensorList("NORMAL_SCENE_NIGHT_DELAY_SWITCH_LIVE", pair);
+        if (!nightSe && live) Tree::getSensorConfigData<int>("NORMAL_SCENE_NIGHT_DELAY_SWITCH_LIVE", pair);
     } else {
-        sensorList(!nightSe && live ? "NORMAL_SCENE_NIGHT_DELAY_SWITCH_LIVE" : "NORMAL_SCENE_NIGHT_DELAY_SWITCH", pair);
+        Tree::getSensorConfigData<int>(!nightSe && live ? "NORMAL_SCENE_NIGHT_DELAY_SWITCH_LIVE"
+                                                        : "NORMAL_SCENE_NIGHT_DELAY_SWITCH",
+                                       pair);
     }
-    if (motion) sensorList("MOTION_CAPMODE_NIGHT_DELAY_SWITCH", pair);
+    if (motion) Tree::getSensorConfigData<int>("MOTION_CAPMODE_NIGHT_DELAY_SWITCH", pair);
     scenePair(rules, preset, true, pair);
 }
 
@@ -202,7 +198,7 @@ void turbohdrParameters(const ProjectRules& rules, ThermalTable& table, const In
     nightPair(rules, input, metadata, motion, pair);
     int portrait[3] = {0, 340, 350};
     bool portraitOn = false;
-    if (sensorList("PORTRAIT_TURBO_NIGHT_ENABLE", portrait) &&
+    if (Tree::getSensorConfigData<int>("PORTRAIT_TURBO_NIGHT_ENABLE", portrait) &&
         (captureMode == 2 || captureMode == 3)) {
         portraitOn = portrait[0] != 0;
         pair[0] = portrait[1];
@@ -328,8 +324,8 @@ void hqRawParameters(const ProjectRules& rules, const Input& input, const void* 
     }
     int isoPair[2] = {1550, 1650};
     int luxPair[2] = {400, 420};
-    sensorList("HQRAW_ISO_DELAY_SWITCH", isoPair);
-    sensorList("HQRAW_LUX_DELAY_SWITCH", luxPair);
+    Tree::getSensorConfigData<int>("HQRAW_ISO_DELAY_SWITCH", isoPair);
+    Tree::getSensorConfigData<int>("HQRAW_LUX_DELAY_SWITCH", luxPair);
     const bool isoLimiter = atOrBelow(iso, isoPair, common.prevHqRawIsoLimiter);
     const bool luxLimiter = atOrBelow(lux, luxPair, common.prevHqRawLuxLimiter);
     common.prevHqRawIsoLimiter = isoLimiter;
@@ -338,7 +334,7 @@ void hqRawParameters(const ProjectRules& rules, const Input& input, const void* 
     Tree::mBoolVar.set("hqRawLuxLimiter", luxLimiter, 0);
     if (!rules.hqRawFromShortGain) return;
     int nightPairs[2] = {360, 380};
-    sensorList("HQRAW_NIGHT_LUX_DELAY_SWITCH", nightPairs);
+    Tree::getSensorConfigData<int>("HQRAW_NIGHT_LUX_DELAY_SWITCH", nightPairs);
     const bool nightLimiter = atOrBelow(lux, nightPairs, common.prevHqRawNightLuxLimiter);
     common.prevHqRawNightLuxLimiter = nightLimiter;
     Tree::mBoolVar.set("hqRawNightLuxLimiter", nightLimiter, 0);
