@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "DIZAlgoBase_V2.h"
 #include "algobase_test_util.h"
@@ -324,6 +326,37 @@ TEST_F(AdapterV2, CallsBeforeInit) {
     EXPECT_EQ(0, algo.uninitAlgo(nullptr));
     EXPECT_EQ((std::vector<std::string>{"E", "algo: portrait function: releaseHandle is nullptr", "X"}), log.take());
     algo.unLoadAlgoAPI();
+}
+
+// Built over stale memory and never loaded: no table, no handles, and every message names no
+// algorithm.
+TEST_F(AdapterV2, CallsBeforeLoadOverStaleMemory) {
+    alignas(ProbeV2) unsigned char storage[sizeof(ProbeV2)];
+    std::memset(storage, 'x', sizeof(storage));
+    ProbeV2* algo = new (storage) ProbeV2;
+    ASSERT_TRUE(algo->tableEmpty());
+    EXPECT_EQ(nullptr, algo->mAlgoHandle);
+    EXPECT_EQ(nullptr, algo->mLibHandle);
+    EXPECT_EQ(0, algo->mVtestSwitch);
+    log.take();
+    EXPECT_EQ(nullptr, algo->convertStatusToString(0));
+    algo->setLogLevel(1);
+    EXPECT_EQ(1, algo->setParameters(nullptr));
+    EXPECT_EQ(1, algo->getParameters(nullptr));
+    EXPECT_EQ(1, algo->processImage(nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, algo->initAlgo(nullptr, 0));
+    EXPECT_EQ(0, algo->uninitAlgo(nullptr));
+    const std::string none = ptr(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"algo:  handle:" + none + ", function: statusToString " + none,
+                                        "algo:  handle:" + none + ", function: setLogLevel " + none,
+                                        "algo:  handle " + none + ", function: setInitParameters " + none,
+                                        "algo:  handle " + none + ", function: getParameters " + none,
+                                        "E", "algo:  handle " + none + " processImage " + none, "X",
+                                        "E", "algo:  function: algoInitHandle is nullptr", "X",
+                                        "E", "algo:  function: releaseHandle is nullptr", "X"}),
+              log.take());
+    EXPECT_EQ(0u, algo->mProcessTimes.count);
+    algo->~ProbeV2();
 }
 
 TEST_F(AdapterV2, SelfTestSwitch) {
