@@ -1461,6 +1461,8 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         {R"("microspur": 1, "moire": 1)", {"\nMacro & Moire scene P_C_NONE"}, {"non Macro"}},
         {R"("cls": 17)", {"\nclsNum: 0 Multi_portrait, score: 0.900000 "}, {}, {"Multi_portrait, score: 0.900000"}},
         {R"("cls": 30)", {"\nclsNum: 0 Else, score: 0.900000 "}, {}, {"Else, score: 0.900000"}},
+        {R"("cls": 24)", {"\nclsNum: 0 Else, score: 0.900000 "}, {}, {"Else, score: 0.900000"}},
+        {R"("cls": -1)", {"\nclsNum: 0 Else, score: 0.900000 "}, {}, {"Else, score: 0.900000"}},
         {R"("cls": 1, "cls1": 23, "precision1": 0.5, "cls_num": 3)",
          {"\nclsNum: 0 Beach, score: 0.900000 \nclsNum: 1 Plant, score: 0.500000 "}, {"\nclsNum: 2"}},
         {R"("cls_num": 0)", {}, {"\nclsNum: "}},
