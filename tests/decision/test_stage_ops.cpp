@@ -365,6 +365,32 @@ TEST_F(StageOpsTest, InsertReplaceAndDependencyEdits) {
         EXPECT_FALSE(mode.insertPipeline(big.data(), "s0", big.count, n));
         EXPECT_EQ(big.count, 99);
     }
+    {
+        // Only the live stages are searched, the last first: the second "A" takes the new record,
+        // the left-over "A" records past the count are no match and stay as they were.
+        StageArray s;
+        for (const char* name : {"A", "B", "A", "A", "A"}) s.add(name);
+        s.records[3].state = 3;
+        s.records[4].state = 4;
+        s.count = 3;
+        ASSERT_TRUE(mode.insertPipeline(s.data(), "A", s.count, n));
+        EXPECT_EQ(s.count, 4);
+        EXPECT_EQ(s.names(), (Names{"A", "B", "A", "N"}));
+        EXPECT_STREQ(s.records[4].pipelineName, "A");
+        EXPECT_EQ(s.records[4].state, 4);
+        // A name held only by a left-over record: false, nothing written.
+        std::strcpy(s.records[4].pipelineName, "L");
+        std::strcpy(s.records[5].pipelineName, "L");
+        EXPECT_FALSE(mode.insertPipeline(s.data(), "L", s.count, n));
+        EXPECT_EQ(s.count, 4);
+        EXPECT_EQ(s.names(), (Names{"A", "B", "A", "N"}));
+        EXPECT_STREQ(s.records[5].pipelineName, "L");
+        // No live stage at all.
+        s.count = 0;
+        EXPECT_FALSE(mode.insertPipeline(s.data(), "A", s.count, n));
+        EXPECT_EQ(s.count, 0);
+        EXPECT_STREQ(s.records[1].pipelineName, "B");
+    }
 
     std::strcpy(n.dependency[0], "A");
     n.state = 1;

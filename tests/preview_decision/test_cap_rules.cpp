@@ -1089,20 +1089,31 @@ TEST_F(CapRules, DefaultSensorModeWritesOnlyAKnownPipelinesEntry) {
     }
 }
 
-// The SAT couple-HDR result below zoom 1: type 42 only with version 7 in capture mode 0, else
-// type 26 in scene 22 whether MFNR is supported or not. A flash snapshot that the tuning lets
-// through ends plain.
+// The SAT couple-HDR result: type 42 only with version 7 in capture mode 0, else type 26 in
+// scene 22 whether MFNR is supported or not. Below zoom 1, between 1 and 1.3 off the wide
+// pipeline, and between 1.3 and 2.8 off the tele pipeline, where it goes before the tele
+// super-photo ISO. A flash snapshot that the tuning lets through ends plain.
 TEST_F(CapRules, SatCoupleHdrResult) {
     struct Row {
         int version, captureMode;
         int flashSnapshot;   // isFlashSnapshot of the frame
         bool flashTuned;     // sIsFlashSnapshot
+        float zoom;
+        int pipeline, drcIso;
         Expect want;
-    } const rows[] = {{5, 0, 0, true, {22, 26, 17}}, {7, 1, 0, true, {22, 26, 17}}, {7, 0, 0, true, {33, 42, 22}},
-                      {7, 0, 1, true, {0, 1, 0}},     {5, 0, 1, false, {22, 26, 17}}};
+    } const rows[] = {{5, 0, 0, true, 0.8f, 0, 0, {22, 26, 17}},     {7, 1, 0, true, 0.8f, 0, 0, {22, 26, 17}},
+                      {7, 0, 0, true, 0.8f, 0, 0, {33, 42, 22}},     {7, 0, 1, true, 0.8f, 0, 0, {0, 1, 0}},
+                      {5, 0, 1, false, 0.8f, 0, 0, {22, 26, 17}},    {5, 0, 0, true, 1.1f, 2, 0, {22, 26, 17}},
+                      {5, 0, 0, true, 1.1f, 0, 0, {3, 6, 0}},        {5, 0, 0, true, 1.9f, 2, 1601, {22, 26, 17}},
+                      {7, 0, 0, true, 1.9f, 0, 1601, {33, 42, 22}},  {5, 0, 0, true, 1.9f, 1, 0, {3, 6, 0}},
+                      {5, 0, 0, true, 2.8f, 2, 0, {3, 6, 0}}};
     for (const Row& r : rows) {
+        SCOPED_TRACE("zoom " + std::to_string(r.zoom) + " pipeline " + std::to_string(r.pipeline) + " iso " +
+                     std::to_string(r.drcIso));
         SetUp();
         resetDizPreviewStatics();
+        gDizPd.parse.sFwkDrcIso = r.drcIso;
+        pm().pipeline = r.pipeline;
         pm().isFlashSnapshot = r.flashSnapshot;
         gDizPd.tuning.sIsFlashSnapshot = r.flashTuned;
         gDizPd.tuning.sHdrVersion = r.version;
@@ -1110,7 +1121,7 @@ TEST_F(CapRules, SatCoupleHdrResult) {
         gDizPd.tuning.sEnableCoupleHDR = 1;
         gDizPd.tuning.sIsSupportMFNR = false;
         md.inputParam.captureMode = r.captureMode;
-        md.inputParam.zoomRatio = 0.8f;
+        md.inputParam.zoomRatio = r.zoom;
         pm().isHDRmode = 1;
         pm().aecLux = 330.0f;
         pm().hdrScope = 4;
