@@ -609,7 +609,12 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     EXPECT_EQ(n->faceInfo.faceRect[3][2], 3 + 3);
     // Index checks of the fillers.
     PlatformMultiObjectsInfoDIZ objects{};
-    EXPECT_EQ(fillFaceInfo(n->faceInfo, objects, 5, 0), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(fillFaceInfo(n->faceInfo, objects, 5, 0), -1);
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"faceCount:5"});
+        EXPECT_EQ(n->faceInfo.rotation, 180) << "a refused face writes nothing";
+    }
     {
         LogCapture log;
         EXPECT_EQ(fillMultiObject(h.meta(0).multiObjects, objects, 10, 0), -1);
