@@ -4,6 +4,7 @@
 
 #include "AllocFault.h"
 #include "FaceRectifyV3Fixture.h"
+#include "HostFaultCheck.h"
 
 namespace {
 
@@ -1134,12 +1135,16 @@ TEST_F(FaceRectifyV3Steps, DifferenceLogsItsFacesOrWhyTheBlockHasNone) {
     struct Row {
         const char* name;
         bool block, group;
-        const char* error;  // null: the faces are read
+        const char* error;  // the line of a missing block; null: none
+        uint32_t width = kW;  // frame 0's size; 0: frame 0 cannot be described
     };
     const Row rows[] = {
         {"one face", true, true, nullptr},
         {"no face block", false, false, "pAlgoDetectResult is nullptr"},
         {"no group data", true, false, "groupSnapFaceFFdData is nullptr"},
+        {"frame 0 cannot be described", true, true, nullptr, 0},
+        // x8 across, x4 down: the axes scale apart.
+        {"narrower frame", true, true, nullptr, 160},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1162,19 +1167,36 @@ TEST_F(FaceRectifyV3Steps, DifferenceLogsItsFacesOrWhyTheBlockHasNone) {
             r->pSnapFaceInfo = block;
         }
         analyse(r);
-        LogCapture capture;
-        ASSERT_EQ(android::faceRectifyProcessDiffV3(r), 0) << "the library runs whatever the faces";
-        const std::vector<LogLine> all = capture.take();
+        void* frame0 = r->dizInputBuff[0].imageBuffer;
+        if (row.width != kW) {
+            r->dizInputBuff[0].imageBuffer =
+                row.width != 0 ? arcimagetest::frame(DIZ_FMT_NV21, row.width, kH, stripes) : nullptr;
+            bound(r)->mSceneInfo.headBoxStr = "kept";
+        }
+        const size_t calls = procTypes().size();
+        std::vector<LogLine> all;
+        {
+            quorvel_test::ExpectHostFaults describe({.buffer = row.width == 0 ? 1 : 0});
+            LogCapture capture;
+            ASSERT_EQ(android::faceRectifyProcessDiffV3(r), 0) << "the library runs whatever the faces";
+            all = capture.take();
+        }
+        EXPECT_EQ(procTypes().size(), calls + 1);
+        if (row.width != kW) {
+            if (row.width != 0) DIZMemTrace::HardwareBuff::release(r->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+            r->dizInputBuff[0].imageBuffer = frame0;
+        }
         EXPECT_EQ(linesAt(all, "INFO", "cameraId 3, debugFlag: 0"), 1u);
         const std::vector<std::string> times = bodiesAt(all, "INFO", "estoc-timecost: ");
         ASSERT_EQ(times.size(), 1u);
         EXPECT_TRUE(std::regex_match(times[0], std::regex("estoc-timecost: [0-9]+"))) << times[0];
-        if (row.error == nullptr) {
-            std::string marks = "40 20 200 380 8.000000 12.000000 ";
+        if (row.error == nullptr && row.width != 0) {
+            const std::string box = row.width == kW ? "40 20 200 380 " : "80 20 400 380 ";
+            std::string marks = box + (row.width == kW ? "8.000000 12.000000 " : "16.000000 12.000000 ");
             for (int k = 1; k < 106; ++k) marks += "0.000000 0.000000 ";
+            EXPECT_EQ(bound(r)->mSceneInfo.headBoxStr, box);
             // Longer than a log line: the line holds the head of the text.
-            const std::string full =
-                " headBoxStr 40 20 200 380 , confidencesStr:0.500000 9.999565 , landmarksStr:" + marks;
+            const std::string full = " headBoxStr " + box + ", confidencesStr:0.500000 9.999565 , landmarksStr:" + marks;
             EXPECT_EQ(countMessages(all, "INFO",
                                     [&](const std::string& m) {
                                         return m.size() > 800 && full.compare(0, m.size(), m) == 0;
@@ -1182,9 +1204,10 @@ TEST_F(FaceRectifyV3Steps, DifferenceLogsItsFacesOrWhyTheBlockHasNone) {
                       1u);
             EXPECT_EQ(linesAt(all, "ERROR", "prepareFaceInfo failed!"), 0u);
         } else {
-            EXPECT_EQ(linesAt(all, "ERROR", row.error), 1u);
+            if (row.error != nullptr) EXPECT_EQ(linesAt(all, "ERROR", row.error), 1u);
             EXPECT_EQ(linesAt(all, "ERROR", "prepareFaceInfo failed!"), 1u);
             EXPECT_EQ(linesAt(all, "INFO", " headBoxStr ", false), 0u);
+            if (row.width == 0) EXPECT_EQ(bound(r)->mSceneInfo.headBoxStr, "kept") << "the texts stay as they were";
         }
         EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
     }

@@ -308,6 +308,12 @@ TEST(HybridRawParams, CropCorrections) {
           "correct index:0, cropRegion: left: 4, top: 0, width: 393, height: 295 "}},
         // Only the left edge inside the margin: the width shrinks to 98 %, the height follows the ratio.
         {"master-mode margin, left only", {0, 10, 400, 300}, 400, 300, 400, 300, 0, 29, 0, "4 8 397 303"},
+        // Only the top edge inside the margin: the height shrinks to 98 %, the width follows the ratio.
+        {"master-mode margin, top only", {10, 2, 400, 300}, 400, 300, 400, 300, 0, 7, 0, "8 0 401 295", nullptr,
+         {"update after cropRegion: left: 10, top: 3, width: 392, height: 294 "}},
+        // Left and top on the margin itself are outside it: the size stays.
+        {"master-mode margin, edges on it", {4, 3, 400, 300}, 400, 300, 400, 300, 0, 33, 0, "4 0 404 300", nullptr,
+         {"update after cropRegion: left: 4, top: 3, width: 400, height: 300 "}},
         {"10X QBC inside the 1 % margin", {0, 0, 400, 300}, 400, 300, 400, 300, 72, 0, 0, "4 0 397 295"},
         {"frame of size 0", {8, 6, 48, 36}, 0, 0, 64, 48, 0, 33, 0, "0 0 0 0"},
         // Ratio 2: a crop narrower than the frame moves the left edge by half of W - H x cw / ch.

@@ -383,6 +383,12 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
           "Y=105 no ev24",
           "notice 5", "release 0 left 0"},
          "7"},
+        {"reference one past the last frame", R"({"hints": [3, 4]})",
+         {"align 0 one 0", "fenced unlocks 0, off-list locks 0, spotlight unlock entries 1", "spotlight 32x24",
+          "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev0 1 frame 3 ev12 1 frame 1 warped 32x24 "
+          "Y=105 no ev24",
+          "notice 5", "release 0 left 0"},
+         "4"},
         {"error event", R"({"fail_status": 6})",
          {"align 0 one 6", "fenced unlocks 0, off-list locks 0, spotlight unlock entries 1", "spotlight 32x24",
           "published result 0 frames 0 depth 32x24 ramp 5 flow 16x12 3,1 ev0 0 frame -1 ev12 0 frame -1 warped "

@@ -609,7 +609,19 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     EXPECT_EQ(n->faceInfo.faceRect[3][2], 3 + 3);
     // Index checks of the fillers.
     PlatformMultiObjectsInfoDIZ objects{};
-    EXPECT_EQ(fillFaceInfo(n->faceInfo, objects, 5, 0), -1);
+    {
+        LogCapture log;
+        const std::vector<int32_t> first(n->faceInfo.faceRect[0], n->faceInfo.faceRect[0] + 4);
+        EXPECT_EQ(fillFaceInfo(n->faceInfo, objects, 5, 0), -1);
+        // Indexes outside the five faces or the block's ten objects are refused too.
+        EXPECT_EQ(fillFaceInfo(n->faceInfo, objects, -1, 0), -1);
+        EXPECT_EQ(fillFaceInfo(n->faceInfo, objects, 0, 10), -1);
+        EXPECT_EQ(fillFaceInfo(n->faceInfo, objects, 0, -1), -1);
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"),
+                  (std::vector<std::string>{"faceCount:5", "faceCount:-1", "faceCount:0", "faceCount:0"}));
+        EXPECT_EQ(n->faceInfo.rotation, 180) << "a refused face writes nothing";
+        EXPECT_EQ(std::vector<int32_t>(n->faceInfo.faceRect[0], n->faceInfo.faceRect[0] + 4), first);
+    }
     {
         LogCapture log;
         EXPECT_EQ(fillMultiObject(h.meta(0).multiObjects, objects, 10, 0), -1);

@@ -258,6 +258,43 @@ TEST(HybridRawV3Professional, PassesWithoutTheirKeys) {
     EXPECT_EQ(lines, (std::vector<std::string>{"call 0,-1,0,0,0", "call 4,-1,-1,0,0", "call 5,-1,-1,0,0"}));
 }
 
+// A reference inside the burst (0 <= ref < 4) is the library's base frame and the request's;
+// otherwise the library gets -1 and the request keeps its own.
+TEST(HybridRawV3Professional, ReferenceInsideTheBurstIsAlsoTheRequestsBaseFrame) {
+    struct Case {
+        const char* ref;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"0", "base frame:0 | call 4,0 | request 0"},
+        {"3", "base frame:3 | call 4,3 | request 3"},
+        {"4", "base frame:-1 | call 4,-1 | request 2"},
+        {"-1", "base frame:-1 | call 4,-1 | request 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref);
+        const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+            hrtest::Request r(4, 60, 44);
+            DIZParamsHolder& p = professional(r);
+            p.setValue("ref_frame_index", c.ref);
+            unit(r.get(), 76);
+            r->baseFrameIndex = 2;
+            unit(r.get(), 85);
+            std::string text;
+            for (const std::string& m : s.messagesMatching("base frame:-?[0-9]+ jobLevel:.*"))
+                text += m.substr(0, m.find(" jobLevel"));
+            for (const std::string& rec : hrtest::receivedRecords(s.root()))
+                if (hrtest::recordWords(rec, {12}) == "4") text += " | call " + hrtest::recordWords(rec, {12, 16});
+            s.note(text + " | request " + std::to_string(r->baseFrameIndex));
+            unit(r.get(), 64);
+            DIZMemTrace::Native::free(
+                reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
 // Without the mask buffer (the second hardware buffer, after the P010 output), with a mask whose
 // view names no format the adapter knows (its second lock), or without the Bayer output's buffer
 // (the third), the professional raw align stops with its line and takes the failure path; the unit

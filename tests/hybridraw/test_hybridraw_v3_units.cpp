@@ -203,6 +203,30 @@ TEST(HybridRawV3Bokeh, HandOffBufferNotAllocatedRefusesTheHandOff) {
     }
 }
 
+// The reference index held to a library pass of no frames is frame 0, never the record before it;
+// frame 0's exposure goes with it.
+TEST(HybridRawV3Bokeh, ReferenceOfAnEmptyPassIsFrameZero) {
+    auto r = newRequest();
+    r->pParamsHolder->set<int>("ref_frame_index", 2);
+    HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+    ASSERT_NE(record, nullptr);
+    auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    auto params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    auto frame0 = std::make_unique<HybridRawMetadata>();
+    frame0->EV = -6;
+    params->metaDatas[0] = frame0.get();
+    params->frameNum = 0;
+    bool negEv24 = false;
+    ASSERT_EQ(hybridrawSetBokehParam(r.get(), *out, negEv24, PictureSize{64, 48}, PictureSize{64, 48}), 0);
+    DizBufferPlanes ev12, ev24;
+    ASSERT_EQ(hybridrawSetOutInfoTvArido(r.get(), *out, *params, ev12, ev24, 0), 0);
+    ASSERT_NE(record->pBokehEv0ImgInfo, nullptr);
+    EXPECT_EQ(record->pBokehEv0ImgInfo->isEnable, 1);
+    EXPECT_EQ(record->pBokehEv0ImgInfo->frameIdx, 0);
+    EXPECT_EQ(record->pBokehEv0ImgInfo->evValue, -6);
+    EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
+}
+
 // What the library's load made, taken while this program's own statics are made: after the
 // library's, before any test has used the pool or the staged values.
 struct AtLoad {

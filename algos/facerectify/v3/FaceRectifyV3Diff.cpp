@@ -42,6 +42,7 @@ int VimoFaceRectifyV3::prepareFaceInfo(AlgoProcessData* data) {
         return -1;
     }
     DizBufferDesc desc;
+    // No size to scale the faces by: a failure, not a division by zero.
     if (camDizBufferDesc(data->dizInputBuff[0].imageBuffer, &desc) != 0 || desc.width == 0 || desc.height == 0)
         return -1;
     const float sx = 1280.0f / static_cast<float>(desc.width), sy = 960.0f / static_cast<float>(desc.height);

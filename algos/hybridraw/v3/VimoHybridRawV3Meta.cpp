@@ -549,6 +549,7 @@ void getLastFrameLSCTableToEach(AlgoProcessData* data, int frameIndex) {
 }
 
 int fillFaceInfo(HybridRawFaceInfo& faces, PlatformMultiObjectsInfoDIZ& objects, int faceIndex, int objectIndex) {
+    // Indexes outside the face rectangles or the block's ten objects would reach past them.
     if (faceIndex < 0 || faceIndex >= kHybridRawMaxFaces || objectIndex < 0 || objectIndex >= kHybridRawMaxObjects) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "faceCount:%d", faceIndex);
         return -1;
