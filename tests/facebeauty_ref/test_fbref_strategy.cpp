@@ -3,6 +3,7 @@
 // no face, the rear portrait exception, simulated attributes and the logged levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <regex>
@@ -433,7 +434,7 @@ TEST(FbRefStrategy, BeautyOffNoFaceAndRearPortrait) {
 }
 
 // Two faces are adjusted apart; simulated attributes reach the analysis, one outside its table
-// keeps the analysed value.
+// keeps the analysed value; four faces get four records.
 TEST(FbRefStrategy, TwoFacesAndSimulatedAttributes) {
     StrategyRig rig;
     rig.cmd.setFaceAttr = 1;
@@ -449,6 +450,58 @@ TEST(FbRefStrategy, TwoFacesAndSimulatedAttributes) {
     EXPECT_EQ(rig.result(1).skinSoften, 0.0f);
     EXPECT_GT(rig.result(1).slimFace, 0.0f);
     EXPECT_EQ(rig.result(2).slimFace, 0.0f);  // no third face
+    // Four faces, all of the last race in the table: each gets its own record and that race's row.
+    StrategyRig four;
+    four.cmd.setFaceAttr = 1;
+    four.cmd.raceType = 3;
+    four.run(4);
+    for (int i = 0; i < 4; ++i) {
+        const fbref::FaceBeautyParamSubset_t& s = four.holder.faceParamSubsets[i];
+        EXPECT_EQ(four.faces[i].getRaceInfo(), 3) << i;
+        EXPECT_FLOAT_EQ(s.raceAdjustRatio[0], 1.0f) << i;
+        EXPECT_FLOAT_EQ(s.otherFbParam.outdoorIsoThreshold, 300.0f) << i;
+        EXPECT_GT(four.result(i).slimFace, 0.0f) << i;
+    }
+}
+
+// Every frame starts from zeroed records: a faceless frame after two faces keeps none of their
+// race, human-type and other groups, nor anything of the second face; a set type out of range
+// leaves the records as they were.
+TEST(FbRefStrategy, RecordsOfTheLastFrameAreClearedFirst) {
+    StrategyRig rig;
+    rig.run(2);
+    ASSERT_FLOAT_EQ(rig.holder.faceParamSubsets[0].otherFbParam.outdoorIsoThreshold, 300.0f);
+    ASSERT_GT(rig.result(1).slimFace, 0.0f);
+    rig.run(0);
+    auto zero = [](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        return std::all_of(b, b + n, [](unsigned char c) { return c == 0; });
+    };
+    const fbref::FaceBeautyParamSubset_t& s = rig.holder.faceParamSubsets[0];
+    EXPECT_TRUE(zero(s.raceAdjustRatio, sizeof s.raceAdjustRatio));
+    EXPECT_TRUE(zero(s.ageGenderRegionAdjustRatio, sizeof s.ageGenderRegionAdjustRatio));
+    EXPECT_TRUE(zero(s.attrAdjustCurve, sizeof s.attrAdjustCurve));
+    EXPECT_TRUE(zero(&s.otherFbParam, sizeof s.otherFbParam));
+    EXPECT_GT(s.base.slimFace, 0.0f);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_TRUE(zero(&rig.holder.faceParamSubsets[i], sizeof(fbref::FaceBeautyParamSubset_t))) << i;
+        EXPECT_TRUE(zero(&rig.result(i), sizeof(fbref::FaceBeautyParam_t))) << i;
+    }
+    // Set type 3: logged, records untouched.
+    rig.run(2);
+    std::vector<unsigned char> subsets(4 * sizeof(fbref::FaceBeautyParamSubset_t)), levels(4 * sizeof(fbref::FaceBeautyParam_t));
+    std::memcpy(subsets.data(), rig.holder.faceParamSubsets, subsets.size());
+    std::memcpy(levels.data(), rig.holder.faceParams, levels.size());
+    rig.cfg.faceBeautyType = 3;
+    LogCapture log;
+    rig.analyse(0);
+    rig.factory->updateOriginParam(&rig.holder, &rig.app, rig.faces, &rig.cfg);
+    int errors = 0;
+    for (const LogLine& l : log.withTag("RIZO_DO_VID"))
+        errors += std::regex_match(l.text, std::regex(R"(\[updateOriginParam\]\[\d+\]: Double mode beauty preview param error!!!)"));
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(std::memcmp(subsets.data(), rig.holder.faceParamSubsets, subsets.size()), 0);
+    EXPECT_EQ(std::memcmp(levels.data(), rig.holder.faceParams, levels.size()), 0);
 }
 
 // At level 3 each face's levels are logged three times (before, adjust, after), three lines each.

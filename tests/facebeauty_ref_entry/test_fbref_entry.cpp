@@ -122,7 +122,54 @@ TEST_F(FbRefEntry, SummaryLineGivesTheIdsOfFourFaces) {
                                        l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
                             }),
               1);
+    // Alike faces, alike levels: the fourth face is analysed and adjusted as the first.
+    std::string levels[4];
+    for (const std::string& l : journal())
+        for (int i = 0; i < 4; ++i)
+            if (const std::string head = "face " + std::to_string(i) + " levels="; l.rfind(head, 0) == 0)
+                levels[i] = l.substr(head.size(), l.find(' ', head.size()) - head.size());
+    ASSERT_FALSE(levels[0].empty()) << ::testing::PrintToString(journal());
+    EXPECT_NE(levels[0].rfind("0,", 0), 0u) << "a soften level: " << levels[0];
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(levels[i], levels[0]) << i;
     android::faceBeautyRefUnregister(r());
+}
+
+// A frame without faces: its one analysis carries the tag's ISO, the set follows the request's
+// type, and only the front camera hands over the first record's soften and whiten levels.
+TEST_F(FbRefEntry, FacelessFrameByCameraAndSetType) {
+    struct Row {
+        int camera, type;
+        const char* set;
+    };
+    for (const Row& row : {Row{1, 0, "Use default preview prarm"}, Row{1, 2, "Use original preview prarm"},
+                           Row{0, 1, "Use classic preview prarm"}}) {
+        SCOPED_TRACE(row.set);
+        simulation({4, 1, 1});
+        r()->cameraId = row.camera;
+        req_->set("face_beauty_type", std::to_string(row.type));
+        FaceInfoTag t;
+        t.faces({});
+        tag(t);
+        lines_.clear();
+        ASSERT_EQ(run(), 0);
+        android::faceBeautyRefUnregister(r());
+        fbref::g_refLogLevel = 2;
+        EXPECT_EQ(refExactly(row.set), 1);
+        EXPECT_EQ(refExactly("faceNum: 0"), 1);
+        EXPECT_EQ(refExactly("iso: 800, isoIndex: 7"), 1);  // 400 is the first ISO below 800
+        int soften = -1, whiten = -1, rest = -1;
+        for (const LogLine& l : lines_)
+            if (const size_t at = l.text.find("]: m_beauty_param, SkinSoften:"); at != std::string::npos)
+                std::sscanf(l.text.c_str() + at, "]: m_beauty_param, SkinSoften:%d, SkinWhiten:%d, HigherNose:%d", &soften,
+                            &whiten, &rest);
+        EXPECT_EQ(rest, 0);
+        if (row.camera == 1) {
+            EXPECT_GT(soften, 0);
+        } else {
+            EXPECT_EQ(soften, 0);
+            EXPECT_EQ(whiten, 0);
+        }
+    }
 }
 
 TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
@@ -173,20 +220,24 @@ __attribute__((noinline)) void paintStack(int value) {
 }
 
 // Each face's analysis is handed its gender score alone: every race score stays -1, so no face
-// has a race.
+// has a race. One analysis per face, none more.
 TEST_F(FbRefEntry, OnlyTheGenderScoreReachesTheAnalysis) {
-    simulation({3, 1, 1, 0, 0, 0, 1, 10});
-    FaceInfoTag t;
-    t.faces(kTwoFaces);
-    tag(t);
-    ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
-    paintStack(90);
-    ASSERT_EQ(android::faceBeautyRefProcess(r()), 0);
-    takeLog();
-    EXPECT_EQ(refExactly("race detect result not reasonable, return"), 2);
-    EXPECT_EQ(refExactly("race detect not accurate!"), 0);
-    android::faceBeautyRefUnregister(r());
-    fbref::g_refLogLevel = 2;
+    for (size_t faces : {2u, 1u}) {
+        SCOPED_TRACE(faces);
+        simulation({3, 1, 1, 0, 0, 0, 1, 10});
+        FaceInfoTag t;
+        t.faces(std::vector<PreviewFace>(kTwoFaces.begin(), kTwoFaces.begin() + faces));
+        tag(t);
+        lines_.clear();
+        ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
+        paintStack(90);
+        ASSERT_EQ(android::faceBeautyRefProcess(r()), 0);
+        takeLog();
+        EXPECT_EQ(refExactly("race detect result not reasonable, return"), static_cast<int>(faces));
+        EXPECT_EQ(refExactly("race detect not accurate!"), 0);
+        android::faceBeautyRefUnregister(r());
+        fbref::g_refLogLevel = 2;
+    }
 }
 
 // A face is frontal when it is the only one, its preview yaw is at most 9 and its analysed pitch

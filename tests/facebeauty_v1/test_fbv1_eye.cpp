@@ -246,6 +246,7 @@ TEST_F(EyeStage, GuardsLeaveTheFrameAlone) {
 }
 
 TEST_F(EyeStage, ModelAndLibraryFailures) {
+    const int files = fbtest::openFiles();
     ::remove(root_.camera("fb_model/eye_retouch_chinese.bin").c_str());
     init();
     EXPECT_FALSE(stage_->loaded());
@@ -254,12 +255,22 @@ TEST_F(EyeStage, ModelAndLibraryFailures) {
     init();
     EXPECT_FALSE(stage_->loaded());
     EXPECT_EQ(logged("read file failed! modelPath: /odm/etc/camera/fb_model/eye_retouch_chinese.bin, fileSize: 0"), 1);
+    EXPECT_EQ(fbtest::openFiles(), files);  // the empty model is closed
     writeModel();
+    // No block for the model: logged with its size, the file closed, no adapter.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    init();
+    DIZMemTrace::clearFaults();
+    EXPECT_FALSE(stage_->loaded());
+    EXPECT_EQ(logged("DIZ_MEM_MALLOC failed! fileSize: 15"), 1);
+    EXPECT_EQ(fbtest::openFiles(), files);
+    EXPECT_EQ(journalCount("eye init"), 0);
     mark();
     init();  // the next init tries again
     EXPECT_TRUE(stage_->loaded());
     EXPECT_EQ(journalCount("eye init"), 1);
     stage_.reset();
+    EXPECT_EQ(fbtest::openFiles(), files);  // and a model read whole is closed too
     // A model that reads short is logged and handed over as read.
     if (const std::string source = fbv1test::shortReadSource(); !source.empty()) {
         const std::string model = root_.camera("fb_model/eye_retouch_chinese.bin");

@@ -438,6 +438,10 @@ TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
     set.isoAdjustRatio[9].lipsPinkRatio = 0.25f;
     set.countryRegionRatio[2][0] = 0.75f;
     set.bp_params[9].iso = 7;
+    set.otherFbParam = {300, 0.8f, 0.75f, 0.6f, 2400};
+    set.bp_params[0].iso = 8000;  // the group after otherFbParam
+    set.attrAdjustCurve[6][1] = {0, 1, 65, 75, 75, 75};
+    set.isoAdjustRatio[9].iso = 100;
     FaceBeautyParamSet3rd third{};
     third.wechatPlatformId = 5;
     third.GenderAdjustRatio[0][0] = 0.5f;
@@ -459,11 +463,31 @@ TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
         parser.printBeautyParam(&set);
         parser.printBeautyParam3rd(&third);
         const auto lines = log.take();
-        EXPECT_EQ(fbtest::countLogged(lines, "isoAdjustRatio[9]: 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.25"),
-                  r.isoLines);
-        // Each row under its own group's title.
-        EXPECT_EQ(fbtest::countLogged(lines, "countryRegionRatio[2]: 0.75 0.00"), r.isoLines);
-        EXPECT_EQ(fbtest::countLogged(lines, "attrAdjustCurve[6][1]: "), r.isoLines);
+        // Whole rows, each under its own group's title with its own record's values and no more.
+        std::string zeros36;
+        for (int k = 0; k < 36; ++k) zeros36 += " 0.00";
+        for (const std::string& row :
+             {std::string("otherFbParam: 300.00 0.80 0.75 0.60 2400.00"),
+              std::string("attrAdjustCurve[6][1]: 0.00 1.00 65.00 75.00 75.00 75.00"),
+              std::string("isoAdjustRatio[9]: 100.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.25 0.00 0.00 0.00 0.00"),
+              "countryRegionRatio[2]: 0.75" + zeros36})
+            EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", row), r.isoLines) << row;
+        // Every row of every group, once; the other-app set adds rows of its own under four titles.
+        struct Group {
+            const char* title;
+            int rows, thirdRows;
+        };
+        for (const Group& g : {Group{"originFbParam:", 1, 1}, Group{"inputFbParamScale:", 1, 1},
+                               Group{"raceAdjustRatio[", 4, 0}, Group{"ageGenderRegionAdjustRatio[", 7, 0},
+                               Group{"attrAdjustCurve[", 14, 0}, Group{"countryRegionRatio[", 3, 3},
+                               Group{"inputMappingCurve[", 4, 4}, Group{"isoAdjustRatio[", 10, 0}}) {
+            int n = 0;
+            for (const LogLine& l : lines) {
+                const std::optional<std::string> m = l.priority == ANDROID_LOG_DEBUG ? messageAt(l.text) : std::nullopt;
+                n += m && m->rfind(g.title, 0) == 0 ? 1 : 0;
+            }
+            EXPECT_EQ(n, g.rows * r.isoLines + (r.debug ? g.thirdRows : 0)) << g.title;
+        }
         EXPECT_EQ(fbtest::countLogged(lines, "bp_params[9], iso: 7, skinSoften:0, skinWhiten: 0"), r.bpLines);
         EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", "wechatPlatformId:5\n"), r.debug ? 1 : 0);
         // Both gender rows of the other-app set.

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "DIZHostUtils.h"
+#include "DirFiles.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "StdioFault.h"
@@ -367,6 +369,7 @@ TEST_F(SkinDetect, ModelCacheIsCopiedOnceThroughTheDeviceRoot) {
     LogMasksOn masks;
     StandinRoot::mkdirs(root.camera("fb_cache/body_detect"));
     root.write(root.camera("fb_cache/body_detect/a.bin"), "shipped");
+    const std::vector<std::string> open = testutil::dirFiles("/proc/self/fd");
     {
         LogCapture log;
         ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
@@ -375,6 +378,7 @@ TEST_F(SkinDetect, ModelCacheIsCopiedOnceThroughTheDeviceRoot) {
         EXPECT_EQ(linesAt(all, "ERROR", "copy fb_cache", false), 0u) << "a whole copy is no error";
     }
     android::skinDetectUnregister();
+    EXPECT_EQ(testutil::dirFiles("/proc/self/fd"), open) << "the copy closes its files and folders";
     const std::string copy = root.root() + "/data/data/com.tavro.camera/fb_cache/body_detect/a.bin";
     std::ifstream in(copy);
     std::string text;
@@ -389,6 +393,15 @@ TEST_F(SkinDetect, ModelCacheIsCopiedOnceThroughTheDeviceRoot) {
     std::ifstream again(copy);
     again >> text;
     EXPECT_EQ(text, "device");
+    android::skinDetectUnregister();
+    // A cache folder that cannot be made: registration goes on, and what the copy opened is closed.
+    std::filesystem::remove_all(root.root() + "/data/data/com.tavro.camera");
+    root.write(root.root() + "/data/data/com.tavro.camera", "not a folder");
+    const std::vector<std::string> before = testutil::dirFiles("/proc/self/fd");
+    ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "copy fb_cache"), 1u);
+    android::skinDetectUnregister();
+    EXPECT_EQ(testutil::dirFiles("/proc/self/fd"), before);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ int copyFile(const std::string& from, const std::string& to) {
             break;
         }
     }
+    // A read error only adds the "incomplete" line; the copy's outcome is otherwise not checked.
     if (ferror(in)) status = -1;
     fclose(in);
     if (fclose(out) != 0) status = -1;
