@@ -61,6 +61,10 @@ void resetEstimates() {
     gLastTimeMs = 2500;
 }
 
+int64_t elapsedMs(const timeval& start, const timeval& end) {
+    return (int64_t(end.tv_sec) - start.tv_sec) * 1000 + end.tv_usec / 1000 - start.tv_usec / 1000;
+}
+
 }  // namespace microscope
 
 int filterTypeToIndex(const std::string& type) {
@@ -216,7 +220,7 @@ int microscopeProcess(AlgoProcessData* data) {
     microscopeHandle = nullptr;
     timeval end{};
     gettimeofday(&end, nullptr);
-    gLastTimeMs = (int64_t(end.tv_sec) - start.tv_sec) * 1000 + end.tv_usec / 1000 - start.tv_usec / 1000;
+    gLastTimeMs = microscope::elapsedMs(start, end);
     DIZ_LOGI(ALGO_MICROSCOPE, "process_time: %lld, status: %d", static_cast<long long>(gLastTimeMs), status);
     DIZ_LOGI(ALGO_MICROSCOPE, "microscopeProcess out");
     return 0;

@@ -2,6 +2,8 @@
 // drawn in place on frame 0 by the Ixo filter library with its curve and colour images.
 #pragma once
 
+#include <sys/time.h>
+
 #include <cstdint>
 #include <string>
 
@@ -80,6 +82,8 @@ namespace microscope {
 // The colour image of a filter index.
 const char* colourImage(int index);
 void resetEstimates();
+// Milliseconds from start to end of the wall clock, each microsecond part truncated to ms.
+int64_t elapsedMs(const timeval& start, const timeval& end);
 }  // namespace microscope
 
 }  // namespace android

@@ -105,13 +105,14 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
     for (const char* line : {"aiCutRegister E", "aiCutRegister X"}) EXPECT_EQ(registers.at("INFO", line), 2u) << line;
     registers.clear();
     request->aiSceneId = 7;
+    params().set<int>("ai_cut_enable", 1);
     standintest::KeptLog log;
     EXPECT_EQ(android::aiCutProcess(request.get()), 0);
     // By area: 32 x 24, 31 x 23 (within a tenth of its width at every corner: skipped), 16 x 12
     // (compared with the first), 7 x 3 (compared with the 16 x 12 now last).
     const std::vector<std::pair<std::string, size_t>> lines = {
         {"aiCutProcess E ", 1},
-        {"aiCut param, aiCutEnable:0", 1},
+        {"aiCut param, aiCutEnable:1", 1},
         {"aiCutProcess bitmapHeight 24 bitmapWidth 32.", 1},
         {"aiCutProcess aiScene : 7", 1},
         {"selectResult rectCrop i Diff:  1, leftTopDiff: 1.414214, rightTopDiff: 1.000000, leftBottomDiff 1.000000, "
@@ -165,7 +166,9 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
     EXPECT_EQ(request->dizInputBuff[3].imageBuffer, nullptr) << "14 x 6 is under 16 pixels: dropped";
 
     log.clear();
+    params().removeValue("ai_cut_enable");
     EXPECT_EQ(android::aiCutProcess(request.get()), 0) << "a second run replaces the crops";
+    EXPECT_EQ(log.at("INFO", "aiCut param, aiCutEnable:0"), 1u) << "not given: 0";
     EXPECT_EQ(size(2), (std::pair<uint32_t, uint32_t>{32, 16}));
     EXPECT_EQ(log.at("INFO", "release outBuffer"), 2u);
 
@@ -235,6 +238,17 @@ TEST_F(AICutTest, BitmapAndRegistrationChecks) {
     EXPECT_EQ(android::aiCutProcess(request.get()), -1);
     EXPECT_TRUE(standintest::logged(log, "aiCutProcess param error"));
     params().setValue("aicutparambmpobj", address);  // the request frees the block it names
+    // No parameter holder: every key reads as 0.
+    {
+        android::DIZParamsHolder* holder = request->pParamsHolder;
+        request->pParamsHolder = nullptr;
+        standintest::KeptLog kept;
+        EXPECT_EQ(android::aiCutProcess(request.get()), -1);
+        request->pParamsHolder = holder;
+        for (const char* line : {"aiCut param, aiCutEnable:0", "aiCutProcess bitmapHeight 0 bitmapWidth 0.",
+                                 "aiCutProcess param error"})
+            EXPECT_EQ(kept.at("INFO", line), 1u) << line;
+    }
 
     struct Case {
         const char* variant;

@@ -1337,6 +1337,45 @@ TEST(BokehParal, CalibrationHeaders) {
                         dvAridoUinit(nullptr);
                     },
                     {"units 0 -1 0 -1", "lines 1 1", "init failed 1, init fail lines 0"}});
+    // The payload's fields are logged under "default" before it is handed over.
+    std::string fields(240, '\0');
+    const int16_t errY = 300;
+    const float angles[3] = {0.5f, -0.25f, 1.0f};  // yaw, pitch, roll in radians, logged in degrees
+    const float shifts[3] = {1.5f, -2.25f, 3.0f}, distortion[6] = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f};
+    std::memcpy(&fields[200], &errY, sizeof(errY));
+    std::memcpy(&fields[160], angles, sizeof(angles));
+    std::memcpy(&fields[172], shifts, sizeof(shifts));
+    std::memcpy(&fields[216], distortion, sizeof(distortion));
+    const std::vector<std::string> printed = {
+        "default pCalibdata, errY:1.500000", "default pCalibdata, yaw:28.647889, pitch:-14.323945, roll:57.295779",
+        "default pCalibdata, xShift:1.500000, ySshift:-2.250000, zShift:3.000000",
+        "default pCalibdata, cam1K1:0.500000, cam1K2:1.000000, cam1K3:1.500000,cam2K1:2.000000, cam2K2:2.500000, "
+        "cam2K3:3.000000, "};
+    // Whether the library takes it or not, the payload read for it is freed.
+    auto handOver = [fields, printed](Session& s) {
+        Capture cap(4, {paraltest::calibTag(bokehtest::header("tavro", 240) + fields)});
+        s.note("register " + std::to_string(dvAridoRegisterparal(cap.get())));
+        for (const std::string& line : printed) s.note(line + " " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
+        s.note("refused " + std::to_string(s.loggedLine("failed to set calib data, rc:5", ANDROID_LOG_ERROR)) +
+               ", init failed " + std::to_string(s.loggedLine("init failed!!", ANDROID_LOG_ERROR)) + " " +
+               std::to_string(s.logged("bokehInitParal fail, rc: 5")) + ", image info " +
+               std::to_string(s.standinCalls(paraltest::kLib, "bokehSetCameraImageInfo")));
+        dvAridoUinit(nullptr);
+        size_t kept = 0;
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+            kept += a.file == "VimvAridoParalCalib.cpp";
+        s.note("kept " + std::to_string(kept));
+    };
+    std::vector<std::string> taken = {"register 0"}, refused = {"register 0"};
+    for (const std::string& line : printed) {
+        taken.push_back(line + " 1");
+        refused.push_back(line + " 1");
+    }
+    taken.insert(taken.end(), {"refused 0, init failed 0 0, image info 1", "kept 0"});
+    refused.insert(refused.end(), {"refused 1, init failed 1 1, image info 0", "kept 0"});
+    rows.push_back({"the payload's fields logged, the library takes it", paraltest::fixture(), handOver, taken});
+    rows.push_back({"the library refuses the calibration: init fails",
+                    paraltest::fixture(R"({"parallel": 1, "calib_status": 5})"), handOver, refused});
     gluetest::runRows(rows);
 }
 

@@ -361,33 +361,33 @@ TEST(MaskToneTest, SceneBoundsAndCurveChoice) {
         t.maxStop = c.maxStop;
         EXPECT_EQ(getSceneType(&t, &d), c.scene) << c.lux << " " << c.maxStop;
     }
-    EXPECT_EQ(getSceneType(nullptr, nullptr), kSceneNone);
+    EXPECT_EQ(int(getSceneType(nullptr, nullptr)), 0);
     {
         // Either record missing: no scene, nothing set.
         LocalHDRData d;
         d.luxindex = 300;
         MaskTune t;
         t.maxGain = 1023;
-        EXPECT_EQ(getSceneType(&t, nullptr), kSceneNone);
-        EXPECT_EQ(getSceneType(nullptr, &d), kSceneNone);
+        EXPECT_EQ(int(getSceneType(&t, nullptr)), 0);
+        EXPECT_EQ(int(getSceneType(nullptr, &d)), 0);
         calculateMaskParams(&t, nullptr);
         calculateMaskParams(nullptr, &d);
         EXPECT_EQ(t.sceneType, 0);
         EXPECT_EQ(t.headroom, 0.0f);
     }
     struct CurveCase {
-        SceneType scene;
+        int scene;
         float faces;
         bool low;
         int curve;
-    } curves[] = {{kScene1, 0, false, 1}, {kScene1, 0, true, 3}, {kScene2, 0, true, 3}, {kScene2, 1, true, 0},
-                  {kScene3, 0, false, 2}, {kScene3, 0, true, 3}, {kScene4, 1, false, 4}, {kScene5, 0, true, 3}};
+    } curves[] = {{0, 0, false, 2}, {1, 0, false, 1}, {1, 0, true, 3}, {2, 0, true, 3}, {2, 1, true, 0},
+                  {3, 0, false, 2}, {3, 0, true, 3}, {4, 1, false, 4}, {5, 0, true, 3}};  // 0: as 3 to 5
     for (const CurveCase& c : curves) {
         LocalHDRData d;
         d.faceNum = c.faces;
         MaskTune t;
         t.isLowDynamic = c.low;
-        EXPECT_EQ(chooseCurve(&t, &d, c.scene), c.curve) << c.scene << " " << c.faces << " " << c.low;
+        EXPECT_EQ(chooseCurve(&t, &d, SceneType(c.scene)), c.curve) << c.scene << " " << c.faces << " " << c.low;
     }
     // The low-dynamic rule alone halves the headroom without the lower limit.
     for (int camera : {3, 0}) {

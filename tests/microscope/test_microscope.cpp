@@ -175,6 +175,15 @@ TEST_F(MicroscopeTest, EstimateHalvesTowardTheLastRun) {
     EXPECT_LE(info.processTimeEstimate, 1250 + 50);
     EXPECT_GE(info.processTimeEstimate, 1250);
     EXPECT_EQ(android::microscopeGetInfoFunc(nullptr), 0);
+    // The measured time: whole seconds apart, then each microsecond part truncated to ms.
+    struct Case {
+        timeval start, end;
+        int64_t ms;
+    } cases[] = {{{100, 250999}, {102, 1000}, 1751},
+                 {{7, 999999}, {8, 0}, 1},
+                 {{0, 1999}, {0, 3001}, 2},
+                 {{3, 400000}, {3, 400999}, 0}};
+    for (const Case& c : cases) EXPECT_EQ(android::microscope::elapsedMs(c.start, c.end), c.ms) << c.ms;
 }
 
 }  // namespace

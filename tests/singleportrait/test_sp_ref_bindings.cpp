@@ -93,6 +93,29 @@ TEST(BlurPreviewRender, ASecondInitReleasesTheFirstTable) {
     EXPECT_EQ(standin_handle_count("libBokehPre"), 0);
 }
 
+// A table still held when the binding goes away closes its library and leaves the memory trace;
+// the render handle stays the caller's.
+TEST(BlurPreviewRender, TheObjectReleasesATableLeftBehind) {
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    standin_journal_clear("libBokehPre");
+    const size_t before = tracedObjects();
+    void* handle = nullptr;
+    {
+        android::BlurPreviewRender render;
+        handle = render.bokehPreviewRenderInit(40, 30, 192, 192);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(tracedObjects(), before + 1);
+    }
+    EXPECT_EQ(tracedObjects(), before);
+    EXPECT_EQ(standintest::journalCount("libBokehPre", "dlclose"), 1u);
+    void* lib = dizfs::dlopen("/odm/lib64/libBokehPre.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(reinterpret_cast<int (*)(void*)>(dlsym(lib, "bokehPreview_destory"))(handle), 0);
+    dlclose(lib);
+    EXPECT_EQ(standin_handle_count("libBokehPre"), 0);
+}
+
 // Messages at a level that begin with head and end with tail.
 size_t framed(const std::vector<LogLine>& lines, const std::string& level, const std::string& head,
               const std::string& tail) {
