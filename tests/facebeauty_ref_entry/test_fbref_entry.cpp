@@ -226,6 +226,48 @@ TEST_F(FbRefEntry, FrontalFaceOfThePreviewPose) {
     }
 }
 
+// Any AI make-up level above 0 turns the make-up and lip levels off; level 0 keeps them.
+TEST_F(FbRefEntry, AiMakeUpLevelTurnsMakeUpAndLipsOff) {
+    struct Row {
+        const char* value;  // "makeup_value"
+        bool off;
+    };
+    constexpr size_t kMakeUp = 10, kLipsPink = 12, kAiMakeUp = 24;
+    std::vector<int> kept;  // the levels of level 0
+    for (const Row& row : {Row{"0", false}, Row{"1", true}, Row{"60", true}}) {
+        SCOPED_TRACE(row.value);
+        req_->set("makeup_value", row.value);
+        FaceInfoTag t;
+        t.faces({kTwoFaces[0]});
+        tag(t);
+        const size_t seen = journal().size();
+        r()->refTextureIn = in_;
+        r()->refTextureOut = out_;
+        ASSERT_EQ(run(), 0);
+        android::faceBeautyRefUnregister(r());
+        std::string face;
+        const std::vector<std::string> lines = journal();
+        for (size_t i = seen; i < lines.size(); ++i)
+            if (lines[i].rfind("face 0 levels=", 0) == 0) face = lines[i];
+        ASSERT_FALSE(face.empty()) << ::testing::PrintToString(lines);
+        std::vector<int> levels;
+        std::stringstream list(face.substr(14, face.find(' ', 14) - 14));
+        for (std::string v; std::getline(list, v, ',');) levels.push_back(std::stoi(v));
+        ASSERT_EQ(levels.size(), 27u);
+        if (!row.off) {
+            EXPECT_GT(levels[kMakeUp], 0) << face;
+            EXPECT_GT(levels[kLipsPink], 0) << face;
+            kept = levels;
+            continue;
+        }
+        EXPECT_EQ(levels[kMakeUp], 0) << face;
+        EXPECT_EQ(levels[kLipsPink], 0) << face;
+        ASSERT_EQ(kept.size(), levels.size());
+        for (size_t k = 0; k < levels.size(); ++k)
+            if (k != kMakeUp && k != kLipsPink && k != kAiMakeUp) EXPECT_EQ(levels[k], kept[k]) << k;
+    }
+}
+
 struct LibraryRow {
     const char* name;
     const char* variant;  // "" the full library, "-" none
