@@ -14,7 +14,30 @@ using fbreftest::kRefH;
 using fbreftest::kRefW;
 using fbreftest::PreviewFace;
 
-class FbRefEntry : public fbreftest::RefEntryBench {};
+class FbRefEntry : public fbreftest::RefEntryBench {
+protected:
+    // One register, process and unregister on the original textures: face 0's journal line of
+    // this run, or "" without one.
+    std::string runOnce() {
+        const size_t seen = journal().size();
+        r()->refTextureIn = in_;
+        r()->refTextureOut = out_;
+        EXPECT_EQ(run(), 0);
+        android::faceBeautyRefUnregister(r());
+        std::string face;
+        const std::vector<std::string> lines = journal();
+        for (size_t i = seen; i < lines.size(); ++i)
+            if (lines[i].rfind("face 0 levels=", 0) == 0) face = lines[i];
+        return face;
+    }
+    // The 27 levels of a face's journal line.
+    static std::vector<int> levelsOf(const std::string& face) {
+        std::vector<int> levels;
+        std::stringstream list(face.substr(14, face.find(' ', 14) - 14));
+        for (std::string v; std::getline(list, v, ',');) levels.push_back(std::stoi(v));
+        return levels;
+    }
+};
 
 const std::vector<PreviewFace> kTwoFaces = {{200, 200, 500, 500, 1, 70, 11}, {800, 300, 1100, 600, 80, 0, 12}};
 
@@ -146,9 +169,7 @@ TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     EXPECT_NE(face.find(" gender=0 id=7"), std::string::npos) << face;
     // The one face's preview pitch 0 is analysed as |0 - 5| = 5, the bound of a frontal face.
     EXPECT_NE(face.find(" frontal=1 "), std::string::npos) << face;
-    std::vector<int> levels;
-    std::stringstream list(face.substr(14, face.find(' ', 14) - 14));
-    for (std::string v; std::getline(list, v, ',');) levels.push_back(std::stoi(v));
+    const std::vector<int> levels = levelsOf(face);
     ASSERT_EQ(levels.size(), 27u);
     ASSERT_GT(levels[0], 0) << "a soften level to scale";
     ASSERT_LT(levels[0], 25) << "below the clamp";
@@ -212,16 +233,8 @@ TEST_F(FbRefEntry, FrontalFaceOfThePreviewPose) {
             t.put(6640 + 4 * i, row.pitch[i]);
         }
         tag(t);
-        const size_t seen = journal().size();
-        r()->refTextureIn = in_;
-        r()->refTextureOut = out_;
-        ASSERT_EQ(run(), 0);
-        android::faceBeautyRefUnregister(r());
-        std::string face;
-        const std::vector<std::string> lines = journal();
-        for (size_t i = seen; i < lines.size(); ++i)
-            if (lines[i].rfind("face 0 levels=", 0) == 0) face = lines[i];
-        ASSERT_FALSE(face.empty()) << ::testing::PrintToString(lines);
+        const std::string face = runOnce();
+        ASSERT_FALSE(face.empty()) << ::testing::PrintToString(journal());
         EXPECT_NE(face.find(row.frontal), std::string::npos) << face;
     }
 }
@@ -240,19 +253,9 @@ TEST_F(FbRefEntry, AiMakeUpLevelTurnsMakeUpAndLipsOff) {
         FaceInfoTag t;
         t.faces({kTwoFaces[0]});
         tag(t);
-        const size_t seen = journal().size();
-        r()->refTextureIn = in_;
-        r()->refTextureOut = out_;
-        ASSERT_EQ(run(), 0);
-        android::faceBeautyRefUnregister(r());
-        std::string face;
-        const std::vector<std::string> lines = journal();
-        for (size_t i = seen; i < lines.size(); ++i)
-            if (lines[i].rfind("face 0 levels=", 0) == 0) face = lines[i];
-        ASSERT_FALSE(face.empty()) << ::testing::PrintToString(lines);
-        std::vector<int> levels;
-        std::stringstream list(face.substr(14, face.find(' ', 14) - 14));
-        for (std::string v; std::getline(list, v, ',');) levels.push_back(std::stoi(v));
+        const std::string face = runOnce();
+        ASSERT_FALSE(face.empty()) << ::testing::PrintToString(journal());
+        const std::vector<int> levels = levelsOf(face);
         ASSERT_EQ(levels.size(), 27u);
         if (!row.off) {
             EXPECT_GT(levels[kMakeUp], 0) << face;
