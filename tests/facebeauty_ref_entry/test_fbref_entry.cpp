@@ -239,17 +239,22 @@ TEST_F(FbRefEntry, FrontalFaceOfThePreviewPose) {
     }
 }
 
-// Any AI make-up level above 0 turns the make-up and lip levels off; level 0 keeps them.
-TEST_F(FbRefEntry, AiMakeUpLevelTurnsMakeUpAndLipsOff) {
+// Any AI make-up level above 0 turns the make-up and lip levels off; level 0 keeps them. The
+// seventh custom value is the make-up and lip level: 0 turns them off too.
+TEST_F(FbRefEntry, MakeUpAndLipsOffByTheAiLevelOrTheCustomValue) {
     struct Row {
-        const char* value;  // "makeup_value"
+        const char* value;   // "makeup_value"
+        const char* custom;  // "custom_beauty_param"
         bool off;
     };
+    const char* const custom = "80,60,20,10,30,30,50,30";
     constexpr size_t kMakeUp = 10, kLipsPink = 12, kAiMakeUp = 24;
     std::vector<int> kept;  // the levels of level 0
-    for (const Row& row : {Row{"0", false}, Row{"1", true}, Row{"60", true}}) {
-        SCOPED_TRACE(row.value);
+    for (const Row& row : {Row{"0", custom, false}, Row{"1", custom, true}, Row{"60", custom, true},
+                           Row{"0", "80,60,20,10,30,30,0,30", true}}) {
+        SCOPED_TRACE(std::string(row.value) + " " + row.custom);
         req_->set("makeup_value", row.value);
+        req_->set("custom_beauty_param", row.custom);
         FaceInfoTag t;
         t.faces({kTwoFaces[0]});
         tag(t);
@@ -269,6 +274,31 @@ TEST_F(FbRefEntry, AiMakeUpLevelTurnsMakeUpAndLipsOff) {
         for (size_t k = 0; k < levels.size(); ++k)
             if (k != kMakeUp && k != kLipsPink && k != kAiMakeUp) EXPECT_EQ(levels[k], kept[k]) << k;
     }
+}
+
+// The face-beauty type picks the parameter set: 2 the original one, 1 the classic, anything
+// else the default.
+TEST_F(FbRefEntry, FaceBeautyTypeChoosesTheParameterSet) {
+    simulation({3, 1, 1});  // level 3 for the choice's line
+    const struct {
+        const char* type;
+        const char* line;
+    } rows[] = {{"0", "Use default preview prarm"},
+                {"1", "Use classic preview prarm"},
+                {"2", "Use original preview prarm"},
+                {"3", "Use default preview prarm"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        req_->set("face_beauty_type", row.type);
+        FaceInfoTag t;
+        t.faces({kTwoFaces[0]});
+        tag(t);
+        lines_.clear();
+        ASSERT_FALSE(runOnce().empty()) << ::testing::PrintToString(journal());
+        EXPECT_EQ(refExactly(row.line), 1);
+        EXPECT_EQ(refExactly("Double mode beauty preview param error!!!"), 0);
+    }
+    fbref::g_refLogLevel = 2;
 }
 
 struct LibraryRow {
