@@ -16,24 +16,28 @@ using fbreftest::PreviewFace;
 
 class FbRefEntry : public fbreftest::RefEntryBench {
 protected:
-    // One register, process and unregister on the original textures: face 0's journal line of
-    // this run, or "" without one.
-    std::string runOnce() {
+    // One register, process and unregister on the original textures: the journal line of face
+    // `face` of this run, or "" without one.
+    std::string runOnce(int face = 0) { return runFaces(face + 1)[static_cast<size_t>(face)]; }
+    // The same run's lines of faces 0 .. count - 1.
+    std::vector<std::string> runFaces(int count) {
         const size_t seen = journal().size();
         r()->refTextureIn = in_;
         r()->refTextureOut = out_;
         EXPECT_EQ(run(), 0);
         android::faceBeautyRefUnregister(r());
-        std::string face;
+        std::vector<std::string> faces(static_cast<size_t>(count));
         const std::vector<std::string> lines = journal();
         for (size_t i = seen; i < lines.size(); ++i)
-            if (lines[i].rfind("face 0 levels=", 0) == 0) face = lines[i];
-        return face;
+            for (int f = 0; f < count; ++f)
+                if (lines[i].rfind("face " + std::to_string(f) + " levels=", 0) == 0) faces[static_cast<size_t>(f)] = lines[i];
+        return faces;
     }
     // The 27 levels of a face's journal line.
     static std::vector<int> levelsOf(const std::string& face) {
         std::vector<int> levels;
-        std::stringstream list(face.substr(14, face.find(' ', 14) - 14));
+        const size_t at = face.find("levels=") + 7;
+        std::stringstream list(face.substr(at, face.find(' ', at) - at));
         for (std::string v; std::getline(list, v, ',');) levels.push_back(std::stoi(v));
         return levels;
     }
@@ -299,6 +303,39 @@ TEST_F(FbRefEntry, FaceBeautyTypeChoosesTheParameterSet) {
         EXPECT_EQ(refExactly("Double mode beauty preview param error!!!"), 0);
     }
     fbref::g_refLogLevel = 2;
+}
+
+// A flagged face's AI make-up level is nine times its level under the smokey and groomed
+// styles only; a face that is not flagged keeps its level under any style.
+TEST_F(FbRefEntry, SmokeyAndGroomedStylesRaiseAFlaggedFacesAiMakeUp) {
+    constexpr size_t kAiMakeUp = 24;
+    req_->set("makeup_value", "10");
+    // Face 0 flagged (its feature 70 decides), face 1 not (no gender, no feature).
+    const std::vector<PreviewFace> faces = {kTwoFaces[0], {800, 300, 1100, 600, 0, 0, 12}};
+    auto levels = [&](const char* style) {
+        req_->set("makeup_type", style);
+        FaceInfoTag t;
+        t.faces(faces);
+        tag(t);
+        const std::vector<std::string> lines = runFaces(2);
+        EXPECT_FALSE(lines[0].empty() || lines[1].empty()) << ::testing::PrintToString(journal());
+        std::vector<int> out;
+        for (const std::string& l : lines) out.push_back(l.empty() ? -1 : levelsOf(l)[kAiMakeUp]);
+        return out;
+    };
+    const std::vector<int> plain = levels("");
+    ASSERT_GT(plain[0], 0);
+    ASSERT_GT(plain[1], 0);
+    const struct {
+        const char* style;
+        int factor;
+    } rows[] = {{"violet_shimmer", 1}, {"smokey", 9}, {"groomed", 9}, {"dream", 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.style);
+        const std::vector<int> got = levels(row.style);
+        EXPECT_EQ(got[0], plain[0] * row.factor);
+        EXPECT_EQ(got[1], plain[1]);
+    }
 }
 
 struct LibraryRow {
