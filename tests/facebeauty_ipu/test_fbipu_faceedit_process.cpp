@@ -562,6 +562,22 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
         for (const std::string& n : names) found += n.size() > std::strlen(w) && n.compare(n.size() - std::strlen(w), std::string::npos, w) == 0;
         EXPECT_EQ(found, 1) << w;
     }
+    // The bytes of the dump whose name ends in tail ("" when there is none).
+    auto dumped = [&](const std::string& tail) {
+        std::vector<uint8_t> bytes;
+        for (const std::string& n : names)
+            if (n.size() > tail.size() && n.compare(n.size() - tail.size(), std::string::npos, tail) == 0) {
+                std::ifstream in(folder + "/" + n, std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        return bytes;
+    };
+    // The input alpha laid out in the copy's padded rows: the texture's alpha, zero in the padding.
+    const std::vector<uint8_t> alpha = dumped("alpha_in_64x48_128x64.gray");
+    ASSERT_EQ(alpha.size(), 128u * 64u);
+    for (size_t y = 0; y < 64; ++y)
+        for (size_t x = 0; x < 128; ++x)
+            ASSERT_EQ(alpha[y * 128 + x], x < kWidth && y < kHeight ? (y * kWidth + x) % 251 : 0) << x << "," << y;
     EXPECT_EQ(logged("faceinfo bDump = 1"), 1);
     EXPECT_EQ(logged("facebeauty bDump = 1"), 1);
     // The conversion is given the copy's padded rows.
@@ -578,16 +594,10 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     ASSERT_NE(mask, nullptr);
     const std::string maskName = "faceinfo_mask_" + std::to_string(mask->width) + "x" + std::to_string(mask->height) +
                                  "_" + std::to_string(mask->stride) + "x" + std::to_string(mask->scanline) + ".gray";
-    std::string maskFile;
-    for (const std::string& n : names)
-        if (n.size() > maskName.size() && n.compare(n.size() - maskName.size(), std::string::npos, maskName) == 0)
-            maskFile = folder + "/" + n;
-    ASSERT_FALSE(maskFile.empty()) << maskName;
-    std::ifstream in(maskFile, std::ios::binary);
-    const std::vector<uint8_t> dumped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> maskBytes = dumped(maskName);
     const size_t size = static_cast<size_t>(mask->stride) * static_cast<size_t>(mask->scanline);
-    ASSERT_EQ(dumped.size(), size);
-    for (size_t i = 0; i < size; ++i) ASSERT_EQ(dumped[i], static_cast<uint8_t>(mask->Y[i] * 40)) << i;
+    ASSERT_EQ(maskBytes.size(), size) << maskName;
+    for (size_t i = 0; i < size; ++i) ASSERT_EQ(maskBytes[i], static_cast<uint8_t>(mask->Y[i] * 40)) << i;
     // A block whose mask is left to the hybrid raw and missing: the mask dump is only logged.
     SnapFaceInfo* block = android::faceedit::gl_algoProcessData.pSnapFaceInfo;
     SkinMaskData* kept = block->skinMaskData;

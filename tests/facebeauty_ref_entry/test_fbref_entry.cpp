@@ -14,7 +14,34 @@ using fbreftest::kRefH;
 using fbreftest::kRefW;
 using fbreftest::PreviewFace;
 
-class FbRefEntry : public fbreftest::RefEntryBench {};
+class FbRefEntry : public fbreftest::RefEntryBench {
+protected:
+    // One register, process and unregister on the original textures: the journal line of face
+    // `face` of this run, or "" without one.
+    std::string runOnce(int face = 0) { return runFaces(face + 1)[static_cast<size_t>(face)]; }
+    // The same run's lines of faces 0 .. count - 1.
+    std::vector<std::string> runFaces(int count) {
+        const size_t seen = journal().size();
+        r()->refTextureIn = in_;
+        r()->refTextureOut = out_;
+        EXPECT_EQ(run(), 0);
+        android::faceBeautyRefUnregister(r());
+        std::vector<std::string> faces(static_cast<size_t>(count));
+        const std::vector<std::string> lines = journal();
+        for (size_t i = seen; i < lines.size(); ++i)
+            for (int f = 0; f < count; ++f)
+                if (lines[i].rfind("face " + std::to_string(f) + " levels=", 0) == 0) faces[static_cast<size_t>(f)] = lines[i];
+        return faces;
+    }
+    // The 27 levels of a face's journal line.
+    static std::vector<int> levelsOf(const std::string& face) {
+        std::vector<int> levels;
+        const size_t at = face.find("levels=") + 7;
+        std::stringstream list(face.substr(at, face.find(' ', at) - at));
+        for (std::string v; std::getline(list, v, ',');) levels.push_back(std::stoi(v));
+        return levels;
+    }
+};
 
 const std::vector<PreviewFace> kTwoFaces = {{200, 200, 500, 500, 1, 70, 11}, {800, 300, 1100, 600, 80, 0, 12}};
 
@@ -193,9 +220,7 @@ TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     EXPECT_NE(face.find(" gender=0 id=7"), std::string::npos) << face;
     // The one face's preview pitch 0 is analysed as |0 - 5| = 5, the bound of a frontal face.
     EXPECT_NE(face.find(" frontal=1 "), std::string::npos) << face;
-    std::vector<int> levels;
-    std::stringstream list(face.substr(14, face.find(' ', 14) - 14));
-    for (std::string v; std::getline(list, v, ',');) levels.push_back(std::stoi(v));
+    const std::vector<int> levels = levelsOf(face);
     ASSERT_EQ(levels.size(), 27u);
     ASSERT_GT(levels[0], 0) << "a soften level to scale";
     ASSERT_LT(levels[0], 25) << "below the clamp";
@@ -263,17 +288,104 @@ TEST_F(FbRefEntry, FrontalFaceOfThePreviewPose) {
             t.put(6640 + 4 * i, row.pitch[i]);
         }
         tag(t);
-        const size_t seen = journal().size();
-        r()->refTextureIn = in_;
-        r()->refTextureOut = out_;
-        ASSERT_EQ(run(), 0);
-        android::faceBeautyRefUnregister(r());
-        std::string face;
-        const std::vector<std::string> lines = journal();
-        for (size_t i = seen; i < lines.size(); ++i)
-            if (lines[i].rfind("face 0 levels=", 0) == 0) face = lines[i];
-        ASSERT_FALSE(face.empty()) << ::testing::PrintToString(lines);
+        const std::string face = runOnce();
+        ASSERT_FALSE(face.empty()) << ::testing::PrintToString(journal());
         EXPECT_NE(face.find(row.frontal), std::string::npos) << face;
+    }
+}
+
+// Any AI make-up level above 0 turns the make-up and lip levels off; level 0 keeps them. The
+// seventh custom value is the make-up and lip level: 0 turns them off too.
+TEST_F(FbRefEntry, MakeUpAndLipsOffByTheAiLevelOrTheCustomValue) {
+    struct Row {
+        const char* value;   // "makeup_value"
+        const char* custom;  // "custom_beauty_param"
+        bool off;
+    };
+    const char* const custom = "80,60,20,10,30,30,50,30";
+    constexpr size_t kMakeUp = 10, kLipsPink = 12, kAiMakeUp = 24;
+    std::vector<int> kept;  // the levels of level 0
+    for (const Row& row : {Row{"0", custom, false}, Row{"1", custom, true}, Row{"60", custom, true},
+                           Row{"0", "80,60,20,10,30,30,0,30", true}}) {
+        SCOPED_TRACE(std::string(row.value) + " " + row.custom);
+        req_->set("makeup_value", row.value);
+        req_->set("custom_beauty_param", row.custom);
+        FaceInfoTag t;
+        t.faces({kTwoFaces[0]});
+        tag(t);
+        const std::string face = runOnce();
+        ASSERT_FALSE(face.empty()) << ::testing::PrintToString(journal());
+        const std::vector<int> levels = levelsOf(face);
+        ASSERT_EQ(levels.size(), 27u);
+        if (!row.off) {
+            EXPECT_GT(levels[kMakeUp], 0) << face;
+            EXPECT_GT(levels[kLipsPink], 0) << face;
+            kept = levels;
+            continue;
+        }
+        EXPECT_EQ(levels[kMakeUp], 0) << face;
+        EXPECT_EQ(levels[kLipsPink], 0) << face;
+        ASSERT_EQ(kept.size(), levels.size());
+        for (size_t k = 0; k < levels.size(); ++k)
+            if (k != kMakeUp && k != kLipsPink && k != kAiMakeUp) EXPECT_EQ(levels[k], kept[k]) << k;
+    }
+}
+
+// The face-beauty type picks the parameter set: 2 the original one, 1 the classic, anything
+// else the default.
+TEST_F(FbRefEntry, FaceBeautyTypeChoosesTheParameterSet) {
+    simulation({3, 1, 1});  // level 3 for the choice's line
+    const struct {
+        const char* type;
+        const char* line;
+    } rows[] = {{"0", "Use default preview prarm"},
+                {"1", "Use classic preview prarm"},
+                {"2", "Use original preview prarm"},
+                {"3", "Use default preview prarm"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        req_->set("face_beauty_type", row.type);
+        FaceInfoTag t;
+        t.faces({kTwoFaces[0]});
+        tag(t);
+        lines_.clear();
+        ASSERT_FALSE(runOnce().empty()) << ::testing::PrintToString(journal());
+        EXPECT_EQ(refExactly(row.line), 1);
+        EXPECT_EQ(refExactly("Double mode beauty preview param error!!!"), 0);
+    }
+    fbref::g_refLogLevel = 2;
+}
+
+// A flagged face's AI make-up level is nine times its level under the smokey and groomed
+// styles only; a face that is not flagged keeps its level under any style.
+TEST_F(FbRefEntry, SmokeyAndGroomedStylesRaiseAFlaggedFacesAiMakeUp) {
+    constexpr size_t kAiMakeUp = 24;
+    req_->set("makeup_value", "10");
+    // Face 0 flagged (its feature 70 decides), face 1 not (no gender, no feature).
+    const std::vector<PreviewFace> faces = {kTwoFaces[0], {800, 300, 1100, 600, 0, 0, 12}};
+    auto levels = [&](const char* style) {
+        req_->set("makeup_type", style);
+        FaceInfoTag t;
+        t.faces(faces);
+        tag(t);
+        const std::vector<std::string> lines = runFaces(2);
+        EXPECT_FALSE(lines[0].empty() || lines[1].empty()) << ::testing::PrintToString(journal());
+        std::vector<int> out;
+        for (const std::string& l : lines) out.push_back(l.empty() ? -1 : levelsOf(l)[kAiMakeUp]);
+        return out;
+    };
+    const std::vector<int> plain = levels("");
+    ASSERT_GT(plain[0], 0);
+    ASSERT_GT(plain[1], 0);
+    const struct {
+        const char* style;
+        int factor;
+    } rows[] = {{"violet_shimmer", 1}, {"smokey", 9}, {"groomed", 9}, {"dream", 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.style);
+        const std::vector<int> got = levels(row.style);
+        EXPECT_EQ(got[0], plain[0] * row.factor);
+        EXPECT_EQ(got[1], plain[1]);
     }
 }
 

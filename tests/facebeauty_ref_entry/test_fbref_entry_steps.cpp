@@ -128,10 +128,10 @@ TEST(FbRefSteps, SensorFileCaptureModeOfTheCaptureMode) {
 class FbRefSwitches : public fbreftest::RefEntryBench {
 protected:
     // Beauty and its dumps switched on, the title "shot", the dump folder made, one face.
-    void dumpingCapture() {
+    void dumpingCapture(int fbdump = 1) {
         std::vector<int> v(27, 0);
-        v[2] = 1;   // fbenable
-        v[21] = 1;  // fbdump
+        v[2] = 1;        // fbenable
+        v[21] = fbdump;
         simulation(v);
         req_->set("picture_title", "shot");
         StandinRoot::mkdirs(root_.root() + fbref::kRefDumpDir);
@@ -175,12 +175,14 @@ TEST_F(FbRefSwitches, SimulationFileDisablesAndSetsTheLevel) {
     t.faces(kOneFace);
     tag(t);
     const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+    const int open = openFiles();
     EXPECT_EQ(run(), -3);
     EXPECT_TRUE(logged("pfb disable, return!"));
     EXPECT_EQ(journalCount("process in="), 0);
     EXPECT_EQ(r()->refTextureIn, in_);
     android::faceBeautyRefUnregister(r());
     EXPECT_EQ(DIZMemTrace::outstanding().count, before.count);
+    EXPECT_EQ(openFiles(), open);  // the simulation file is closed once read
 
     // Only three entries: level 4 from the file, the feature values 0, face beauty on.
     simulation({4, 1, 1});
@@ -267,6 +269,14 @@ TEST_F(FbRefSwitches, DumpsOfTheTexturesAndLandmarks) {
     std::string first;
     std::getline(ffd, first);
     EXPECT_EQ(first, "20, 20, 0");
+}
+
+// Face beauty on with the dump entry off: the run writes no dump.
+TEST_F(FbRefSwitches, NoDumpsWithTheDumpEntryOff) {
+    dumpingCapture(0);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(r()->refTextureIn, out_);
+    EXPECT_TRUE(std::filesystem::is_empty(root_.root() + fbref::kRefDumpDir));
 }
 
 // The texture dump reads the texture into four bytes a pixel: 144 x 108 x 4 bytes.

@@ -219,6 +219,26 @@ TEST_F(FbV1Params, FailuresLeaveTheSetAsItWas) {
     EXPECT_EQ(std::memcmp(&before, &set_, sizeof set_), 0);
 }
 
+// A sensor name that fills its 32 bytes without an end is cut at its last byte: the file named
+// by its first 31 characters is read, not one named by what follows the field.
+TEST_F(FbV1Params, NamesWithoutTheirEndAreCutToTheirFields) {
+    const std::string cut(31, 's');
+    root_.writeCamera("fb_" + cut, file(13, node("front", 30, 1)));
+    root_.writeCamera("fb_" + cut + "s", file(14, node("front", 30, 1)));
+    root_.writeCamera("fb_default", file(12, node("front", 30, 1)));
+    fileParseInfo_t info = choice("", 0);  // front: the field after the name starts with a zero byte
+    std::memset(info.sensor_name, 's', sizeof info.sensor_name);
+    ASSERT_EQ(read(info, &set_), 0);
+    EXPECT_EQ(set_.versionId, 13);
+    // The folder likewise: the name after it stays out of the path.
+    LogMasksOn masks;
+    LogCapture log;
+    fileParseInfo_t folder = choice("imx", 0);
+    std::memset(folder.fb_param_xml_path, 'p', sizeof folder.fb_param_xml_path);
+    EXPECT_EQ(read(folder, &set_), -1);
+    EXPECT_EQ(fbtest::moduleLines(log.take(), "ERROR", "access path '" + std::string(255, 'p') + "' failed!!!"), 1);
+}
+
 // Every line of a reading goes to the module logger under "ALGO_FACEBEAUTY" at its level, none to
 // the tag the reader is given: the exits of the file choice, the parse and the node choice.
 TEST_F(FbV1Params, LinesOfTheModuleLogger) {
