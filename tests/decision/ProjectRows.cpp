@@ -30,6 +30,8 @@ void addScene(std::vector<std::pair<std::string, dizstage::TableSpec>>& out, con
     for (const auto& [label, t] : tables) out.emplace_back(prefix + label, t);
 }
 
+std::string codeOf(Project p) { return p == Project::P53041 ? "53041" : p == Project::P51425 ? "51425" : "51516"; }
+
 const dizscenes::RearNormalTables& rearNormalOf(Project p) {
     return p == Project::P53041 ? dizscenes::rearNormal53041()
                                 : p == Project::P51425 ? dizscenes::rearNormal51425() : dizscenes::rearNormal51516();
@@ -95,12 +97,12 @@ BuilderShape rearNormalShape(Project p) {
     if (p == Project::P51516) s.blocks.push_back({{kRect}, {"rectifyInit", "rectifyModule", "rectifyUninit"}});
     // Names the tables give without a stage of theirs.
     s.passedOn = {"maskrefine", "pfV1Process", "facerestorePreProcess"};
-    const std::string code = p == Project::P53041 ? "53041" : p == Project::P51425 ? "51425" : "51516";
+    const std::string code = codeOf(p);
     s.lines = [code](const MatrixRow&) { return std::vector<std::pair<std::string, bool>>{{"DizCapDecisionRearNormal " + code, true}}; };
     return s;
 }
 
-BuilderShape frontNormalShape() {
+BuilderShape frontNormalShape(Project p) {
     BuilderShape s;
     s.prefix = "front normal: ";
     s.blocks = {{{kFb}, {"faceBeautyInit", "faceBeauty", "faceBeautyUninit"}, false, "", "remove facebeauty"},
@@ -108,9 +110,10 @@ BuilderShape frontNormalShape() {
     s.passedOn = {"maskrefine"};
     s.logsTotal = true;
     s.logsPlaced = true;
-    // The request's feature type is taken first, on every path.
-    s.lines = [](const MatrixRow& row) {
-        return std::vector<std::pair<std::string, bool>>{{"hdr featureType: " + std::to_string(row.c.featureType), true}};
+    // The builder's own line, then the request's feature type, on every path.
+    s.lines = [code = codeOf(p)](const MatrixRow& row) {
+        return std::vector<std::pair<std::string, bool>>{{"DizCapDecisionFrontNormal " + code, true},
+                                                         {"hdr featureType: " + std::to_string(row.c.featureType), true}};
     };
     return s;
 }
@@ -322,6 +325,29 @@ void expectBokehFlagRules(bool project51609) {
         mode->convertAlgoFlagToSubAlgoFlag(flags, r.get());
         EXPECT_EQ(flags, full(project51609 ? c.out51609 : c.out)) << c.mode << " " << c.algos.size();
         delete mode;
+    }
+}
+
+void expectBuildersRefuseMissingArguments(std::initializer_list<int> modes) {
+    for (int mode : modes) {
+        auto* reg = FindRegistration<DizCapDecisionMode>(kFeatureSlotCapDecisionMode, mode);
+        ASSERT_NE(reg, nullptr) << mode;
+        DizCapDecisionMode* builder = reg->CreateFeature();
+        auto req = request({DIZ_ALGO_TURBO_HDR}, mode);
+        StageArray a;
+        for (bool noRequest : {true, false}) {
+            LogCapture cap;
+            a.count = 7;
+            EXPECT_EQ(builder->updatePipelines(noRequest ? nullptr : req.get(), noRequest ? a.data() : nullptr, a.count), -1)
+                << mode;
+            EXPECT_EQ(a.count, 7) << mode;
+            EXPECT_TRUE(isZero(a.records[0])) << mode;
+            const std::vector<std::string> errors = bodiesAt(cap.take(), "ERROR", "request ");
+            ASSERT_EQ(errors.size(), 1u) << mode;
+            EXPECT_NE(errors[0].find(" or stage array "), std::string::npos) << errors[0];
+            EXPECT_EQ(errors[0].substr(errors[0].size() - 8), " is null") << errors[0];
+        }
+        delete builder;
     }
 }
 

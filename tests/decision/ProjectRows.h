@@ -12,7 +12,7 @@ enum class Project { P53041, P51425, P51516 };
 std::vector<std::pair<std::string, dizstage::TableSpec>> projectTables(Project p);
 
 BuilderShape rearNormalShape(Project p);
-BuilderShape frontNormalShape();
+BuilderShape frontNormalShape(Project p);
 BuilderShape frontBokehShape();
 BuilderShape rearBokehShape();
 
@@ -25,6 +25,10 @@ std::vector<MatrixRow> rearBokehRows();
 // The flag rules of the registered rear (2) and front (3) bokeh builders on the automatic road:
 // 53041's, 51425's and 51516's, or 51609's.
 void expectBokehFlagRules(bool project51609);
+
+// The builders of the modes given, asked without a request or without a stage array: -1, the
+// count and the array untouched, one error line.
+void expectBuildersRefuseMissingArguments(std::initializer_list<int> modes);
 
 // The class registered for each capture mode ("" for none) after the project's decision was made.
 void expectRegistry(const std::map<int, std::string>& classes);

@@ -127,28 +127,7 @@ TEST_F(Project51327Test, EachBuilderLogsItsName) {
 }
 
 // A builder asked without a request or without a stage array fills nothing and returns -1.
-TEST_F(Project51327Test, BuildersRefuseAMissingRequestOrArray) {
-    for (int mode : {0, 1, 2, 3, 4, 5, 33}) {
-        auto* reg = FindRegistration<DizCapDecisionMode>(kFeatureSlotCapDecisionMode, mode);
-        ASSERT_NE(reg, nullptr) << mode;
-        DizCapDecisionMode* builder = reg->CreateFeature();
-        auto req = request({DIZ_ALGO_TURBO_HDR}, mode);
-        StageArray a;
-        for (bool noRequest : {true, false}) {
-            LogCapture cap;
-            a.count = 7;
-            EXPECT_EQ(builder->updatePipelines(noRequest ? nullptr : req.get(), noRequest ? a.data() : nullptr, a.count), -1)
-                << mode;
-            EXPECT_EQ(a.count, 7) << mode;
-            EXPECT_TRUE(isZero(a.records[0])) << mode;
-            const std::vector<std::string> errors = bodiesAt(cap.take(), "ERROR", "request ");
-            ASSERT_EQ(errors.size(), 1u) << mode;
-            EXPECT_NE(errors[0].find(" or stage array "), std::string::npos) << errors[0];
-            EXPECT_EQ(errors[0].substr(errors[0].size() - 8), " is null") << errors[0];
-        }
-        delete builder;
-    }
-}
+TEST_F(Project51327Test, BuildersRefuseAMissingRequestOrArray) { expectBuildersRefuseMissingArguments({0, 1, 2, 3, 4, 5, 33}); }
 
 RearCase rearCase(std::vector<AlgoType> algos, int frames = 1, bool group = false) {
     RearCase c;

@@ -20,6 +20,8 @@ TEST_F(Project51425Test, TablesEqualTheFixture) {
     EXPECT_EQ(tablesDiff(readTableFixture("tables_51425.txt"), projectTables(Project::P51425)), "");
 }
 
+TEST_F(Project51425Test, BuildersRefuseAMissingRequestOrArray) { expectBuildersRefuseMissingArguments({0, 1, 2, 3, 13, 35}); }
+
 TEST_F(Project51425Test, BuildersByCaptureMode) {
     ASSERT_NE(decision, nullptr);
     expectRegistry({{0, "DizCapDecisionRearNormal51425"},
@@ -42,7 +44,7 @@ TEST_F(Project51425Test, RearNormalMatrixInEachMode) {
 
 TEST_F(Project51425Test, OtherMatrices) {
     const TableFixture f = readTableFixture("tables_51425.txt");
-    expectMatrix(*decision, f, frontNormalShape(), frontNormalRows());
+    expectMatrix(*decision, f, frontNormalShape(Project::P51425), frontNormalRows());
     expectMatrix(*decision, f, frontBokehShape(), frontBokehRows());
     expectMatrix(*decision, f, rearBokehShape(), rearBokehRows());
 }

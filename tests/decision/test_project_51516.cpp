@@ -20,6 +20,8 @@ TEST_F(Project51516Test, TablesEqualTheFixture) {
     EXPECT_EQ(tablesDiff(readTableFixture("tables_51516.txt"), projectTables(Project::P51516)), "");
 }
 
+TEST_F(Project51516Test, BuildersRefuseAMissingRequestOrArray) { expectBuildersRefuseMissingArguments({0, 1, 2, 3, 28}); }
+
 TEST_F(Project51516Test, BuildersByCaptureMode) {
     ASSERT_NE(decision, nullptr);
     expectRegistry({{0, "DizCapDecisionRearNormal51516"},
@@ -38,7 +40,7 @@ TEST_F(Project51516Test, Matrices) {
     const TableFixture f = readTableFixture("tables_51516.txt");
     expectMatrix(*decision, f, rearNormalShape(Project::P51516), rearNormalRows(0));
     expectMatrix(*decision, f, rearNormalShape(Project::P51516), rearNormalRows(28));
-    expectMatrix(*decision, f, frontNormalShape(), frontNormalRows());
+    expectMatrix(*decision, f, frontNormalShape(Project::P51516), frontNormalRows());
     expectMatrix(*decision, f, frontBokehShape(), frontBokehRows());
     expectMatrix(*decision, f, rearBokehShape(), rearBokehRows());
 }

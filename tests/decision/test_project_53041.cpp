@@ -20,6 +20,8 @@ TEST_F(Project53041Test, TablesEqualTheFixture) {
     EXPECT_EQ(tablesDiff(readTableFixture("tables_53041.txt"), projectTables(Project::P53041)), "");
 }
 
+TEST_F(Project53041Test, BuildersRefuseAMissingRequestOrArray) { expectBuildersRefuseMissingArguments({0, 1, 2, 3, 28}); }
+
 TEST_F(Project53041Test, BuildersByCaptureMode) {
     ASSERT_NE(decision, nullptr);
     expectRegistry({{0, "DizCapDecisionRearNormal53041"},
@@ -82,7 +84,7 @@ TEST_F(Project53041Test, SingleFrameLogsTheCountAfterTheCfrRule) {
 }
 
 TEST_F(Project53041Test, FrontNormalMatrix) {
-    expectMatrix(*decision, readTableFixture("tables_53041.txt"), frontNormalShape(), frontNormalRows());
+    expectMatrix(*decision, readTableFixture("tables_53041.txt"), frontNormalShape(Project::P53041), frontNormalRows());
 }
 
 TEST_F(Project53041Test, FrontBokehMatrix) {

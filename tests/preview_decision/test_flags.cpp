@@ -215,6 +215,11 @@ TEST_F(Flags, SceneAndBokehTables) {
              m.tempResult.decisionSceneMode = 9;
          },
          {"diz_algo_none", "diz_algo_aimoon"}, {}},
+        {"AI moon scene before init: no AI moon", [](DizMetadataDecision& m) {
+             m.parserMetadata.aiSceneValue = 29;
+             m.tempResult.decisionSceneMode = 9;
+         },
+         {"diz_algo_none"}, {}},
         {"text scene, no rear selfie setting: text enhance", [](DizMetadataDecision& m) {
              m.parserMetadata.aiSceneValue = 4;
          },

@@ -56,6 +56,13 @@ TEST_F(MetaParse, FullAndSparseFramesGiveTheReviewedDigests) {
     expectGolden(digestText(parse(FrameMeta())), "digest_sparse.txt");
 }
 
+// The per-frame reset copies the counter-reset flag: set by init, 0 at load.
+TEST_F(MetaParse, FrameResetTakesTheCounterResetFlag) {
+    EXPECT_EQ(parse(FrameMeta()).remapping.turboRawCntCounterReset, 1);
+    resetDizPreviewStatics();
+    EXPECT_EQ(parse(FrameMeta()).remapping.turboRawCntCounterReset, 0);
+}
+
 // Step rules with one entry (or none) each.
 TEST_F(MetaParse, StepRules) {
     struct Row {

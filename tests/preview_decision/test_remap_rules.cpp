@@ -243,6 +243,7 @@ TEST_F(CapRules, TripodStateAndTwoDolSupport) {
         Prep change;
         bool want;
         const char* debug = nullptr;  // "persist.camera.turboraw.2DolEnable.debug" with the debug switch on
+        bool turboRaw = true;          // false: turbo raw left at its value at load
     };
     const std::vector<Dol> dols = {
         {"all conditions", [](DizMetadataDecision&) {}, true},
@@ -254,11 +255,13 @@ TEST_F(CapRules, TripodStateAndTwoDolSupport) {
          false},
         {"debug 1 without the HDR mode", [](DizMetadataDecision& m) { m.parserMetadata.isHDRmode = 0; }, true, "1"},
         {"debug 2", [](DizMetadataDecision&) {}, false, "2"},
+        {"turbo raw not possible before init", [](DizMetadataDecision&) {}, false, nullptr, false},
+        {"debug 1 before init", [](DizMetadataDecision&) {}, true, "1", false},
     };
     for (const Dol& d : dols) {
         SetUp();
         resetDizPreviewStatics();
-        gDizPd.settings.sIsSupportTurboRaw = true;
+        if (d.turboRaw) gDizPd.settings.sIsSupportTurboRaw = true;
         frameParams.setValue("is_support_2dol", "1");
         pm().aecDolState = 2;
         pm().isHDRmode = 1;

@@ -1229,6 +1229,11 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     EXPECT_EQ(openAfter, openBefore);  // each dump file is closed
     const std::vector<int> numbers = listed();
     ASSERT_EQ(numbers.size(), 2u);
+    for (int n : numbers) {
+        struct stat st = {};
+        ASSERT_EQ(dizfs::stat((folder + "/json" + std::to_string(n) + ".json").c_str(), &st), 0) << n;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << n;  // owner read and write only
+    }
     EXPECT_EQ(numbers[0], 0);  // no other test of this process dumps: its first dump
     EXPECT_EQ(numbers[1], numbers[0] + 1);
     // The HDR frame never reaches the plain mode; the dump still holds every variable the
@@ -1328,10 +1333,43 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
         EXPECT_EQ(linesAt(cap.take(), "ERROR", "FAIL: unable to open " + path + " No such file or directory"), 1u);
     }
     dizfs::mkdir(folder.c_str(), 0700);
+    // Each table's values in their text; a name in two tables takes the later table's value.
+    using T = DizPreviewDecisionTree;
+    T::mBoolVar.set("dumpedOn", true, 1);
+    T::mBoolVar.set("dumpedOff", false, 1);
+    T::mBoolVar.set("dumpedTwice", true, 1);
+    T::mInt32Var.set("dumpedInt", -7, 1);
+    T::mInt64Var.set("dumpedLong", 5000000000LL, 1);
+    T::mFloatVar.set("dumpedFloat", 2.5f, 1);
+    T::mDoubleVar.set("dumpedDouble", -0.125, 1);
+    T::mDoubleVar.set("dumpedTwice", 3.25, 1);
+    T::mStringVar.set("dumpedText", std::string("a b"), 1);
+    // A file left under the next number is written over from its start.
+    const std::string next = folder + "/json" + std::to_string(numbers[1] + 2) + ".json";
+    std::ofstream(dizfs::devicePath(next)) << "{}" << std::string(1 << 16, ' ') << "stale";
     rig.decision->mIsNeedDumpSimulationParameters = -1;  // any value but 0 dumps
     rig.frame(defaultScene());
     rig.decision->mIsNeedDumpSimulationParameters = 0;
     EXPECT_EQ(listed(), (std::vector<int>{numbers[1] + 2}));
+    std::string written;
+    ASSERT_TRUE(dizfs::readFile(next.c_str(), &written));
+    EXPECT_EQ(written.find("stale"), std::string::npos);
+    if (json_object* last = dizfs::jsonFromFile(next.c_str())) {
+        json_object* params = nullptr;
+        ASSERT_TRUE(json_object_object_get_ex(last, "inputParams", &params));
+        const std::pair<const char*, const char*> texts[] = {
+            {"dumpedOn", "1"},           {"dumpedOff", "0"},          {"dumpedInt", "-7"},
+            {"dumpedLong", "5000000000"}, {"dumpedFloat", "2.500000"}, {"dumpedDouble", "-0.125000"},
+            {"dumpedTwice", "3.250000"}, {"dumpedText", "a b"}};
+        for (const auto& [name, text] : texts) {
+            json_object* v = nullptr;
+            ASSERT_TRUE(json_object_object_get_ex(params, name, &v)) << name;
+            EXPECT_STREQ(json_object_get_string(v), text) << name;
+        }
+        json_object_put(last);
+    } else {
+        ADD_FAILURE() << "no last dump";
+    }
     for (int n : listed()) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
 }
 
