@@ -298,6 +298,7 @@ TEST(TurboRawEngineOutput, CropTypeAndStage) {
         std::vector<std::pair<std::string, std::string>> params;
         int32_t rect[4];
         const char* expected;
+        int platform = 2;
     };
     const Case cases[] = {
         {"host type 1, rectangle inside the zoomed view", 0, 0, false, {{kCropTypeKey, "1"}, {"zoom_ratio", "2.0"}},
@@ -318,10 +319,22 @@ TEST(TurboRawEngineOutput, CropTypeAndStage) {
         {"edge crop by upscale", 0, 0, false, {{DIZCropUtils::kTurboRawEdgeCropKey, "true"}}, {0, 0, 4000, 3000}, "3/16"},
         {"rear bokeh 0x8030 on platform 2", 2, 0, false, {{"operation_mode", "32816"}}, {0, 0, 4000, 3000}, "2/1"},
         {"rear bokeh by upscale", 2, 0, false, {{"bokeh_crop_by_upscale", "true"}}, {0, 0, 4000, 3000}, "3/16"},
+        {"rear bokeh, no crop asked", 2, 0, false, {}, {0, 0, 4000, 3000}, "0/0"},
+        {"rear bokeh zoom crop", 2, 0, false, {{"portrait_support_zoom_crop", "true"}}, {0, 0, 4000, 3000}, "2/1"},
+        {"rear bokeh needing a crop", 2, 0, false, {{"bokeh_need_crop", "true"}}, {0, 0, 4000, 3000}, "2/1"},
+        {"rear bokeh 3.7x", 2, 0, false, {{"rear_bokeh_3_7x", "true"}}, {0, 0, 4000, 3000}, "2/1", 1},
+        {"rear bokeh 3x fallback off platform 2", 2, 0, false, {{"portrait_3x_fallback", "true"}}, {0, 0, 4000, 3000},
+         "2/1", 1},
+        {"rear bokeh 0x8030 off platform 2, feature 48", 2, 0, false,
+         {{"operation_mode", "32816"}, {"capture_feature_type", "48"}}, {0, 0, 4000, 3000}, "2/1", 1},
+        {"rear bokeh 0x8030 off platform 2, feature 50", 2, 0, false,
+         {{"operation_mode", "32816"}, {"capture_feature_type", "50"}}, {0, 0, 4000, 3000}, "2/1", 1},
+        {"rear bokeh 0x8030 off platform 2, feature 49", 2, 0, false,
+         {{"operation_mode", "32816"}, {"capture_feature_type", "49"}}, {0, 0, 4000, 3000}, "0/0", 1},
     };
-    setPlatform(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        setPlatform(c.platform);
         trtest::Request r(4, 16, 8, {}, {});
         r.get()->capMode = static_cast<DIZCapMode>(c.capMode);
         for (const auto& [k, v] : c.params) r.params().setValue(k, v);
@@ -334,6 +347,7 @@ TEST(TurboRawEngineOutput, CropTypeAndStage) {
         e->reCalcCropInfo(r.get(), rect);
         EXPECT_EQ(r.params().getValue("crop_type") + "/" + r.params().getValue("crop_stage"), c.expected);
     }
+    setPlatform(2);
     engine()->cropStatus = 0;
     engine()->frontZoomCropInUpscale = false;
 }
