@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -179,7 +180,10 @@ TEST(HdrMetadata, FacesAreScaledIntoTheFrameAndBounded) {
         {0, 0, kFacesGiven, 2, 10, 4},    // no coordinate space: unscaled
         {32, 0, kFacesGiven, 2, 10, 4},   // nor with one side of it 0
         {32, 24, 40, 10, 20, 8},  // a count past the block's ten faces is cut to ten
+        {32, 24, 10, 10, 20, 8},
+        {32, 24, 0, 0, 0, 0},  // a block of no face
         {32, 24, -5, 0, 0, 0},
+        {32, 24, -1, 0, 0, 0},
     };
     for (const Case& k : cases) {
         Meta m = Meta::typical();
@@ -189,6 +193,13 @@ TEST(HdrMetadata, FacesAreScaledIntoTheFrameAndBounded) {
         Logged log;
         const hdr_param_t p = readV1(c);
         EXPECT_EQ(p.faceNum, k.faces) << k.count;
+        const float scale = k.spaceW == 0 || k.spaceH == 0 ? 1.0f : 64.0f / static_cast<float>(k.spaceW);
+        char line[64];
+        snprintf(line, sizeof(line), "yuv hdr face_num _%d scale:%.4f", k.count == kFacesGiven ? 2 : k.count,
+                 static_cast<double>(scale));
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "getHDRAlgoMetaData faceInfo.resultROI[", false), static_cast<size_t>(k.faces))
+            << k.count;
         if (k.spaceW == 32 && k.spaceH == 24 && k.faces == 2) {
             // (10, 4, 6, 8) and (1, 1, 2, 2) at scale 2.
             EXPECT_EQ(log.at("INFO", "getHDRAlgoMetaData faceInfo.resultROI[0].faceRect.left _20 ,top 8 width 12 height 16"),

@@ -1,11 +1,15 @@
 // Final stage (process type 71): the NV21 output, the gain map with its fixed metadata and the
 // conversion record for gallery editing; the empty-node bypass; failures that keep the P010.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "DIZFormatConverter.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
+#include "DIZMemTraceJournal.h"
 #include "DIZParamsHolder.h"
 #include "DIZPresetGamma.h"
 #include "HdrTransformFixture.h"
@@ -43,10 +47,22 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
     r.param("picture_title", "IMG_0001");
     r.param("sunsetStatus", "2");
     r.processType(71);
+    DIZMemTrace::clearReleased();
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
 
     void* nv21 = r.pd().dizInputBuff[0].imageBuffer;
     EXPECT_FALSE(DIZMemTrace::isAllocated(p010));
+    // The stage's own summary block goes back before the P010 output is released.
+    const std::vector<DIZMemTrace::Allocation> released = DIZMemTrace::releasedList();
+    auto at = [&](auto pred) { return std::find_if(released.begin(), released.end(), pred) - released.begin(); };
+    const auto summaryAt = at([](const DIZMemTrace::Allocation& a) {
+        return a.kind == DIZMemTrace::Kind::Native && a.size == sizeof(HdrTransformMetadataHDR) &&
+               a.file.find("HdrTransformRun.cpp") != std::string::npos;
+    });
+    const auto p010At = at([&](const DIZMemTrace::Allocation& a) { return a.ptr == p010; });
+    ASSERT_LT(p010At, static_cast<std::ptrdiff_t>(released.size()));
+    ASSERT_LT(summaryAt, static_cast<std::ptrdiff_t>(released.size()));
+    EXPECT_LT(summaryAt, p010At);
     ASSERT_EQ(formatOf(nv21), 17u);
     const std::vector<uint8_t> y = plane8(nv21, 0, 40, 24);
     int bad = 0;
@@ -263,6 +279,7 @@ TEST_F(FinalStage, LogsTheHandedOffSummaryItTakes) {
     char line[96];
     std::snprintf(line, sizeof(line), "getHDRMetadata FOR HR! hybridrawMetadata: %p", static_cast<void*>(summary));
     EXPECT_EQ(linesAt(logs.take(), "INFO", line), 1u);
+    EXPECT_TRUE(DIZMemTrace::isAllocated(summary)) << "a handed-off summary stays its owner's";
 }
 
 // With light-up, the kept record carries the coefficients of the run.

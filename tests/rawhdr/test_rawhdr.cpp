@@ -581,6 +581,14 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     getRawHDRAlgoMetaData(&r, &five.pd(), desc);
     EXPECT_FLOAT_EQ(r.fSensorGain[4], 5.0f);
     EXPECT_EQ(countMessages(fiveLog.lines(), "WARN", [](const std::string&) { return true; }), 0u);
+    // A sixth frame has no slot: the first five are kept, with one warning.
+    RawCapture six({{0, 10000000, 100}, {0, 10000000, 200}, {0, 10000000, 300}, {0, 10000000, 400}, {0, 10000000, 450},
+                    {0, 10000000, 600}});
+    Logged sixLog;
+    getRawHDRAlgoMetaData(&r, &six.pd(), desc);
+    EXPECT_FLOAT_EQ(r.fSensorGain[4], 4.5f);
+    EXPECT_EQ(linesAt(sixLog.lines(), "WARN", "6 input frames, the values of the first 5 are kept"), 1u);
+    EXPECT_EQ(linesAt(sixLog.lines(), "INFO", "get frm:5 ", false), 0u);
     r = rawhdr_param_t();
 }
 

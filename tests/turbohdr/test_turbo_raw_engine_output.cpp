@@ -298,6 +298,10 @@ TEST(TurboRawEngineOutput, CropTypeAndStage) {
         std::vector<std::pair<std::string, std::string>> params;
         int32_t rect[4];
         const char* expected;
+        int platform = 2;
+        const char* reset = "";  // "reset_crop_by_upscale"
+        bool iZoom = false;         // the last initialisation an iZoom one
+        bool sizeOverride = false;  // on the first valid slot
     };
     const Case cases[] = {
         {"host type 1, rectangle inside the zoomed view", 0, 0, false, {{kCropTypeKey, "1"}, {"zoom_ratio", "2.0"}},
@@ -318,12 +322,45 @@ TEST(TurboRawEngineOutput, CropTypeAndStage) {
         {"edge crop by upscale", 0, 0, false, {{DIZCropUtils::kTurboRawEdgeCropKey, "true"}}, {0, 0, 4000, 3000}, "3/16"},
         {"rear bokeh 0x8030 on platform 2", 2, 0, false, {{"operation_mode", "32816"}}, {0, 0, 4000, 3000}, "2/1"},
         {"rear bokeh by upscale", 2, 0, false, {{"bokeh_crop_by_upscale", "true"}}, {0, 0, 4000, 3000}, "3/16"},
+        {"rear bokeh 0x8030 after an iZoom init", 2, 0, false, {{"operation_mode", "32816"}}, {0, 0, 4000, 3000}, "0/0", 2,
+         "", true},
+        {"rear bokeh 0x8030 with a size override", 2, 0, false, {{"operation_mode", "32816"}}, {0, 0, 4000, 3000}, "0/0",
+         2, "", false, true},
+        {"rear bokeh, no crop asked", 2, 0, false, {}, {0, 0, 4000, 3000}, "0/0"},
+        {"rear bokeh zoom crop", 2, 0, false, {{"portrait_support_zoom_crop", "true"}}, {0, 0, 4000, 3000}, "2/1"},
+        {"rear bokeh needing a crop", 2, 0, false, {{"bokeh_need_crop", "true"}}, {0, 0, 4000, 3000}, "2/1"},
+        {"rear bokeh 3.7x", 2, 0, false, {{"rear_bokeh_3_7x", "true"}}, {0, 0, 4000, 3000}, "2/1", 1},
+        {"rear bokeh 1.5x", 2, 0, false, {{"rear_bokeh_1_5x", "true"}}, {0, 0, 4000, 3000}, "2/1", 1},
+        {"rear bokeh 3x fallback off platform 2", 2, 0, false, {{"portrait_3x_fallback", "true"}}, {0, 0, 4000, 3000},
+         "2/1", 1},
+        {"rear bokeh 0x8030 off platform 2, feature 48", 2, 0, false,
+         {{"operation_mode", "32816"}, {"capture_feature_type", "48"}}, {0, 0, 4000, 3000}, "2/1", 1},
+        {"rear bokeh 0x8030 off platform 2, feature 50", 2, 0, false,
+         {{"operation_mode", "32816"}, {"capture_feature_type", "50"}}, {0, 0, 4000, 3000}, "2/1", 1},
+        {"rear bokeh 0x8030 off platform 2, feature 49", 2, 0, false,
+         {{"operation_mode", "32816"}, {"capture_feature_type", "49"}}, {0, 0, 4000, 3000}, "0/0", 1},
+        // By upscale, each crop reason asks the host to reset the upscale crop.
+        {"zoom crop by upscale", 2, 0, false, {{"bokeh_crop_by_upscale", "true"}, {"portrait_support_zoom_crop", "true"}},
+         {0, 0, 4000, 3000}, "2/1", 2, "1"},
+        {"fusion by upscale", 2, 0, false, {{"bokeh_crop_by_upscale", "true"}, {"fb_fdc_fusion_process", "true"}},
+         {0, 0, 4000, 3000}, "3/16", 2, "1"},
+        {"needed crop by upscale", 2, 0, false, {{"bokeh_crop_by_upscale", "true"}, {"bokeh_need_crop", "true"}},
+         {0, 0, 4000, 3000}, "2/1", 2, "1"},
+        {"3x fallback by upscale", 2, 0, false, {{"bokeh_crop_by_upscale", "true"}, {"portrait_3x_fallback", "true"}},
+         {0, 0, 4000, 3000}, "2/1", 2, "1"},
+        {"zoom crop without upscale", 2, 0, false, {{"portrait_support_zoom_crop", "true"}}, {0, 0, 4000, 3000}, "2/1", 2,
+         ""},
+        {"no rear bokeh: no reset", 0, 0, false,
+         {{"bokeh_crop_by_upscale", "true"}, {"portrait_support_zoom_crop", "true"}, {kCropTypeKey, "1"}},
+         {0, 0, 4000, 3000}, "1/1", 2, ""},
     };
-    setPlatform(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        setPlatform(c.platform);
         trtest::Request r(4, 16, 8, {}, {});
         r.get()->capMode = static_cast<DIZCapMode>(c.capMode);
+        r.get()->dizInputBuff[0].sizeOverride = c.sizeOverride ? 1 : 0;
+        turbohdr2::state().lastIZoomMode = c.iZoom;
         for (const auto& [k, v] : c.params) r.params().setValue(k, v);
         TurboRaw* e = engine();
         e->snapshotWidth = 4000;
@@ -333,7 +370,10 @@ TEST(TurboRawEngineOutput, CropTypeAndStage) {
         int32_t rect[4] = {c.rect[0], c.rect[1], c.rect[2], c.rect[3]};
         e->reCalcCropInfo(r.get(), rect);
         EXPECT_EQ(r.params().getValue("crop_type") + "/" + r.params().getValue("crop_stage"), c.expected);
+        EXPECT_EQ(r.params().getValue("reset_crop_by_upscale"), c.reset);
     }
+    setPlatform(2);
+    turbohdr2::state().lastIZoomMode = false;
     engine()->cropStatus = 0;
     engine()->frontZoomCropInUpscale = false;
 }

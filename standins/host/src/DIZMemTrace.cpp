@@ -1,5 +1,6 @@
 // The host's memory tracker: native blocks, hardware buffers and entered objects by pointer.
 #include "DIZMemTrace.h"
+#include "DIZMemTraceJournal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,6 +41,8 @@ struct Tracker {
     // Recently freed pointers, to tell a double free from an unknown pointer.
     std::unordered_set<const void*> freed;
     std::deque<const void*> freedOrder;
+    // The last frees and last-reference releases, oldest first.
+    std::deque<Allocation> released;
     uint64_t serial = 0;
     size_t errors = 0;
     int failNth = 0;
@@ -99,6 +102,28 @@ void rememberFreedLocked(Tracker& t, const void* ptr) {
             t.freedOrder.pop_front();
         }
     }
+}
+
+// An entry as the inspection calls give it.
+Allocation allocationOf(const void* ptr, const Entry& e) {
+    Allocation a;
+    a.ptr = ptr;
+    a.kind = e.kind;
+    a.size = e.size;
+    a.file = e.file;
+    a.line = e.line;
+    a.name = e.name;
+    a.refs = e.refs;
+    a.serial = e.serial;
+    return a;
+}
+
+// Caller holds the mutex; ptr is live. Drops it and notes it as freed.
+void dropLocked(Tracker& t, const void* ptr) {
+    t.released.push_back(allocationOf(ptr, t.live[ptr]));
+    if (t.released.size() > kFreedHistory) t.released.pop_front();
+    t.live.erase(ptr);
+    rememberFreedLocked(t, ptr);
 }
 
 // Caller holds the mutex. Finds a live entry of the kind, else logs and counts the error.
@@ -198,8 +223,7 @@ void free(void* ptr, const char* file, int line) {
                       e->file.c_str(), e->line);
             return;
         }
-        t.live.erase(ptr);
-        rememberFreedLocked(t, ptr);
+        dropLocked(t, ptr);
     }
     std::free(ptr);
 }
@@ -235,8 +259,7 @@ int munmap(void* ptr, size_t length, const char* file, int line) {
             dizhost::fault(dizhost::FaultKind::Memory, "Native::munmap(%p) from %s:%d: pointer is not a mapping", ptr, fileOr(file), line);
             return -1;
         }
-        t.live.erase(ptr);
-        rememberFreedLocked(t, ptr);
+        dropLocked(t, ptr);
     }
     return ::munmap(ptr, length) == 0 ? 0 : -1;
 }
@@ -274,8 +297,7 @@ int release(void* buffer, const char* file, int line) {
         Entry* e = findLocked(t, buffer, Kind::HardwareBuff, "HardwareBuff::release", file, line);
         if (e == nullptr) return -1;
         if (--e->refs > 0) return 0;
-        t.live.erase(buffer);
-        rememberFreedLocked(t, buffer);
+        dropLocked(t, buffer);
     }
     dizhost::bufferDelete(static_cast<DizHostBuffer*>(buffer));
     return 0;
@@ -324,8 +346,7 @@ size_t mapDelete(void* ptr, const char* file, int line) {
     Entry* e = findLocked(t, ptr, Kind::Object, "mapDelete", file, line);
     if (e == nullptr) return 0;
     const size_t size = e->size;
-    t.live.erase(ptr);
-    rememberFreedLocked(t, ptr);
+    dropLocked(t, ptr);
     return size;
 }
 
@@ -367,16 +388,7 @@ std::vector<Allocation> outstandingList(Kind kind) {
         std::lock_guard<std::mutex> g(t.mutex);
         for (const auto& kv : t.live) {
             if (!matches(kind, kv.second.kind)) continue;
-            Allocation a;
-            a.ptr = kv.first;
-            a.kind = kv.second.kind;
-            a.size = kv.second.size;
-            a.file = kv.second.file;
-            a.line = kv.second.line;
-            a.name = kv.second.name;
-            a.refs = kv.second.refs;
-            a.serial = kv.second.serial;
-            out.push_back(std::move(a));
+            out.push_back(allocationOf(kv.first, kv.second));
         }
     }
     std::sort(out.begin(), out.end(), [](const Allocation& a, const Allocation& b) { return a.serial < b.serial; });
@@ -453,6 +465,21 @@ void failAllocationsNamed(const std::string& name) {
     Tracker& t = tracker();
     std::lock_guard<std::mutex> g(t.mutex);
     t.failName = name;
+}
+
+std::vector<Allocation> releasedList(Kind kind) {
+    Tracker& t = tracker();
+    std::lock_guard<std::mutex> g(t.mutex);
+    std::vector<Allocation> out;
+    for (const Allocation& a : t.released)
+        if (matches(kind, a.kind)) out.push_back(a);
+    return out;
+}
+
+void clearReleased() {
+    Tracker& t = tracker();
+    std::lock_guard<std::mutex> g(t.mutex);
+    t.released.clear();
 }
 
 void resetCounters() {
