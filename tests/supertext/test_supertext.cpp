@@ -310,6 +310,8 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
     {
         SCOPED_TRACE("no vertices: an exact copy");
         capture();
+        request->dizInputBuff[1].role = 5;
+        request->dizInputBuff[1].frameId = 12;
         LogCapture log;
         EXPECT_EQ(process(), 0);
         EXPECT_TRUE(saw(log, "hasPreviewResult: 0, width x height: 32 x 16"));
@@ -317,6 +319,9 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         EXPECT_EQ(out.format, in.format);
         EXPECT_EQ(out.width, kW);
         EXPECT_EQ(out.luma, in.luma);
+        // The output record names the first input's role and frame.
+        EXPECT_EQ(request->dizInputBuff[1].role, 3);
+        EXPECT_EQ(request->dizInputBuff[1].frameId, 77);
         // A second copy keeps the output buffer of the same size; one of another size is replaced.
         void* kept = request->dizInputBuff[1].imageBuffer;
         EXPECT_EQ(process(), 0);

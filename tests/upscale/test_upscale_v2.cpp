@@ -277,8 +277,8 @@ TEST_F(UpscaleV2, UltraWidePictureSizeAndTheSloganBackground) {
         slogan_info_t& s = request->sloganInfo.slogans[0];
         s.refWidth = s.sloganHeight = s.sloganWidth = 1;
         s.KV = {{"waterwarkbmpobj", "12"}};
-        request->sloganInfo.bgWidth = 101;
-        request->sloganInfo.bgHeight = 51;
+        request->sloganInfo.bgWidth = front ? 100 : 101;
+        request->sloganInfo.bgHeight = front ? 50 : 51;
         params().setValue(DIZCropUtils::kUWOutputSizeKey, "[640, 360]");
         params().setValue("crop_stage", front ? "2" : "1");
         params().setValue("crop_type", "1");
@@ -313,9 +313,10 @@ TEST_F(UpscaleV2, UltraWidePictureSizeAndTheSloganBackground) {
         const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
         ASSERT_EQ(calls.size(), front ? 2u : 1u);
         EXPECT_NE(calls.back().find("window 0,37,400,262"), std::string::npos) << calls.back();
-        // (101 x 640 / 400 + 1) and (51 x 360 / 300 + 1), each with bit 0 cleared.
-        EXPECT_EQ(request->sloganInfo.bgWidth, 162u);
-        EXPECT_EQ(request->sloganInfo.bgHeight, 62u);
+        // (101 x 640 / 400 + 1) and (51 x 360 / 300 + 1), each with bit 0 cleared: 162 x 62; from
+        // 100 x 50 the even 160 and 60 stay.
+        EXPECT_EQ(request->sloganInfo.bgWidth, front ? 160u : 162u);
+        EXPECT_EQ(request->sloganInfo.bgHeight, front ? 60u : 62u);
         EXPECT_EQ(linesAt(seen, "INFO", "front zoom enable"), front ? 1u : 0u);
         DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
         request->dizInputBuff[0].imageBuffer = nullptr;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "DIZDump.h"
@@ -17,6 +18,13 @@ class Entries : public WaterMarkTest {};
 
 size_t count(const std::vector<std::string>& lines, const std::string& text) {
     return size_t(std::count(lines.begin(), lines.end(), text));
+}
+
+// The unregister's line for the adapter it deletes.
+std::string deleted(const char* name, void* adapter) {
+    char text[96];
+    std::snprintf(text, sizeof(text), "DELETE %s: %p", name, adapter);
+    return text;
 }
 
 TEST_F(Entries, RegisterBindsOneAdapterPerCallerAndUnregisterFreesIt) {
@@ -39,11 +47,18 @@ TEST_F(Entries, RegisterBindsOneAdapterPerCallerAndUnregisterFreesIt) {
     EXPECT_TRUE(has(lines(), "pVimoWaterMark is not null"));
     EXPECT_EQ(0, watermarkCancel(request.get()));
     EXPECT_EQ(first, gWaterMarkAlgoWrapper[0]) << "cancel does nothing";
+    lines();
     EXPECT_EQ(0, watermarkUnregister(request.get()));
+    l = lines();
+    EXPECT_EQ(1u, count(l, "callerType: 0"));
+    EXPECT_EQ(1u, count(l, deleted("pVimoWaterMark", first)));
+    EXPECT_EQ(1u, count(l, "watermark Unregister finsh!, callerType: 0"));
     EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[0]);
     EXPECT_EQ(0, standin_handle_count(wmtest::kWmLib));
     EXPECT_EQ(0, watermarkUnregister(request.get())) << "an empty slot does nothing";
-    EXPECT_EQ(2u, count(lines(), "watermark Unregister finsh!, callerType: 0"));
+    l = lines();
+    EXPECT_FALSE(has(l, "DELETE "));
+    EXPECT_EQ(1u, count(l, "watermark Unregister finsh!, callerType: 0"));
     EXPECT_EQ(0, doWatermarkRegister(request.get(), 7));
     l = lines();
     EXPECT_TRUE(has(l, "callerType: 7 is invalid"));
@@ -71,8 +86,12 @@ TEST_F(Entries, ReferenceRegisterCreatesTheBitmapAdapterOnlyWhenAsked) {
         EXPECT_EQ(c.bitmap, gWaterMarkAlgoWrapper[1] != nullptr) << (c.version ? c.version : "-");
         EXPECT_NE(nullptr, gWaterMarkAlgoWrapper[2]);
         EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[0]);
+        void* const bitmap = gWaterMarkAlgoWrapper[1];
+        void* const jpeg = gWaterMarkAlgoWrapper[2];
         EXPECT_EQ(0, watermarkRefUnregister(request.get()));
         const std::vector<std::string> after = lines();
+        EXPECT_EQ(c.bitmap ? 1u : 0u, count(after, deleted("pRefVimoWaterMarkBitmap", bitmap)));
+        EXPECT_EQ(1u, count(after, deleted("pRefVimoWaterMarkJpeg", jpeg)));
         EXPECT_EQ(1u, count(after, "watermark Unregister finsh!, callerType: 1"));
         EXPECT_EQ(1u, count(after, "watermark Unregister finsh!, callerType: 2"));
         EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[1]);

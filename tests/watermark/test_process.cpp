@@ -4,6 +4,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "VimoWaterMark.h"
 #include "WaterMarkProcess.h"
@@ -59,6 +60,10 @@ TEST_F(Process, SlogansAreBlendedAtTheirPlaceInEveryFormat) {
         const std::string fmt = "fmt=" + std::to_string(c.sloganFormat) +
                                 " planes=3 border=(3,4) image=64x48 display=64x48";  // no display keys: the image's size
         EXPECT_NE(std::string::npos, lines[0].find(fmt)) << lines[0];
+        for (const std::string& l : lines) {
+            const std::string noFds = " slogan fds=(0,0,0)";  // the slogan's planes carry no descriptors
+            EXPECT_EQ(l.size() - noFds.size(), l.rfind(noFds)) << l;
+        }
         EXPECT_EQ(64u, request->sloganInfo.bgWidth) << "the canvas size defaults to the photo's";
         ExpectedPicture want(*before);
         want.blend(wmtest::bitmapBytes(a), 20, 10, 3, 48 - 10 - 4);
@@ -126,6 +131,32 @@ TEST_F(Process, DebugLevelOneLogsTheImages) {
     for (const char* line : {"(20 10 3 4) ref_width 4000", "(12 6 30 2) ref_width 3000",
                              "(1080 2340)(64 48 0) (80 48), callerType: 0"})
         EXPECT_EQ(1, std::count(logged.begin(), logged.end(), line)) << line;
+    // Each slogan image as the library gets it: luma, half-height chroma and alpha laid out one
+    // after another from the slogan's pixels, rows of the slogan's width, no plane sizes.
+    auto endsWith = [&](const std::string& tail) {
+        return std::count_if(logged.begin(), logged.end(), [&](const std::string& l) {
+            return l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+        });
+    };
+    for (const slogan_info_t& s : request->sloganInfo.slogans) {
+        const int w = int(s.sloganWidth), h = int(s.sloganHeight);
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        auto* base = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(s.sloganAddr));
+        ASSERT_NE(nullptr, base);
+        char text[160];
+        std::snprintf(text, sizeof(text), " numPlane 3 bt 1 o 0 image_info(%d %d %d %d) format 5", w, h, w * h,
+                      2 * w * h + w * (h / 2));
+        EXPECT_EQ(1, endsWith(text)) << text;
+        const struct {
+            int h;
+            uint8_t* data;
+        } planes[] = {{h, base}, {h / 2, base + w * h}, {h, base + w * h + w * (h / 2)}};
+        for (int k = 0; k < 3; ++k) {
+            std::snprintf(text, sizeof(text), " planes.[%d](w:%d h:%d stride:%d scanline:%d data:%p plane_size:0)", k,
+                          w, planes[k].h, w, planes[k].h, static_cast<void*>(planes[k].data));
+            EXPECT_EQ(1, endsWith(text)) << text;
+        }
+    }
 }
 
 // Debug level 2 dumps each drawn slogan, numbered from 0 in drawing order.

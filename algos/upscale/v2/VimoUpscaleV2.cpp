@@ -88,6 +88,7 @@ _VDUpScaleRuntimeParams runtimeParams(const AlgoProcessData* data, uint32_t outW
     return r;
 }
 
+// Without a request, holder or first frame the run ends with 1: the contract leaves that unsettled.
 int processV2(AlgoProcessData* data, bool p010) {
     DIZTraceScope trace(p010 ? "upScaleProcessP010" : "upScaleProcess");
     RunStart begun;
