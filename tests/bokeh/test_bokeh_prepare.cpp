@@ -437,6 +437,9 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
         {2, 0, 2, 2, 40, {3000, 2000, 100, 100}, 0, 19, {3000, 2000, 100, 100}, {100, 100, 200, 100}, 2},
         // ... but not for a touch focus: the overlap rule, no face over the region.
         {2, 0, 2, 2, 40, {400, 400, 400, 400}, 0, 19, {3000, 2000, 100, 100}, {100, 100, 200, 150}, 2, 1},
+        // A face slot past the master's face count is never looked at, by either rule.
+        {2, 0, 1, 2, 40, {400, 400, 400, 400}, 0, 19, {3000, 2000, 100, 100}, {500, 450, 100, 100}},
+        {2, 0, 1, 2, 40, {3000, 2000, 100, 100}, 0, 19, {3000, 2000, 100, 100}, {100, 100, 200, 150}, 2},
     };
     LogMasksOn masks;
     const int platform = getPlatform();

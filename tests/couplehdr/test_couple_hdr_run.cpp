@@ -547,6 +547,10 @@ TEST_F(CoupleHdrRun, GenerationTwoEarlyEnds) {
          0, "()  coupleHdrProcess bypass"},
         {"no output buffer", [](AlgoProcessData&) { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); },
          0, "()  camDizBufferAllocate fail, exit"},
+        {"engine refused", [this](AlgoProcessData&) {
+             root_.writeControl("libarcsoft_hdr_couple_api_V2", R"({"status": {"hdrApiInit": 6}})");
+         },
+         6, "()  hdrApiInit error:6"},
         {"no version", [this](AlgoProcessData&) {
              root_.writeControl("libarcsoft_hdr_couple_api_V2", R"({"status": {"hdrApiGetHDRVersion": 4}})");
          },

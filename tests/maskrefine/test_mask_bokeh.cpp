@@ -146,6 +146,13 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
     android::image_data_t image{};
     EXPECT_EQ(android::arcBokehProcess(&invalid, &image), 22);
     EXPECT_TRUE(log.has("bokehProcess X, param invalid!"));
+    // Nothing to release, without a record or with one but no engine, is no failure.
+    EXPECT_EQ(android::bokehUninit(), 0);
+    ASSERT_EQ(android::arcBokehRegister(), 0);
+    EXPECT_EQ(android::bokehUninit(), 0);
+    EXPECT_EQ(android::bokehInit(nullptr), 22);
+    EXPECT_EQ(log.at("ERROR", "failed to do bokehInit! rc: 22"), 1u);
+    EXPECT_EQ(android::arcBokehUnregister(), 0);
 }
 
 // The records the dual-camera bokeh hands over: the spot-light image (format 6, its buffer's
