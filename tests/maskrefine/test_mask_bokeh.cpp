@@ -327,6 +327,22 @@ TEST_F(MaskBokehTest, OptionalCallFailuresGoOnAndARefusedReleaseStops) {
     root.removeControl(kArc);
 }
 
+// A released engine is forgotten even when the library leaves the handle: the next master type
+// gets an engine of its own.
+TEST_F(MaskBokehTest, ReleasedEngineIsForgotten) {
+    root.writeControl(kArc, R"({"release_keeps_handle": 1})");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff first(1, {});
+    EXPECT_NE(rear(&first), plain);
+    BokehHandOff other(3, {});
+    EXPECT_NE(rear(&other), plain);
+    EXPECT_EQ(count(kArc, "bokehdeInitialize("), 1);
+    EXPECT_EQ(count(kArc, "bokehInitializeEx("), 2);
+    EXPECT_TRUE(log.has("bokehMasterType: 3"));
+    root.removeControl(kArc);
+}
+
 TEST_F(MaskBokehTest, FailedInitOrLoadLeavesTheMask) {
     root.writeControl(kArc, R"({"status": {"bokehInitializeEx": -5}})");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
