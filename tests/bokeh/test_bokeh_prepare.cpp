@@ -417,6 +417,7 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
         int face0[4] = {3000, 2000, 100, 100};
         int face1[4] = {};
         int platform = 1, touch = 0, crop12m = 0;
+        int masterFaces = -1;  // the master image's face count; -1: faceNum
     } cases[] = {
         // no faces: the region halved about its centre
         {2, 0, 0, 2, 40, {600, 500, 400, 200}, 1, 19},
@@ -437,6 +438,11 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
         {2, 0, 2, 2, 40, {3000, 2000, 100, 100}, 0, 19, {3000, 2000, 100, 100}, {100, 100, 200, 100}, 2},
         // ... but not for a touch focus: the overlap rule, no face over the region.
         {2, 0, 2, 2, 40, {400, 400, 400, 400}, 0, 19, {3000, 2000, 100, 100}, {100, 100, 200, 150}, 2, 1},
+        // A face slot past the master's face count is never looked at, by either rule.
+        {2, 0, 1, 2, 40, {400, 400, 400, 400}, 0, 19, {3000, 2000, 100, 100}, {500, 450, 100, 100}},
+        {2, 0, 1, 2, 40, {3000, 2000, 100, 100}, 0, 19, {3000, 2000, 100, 100}, {100, 100, 200, 150}, 2},
+        // Faces in the capture but none in the master image: its region halved, then the square.
+        {2, 0, 1, 2, 40, {600, 500, 200, 200}, 0, 19, {3000, 2000, 100, 100}, {}, 2, 0, 0, 0},
     };
     LogMasksOn masks;
     const int platform = getPlatform();
@@ -454,7 +460,7 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
         ctx.param.captureMode = k.capMode;
         ctx.param.blur_value = k.blur;
         ctx.param.isAppSetBlurintensity = 1;  // without ratio keys: blur x 0.48
-        ctx.master.meta.face_num = k.faceNum;
+        ctx.master.meta.face_num = k.masterFaces < 0 ? k.faceNum : k.masterFaces;
         std::copy(k.face0, k.face0 + 4, ctx.master.meta.faces[0]);
         std::copy(k.face1, k.face1 + 4, ctx.master.meta.faces[1]);
         ctx.param.isTouch = k.touch;

@@ -1,6 +1,7 @@
 // Couple HDR runs on the stand-ins: slot order, the result in slot 0 (in place for generation 4,
 // a new buffer for generation 2), the refused inputs, the tuning rows and the face regions.
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include "CoupleHdrFixture.h"
 #include "TraceCounters.h"
@@ -547,6 +548,14 @@ TEST_F(CoupleHdrRun, GenerationTwoEarlyEnds) {
          0, "()  coupleHdrProcess bypass"},
         {"no output buffer", [](AlgoProcessData&) { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); },
          0, "()  camDizBufferAllocate fail, exit"},
+        {"engine refused", [this](AlgoProcessData&) {
+             root_.writeControl("libarcsoft_hdr_couple_api_V2", R"({"status": {"hdrApiInit": 6}})");
+         },
+         6, "()  hdrApiInit error:6"},
+        {"an engine without a handle", [this](AlgoProcessData&) {
+             root_.writeControl("libarcsoft_hdr_couple_api_V2", R"({"null_handle": 1})");
+         },
+         0, "()  hdrApiSetState process"},
         {"no version", [this](AlgoProcessData&) {
              root_.writeControl("libarcsoft_hdr_couple_api_V2", R"({"status": {"hdrApiGetHDRVersion": 4}})");
          },
@@ -711,6 +720,38 @@ TEST_F(CoupleHdrRun, PlatformTwoTakesTheFirstFramesMotionTag) {
     }
     extraMeta_ = nullptr;
     setPlatform(platform);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine is created for the request's camera: mode 0 for the rear camera, 256 (generation 2)
+// or 512 (generation 4, which also passes its input mode 4) for the front one.
+TEST_F(CoupleHdrRun, EngineModeFollowsTheCamera) {
+    struct Case {
+        bool v4;
+        int camera, mode, inputMode;  // inputMode -1: not passed
+    };
+    for (const Case& c : {Case{false, 0, 0, -1}, Case{false, 1, 256, -1}, Case{true, 0, 0, 4}, Case{true, 1, 512, 4}}) {
+        SCOPED_TRACE(std::to_string(c.v4) + " " + std::to_string(c.camera));
+        const char* lib = c.v4 ? "libarcsoft_hdr_couple_api_v4" : "libarcsoft_hdr_couple_api_V2";
+        ASSERT_EQ(0, c.v4 ? coupleHdrRegister_v4(nullptr) : coupleHdrRegister_v2(nullptr));
+        fresh({90, 60}, {1, 2}, {0, -2});
+        request_->cameraId = c.camera;
+        standin_journal_clear(lib);
+        c.v4 ? coupleHdrProcess_v4(request_.get()) : coupleHdrProcess_v2(request_.get());
+        std::vector<std::string> inits;
+        for (const std::string& l : journalLines(lib))
+            if (l.rfind("hdrApiInit(", 0) == 0) inits.push_back(l);
+        ASSERT_EQ(inits.size(), 1u);
+        int mode = -1, inputMode = -1;  // hdrApiInit(handle, denoise switch, camera mode, ...)
+        std::sscanf(inits[0].c_str(), "hdrApiInit(ptr, %*d, %d, %d", &mode, &inputMode);
+        EXPECT_EQ(mode, c.mode) << inits[0];
+        EXPECT_EQ(inputMode, c.inputMode) << inits[0];
+        request_.reset();
+        EXPECT_EQ(0, c.v4 ? coupleHdrUnregister_v4(nullptr) : coupleHdrUnregister_v2(nullptr));
+    }
 }
 
 }  // namespace

@@ -232,6 +232,7 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
         bool izoom = false;
         int appSetBlur = 0;
         bool rearSelf = false;
+        uint32_t masterIndex = 0;  // the master camera's record focuses at 60 cm, the other at 600
     };
     const Pairs rearSelfSpots = {{"diz.params.bokeh.rearself.LightSpotSaturation", "[2.5, 4.0]"},
                                  {"diz.params.bokeh.rearself.trigerLightSpotBright", "[3, 5]"},
@@ -241,6 +242,9 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
                         {"diz.params.bokeh.lightspotstrength.izoom", "[50.0, 200.0, 400.0, 800.0, 12.0, 24.0, 48.0, 96.0]"}};
     izoomSpots.insert(izoomSpots.end(), rearSelfSpots.begin(), rearSelfSpots.end());
     const std::string levelRow = "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]";
+    // Level 0 up to 500 cm, level 1 up to 1000 cm.
+    const std::string twoLevels =
+        "[1, 0, 500, 40, 0, 1000, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]";
     const Pairs strength = {{"diz.params.bokeh.lightspotstrength", "[100.0, 200.0, 400.0, 600.0, 10.0, 20.0, 40.0, 80.0]"}};
     const std::vector<Case> cases = {
         {"defaults by day; no tables and no ratio: 0.48 of the value", 400, 50, {}, "scene 0 sat 2.0 spot 64 trigger 1 blur 24"},
@@ -287,6 +291,11 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
         // Half portrait without a level table: 50 / 100 x 40 of the half block.
         {"half portrait: a hundredth of the value times the level", 100, 50,
          {{"diz.params.bokeh.blus.param.halfportrait", levelRow}}, "scene 0 sat 2.0 spot 64 trigger 1 blur 20", 1},
+        // The level follows the master camera's distance (60: level 0, 40), not the other's (600: 7).
+        {"the first camera is the master", 100, 50, {{"diz.params.bokeh.blus.param.halfportrait", twoLevels}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 20", 1, false, 0, false, 0},
+        {"the second camera is the master", 100, 50, {{"diz.params.bokeh.blus.param.halfportrait", twoLevels}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 20", 1, false, 0, false, 1},
         {"half portrait with the application's intensity: the default ratio", 100, 50,
          {{"diz.params.bokeh.blus.param.halfportrait", levelRow}}, "scene 0 sat 2.0 spot 64 trigger 1 blur 24", 1,
          false, 1},
@@ -318,7 +327,9 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
             p.isAppSetBlurintensity = c.appSetBlur;
             p.aecLuxIdx = c.lux;
             p.blurValue = c.blurValue;
-            context->meta.inputMeta.cameraMetadata[0].focusDistCm = 60.0f;
+            context->meta.masterIndex = c.masterIndex;
+            context->meta.inputMeta.cameraMetadata[c.masterIndex].focusDistCm = 60.0f;
+            context->meta.inputMeta.cameraMetadata[1 - c.masterIndex].focusDistCm = 600.0f;
             context->meta.orientation = 270;
             context->meta.iso = 800;
             tavrv::configRefocusParamsParal(context.get(), &context->meta);

@@ -146,6 +146,13 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
     android::image_data_t image{};
     EXPECT_EQ(android::arcBokehProcess(&invalid, &image), 22);
     EXPECT_TRUE(log.has("bokehProcess X, param invalid!"));
+    // Nothing to release, without a record or with one but no engine, is no failure.
+    EXPECT_EQ(android::bokehUninit(), 0);
+    ASSERT_EQ(android::arcBokehRegister(), 0);
+    EXPECT_EQ(android::bokehUninit(), 0);
+    EXPECT_EQ(android::bokehInit(nullptr), 22);
+    EXPECT_EQ(log.at("ERROR", "failed to do bokehInit! rc: 22"), 1u);
+    EXPECT_EQ(android::arcBokehUnregister(), 0);
 }
 
 // The records the dual-camera bokeh hands over: the spot-light image (format 6, its buffer's
@@ -317,6 +324,22 @@ TEST_F(MaskBokehTest, OptionalCallFailuresGoOnAndARefusedReleaseStops) {
     EXPECT_EQ(rear(&again), plain);
     EXPECT_EQ(count(kArc, "bokehdeInitialize("), 2);
     EXPECT_EQ(count(kArc, "bokehInitializeEx("), 1);
+    root.removeControl(kArc);
+}
+
+// A released engine is forgotten even when the library leaves the handle: the next master type
+// gets an engine of its own.
+TEST_F(MaskBokehTest, ReleasedEngineIsForgotten) {
+    root.writeControl(kArc, R"({"release_keeps_handle": 1})");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff first(1, {});
+    EXPECT_NE(rear(&first), plain);
+    BokehHandOff other(3, {});
+    EXPECT_NE(rear(&other), plain);
+    EXPECT_EQ(count(kArc, "bokehdeInitialize("), 1);
+    EXPECT_EQ(count(kArc, "bokehInitializeEx("), 2);
+    EXPECT_TRUE(log.has("bokehMasterType: 3"));
     root.removeControl(kArc);
 }
 

@@ -465,7 +465,9 @@ TEST_F(SinglePortraitV3Chdr, RefusedRunsKeepFrameZeroAndReleaseEverything) {
         }
         log_.take();
         EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), -1);
-        EXPECT_EQ(linesAt(log_.take(), "ERROR", "allocate CHDR output image buffer failed!"), 1u);
+        const std::vector<LogLine> lines = log_.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "allocate CHDR output image buffer failed!"), 1u);
+        EXPECT_EQ(holding(lines, "Native::malloc(0)"), 0u);  // the host is not asked for an empty block
         for (int i = 0; i < 2; ++i) {
             std::swap(c->pd().dizInputBuff[i].imageBuffer, narrow[i]);
             DIZMemTrace::HardwareBuff::release(narrow[i], "test", __LINE__);

@@ -2,7 +2,8 @@
 // (or, with control "version_unterminated", filling the record unterminated),
 // journal lines of the calibration (with control "journal_calib_sum" 1 also its checksum; control
 // "calib_status" is the answer) and camera image info the library is handed, the depth map and
-// the blur effect.
+// the blur effect; with control "release_keeps_handle" the release frees the engine but leaves the
+// caller's handle as it was.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -295,7 +296,7 @@ int behave_bokehdeInitialize(void** handle) {
     std::free(s->depth);
     s->depth = nullptr;
     standin_handle_free(standin_self(), *handle);
-    *handle = nullptr;
+    if (standin_control_int(standin_self(), "release_keeps_handle", 0) == 0) *handle = nullptr;
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // Behaviour of the couple HDR stand-in: an exposure fusion of its two frames written into the
 // output image (which may be the second frame), a journal of the init flags, tuning and faces,
 // and the crop rectangle the control file gives ("crop": [left, top, right, bottom]; "crop_error"
-// fails the query after the rectangle is written).
+// fails the query after the rectangle is written; "null_handle" makes the init succeed without an
+// engine).
 #include <cstdint>
 
 #include "hdr_fusion.h"
@@ -49,6 +50,10 @@ struct CoupleVersion {
 
 long behave_hdrApiInit(void** handle, unsigned char mode, int flags) {
     if (handle == nullptr) return kBadParam;
+    if (standin_control_int(standin_self(), "null_handle", 0) != 0) {
+        *handle = nullptr;
+        return 0;
+    }
     auto* state = static_cast<CoupleState*>(standin_handle_new(standin_self(), sizeof(CoupleState)));
     if (state == nullptr) return kNoMemory;
     state->flags = flags;
