@@ -594,12 +594,26 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.aecHdrDecisionValid = 1;
              const int aec[5] = {1, -30, 4, -2, -7};
              for (int i = 0; i < 5; ++i) m.parserMetadata.aecHdrEvList[i] = aec[i];
-             m.parserMetadata.exposureCompensation = -3;
+             m.parserMetadata.exposureCompensation = -5;
          },
-         // -3 / 2 is -1; entry 1 -31 raised to -20, entry 3 -3 lowered to -6
-         {-3, -23, 0, -9, -11, 0}, -99,
-         cat(each("INFO", "exp_table", {0, -31, 3, -3, -8}, ": "),
-             each("DEBUG", "[BokehHDR] Still HDR EV FINAL", {-3, -23, 0, -9, -11}))},
+         // -5 / 2 is -2; entry 1 -32 raised to -20, entry 3 -4 lowered to -6; no entry 19
+         {-6, -25, -3, -11, -14, 0}, 0,
+         cat(each("INFO", "exp_table", {-1, -32, 2, -4, -9}, ": "),
+             each("DEBUG", "[BokehHDR] Still HDR EV FINAL", {-6, -25, -3, -11, -14}))},
+        {"bokeh neon, 3 frames: all five AEC entries, the other bounds, ec on three", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 13;
+             m.inputParam.neonEnable = 1;
+             m.finalResult.multiFrameCount = 3;
+             m.parserMetadata.aecHdrDecisionValid = 1;
+             const int aec[5] = {0, -4, 5, -30, 9};
+             for (int i = 0; i < 5; ++i) m.parserMetadata.aecHdrEvList[i] = aec[i];
+             m.parserMetadata.exposureCompensation = 4;
+         },
+         // entry 1 -2 lowered to -3, entry 3 -28 raised to -27
+         {6, 1, 11, -27, 11, 0}, 0,
+         cat(each("INFO", "exp_table", {2, -2, 7, -28, 11}, ": "),
+             each("DEBUG", "[BokehHDR] Still HDR EV FINAL", {6, 1, 11}))},
         {"mdHdr with a face", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 30;

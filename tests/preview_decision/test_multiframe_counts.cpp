@@ -174,6 +174,10 @@ TEST_F(FrameCounts, TurboRawCountsByModeHdrAndExposure) {
         EXPECT_EQ(md.finalResult.preCollectFrameCount, r.zsl) << r.what;
         EXPECT_EQ(md.remapping.isHdrFusion, r.fusion) << r.what;
         EXPECT_EQ(md.superNight.superNightFrameMode, r.frames - 1) << r.what;
+        // The debug override starts off: its line is not logged.
+        size_t overrideLines = 0;
+        for (const LogLine& l : log->take()) overrideLines += l.text.find("turboRawSceneDebug") != std::string::npos;
+        EXPECT_EQ(overrideLines, 0u) << r.what;
     }
     frameParams.removeValue("2dol_capture_stream_number");
 

@@ -240,6 +240,14 @@ TEST_F(MtkDecision, PortraitRepairBoundsAndFullList) {
     log->take();
     EXPECT_EQ(edited(full), full);
     EXPECT_EQ(linesWith("portrait repair: algo list full"), 1);
+    // Longer than the 16 slots, in a scene that inserts: neither edited nor cut, one line says so.
+    d().tempResult.decisionSceneMode = 14;
+    std::vector<int> longer = full;
+    longer.push_back(18);
+    EXPECT_EQ(edited(longer), longer);
+    const std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "algo list of 17 entries exceeds 16, not edited"), 1u);
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST_F(MtkDecision, CfrRemovedByIsoOrScope) {

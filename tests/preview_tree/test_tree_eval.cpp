@@ -1294,6 +1294,15 @@ TEST(TreeVarTable, NamesByAddressFollowTheText) {
     table.set("alpha", 4, 0);
     EXPECT_EQ(table.find("alpha")->value, 4);
     EXPECT_EQ(table.size(), 2u);
+    table.set("alpha", 5, 1);  // set again while live: still one entry, its new value and life cycle
+    EXPECT_EQ(table.size(), 2u);
+    table.dropLifeCycle(0);
+    ASSERT_NE(table.find("alpha"), nullptr);
+    EXPECT_EQ(table.find("alpha")->value, 5);
+    EXPECT_EQ(table.find("alpha")->lifeCycle, 1);
+    table.dropLifeCycle(1);
+    EXPECT_TRUE(table.empty());
+    table.set("alpha", 6, 0);
     table.clear();
     EXPECT_EQ(table.find("alpha"), nullptr);
     EXPECT_TRUE(table.empty());

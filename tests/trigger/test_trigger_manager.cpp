@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocFault.h"
 #include "DIZCaptureAlgoTriggerDecision.h"
 #include "DIZCaptureAlgoTriggerMode.h"
 #include "DIZMemTrace.h"
@@ -185,6 +186,54 @@ TEST_F(TriggerManagerTest, EveryExecutingJobIsReleasedWithItsCapture) {
     EXPECT_EQ(linesAt(logs.all(), "ERROR", "mCaptureAlgoTriggerDecision is nullptr!"), 1u);
     mgr()->mCaptureAlgoTriggerDecision = decision;
     EXPECT_TRUE(mgr()->mCaptureAlgoTriggerModeMap.empty());
+}
+
+// An executing job takes the request's fields; without a request, or without memory for a job,
+// nothing is listed and one error line says why.
+TEST_F(TriggerManagerTest, AnExecutingJobTakesTheRequestOrNothingIsListed) {
+    Capture turbo(500, {DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_HDR}, 1);
+    turbo.request.identity = 510;
+    turbo.param("job_level", "2");
+    turbo.add();
+    ASSERT_EQ(mgr()->mExecuteJobList.size(), 1u);
+    const DIZCaptureJob* job = mgr()->mExecuteJobList[0];
+    EXPECT_EQ(job->identity, 510);
+    EXPECT_EQ(job->seqId, 500);
+    EXPECT_EQ(job->captureMode, 1);
+    EXPECT_EQ(job->jobLevel, 2);
+    EXPECT_EQ(job->algoTypeList, (std::vector<AlgoType>{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_HDR}));
+    EXPECT_EQ(job->pPreJob, nullptr);
+    turbo.remove();
+
+    Capture plain(501, {DIZ_ALGO_HDR});
+    const size_t before = objects();
+    const std::vector<params_key_value_t> keys{{"identity", "5"}};
+    const std::vector<AlgoType> algos{DIZ_ALGO_HDR};
+    struct Row {
+        const char* what;
+        bool noMemory;
+        std::function<void()> call;
+        const char* line;
+    } const rows[] = {
+        {"no request", false, [&] { facade()->addExecuteJob(nullptr); }, "addExecuteJob: request is null"},
+        {"no memory for an executing job", true, [&] { facade()->addExecuteJob(&plain.request); },
+         "no memory for an executing job"},
+        {"no memory for a ready job", true, [&] { facade()->addReadyJob(keys, algos); }, "no memory for a ready job"},
+    };
+    for (const Row& r : rows) {
+        if (r.noMemory && !allocfault::available()) continue;  // the sanitizer's runtime owns operator new
+        logs.clear();
+        if (r.noMemory) allocfault::failNth(1);
+        r.call();
+        allocfault::failNth(0);
+        EXPECT_TRUE(mgr()->mExecuteJobList.empty()) << r.what;
+        EXPECT_TRUE(mgr()->mReadyJobList.empty()) << r.what;
+        EXPECT_TRUE(mgr()->mCaptureAlgoTriggerModeMap.empty()) << r.what;
+        EXPECT_EQ(linesAt(logs.all(), "ERROR", r.line), 1u) << r.what;
+        EXPECT_EQ(logs.count("[ERROR][ LOGIC ] "), 1u) << r.what;
+        EXPECT_EQ(logs.all().size(), 1u) << r.what;
+        EXPECT_EQ(objects(), before) << r.what << DIZMemTrace::report(DIZMemTrace::Kind::Object);
+    }
 }
 
 TEST_F(TriggerManagerTest, ReplacingTheDecisionReleasesThePreviousOne) {
