@@ -116,13 +116,14 @@ TEST_F(AiCompositionNode, OneFaceIsFramedEveryFrameInApplicationCoordinates) {
 
 // The face-size ratio of the looking room comes from its property (0.06 when unset or unreadable):
 // an upright 40-pixel face counts as facing a direction when wider than the ratio of the 480-row
-// height.
+// height. A subject without a face never does, even below a negative ratio.
 TEST_F(AiCompositionNode, FaceDirectionRatioFromItsProperty) {
     struct Case {
         const char* ratio;  // nullptr: unset
         const char* line;   // the ratio's debug line (nullptr: none)
         int direction;
         uint32_t face = 40;
+        uint32_t type = 4;  // the subject's one object: 4 face, 3 head
     } const cases[] = {
         {nullptr, "faceDirectionRatio = 0.060000", 1},
         {"0.08", "faceDirectionRatio = 0.080000", 1},  // 38 rows
@@ -130,9 +131,13 @@ TEST_F(AiCompositionNode, FaceDirectionRatioFromItsProperty) {
         {"0.1", "faceDirectionRatio = 0.100000", 0},   // 48 rows
         {"none", nullptr, 1},
         {"none", nullptr, 1, 30},  // 28 rows
+        {"-0.1", "faceDirectionRatio = -0.100000", 1},
+        {"-0.1", "faceDirectionRatio = -0.100000", 0, 40, 3},  // a head, no face
+        {nullptr, "faceDirectionRatio = 0.060000", 0, 40, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.ratio != nullptr ? c.ratio : "unset") + ", face " + std::to_string(c.face));
+        SCOPED_TRACE(std::string(c.ratio != nullptr ? c.ratio : "unset") + ", type " + std::to_string(c.type) +
+                     ", size " + std::to_string(c.face));
         dizandroid::clearProperties();
         if (c.ratio != nullptr) dizandroid::setProperty("persist.vendor.camera.fd.direction.ratio", c.ratio);
         ASSERT_NE(start(), nullptr);
@@ -141,7 +146,7 @@ TEST_F(AiCompositionNode, FaceDirectionRatioFromItsProperty) {
         std::vector<LogLine> lines;
         for (int i = 1; i <= 7; ++i) {
             Frame f(i);
-            f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, c.face, c.face)}));
+            f.open().orientation(0).objects(aicomp::record({object(1, c.type, 300, 200, c.face, c.face)}));
             f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 640, 480});
             f.f->setParam("zoom_ratio", "1.0");
             log.take();

@@ -940,14 +940,28 @@ TEST_F(AiCompositionRules, PairingKeepsTheLongerList) {
     EXPECT_EQ(ids(frame), "");
     EXPECT_EQ(ids(node.cachedSubjects()), "1- 2- 3- ");
     for (const SingleSubject& x : node.cachedSubjects()) EXPECT_EQ(x.orientation, 90) << "a fresh record: " << x.id;
-    // Three kept, two now: every kept one stays, the new one is dropped.
+    // Three kept, two now: every kept one stays, the new one is dropped; a kept one missing now
+    // is offered with a partner that holds its id.
     frame = subjects({"1", "4"});
-    node.smoothMultiSubject(frame);
+    {
+        NodeLogSwitch logs;
+        LogCapture log;
+        node.smoothMultiSubject(frame);
+        std::vector<std::string> offered;
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
+            if (m.rfind("currentSubject id: ", 0) == 0) offered.push_back(m.substr(0, m.find(',')));
+        EXPECT_EQ(offered, (std::vector<std::string>{"currentSubject id: 1", "currentSubject id: 2",
+                                                     "currentSubject id: 3"}));
+    }
     EXPECT_EQ(ids(node.cachedSubjects()), "1- 2- 3- ");
     // Four now, three kept: every one of this frame stays.
     frame = subjects({"1", "2", "3", "5"});
     node.smoothMultiSubject(frame);
     EXPECT_EQ(ids(node.cachedSubjects()), "1- 2- 3- 5- ");
+    // As many now as kept: this frame's list wins again.
+    frame = subjects({"1", "2", "3", "6"});
+    node.smoothMultiSubject(frame);
+    EXPECT_EQ(ids(node.cachedSubjects()), "1- 2- 3- 6- ");
 }
 
 TEST_F(AiCompositionRules, MotionOfTheLeadingRectangle) {

@@ -462,6 +462,18 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
                                                   ", (l: 0, t: 0, w :0, h :0)"),
                       c.confidence == 0 ? size_t(read) : 1u);  // empty entries all read alike
         EXPECT_EQ(linesAt(lines, "DEBUG", "AI_SCN_SUNSET to AI_SCN_DIZ_SUNSET_BODY"), c.expected == 100 ? 1u : 0u);
+        // The filters of the later library generations end with the same rule.
+        for (const auto filter : {&android::APSASDNode::filterAISceneDataV2, &android::APSASDNode::filterAISceneDataV3}) {
+            SCOPED_TRACE(filter == &android::APSASDNode::filterAISceneDataV2 ? "second filter" : "third filter");
+            in = {};
+            in.clsOut[0] = {15, 0.9f};
+            out = {};
+            (node->*filter)(&in, &out, 1.0f, &f->data);
+            EXPECT_EQ(out.clsOut[0].cls, c.expected);
+            EXPECT_EQ(out.detOut[0].cls, c.expected == 100 ? 100 : 0);
+            EXPECT_EQ(linesAt(log.take(), "DEBUG", "AI_SCN_SUNSET to AI_SCN_DIZ_SUNSET_BODY"),
+                      c.expected == 100 ? 1u : 0u);
+        }
         stop();
     }
     // A face scaled past the int range and a yaw past it: both saturate, the face is too tall.
@@ -482,9 +494,19 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     android::ai_scene_result_t out{};
     EXPECT_EQ(node->filterAISceneData(&in, &out, 1.0f, &f->data), 0);
     EXPECT_EQ(out.clsOut[0].cls, 15);
-    // Missing records change nothing and answer 0 as well.
-    EXPECT_EQ(node->filterAISceneData(nullptr, &out, 1.0f, &f->data), 0);
-    EXPECT_EQ(node->filterAISceneData(&in, nullptr, 1.0f, &f->data), 0);
+    // Missing records change nothing and answer 0 as well, in the filter of every generation.
+    using Filter = int (android::APSASDNode::*)(android::ai_scene_result_t*, android::ai_scene_result_t*, float,
+                                                android::AlgoPreviewProcessData*);
+    const Filter filters[] = {&android::APSASDNode::filterAISceneData, &android::APSASDNode::filterAISceneDataV2,
+                              &android::APSASDNode::filterAISceneDataV3};
+    for (const Filter filter : filters) {
+        SCOPED_TRACE(&filter - filters);
+        const android::ai_scene_result_t keptIn = in, keptOut = out;
+        EXPECT_EQ((node->*filter)(nullptr, &out, 1.0f, &f->data), 0);
+        EXPECT_EQ((node->*filter)(&in, nullptr, 1.0f, &f->data), 0);
+        EXPECT_EQ(std::memcmp(&in, &keptIn, sizeof in), 0);
+        EXPECT_EQ(std::memcmp(&out, &keptOut, sizeof out), 0);
+    }
     stop();
     // Without a preview height the faces' tops and heights scale to 0 (a face as tall as the
     // face-detection space, looked at straight on).
@@ -782,7 +804,7 @@ TEST_F(AsdFixture, MoonClassesNeedTheGravityCheckOrADeviceFacingDown) {
         int cls;
         float zoom;
         int want;
-    } zooms[] = {{29, 10.0f, 29}, {29, 9.5f, 0}, {2, 20.0f, 2}, {2, 20.5f, 0}};
+    } zooms[] = {{29, 10.0f, 29}, {29, 9.5f, 0}, {30, 10.0f, 30}, {30, 9.5f, 0}, {2, 20.0f, 2}, {2, 20.5f, 0}};
     for (const auto& z : zooms) {
         android::ai_scene_result_t in{};
         in.clsNum = 1;

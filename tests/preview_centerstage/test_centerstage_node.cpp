@@ -287,7 +287,7 @@ TEST_F(CenterStageNode, OnePlaneInputIsDescribedByItsLuma) {
 }
 
 // The draw switches: the touch box (centre (20, 30), from the left and top edges) goes into the
-// input before the library reads it, the mapped boxes into the output after it wrote it.
+// input in 255 before the library reads it, the mapped boxes into the output in 0 after it wrote it.
 TEST_F(CenterStageNode, DrawSwitchesMarkTheInputAndTheOutput) {
     struct Case {
         const char* drawInput;   // nullptr: unset
@@ -318,6 +318,10 @@ TEST_F(CenterStageNode, DrawSwitchesMarkTheInputAndTheOutput) {
         void* in = f->data.inputImages[0].imageBuffer;
         EXPECT_EQ(px(in, 0, 10, 2), c.drawInput != nullptr ? 255 : stageLuma(10, 2));
         EXPECT_EQ(px(in, 0, 10, 6), stageLuma(10, 6));
+        // In the output the box is drawn in 0 over the crop (16, 12, 32, 24) scaled to 64 x 48.
+        void* out = f->data.outputImages[0].imageBuffer;
+        EXPECT_EQ(px(out, 0, 10, 2), c.drawOutput != nullptr ? 0 : stageLuma(21, 13));
+        EXPECT_EQ(px(out, 0, 10, 6), stageLuma(21, 15));
         stream.stop();
     }
     g_PropEnableFlag = false;
@@ -955,6 +959,7 @@ TEST_F(CenterStageNode, VideoFramesTakeTheirBufferFromTheHost) {
     EXPECT_EQ(calls[0].encoder, 1);
     expectCrop(surface, 64, 48, 16, 12, 32, 24, false);
     EXPECT_EQ(faces(*f), (std::vector<int32_t>{1000, 600, 1400, 1100})) << "no mapping for video";
+    EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageMapping("), 0u);
     EXPECT_EQ(node->mappingState().faceCount, 0);
     EXPECT_EQ(node->mappingState().bodyCount, 0);
     // Without the 10-bit parameter the host is asked for an 8-bit buffer.
@@ -996,9 +1001,32 @@ TEST_F(CenterStageNode, NullRecordAndMissingMetadata) {
 
 TEST_F(CenterStageNode, DumpsWhenSwitchedOn) {
     g_PropEnableFlag = true;
+    const std::string folder = root->path() + "/data/vendor/camera_dump/";
+    const auto ending = [](const std::string& file, const std::string& end) {
+        return file.size() > end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0;
+    };
+    // Each switch writes only its own image.
+    const struct {
+        const char* input;
+        const char* output;
+        const char* file;  // nullptr: none
+    } singles[] = {{nullptr, nullptr, nullptr}, {"1", "0", "centerstage-in.yuv"}, {"0", "1", "centerstage-out.yuv"}};
+    for (const auto& c : singles) {
+        SCOPED_TRACE(c.file != nullptr ? c.file : "no dump");
+        dizandroid::clearProperties();
+        if (c.input != nullptr) dizandroid::setProperty("vendor.diz.centerstage.dumpInputBuffer", c.input);
+        if (c.output != nullptr) dizandroid::setProperty("vendor.diz.centerstage.dumpOutputBuffer", c.output);
+        for (const std::string& name : testutil::dirFiles(folder)) ::remove((folder + name).c_str());
+        ASSERT_NE(start(), nullptr);
+        auto f = frame(3);
+        EXPECT_EQ(run(*f).status, 0);
+        stream.stop();
+        const std::vector<std::string> files = testutil::dirFiles(folder);
+        ASSERT_EQ(files.size(), c.file != nullptr ? 1u : 0u);
+        if (c.file != nullptr) EXPECT_TRUE(ending(files[0], c.file)) << files[0];
+    }
     dizandroid::setProperty("vendor.diz.centerstage.dumpInputBuffer", "1");
     dizandroid::setProperty("vendor.diz.centerstage.dumpOutputBuffer", "1");
-    const std::string folder = root->path() + "/data/vendor/camera_dump/";
     for (const std::string& name : testutil::dirFiles(folder)) ::remove((folder + name).c_str());
     DIZCenterStageNode* node = start();
     ASSERT_NE(node, nullptr);
@@ -1012,9 +1040,8 @@ TEST_F(CenterStageNode, DumpsWhenSwitchedOn) {
     ASSERT_EQ(files.size(), 2u);
     for (const char* name : {"centerstage-in.yuv", "centerstage-out.yuv"}) {
         SCOPED_TRACE(name);
-        const auto it = std::find_if(files.begin(), files.end(), [name](const std::string& file) {
-            return file.rfind("IMG", 0) == 0 && file.size() > std::strlen(name) &&
-                   file.compare(file.size() - std::strlen(name), std::strlen(name), name) == 0;
+        const auto it = std::find_if(files.begin(), files.end(), [name, &ending](const std::string& file) {
+            return file.rfind("IMG", 0) == 0 && ending(file, name);
         });
         ASSERT_NE(it, files.end());
         EXPECT_NE(it->find(geometry), std::string::npos) << *it;
