@@ -9,7 +9,8 @@
 #include "DIZInterfaceLog.h"
 #include "DizMetadataDecision.h"
 
-// The turbo-raw debug overrides, refilled from properties at every use.
+// The turbo-raw debug overrides, refilled from properties at every use. The overrides start at
+// -1 (none), as a refill without properties gives, not 0: no reader looks past `enable` 0.
 struct DizTurboRawDecisionDebug {
     int enable = 0;
     int sceneDebug = -1;
