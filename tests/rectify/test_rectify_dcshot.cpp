@@ -583,18 +583,25 @@ TEST_F(RectifyDCShot, ConfigurationAndEstimate) {
         std::vector<int32_t> block;
         int32_t satCamera;
         int32_t estimate;
+        const char* line;  // null: no configuration line
     };
     const Case cases[] = {
-        {{7, 2, -1, 3441, 30, 300, 1, 0}, 7, 30},
-        {{9, 2, -1, 3441, 30, 300, 1}, 7, 50},
-        {{9, 2, -1, 3441, 30, 300, 1, 0, 5}, 7, 50},
-        {{4, 2, -1, 3441, 80, 300, 1, 0}, 4, 80},
+        {{7, 2, -1, 3441, 30, 300, 1, 0}, 7, 30,
+         "satCameraId: 7, ultraWideCameraId: 2, caliDataLen: 3441, estimateTime: 30, runTimeMemSize: 300"},
+        {{9, 2, -1, 3441, 30, 300, 1}, 7, 50, nullptr},
+        {{9, 2, -1, 3441, 30, 300, 1, 0, 5}, 7, 50, nullptr},
+        {{4, 3, -1, 2000, 80, 250, 1, 0}, 4, 80,
+         "satCameraId: 4, ultraWideCameraId: 3, caliDataLen: 2000, estimateTime: 80, runTimeMemSize: 250"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.block.size());
         DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", c.block);
         AlgoProcessData& pd = request(grid(nullptr));
         VimoDCShot shot;
+        log_.clear();
         ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+        EXPECT_EQ(log_.count("satCameraId: "), c.line != nullptr ? 1u : 0u);
+        if (c.line != nullptr) EXPECT_EQ(log_.exact(c.line), 1u);
         EXPECT_EQ(shot.config().satCameraId, c.satCamera);
         AlgoInfoData info;
         EXPECT_EQ(shot.tavroRectifyGetInfoFunc(&info), 0);

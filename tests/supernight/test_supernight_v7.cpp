@@ -850,6 +850,26 @@ TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
     }
 }
 
+// Without frame 0's metadata the preparation reads nothing more and says so in its status.
+TEST_F(SuperNightV7Test, WithoutFirstFrameMetadataNothingIsRead) {
+    Burst b(eight());
+    camera_metadata* kept = b.pd().logicMeta[0];
+    b.pd().logicMeta[0] = nullptr;
+    snv7::state().usePhysicalMeta = 0;
+    snv7::state().global.width = 123;
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(snv7::prepareParaInfo(&b.pd()), -1);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(countMessages(lines, "ERROR",
+                            [](const std::string& m) { return framedBy(m, "metaAddr _", ", meta is NULL, return"); }),
+              1u);
+    EXPECT_EQ(snv7::state().global.width, 123);
+    EXPECT_EQ(snv7::state().faceInfo.pFaceRects, nullptr);
+    b.pd().logicMeta[0] = kept;
+}
+
 // The IPE gamma tables of the text dump: X from the sensor's list, Y from the last frame's tag,
 // replaced by the portrait list when the capture has faces, else by the plain list; truncated.
 TEST_F(SuperNightV7Test, IpeGammaTablesFollowTheFaces) {
