@@ -366,6 +366,12 @@ TEST_F(RectifyDCShot, BypassesLeaveTheFrame) {
              DIZMemTrace::Native::free(pd.logicMeta[0]);
              pd.logicMeta[0] = nullptr;
          }, {}, -1, "input meta is null !", false},
+        // From the camera extension with no extension camera configured: camera 0 is not it.
+        {"from the extension, none configured", [](AlgoProcessData& pd) {
+             pd.logicCameraId = 0;
+             pd.pParamsHolder->setValue("is_from_camera_extension", "1");
+             DIZJsonParser::removeJsonValue("com.tavro.diz.extension.logicCameraId");
+         }, {}, 0, "()  camera id: 0, extensionCameraId -1 : isFromExtension 1", false},
         // Another camera, named as the camera-extension one and coming from it: corrected.
         {"camera of the extension", [](AlgoProcessData& pd) {
              pd.logicCameraId = 4;
@@ -575,6 +581,16 @@ TEST_F(RectifyDCShot, MapModeOneGivesTheFixedMapSize) {
     const auto j = journal();
     EXPECT_NE(std::find(j.begin(), j.end(), "DC_APIGetMapBytes(ptr, 1440, 1080)"), j.end());
     EXPECT_NE(std::find(j.begin(), j.end(), "DC_APIInit(ptr, 1)"), j.end());
+    // Each register starts from mode 0: without the key the next one is back to it.
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.rectify.mapmode");
+    standin_journal_clear(kLib);
+    log_.clear();
+    ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+    EXPECT_EQ(shot.mapMode(), 0);
+    EXPECT_EQ(log_.exact("mDCShotParam bMapInit: 1, capture MapMode 0"), 1u);
+    EXPECT_EQ(calls("DC_APIInit"), 1u);
+    const auto again = journal();
+    EXPECT_NE(std::find(again.begin(), again.end(), "DC_APIInit(ptr, 0)"), again.end());
     shot.tavroRectifyUnregister(&pd);
 }
 
