@@ -183,7 +183,7 @@ TEST_F(RtoyTest, DngDumpWithoutTitleTakesTheTimeStamp) {
 }
 
 // The dump needs the debug properties on and a non-zero switch; without an output size the
-// scaled raw keeps the input's.
+// scaled raw keeps the input's; the conversion takes every frame.
 TEST_F(RtoyTest, DngDumpFollowsTheSwitch) {
     struct Case {
         const char* name;
@@ -193,6 +193,7 @@ TEST_F(RtoyTest, DngDumpFollowsTheSwitch) {
     };
     const Case cases[] = {
         {"switch on", true, "2", {"R3_rawdump_128x96_scaleOutputBayer.raw"}},
+        {"switch negative", true, "-1", {"R3_rawdump_128x96_scaleOutputBayer.raw"}},
         {"property absent", true, "", {}},
         {"switch zero", true, "0", {}},
         {"debug properties off", false, "1", {}},
@@ -204,7 +205,7 @@ TEST_F(RtoyTest, DngDumpFollowsTheSwitch) {
         request->pParamsHolder = new android::DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
         android::clearB2yJournal();
-        frames(1, DIZ_FMT_RAW16, 128, 96);
+        frames(2, DIZ_FMT_RAW16, 128, 96);
         set("dng_fd", "7");
         set("picture_title", "R3");
         set(DIZCropUtils::kCropRegionKey, "[0, 0, 128, 96]");
@@ -212,7 +213,9 @@ TEST_F(RtoyTest, DngDumpFollowsTheSwitch) {
         std::filesystem::create_directories(folder);
         g_PropEnableFlag = c.propsOn;
         property_set("vendor.camera.offlineR2Y.debug", c.property);
+        LogCapture log;
         EXPECT_EQ(android::rtoyProcess(request.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "inputCropRegion (l: 0, t: 0, w: 128, h: 96)"), 1u);
         property_set("vendor.camera.offlineR2Y.debug", "");
         g_PropEnableFlag = false;
         std::vector<std::string> names;
@@ -223,7 +226,7 @@ TEST_F(RtoyTest, DngDumpFollowsTheSwitch) {
         EXPECT_EQ(request->pOutputRawImage->width, 128);
         EXPECT_EQ(request->pOutputRawImage->height, 96);
         EXPECT_EQ(b2yJournal(),
-                  std::vector<std::string>({"b2yProcess(slot=0, meta=0, third=0, flag=0, crop=0,0,128,96, frames=1) -> 0"}));
+                  std::vector<std::string>({"b2yProcess(slot=0, meta=0, third=0, flag=0, crop=0,0,128,96, frames=2) -> 0"}));
     }
 }
 
