@@ -182,6 +182,54 @@ TEST_F(RtoyTest, DngDumpWithoutTitleTakesTheTimeStamp) {
     EXPECT_LE(stamp, std::string(after));
 }
 
+// The dump needs the debug properties on and a non-zero switch; without an output size the
+// scaled raw keeps the input's; the conversion takes every frame.
+TEST_F(RtoyTest, DngDumpFollowsTheSwitch) {
+    struct Case {
+        const char* name;
+        bool propsOn;
+        const char* property;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"switch on", true, "2", {"R3_rawdump_128x96_scaleOutputBayer.raw"}},
+        {"switch negative", true, "-1", {"R3_rawdump_128x96_scaleOutputBayer.raw"}},
+        {"property absent", true, "", {}},
+        {"switch zero", true, "0", {}},
+        {"debug properties off", false, "1", {}},
+    };
+    const std::string folder = dumpFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        request = std::make_unique<android::AlgoProcessData>();
+        request->pParamsHolder = new android::DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        android::clearB2yJournal();
+        frames(2, DIZ_FMT_RAW16, 128, 96);
+        set("dng_fd", "7");
+        set("picture_title", "R3");
+        set(DIZCropUtils::kCropRegionKey, "[0, 0, 128, 96]");
+        set(android::kQcfaFactorKey, "[1]");
+        std::filesystem::create_directories(folder);
+        g_PropEnableFlag = c.propsOn;
+        property_set("vendor.camera.offlineR2Y.debug", c.property);
+        LogCapture log;
+        EXPECT_EQ(android::rtoyProcess(request.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "inputCropRegion (l: 0, t: 0, w: 128, h: 96)"), 1u);
+        property_set("vendor.camera.offlineR2Y.debug", "");
+        g_PropEnableFlag = false;
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::filesystem::remove_all(folder);
+        EXPECT_EQ(names, c.files);
+        ASSERT_NE(request->pOutputRawImage, nullptr);
+        EXPECT_EQ(request->pOutputRawImage->width, 128);
+        EXPECT_EQ(request->pOutputRawImage->height, 96);
+        EXPECT_EQ(b2yJournal(),
+                  std::vector<std::string>({"b2yProcess(slot=0, meta=0, third=0, flag=0, crop=0,0,128,96, frames=2) -> 0"}));
+    }
+}
+
 // The DNG path records the sensor's Bayer pattern only for a SAT master pipeline.
 TEST_F(RtoyTest, DngRecordsTheBayerPatternOnlyInSatMode) {
     DIZJsonParser::loadJsonString(R"({"sensors": {"imx_r2y": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1}}})");

@@ -366,6 +366,12 @@ TEST_F(RectifyDCShot, BypassesLeaveTheFrame) {
              DIZMemTrace::Native::free(pd.logicMeta[0]);
              pd.logicMeta[0] = nullptr;
          }, {}, -1, "input meta is null !", false},
+        // From the camera extension with no extension camera configured: camera 0 is not it.
+        {"from the extension, none configured", [](AlgoProcessData& pd) {
+             pd.logicCameraId = 0;
+             pd.pParamsHolder->setValue("is_from_camera_extension", "1");
+             DIZJsonParser::removeJsonValue("com.tavro.diz.extension.logicCameraId");
+         }, {}, 0, "()  camera id: 0, extensionCameraId -1 : isFromExtension 1", false},
         // Another camera, named as the camera-extension one and coming from it: corrected.
         {"camera of the extension", [](AlgoProcessData& pd) {
              pd.logicCameraId = 4;
@@ -575,6 +581,16 @@ TEST_F(RectifyDCShot, MapModeOneGivesTheFixedMapSize) {
     const auto j = journal();
     EXPECT_NE(std::find(j.begin(), j.end(), "DC_APIGetMapBytes(ptr, 1440, 1080)"), j.end());
     EXPECT_NE(std::find(j.begin(), j.end(), "DC_APIInit(ptr, 1)"), j.end());
+    // Each register starts from mode 0: without the key the next one is back to it.
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.rectify.mapmode");
+    standin_journal_clear(kLib);
+    log_.clear();
+    ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+    EXPECT_EQ(shot.mapMode(), 0);
+    EXPECT_EQ(log_.exact("mDCShotParam bMapInit: 1, capture MapMode 0"), 1u);
+    EXPECT_EQ(calls("DC_APIInit"), 1u);
+    const auto again = journal();
+    EXPECT_NE(std::find(again.begin(), again.end(), "DC_APIInit(ptr, 0)"), again.end());
     shot.tavroRectifyUnregister(&pd);
 }
 
@@ -583,18 +599,25 @@ TEST_F(RectifyDCShot, ConfigurationAndEstimate) {
         std::vector<int32_t> block;
         int32_t satCamera;
         int32_t estimate;
+        const char* line;  // null: no configuration line
     };
     const Case cases[] = {
-        {{7, 2, -1, 3441, 30, 300, 1, 0}, 7, 30},
-        {{9, 2, -1, 3441, 30, 300, 1}, 7, 50},
-        {{9, 2, -1, 3441, 30, 300, 1, 0, 5}, 7, 50},
-        {{4, 2, -1, 3441, 80, 300, 1, 0}, 4, 80},
+        {{7, 2, -1, 3441, 30, 300, 1, 0}, 7, 30,
+         "satCameraId: 7, ultraWideCameraId: 2, caliDataLen: 3441, estimateTime: 30, runTimeMemSize: 300"},
+        {{9, 2, -1, 3441, 30, 300, 1}, 7, 50, nullptr},
+        {{9, 2, -1, 3441, 30, 300, 1, 0, 5}, 7, 50, nullptr},
+        {{4, 3, -1, 2000, 80, 250, 1, 0}, 4, 80,
+         "satCameraId: 4, ultraWideCameraId: 3, caliDataLen: 2000, estimateTime: 80, runTimeMemSize: 250"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.block.size());
         DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", c.block);
         AlgoProcessData& pd = request(grid(nullptr));
         VimoDCShot shot;
+        log_.clear();
         ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+        EXPECT_EQ(log_.count("satCameraId: "), c.line != nullptr ? 1u : 0u);
+        if (c.line != nullptr) EXPECT_EQ(log_.exact(c.line), 1u);
         EXPECT_EQ(shot.config().satCameraId, c.satCamera);
         AlgoInfoData info;
         EXPECT_EQ(shot.tavroRectifyGetInfoFunc(&info), 0);

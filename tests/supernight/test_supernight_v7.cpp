@@ -698,7 +698,9 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
         const char* tuning;
         bool tags;  // dynamic black level, colour matrix, colour temperature, orientation
         std::vector<Line> lines;
-        bool named = true;  // false: no sensor name tag, the tuning under "imx586"
+        bool named;  // false: no sensor name tag, the tuning under "imx586"
+        const char* black;  // the first black level the EV0 raw information then takes
+        int32_t orientation;
     } cases[] = {
         {"keys and tags given",
          R"("NIGHT_SCENE_CAMERA_MODE_V7": 4, "NIGHT_AI_PURERAW_ENABLE_LSC": 1, "SENSOR_PHYSICAL_ID": 2,
@@ -723,7 +725,8 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
           {"INFO", "get cct: 5000", 1},
           {"INFO", "get device  orientation:90 ", 1},
           {"ERROR", "fail to get gamma from vendor tag!", 1},
-          {"ERROR", "getRawSRAlgoMetaData ccm is null", 0}}},
+          {"ERROR", "getRawSRAlgoMetaData ccm is null", 0}},
+         true, "DynamicOb get blacklevel[0]: 1024", 90},
         {"keys and tags absent", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", false,
          {{"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 1},
           {"WARN", "sensor IMX_NIGHT : scene mode not config,use default !!!", 1},
@@ -731,15 +734,20 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
           {"INFO", "camera id : 0, camera mode : 0, src format : 3337", 1},
           {"INFO", "superNight ob is fixed by json", 1},
           {"ERROR", "getRawSRAlgoMetaData ccm is null", 1},
-          {"ERROR", "TAG SUPER_NIGHT_CCM is null", 1}}},
+          {"ERROR", "TAG SUPER_NIGHT_CCM is null", 1},
+          {"ERROR", "get device  orientation is null!", 1}},
+         true, "staticOb get blacklevel[0]: 1024", 0},
+        {"another switch value with the tag", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 2)", true,
+         {{"INFO", "superNight ob is fixed by json", 1}}, true, "staticOb get blacklevel[0]: 1024", 90},
         {"dynamic level without the tag", R"("NIGHT_SCENE_CAMERA_MODE_V7": 4)", false,
          {{"ERROR", "superNight get android.sensor.dynamicBlackLevel error", 1},
-          {"INFO", "superNight ob is fixed by json", 0}}},
+          {"INFO", "superNight ob is fixed by json", 0}},
+         true, "staticOb get blacklevel[0]: 1024", 0},
         {"no sensor name", R"("NIGHT_SCENE_CAMERA_MODE_V7": 6)", false,
          {{"ERROR", "getAiNightAlgoMetaData SensorName is null", 1},
           {"INFO", "sensorName_const = imx586", 1},
           {"INFO", "setGlobalInputParams, input_num:8,src_w:64 src_h:48  camera_mode:6 camera_state:2 scene_mode:3", 1}},
-         false},
+         false, "staticOb get blacklevel[0]: 1024", 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -761,6 +769,9 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
         snv7::prepareParaInfo(&b.pd());
         const std::vector<LogLine> lines = log.take();
         for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
+        EXPECT_EQ(snv7::state().global.orientation, k.orientation);
+        snv7::getEv0RawInfoMetaData(&b.pd());
+        EXPECT_EQ(linesAt(log.take(), "INFO", k.black), 1u) << k.black;
         snv7::releaseFaces();
     }
 }
@@ -848,6 +859,26 @@ TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
         snv7::releaseFaces();
         DIZJsonParser::removeJsonValue("NIGHT_SCENE_CAMERA_STATE", kSnSensor);
     }
+}
+
+// Without frame 0's metadata the preparation reads nothing more and says so in its status.
+TEST_F(SuperNightV7Test, WithoutFirstFrameMetadataNothingIsRead) {
+    Burst b(eight());
+    camera_metadata* kept = b.pd().logicMeta[0];
+    b.pd().logicMeta[0] = nullptr;
+    snv7::state().usePhysicalMeta = 0;
+    snv7::state().global.width = 123;
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(snv7::prepareParaInfo(&b.pd()), -1);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(countMessages(lines, "ERROR",
+                            [](const std::string& m) { return framedBy(m, "metaAddr _", ", meta is NULL, return"); }),
+              1u);
+    EXPECT_EQ(snv7::state().global.width, 123);
+    EXPECT_EQ(snv7::state().faceInfo.pFaceRects, nullptr);
+    b.pd().logicMeta[0] = kept;
 }
 
 // The IPE gamma tables of the text dump: X from the sensor's list, Y from the last frame's tag,
