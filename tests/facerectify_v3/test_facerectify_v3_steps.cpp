@@ -1043,11 +1043,16 @@ TEST_F(FaceRectifyV3Steps, SegmentationFailuresAndTheirLines) {
     };
     const Row rows[] = {
         {"table not filled", 0, R"({"status": {"_ixo_segment_sdk_get_funcstions": 3}})", 3, -1,
-         {{"ERROR", "leave\\.Seg init error:3"}}},
+         {{"ERROR", "leave\\.Seg init error:3"}, {"ERROR", "SegmentProcess fail, maskData: .*, ret = -1"},
+          {"ERROR", "process error: -1"}}},
         {"init failing", 0, R"({"status": {"ixo_segment_init": 5}})", 5, -1,
-         {{"INFO", "status: 5, mSegHandle: 0"}, {"ERROR", "SegmentInit Failed ret: 5"}}},
+         {{"INFO", "status: 5, mSegHandle: 0"}, {"ERROR", "SegmentInit Failed ret: 5"}, {"ERROR", "process error: -1"}}},
         {"process failing", 0, R"({"fail_process": 6})", 0, 6,
-         {{"ERROR", "segmentProcess fail ret:6"}, {"ERROR", "SegmentProcess fail, maskData: .*, ret = 6"}}},
+         {{"ERROR", "segmentProcess fail ret:6"}, {"ERROR", "SegmentProcess fail, maskData: .*, ret = 6"},
+          {"ERROR", "process error: 6"}}},
+        {"process failing, saving", 1, R"({"fail_process": 6})", 0, 6,
+         {{"ERROR", "segmentProcess fail ret:6"}, {"ERROR", "SegmentProcess fail, maskData: .*, ret = 6"},
+          {"ERROR", "process error: 6"}}},
         {"init failing at the run", 1, R"({"status": {"ixo_segment_init": 5}})", 0, 5,
          {{"ERROR", "segmentInit failed with ret = 5"}}},
         {"uninit failing", 0, R"({"status": {"ixo_segment_uninit": 2}})", 0, 0, {{"ERROR", "segmentUninit ret 2"}}},
@@ -1063,14 +1068,19 @@ TEST_F(FaceRectifyV3Steps, SegmentationFailuresAndTheirLines) {
         EXPECT_EQ(android::faceRectifySegmentRegisterV3(r), row.registered);
         ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
         EXPECT_EQ(android::faceRectifySegmentProcessV3(r), row.segmented);
+        EXPECT_EQ(bound(r)->mSceneInfo.maskData == nullptr, row.segmented != 0) << "a failed run keeps no mask";
+        if (row.saving != 0) EXPECT_EQ(standin_handle_count(kSeg), 0) << "saving: the engine is undone after the run";
         EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
         EXPECT_EQ(android::faceRectifySegmentUnregisterV3(r), 0);
         const std::vector<LogLine> all = capture.take();
+        size_t processErrors = 0;
         for (const Line& l : row.lines) {
             const std::regex re(l.pattern);
             EXPECT_EQ(countMessages(all, l.level, [&](const std::string& m) { return std::regex_match(m, re); }), 1u)
                 << l.pattern;
+            processErrors += std::string(l.pattern).rfind("process error: ", 0) == 0 ? 1 : 0;
         }
+        EXPECT_EQ(linesAt(all, "ERROR", "process error: ", false), processErrors);
         root->writeControl(kSeg, "{}");
         standin_handles_release(kSeg);  // a refused uninit leaves its handle
     }
@@ -1331,45 +1341,79 @@ TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
 }
 
 // The flip request (slot 0 "ExecMode", the value 4) for a rear selfie or screen mode 1 in mode 0,
-// or in mode 1 when "com.tavro.diz.facerectify.supportWideExecMode" allows it; otherwise slot 0 is empty.
+// or in mode 1 when "com.tavro.diz.facerectify.supportWideExecMode" allows it; otherwise slot 0 is
+// emptied, whatever it held. The other slots are not its business.
 TEST_F(FaceRectifyV3Steps, ScreenModeAsksForTheFlipInTheModesThatTakeIt) {
     struct Case {
         const char* what;
+        int rear;     // "rearSelfMode", -1: unset
         int screen;   // "screen_mode_type", -1: unset
         int phy;      // physical camera 2 makes capture mode 0 mode 1
         int capMode;
         int wide;     // the JSON value, -1: absent
         bool flip;
     } cases[] = {
-        {"screen mode 1, mode 0", 1, 0, 0, -1, true},
-        {"screen mode 0", 0, 0, 0, -1, false},
-        {"unset", -1, 0, 0, -1, false},
-        {"mode 1 without the wide switch", 1, 2, 0, -1, false},
-        {"mode 1, wide switch 0", 1, 2, 0, 0, false},
-        {"mode 1, wide switch on", 1, 2, 0, 1, true},
-        {"mode 3", 1, 0, 1, 1, false},
+        {"screen mode 1, mode 0", -1, 1, 0, 0, -1, true},
+        {"rear selfie, mode 0", 1, -1, 0, 0, -1, true},
+        {"rear selfie 2", 2, 0, 0, 0, -1, false},
+        {"rear selfie 0, screen mode 0", 0, 0, 0, 0, -1, false},
+        {"screen mode 0", -1, 0, 0, 0, -1, false},
+        {"screen mode 2", -1, 2, 0, 0, -1, false},
+        {"unset", -1, -1, 0, 0, -1, false},
+        {"mode 1 without the wide switch", -1, 1, 2, 0, -1, false},
+        {"mode 1, wide switch 0", -1, 1, 2, 0, 0, false},
+        {"mode 1, wide switch on", -1, 1, 2, 0, 1, true},
+        {"rear selfie, mode 1, wide switch on", 1, -1, 2, 0, 1, true},
+        {"mode 3", -1, 1, 0, 1, 1, false},
     };
+    static const int32_t kOther = 77;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::removeJsonValue("com.tavro.diz.facerectify.supportWideExecMode");
         if (c.wide >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.facerectify.supportWideExecMode", {c.wide});
         AlgoProcessData* r = another();
+        if (c.rear >= 0) r->pParamsHolder->set<int>("rearSelfMode", c.rear);
         if (c.screen >= 0) r->pParamsHolder->set<int>("screen_mode_type", c.screen);
         r->capMode = static_cast<android::DIZCapMode>(c.capMode);
         ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
         VimoFaceRectifyV3* self = bound(r);
         ASSERT_NE(self, nullptr);
         self->mPhyCameraId = c.phy;
+        android::FDCProcessParams& p = self->mFDCProcessParams;
+        // What an earlier request left in slot 0, and a slot of another step.
+        for (int slot : {0, 1}) {
+            p.reseverdDataTag[slot] = "stale";
+            p.reseverdData[slot] = const_cast<int32_t*>(&kOther);
+            p.reseverdDataSize[slot] = 9;
+        }
         LogCapture capture;
         self->doScreenTypeFlip(r);
-        const android::FDCProcessParams& p = self->mFDCProcessParams;
         EXPECT_EQ(p.reseverdDataTag[0] != nullptr ? std::string(p.reseverdDataTag[0]) : "", c.flip ? "ExecMode" : "");
         EXPECT_EQ(p.reseverdDataSize[0], c.flip ? 1 : 0);
-        EXPECT_EQ(p.reseverdData[0] != nullptr, c.flip);
-        if (c.flip && p.reseverdData[0] != nullptr) EXPECT_EQ(*static_cast<const int32_t*>(p.reseverdData[0]), 4);
-        EXPECT_EQ(linesAt(capture.take(), "INFO", "not need to flip type"), c.flip ? 0u : 1u);
+        if (c.flip) {
+            ASSERT_NE(p.reseverdData[0], nullptr);
+            EXPECT_EQ(*static_cast<const int32_t*>(p.reseverdData[0]), 4);
+        } else {
+            EXPECT_EQ(p.reseverdData[0], nullptr);
+        }
+        EXPECT_STREQ(p.reseverdDataTag[1], "stale");
+        EXPECT_EQ(p.reseverdData[1], &kOther);
+        EXPECT_EQ(p.reseverdDataSize[1], 9);
+        const auto lines = capture.take();
+        const std::string asked = "rearSelfMode:" + std::to_string(c.rear >= 0 ? c.rear : 0) +
+                                  ", or sreenModeType:" + std::to_string(c.screen);
+        EXPECT_EQ(linesAt(lines, "INFO", asked), c.flip ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "not need to flip type"), c.flip ? 0u : 1u);
     }
     DIZJsonParser::removeJsonValue("com.tavro.diz.facerectify.supportWideExecMode");
+
+    // No request: one error line, nothing touched.
+    VimoFaceRectifyV3 fresh;
+    fresh.mFDCProcessParams.reseverdDataTag[0] = "stale";
+    LogCapture capture;
+    fresh.doScreenTypeFlip(nullptr);
+    EXPECT_EQ(matching(capture.take(), "ERROR", " pParam (0x0|\\(nil\\))"), 1u);
+    EXPECT_STREQ(fresh.mFDCProcessParams.reseverdDataTag[0], "stale");
 }
 
 // The zero-copy switch of a new object: "vendor.tavro.facerectify.debug.zerocopy" while debug

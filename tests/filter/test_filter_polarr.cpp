@@ -1,5 +1,6 @@
 // Polarr colour filter: each look rule's library calls and the stand-in's pixels on 8-bit and
 // P010 frames, the refusals that leave the frame alone, library failures, renderers' ownership.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
@@ -219,12 +220,19 @@ TEST_F(PolarrTest, LibraryFailuresAtRegister) {
     };
     for (const Missing& m : {Missing{"filterwrapper-noapply", "FilterWrapperApplyFilter"},
                              Missing{"filterwrapper-noinit", "FilterWrapperInit"},
-                             Missing{"filterwrapper-noseed", "FilterWrapperSetPacmanSeed"}}) {
+                             Missing{"filterwrapper-noseed", "FilterWrapperSetPacmanSeed"},
+                             Missing{"filterwrapper-nooptimization", "SetOptimizationLevel"},
+                             Missing{"filterwrapper-noglitch", "FilterWrapperSetGlitchSeed"},
+                             Missing{"filterwrapper-nopacman", "LoadPacManResource"},
+                             Missing{"filterwrapper-noorientation", "FilterWrapperSetOrientation"}}) {
         SCOPED_TRACE(m.entry);
         reroot(filtertest::kFile, m.variant);
         standintest::KeptLog log;
         EXPECT_EQ(dofilterRegister(request.get(), 0), -1);
         EXPECT_TRUE(log.has(std::string(m.entry) + ": failed"));
+        void* still = dlopen(root->lib64(filtertest::kFile).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr) << "the half-bound library is closed";
+        if (still != nullptr) dlclose(still);
         EXPECT_EQ(gFilterAlgoWrapper.handle, nullptr);
         EXPECT_EQ(gFilterAlgoWrapper.polarrRender, nullptr);
         EXPECT_EQ(standin_counter_get(filtertest::kLib, "live_renderers"), 0);

@@ -1,6 +1,8 @@
 // Front night, seventh generation on the stand-in turbo fusion portrait engine: the P010 merge
 // into a new first buffer, the kept engine, the time-out with its correct-image fall-back, the
 // failure that destroys the engine, the rejected bursts and the register-time settings.
+#include <dlfcn.h>
+
 #include "FrontNightRecordFault.h"
 #include "FrontNightV7Fixture.h"
 
@@ -235,10 +237,25 @@ TEST_F(FrontNightV7Test, RegisterSettingsLibraryAndEarlyPreparation) {
     EXPECT_EQ(frontNightUnregisterV7(nullptr), 0);
     root.writeControl(kLib, R"({"status": {"ARC_TFRPSN_PreProcess": -5}})");
     llhdrtest::Logged log;
+    mallocfault::watchSize(sizeof(*fnv7::state().lib));
     EXPECT_EQ(frontNightRegisterV7(&b.pd()), 0);
+    const size_t made = mallocfault::liveWatched();
     EXPECT_EQ(linesAt(log.lines(), "ERROR", "PSN::ARC_PSN_PreProcess::nRet = -5 \n"), 1u);
     EXPECT_EQ(linesAt(log.lines(), "ERROR", "frontNightPrepare failed"), 1u);
     root.removeControl(kLib);
+    // Unregister ends the engine, closes the library and frees the binding record.
+    EXPECT_EQ(frontNightUnregisterV7(nullptr), 0);
+    const size_t kept = mallocfault::liveWatched();
+    mallocfault::watchSize(0);
+    if (mallocfault::available()) {
+        EXPECT_EQ(made, 1u);
+        EXPECT_EQ(kept, 0u) << "the binding record is freed";
+    }
+    EXPECT_EQ(fnv7::state().lib, nullptr);
+    EXPECT_EQ(fnv7::state().hHandle, nullptr);
+    void* still = dlopen(root.lib64(kFile).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_EQ(still, nullptr) << "unregister leaves the engine library open";
+    if (still != nullptr) dlclose(still);
 }
 
 }  // namespace

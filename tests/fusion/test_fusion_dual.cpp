@@ -24,6 +24,7 @@
 #include "fusion/common/FusionMeta.h"
 #include "fusion/qcom/dualcamfusion/DualFusionParams.h"
 #include "fusion/qcom/dualcamfusion/VimoDualFusion.h"
+#include "rectify/VimoRectifyInterface.h"
 #include "system/camera_metadata_tags.h"
 
 namespace {
@@ -91,14 +92,15 @@ protected:
 
     // n frames: the ultra-wide master 0 flat kMasterY, the wide auxiliary n / 2 flat kAuxY, the
     // others textured; the zoom record (and ratio, when positive) on frame 0; the calibration
-    // tag of `calibrationBytes` bytes in the static metadata.
+    // tag of `calibrationBytes` bytes and `moreStatic` in the static metadata.
     AlgoProcessData& request(int n, const Zoom& z = {}, float ratio = 0.0f, uint32_t format = 17,
-                             size_t calibrationBytes = 3230, bool flatAux = true) {
+                             size_t calibrationBytes = 3230, bool flatAux = true, std::vector<Entry> moreStatic = {}) {
         burst_.reset();
         if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
         std::vector<uint8_t> cal(calibrationBytes);
         for (size_t i = 0; i < cal.size(); ++i) cal[i] = static_cast<uint8_t>(i * 7 + 3);
-        static_ = blurlesstest::metadataOf({blurlesstest::vendorBytes(kCalibrationTag, cal)});
+        moreStatic.push_back(blurlesstest::vendorBytes(kCalibrationTag, cal));
+        static_ = blurlesstest::metadataOf(moreStatic);
         calibration_ = cal;
         frames_ = blurlesstest::texturedFrames(n, kW, kH, false, -1);
         if (n > 0) frames_[0] = flatFrame(kMasterY, 128);
@@ -298,15 +300,33 @@ TEST_F(DualFusion, AZoomedViewCorrectsInShiftMode) {
                  {"ratio 2", 2.0f, {}, true},
                  {"view left only", 0.0f, Zoom{8000, 2, 0, 0, 400, 0}, true},
                  {"view top only", 0.0f, Zoom{8000, 2, 0, 0, 0, 300}, true}};
+    constexpr const char* kRectifyLib = "libarcsoft_distortion_correction";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AlgoProcessData& pd = request(2, c.zoom, c.ratio);
+        // The capture path's ArcSoft rectify, on the SAT camera (the optical-zoom record decides
+        // its sizes), with its lens calibration beside the fusion's.
+        AlgoProcessData& pd = request(2, c.zoom, c.ratio, 17, 3230, true,
+                                      {blurlesstest::vendorBytes("com.tavro.distortion.calibration",
+                                                                 rectifytest::calibrationBlob(rectifytest::lens(kW, kH), 3441))});
+        pd.logicCameraId = 7;
+        ASSERT_EQ(android::RectifyRegister(&pd), 0);
         ASSERT_EQ(android::dualFusionRegister(&pd), 0);
         log_.clear();
+        standin_journal_clear(kRectifyLib);
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);
+        EXPECT_EQ(pd.frameNum, 2);
         EXPECT_EQ(log_.count("rectify for ultra wide in fusion mode"), c.shift ? 1u : 0u);
         EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), c.shift ? 0u : 1u);
+        // The correction sees the fused frame alone: a count of 1.
+        EXPECT_EQ(log_.exact("FusionRectifyProcess E, cameraId 7"), c.shift ? 1u : 0u);
+        EXPECT_EQ(log_.exact("frame number 1"), c.shift ? 1u : 0u);
+        EXPECT_EQ(log_.exact("role 1 skip rectify"), c.shift ? 1u : 0u);
+        EXPECT_EQ(log_.exact("arcRectifyInit E, cameraId 7"), c.shift ? 0u : 1u);
+        EXPECT_EQ(log_.exact("frame number 1, crop region(0, 0, 0, 0)"), c.shift ? 0u : 1u);
+        EXPECT_EQ(log_.exact("first goto rectify, usingIndex = 1"), c.shift ? 0u : 1u);
+        EXPECT_EQ(rectifytest::calls(kRectifyLib, "ARC_DC_Process"), c.shift ? 0u : 1u);
         android::dualFusionUnregister(&pd);
+        EXPECT_EQ(android::RectifyUnregister(&pd), 0);
     }
 }
 
