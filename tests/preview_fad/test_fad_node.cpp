@@ -720,6 +720,14 @@ TEST_F(FadNode, DetectIntervalFollowsTheFaces) {
             EXPECT_EQ(linesAt(lines, "INFO", "do cv_face_track_set_detect_interval"), !st.call.empty() ? 1u : 0u);
             EXPECT_EQ(linesAt(lines, "ERROR", "cv_face_track_set_detect_interval error: 5"), st.refused ? 1u : 0u);
         }
+        // The same node's next stream sets up a new tracker: the interval in force is asked again.
+        ASSERT_EQ(driver->stopStream(&f0->data), 0);
+        ASSERT_EQ(driver->startStream(&f0->data), 0);
+        waitReady(*f0);
+        standin_journal_clear("libcvface_api");
+        auto again = frame(i, {}, camera);
+        driver->runFrame(&again->data);
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", asked + std::to_string(without) + ", ptr)"), 1u);
         stop();
     }
 }
@@ -1184,6 +1192,9 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
         EXPECT_EQ(linesAt(lines, "ERROR", "libHandle not inited") >= 1, !c.loaded) << c.what;
         EXPECT_EQ(linesAt(lines, "ERROR", "Failed in creating SW FDEgnine handle, result: -1"), c.loaded ? 0u : 1u)
             << c.what;
+        // Without a library the configuration is refused with -22.
+        EXPECT_EQ(linesAt(lines, "ERROR", "Failed in setting SW FDEgnine config, result: -22"), c.loaded ? 0u : 1u)
+            << c.what;
     }
 }
 
@@ -1395,6 +1406,8 @@ TEST_F(FadNode, EngineSetUpAndItsSwitches) {
                              "cv_face_create_matrix_attribute_detector(ptr, "
                              "\"/odm/etc/fad/M_FaceAttribute_RGB_age_gender_1.7.1.model.hardcode\", 8)",
                              "cv_face_track_set_detect_face_cnt_limit(ptr, 4, ptr)"}));
+        // The previous limit is handed in as -1.
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "face limit 4, previous in -1"), 1u);
         auto setUp = log.take();
         EXPECT_EQ(NodeLogSwitch::count(setUp, "Succeed to create the face_attr_thread_loop thread"), c.thread ? 1u : 0u);
         // The set-up holds one 64-byte attribute result array (four results of 16 bytes).
@@ -1426,18 +1439,30 @@ TEST_F(FadNode, EngineSetUpAndItsSwitches) {
     }
 }
 
+// The face limit's result is only logged: any non-zero one as an error, none for 0; the set-up
+// ends as usual and frames are tracked either way.
 TEST_F(FadNode, ARefusedFaceLimitIsOnlyLogged) {
-    root->writeControl("libcvface_api", R"({"status": {"cv_face_track_set_detect_face_cnt_limit": 3}})");
-    auto f0 = frame(0, {{16, 16, 24}});
-    log.take();
-    start(*f0);
-    waitReady(*f0);
-    const auto lines = log.take();
-    EXPECT_EQ(linesAt(lines, "ERROR", "cv_face_track_set_detect_face_cnt_limit error: 3"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "initFADalgo X"), 1u);
-    auto f = frame(1, {{16, 16, 24}});
-    EXPECT_EQ(driver->runFrame(&f->data).status, 0);
-    EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), 1u);
+    for (const int status : {0, 1, 3, -1}) {
+        SCOPED_TRACE(status);
+        root->writeControl("libcvface_api",
+                           R"({"status": {"cv_face_track_set_detect_face_cnt_limit": )" + std::to_string(status) + "}}");
+        standin_journal_clear("libcvface_api");
+        auto f0 = frame(0, {{16, 16, 24}});
+        log.take();
+        start(*f0);
+        waitReady(*f0);
+        const auto lines = log.take();
+        EXPECT_EQ(bodiesAt(lines, "ERROR", "cv_face_track_set_detect_face_cnt_limit error: "),
+                  status == 0 ? std::vector<std::string>{}
+                              : std::vector<std::string>{"cv_face_track_set_detect_face_cnt_limit error: " +
+                                                         std::to_string(status)});
+        EXPECT_EQ(linesAt(lines, "INFO", "initFADalgo X"), 1u);
+        auto f = frame(1, {{16, 16, 24}});
+        EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), 1u);
+        stop();
+        root->clearControls();
+    }
 }
 
 // The end of a stream closes with its info line "X".

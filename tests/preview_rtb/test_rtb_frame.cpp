@@ -44,6 +44,13 @@ protected:
         EXPECT_EQ(node->doInit(&init.data), 0);
         return node;
     }
+    // A mono-portrait frame with a Y8 slave and the platform's bokeh state.
+    static std::unique_ptr<RtbFrame> monoY8(int32_t number, int32_t state) {
+        auto f = std::make_unique<RtbFrame>(number, kW, kH, true);
+        f->setParam("mono_portrait", "1");
+        f->setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{state});
+        return f;
+    }
 };
 
 TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
@@ -259,15 +266,32 @@ TEST_F(RtbFrameStep, MonoPortraitInLowLightReportsLowLight) {
 TEST_F(RtbFrameStep, MonoPortraitCoveredInTheDarkIsLowLight) {
     loadRtbTuning();
     APSRTBNode* node = started(1, true);
-    RtbFrame frame(7, kW, kH, true);
-    frame.setParam("mono_portrait", "1");
-    frame.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{7});
+    auto f = monoY8(7, 7);
+    RtbFrame& frame = *f;
     frame.meta.cameraMetadata[0].isoSensitivity = 7000;
     frame.writeMeta();
     messages();
     EXPECT_EQ(node->doProcess(&frame.data), 0);
     EXPECT_EQ(frame.data.processDataResult.previewResult.result, 4);
     EXPECT_TRUE(has(messages(), "dark use lowlight instead covered"));
+}
+
+// The Y8 flag stays with the node: a later frame with the master alone still takes the
+// platform's bokeh state, and the mono path hands it back on the master.
+TEST_F(RtbFrameStep, AMasterAloneAfterAY8SlaveTakesTheBokehState) {
+    loadRtbTuning();
+    APSRTBNode* node = started(1, true);
+    ASSERT_EQ(node->doProcess(&monoY8(7, 1)->data), 0);
+    ASSERT_EQ(node->m_slaveIsY8, 1);
+    auto f = monoY8(8, 3);
+    RtbFrame& alone = *f;
+    alone.data.inputImages.pop_back();  // its buffer stays with the frame
+    pipeline.forget(&alone.data);
+    messages();
+    EXPECT_EQ(node->doProcess(&alone.data), 0);
+    EXPECT_TRUE(has(messages(), "get bokeh state: 3"));
+    EXPECT_EQ(alone.data.processDataResult.previewResult.result, 3);
+    EXPECT_EQ(pipeline.deliveries(&alone.data), 1);
 }
 
 // Refused depth and face-blur steps are logged; the effect is still called.

@@ -366,15 +366,42 @@ TEST_F(VideoAIColor, FailuresLeaveNoLibraryAndFramesRefused) {
             dizfs::dlclose(lib);
         }
         if (std::string(c.name) != "init refused") EXPECT_EQ(node->m_funcTable, nullptr);
-        // Unloading answers 0, with the table of a refused init or with none, and leaves none.
-        EXPECT_EQ(node->doUnloadLibrary(), 0);
+        // The release asks no library release without an instance, answers 0 and leaves no table.
+        messages();
+        EXPECT_EQ(node->doUninit(&frame.data), 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kVacName, "ARC_SCPLV_Uninit("), 0u);
+        EXPECT_EQ(messages().back(), "ret:0 X");
         EXPECT_EQ(node->m_funcTable, nullptr);
         EXPECT_EQ(standin_handle_count(kVacName), 0);
+        // Unloading again answers 0 with no table.
+        EXPECT_EQ(node->doUnloadLibrary(), 0);
         EXPECT_EQ(node->doProcess(&frame.data), -1);
         EXPECT_TRUE(has(messages(), "input param is NULL"));
         root->restore(kVacFile);
         root->clearControls();
     }
+}
+
+// A release the library refuses is passed up, and the node forgets the instance all the same:
+// a later init the library refuses is still seen as one without an instance.
+TEST_F(VideoAIColor, ARefusedReleaseIsPassedUpAndTheInstanceForgotten) {
+    DIZVideoAIColorNode* node = make();
+    VideoFrame frame({{10, 5, 20, 30}});
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    root->writeControl(kVacName, R"({"status": {"ARC_SCPLV_Uninit": 5}})");
+    messages();
+    EXPECT_EQ(node->doUninit(&frame.data), 5);
+    EXPECT_EQ(messages().back(), "ret:5 X");
+    EXPECT_EQ(node->m_state, 0u);
+    EXPECT_EQ(node->m_funcTable, nullptr);
+    EXPECT_EQ(standin_handles_release(kVacName), 1);  // the instance the library kept
+    root->writeControl(kVacName, R"({"fail_init": -6})");
+    EXPECT_EQ(node->doInit(&frame.data), -1);
+    EXPECT_TRUE(has(messages(), "algo init failed, m_algoHandle: (nil)"));
+    root->clearControls();
+    standin_journal_clear(kVacName);
+    EXPECT_EQ(node->doUninit(&frame.data), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kVacName, "ARC_SCPLV_Uninit("), 0u);
 }
 
 }  // namespace

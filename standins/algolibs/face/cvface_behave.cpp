@@ -134,7 +134,10 @@ int behave_cv_face_create_tracker(void** handle, const char* model, unsigned con
 
 int behave_cv_face_track_set_detect_face_cnt_limit(void* handle, int limit, int* previous) {
     Tracker* t = static_cast<Tracker*>(handle);
-    if (previous != nullptr) *previous = t->limit;
+    if (previous != nullptr) {
+        standin_journal(standin_self(), "face limit %d, previous in %d", limit, *previous);
+        *previous = t->limit;
+    }
     t->limit = std::clamp(limit, 1, 8);
     return 0;
 }
