@@ -227,6 +227,57 @@ TEST(HybridRawV3Bokeh, ReferenceOfAnEmptyPassIsFrameZero) {
     EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
 }
 
+// The publish copies the library's fusion count, status and crop into the hand-off record and logs
+// each table the record holds, in the order depth, motion mask, base tag, EV-12 x and y, EV-24 x
+// and y; a table the record lacks has no line.
+TEST(HybridRawV3Bokeh, PublishLogsEachHeldTableInOrder) {
+    auto r = newRequest();
+    HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+    ASSERT_NE(record, nullptr);
+    fillHandOff(record);  // depth table, motion mask, EV-12 x flow
+    record->pEv24FlowYInfo = new RemapTableInfo{};
+    hybridraw::trackObject(record->pEv24FlowYInfo, sizeof(RemapTableInfo), __FILE__, __LINE__);
+    ASSERT_EQ(mallocRemapTable(record->pEv24FlowYInfo, 6, 2, 4), 0);
+    const auto sizes = [](auto* t, int32_t uw, int32_t uh) {
+        t->useWidth = uw;
+        t->useHeight = uh;
+    };
+    sizes(record->pDepthRemapTableInfo, 7, 5);
+    sizes(record->pMotionMask, 6, 4);
+    sizes(record->pEv12FlowXInfo, 3, 2);
+    sizes(record->pEv24FlowYInfo, 5, 1);
+    auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    out->bokehHandOff.fusionFrameNum = 3;
+    out->bokehHandOff.fusionFrameStatus = 5;
+    const int32_t crop[4] = {4, 6, 40, 30};
+    std::copy(crop, crop + 4, out->bokehHandOff.crop);
+    auto params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    DizBufferPlanes ev12, ev24;
+    LogMasksOn masks;
+    LogCapture log;
+    ASSERT_EQ(hybridrawSetOutInfoTvArido(r.get(), *out, *params, ev12, ev24, 0), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(record->fusionFrameNum, 3);
+    EXPECT_EQ(record->fusionFrameStatus, 5);
+    EXPECT_EQ(std::vector<int32_t>(record->crop, record->crop + 4), std::vector<int32_t>(crop, crop + 4));
+    EXPECT_EQ(bodiesAt(lines, "ERROR", "fusionFrameNum"),
+              std::vector<std::string>{"fusionFrameNum:3 fusionFrameStatus:5, crop 4 6 40 30"});
+    const auto line = [](const char* name, const auto* t) {
+        char text[160];
+        std::snprintf(text, sizeof(text), "%s:%p, srcWidth:%d %d useWidth:%d %d bufferSize:%d", name, t->table,
+                      t->srcWidth, t->srcHeight, t->useWidth, t->useHeight, t->bufferSize);
+        return std::string(text);
+    };
+    std::vector<std::string> tables;
+    for (const std::string& m : bodiesAt(lines, "INFO"))
+        if (m.find(", srcWidth:") != std::string::npos) tables.push_back(m);
+    EXPECT_EQ(tables, (std::vector<std::string>{line("pDepthRemapTableInfo", record->pDepthRemapTableInfo),
+                                                line("pMotionMask", record->pMotionMask),
+                                                line("pEv12FlowXInfo", record->pEv12FlowXInfo),
+                                                line("pEv24FlowYInfo", record->pEv24FlowYInfo)}));
+    EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
+}
+
 // What the library's load made, taken while this program's own statics are made: after the
 // library's, before any test has used the pool or the staged values.
 struct AtLoad {
