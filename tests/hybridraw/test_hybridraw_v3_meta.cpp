@@ -299,6 +299,7 @@ TEST(HybridRawV3Gather, ExposureExtrasFollowTheAecFaces) {
         {"negative dark boost keeps the gain", 1, none, none, none, 12, -6, true, 1, 0, 2, 4},
         {"dark boost without the background switch", 1, none, none, none, 12, 6, false, 1, 0, 2, 4},
         {"background switch without a dark boost tag", 1, none, none, none, 12, none, true, 1, 0, 2, 4},
+        {"dark boost 0 sets the gain to 1", 1, none, none, none, 12, 0, true, 1, 0, 2, 1},
     };
     const auto text = [](const char* format, auto... v) {
         char line[160];
@@ -1143,6 +1144,9 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
         EXPECT_EQ(bodiesAt(lines, "INFO", "cropAspectRatio"), aspect);
         EXPECT_EQ(bodiesAt(lines, "INFO", "correct left shift").size(), sizeMode == 1 && fitted == 0 ? 1u : 0u);
         EXPECT_EQ(bodiesAt(lines, "INFO", "correct top shift").size(), 0u);
+        // The border fit shifts the width where the asked width is not the aspect's (4008 wide).
+        EXPECT_EQ(bodiesAt(lines, "INFO", "correct width shift").size(), fitted ? 0u : 1u);
+        EXPECT_EQ(bodiesAt(lines, "INFO", "correct height shift").size(), 0u);
     }
     // The closing line names the region, its size, the frame, the base frame and the picture.
     {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <regex>
+#include <tuple>
 
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "DIZBufferAccess.h"
@@ -234,10 +235,12 @@ TEST(HybridRawV3Bokeh, PublishLogsEachHeldTableInOrder) {
     auto r = newRequest();
     HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
     ASSERT_NE(record, nullptr);
-    fillHandOff(record);  // depth table, motion mask, EV-12 x flow
-    record->pEv24FlowYInfo = new RemapTableInfo{};
-    hybridraw::trackObject(record->pEv24FlowYInfo, sizeof(RemapTableInfo), __FILE__, __LINE__);
-    ASSERT_EQ(mallocRemapTable(record->pEv24FlowYInfo, 6, 2, 4), 0);
+    fillHandOff(record);  // depth table, motion mask, EV-12 x flow; EV-12 y and EV-24 x stay absent
+    for (auto [table, w, h] : {std::tuple{&record->pBaseTag, 10, 4}, {&record->pEv24FlowYInfo, 6, 2}}) {
+        *table = new RemapTableInfo{};
+        hybridraw::trackObject(*table, sizeof(RemapTableInfo), __FILE__, __LINE__);
+        ASSERT_EQ(mallocRemapTable(*table, w, h, 4), 0);
+    }
     const auto sizes = [](auto* t, int32_t uw, int32_t uh) {
         t->useWidth = uw;
         t->useHeight = uh;
@@ -245,6 +248,7 @@ TEST(HybridRawV3Bokeh, PublishLogsEachHeldTableInOrder) {
     sizes(record->pDepthRemapTableInfo, 7, 5);
     sizes(record->pMotionMask, 6, 4);
     sizes(record->pEv12FlowXInfo, 3, 2);
+    sizes(record->pBaseTag, 9, 3);
     sizes(record->pEv24FlowYInfo, 5, 1);
     auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
     out->bokehHandOff.fusionFrameNum = 3;
@@ -273,6 +277,7 @@ TEST(HybridRawV3Bokeh, PublishLogsEachHeldTableInOrder) {
         if (m.find(", srcWidth:") != std::string::npos) tables.push_back(m);
     EXPECT_EQ(tables, (std::vector<std::string>{line("pDepthRemapTableInfo", record->pDepthRemapTableInfo),
                                                 line("pMotionMask", record->pMotionMask),
+                                                line("pBaseTag", record->pBaseTag),
                                                 line("pEv12FlowXInfo", record->pEv12FlowXInfo),
                                                 line("pEv24FlowYInfo", record->pEv24FlowYInfo)}));
     EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
