@@ -283,6 +283,52 @@ TEST(HybridRawV3Bokeh, PublishLogsEachHeldTableInOrder) {
     EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
 }
 
+// The library's EV-12 frame index is held to the pass's frame count, the EV-24 one to the
+// request's; each copy takes the frame's exposure and the library's warp gain.
+TEST(HybridRawV3Bokeh, DarkerFrameIndexesAreHeldToTheirFrameCounts) {
+    auto r = newRequest();
+    r->frameNum = 4;
+    HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+    ASSERT_NE(record, nullptr);
+    for (auto [info, buffer] : {std::pair{&record->pBokehNegEv12ImgInfo, &record->pBokehNegEv12ImgPtr},
+                                {&record->pBokehNegEv24ImgInfo, &record->pBokehNegEv24ImgPtr}}) {
+        *info = new WarpNegImageInfo{};
+        hybridraw::trackObject(*info, sizeof(WarpNegImageInfo), __FILE__, __LINE__);
+        DIZMemTrace::HardwareBuff::allocate(8, 6, DIZ_FMT_NV21, buffer, 0x20003, __FILE__, __LINE__);
+    }
+    WarpNegImageInfo ev12Lib{}, ev24Lib{};
+    for (WarpNegImageInfo* lib : {&ev12Lib, &ev24Lib}) {
+        lib->isEnable = 1;
+        lib->frameIdx = 7;
+    }
+    ev12Lib.warpGain = 1.5f;
+    ev24Lib.warpGain = 2.5f;
+    auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    out->bokehHandOff.warpNegEv12ImageInfo = &ev12Lib;
+    out->bokehHandOff.warpNegEv24ImageInfo = &ev24Lib;
+    auto params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    params->frameNum = 2;
+    HybridRawMetadata frames[4]{};
+    for (int i = 0; i < 4; ++i) {
+        frames[i].EV = -6 * i;
+        frames[i].sensorGain = 1.0f + i;
+        frames[i].shutter = 10.0f * (i + 1);
+        frames[i].adrc_gain = 0.5f * (i + 1);
+        frames[i].ispGain = 0.25f * (i + 1);
+        params->metaDatas[i] = &frames[i];
+    }
+    DizBufferPlanes ev12, ev24;
+    ASSERT_EQ(hybridrawSetOutInfoTvArido(r.get(), *out, *params, ev12, ev24, 0), 0);
+    const auto text = [](const WarpNegImageInfo& w) {
+        return std::to_string(w.isEnable) + " " + std::to_string(w.frameIdx) + " " + std::to_string(w.evValue) + " " +
+               std::to_string(w.sensorGain) + " " + std::to_string(w.shutter) + " " + std::to_string(w.adrcGain) + " " +
+               std::to_string(w.ispGain) + " " + std::to_string(w.warpGain);
+    };
+    EXPECT_EQ(text(*record->pBokehNegEv12ImgInfo), "1 1 -6 2.000000 20.000000 1.000000 0.500000 1.500000");
+    EXPECT_EQ(text(*record->pBokehNegEv24ImgInfo), "1 3 -18 4.000000 40.000000 2.000000 1.000000 2.500000");
+    EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
+}
+
 // What the library's load made, taken while this program's own statics are made: after the
 // library's, before any test has used the pool or the staged values.
 struct AtLoad {
