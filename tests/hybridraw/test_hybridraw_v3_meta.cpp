@@ -298,7 +298,15 @@ TEST(HybridRawV3Gather, ExposureExtrasFollowTheAecFaces) {
         {"portrait dark boost", 1, none, none, none, none, 6, true, 1, 0, 0, 2},
         {"negative dark boost keeps the gain", 1, none, none, none, 12, -6, true, 1, 0, 2, 4},
         {"dark boost without the background switch", 1, none, none, none, 12, 6, false, 1, 0, 2, 4},
+        {"background switch without a dark boost tag", 1, none, none, none, 12, none, true, 1, 0, 2, 4},
+        {"dark boost 0 sets the gain to 1", 1, none, none, none, 12, 0, true, 1, 0, 2, 1},
     };
+    const auto text = [](const char* format, auto... v) {
+        char line[160];
+        std::snprintf(line, sizeof(line), format, static_cast<double>(v)...);
+        return std::vector<std::string>{line};
+    };
+    const std::vector<std::string> noLines;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Staged s(1);
@@ -334,6 +342,24 @@ TEST(HybridRawV3Gather, ExposureExtrasFollowTheAecFaces) {
         EXPECT_FLOAT_EQ(m.portraitFaceEv, row.wantPortrait);
         EXPECT_FLOAT_EQ(m.head.fBackgroundFixAE, row.wantFixAE);
         EXPECT_FLOAT_EQ(m.head.darkBoostGain, row.wantBoost);
+        // The EV plus line, or its null line; the portrait dark boost only with faces and the switch.
+        const bool plus = !std::isnan(row.evPlus);
+        EXPECT_EQ(bodiesAt(all, "INFO", "get HDR EV_Plus"),
+                  plus ? text("get HDR EV_Plus: %f, darkBoostGain: %f, backgroundFixAE: %f", row.evPlus,
+                              std::exp2(row.evPlus / 6.0f), row.wantFixAE)
+                       : noLines);
+        EXPECT_EQ(bodiesAt(all, "INFO", "get 'com.qti.stats_control.hdr_EV_Plus' is null !").size(), plus ? 0u : 1u);
+        EXPECT_EQ(bodiesAt(all, "INFO", "get capture portrait face ev"),
+                  row.faces >= 1 && !std::isnan(row.portrait)
+                      ? text("get capture portrait face ev: %f", row.portrait >= 0 ? row.portrait / 6.0f : 0.0f)
+                      : noLines);
+        const bool portraitBoost = row.faces >= 1 && row.backgroundEv;
+        EXPECT_EQ(bodiesAt(all, "INFO", "get metaData->backgroundEVEnable"),
+                  portraitBoost ? std::vector<std::string>{"get metaData->backgroundEVEnable: 1"} : noLines);
+        EXPECT_EQ(bodiesAt(all, "INFO", "portrait darkBoostGain"),
+                  portraitBoost && !std::isnan(row.darkBoost) ? text("portrait darkBoostGain: %f", row.wantBoost) : noLines);
+        EXPECT_EQ(bodiesAt(all, "INFO", "get 'com.qti.stats_control.capture_portrait_darkboost_ev' is null !").size(),
+                  portraitBoost && std::isnan(row.darkBoost) ? 1u : 0u);
     }
 }
 
@@ -1090,14 +1116,16 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
                   c.region);
     }
     // Capture modes 29 and 34 (and no other) fit the crop to the requested size first: on a 4008 x
-    // 3000 input, a 2000 x 1000 crop asked for 4000 x 3000 keeps 4000 / 3 columns, centred.
-    for (const int mode : {29, 34, 35, 0}) {
-        SCOPED_TRACE(mode);
+    // 3000 input, a 2000 x 1000 crop asked for 4000 x 3000 keeps 4000 / 3 columns, centred. Their
+    // size-mode fit takes the 4 : 3 of the asked width as its default aspect, the others the input's.
+    for (const auto& [mode, sizeMode] : {std::pair{29, 0}, {34, 0}, {35, 0}, {0, 0}, {29, 1}, {34, 1}, {35, 1}, {0, 1}}) {
+        SCOPED_TRACE(std::to_string(mode) + " size mode " + std::to_string(sizeMode));
         LogMasksOn masks;
         Staged s(1, 4008, 3000);
         s.r->capMode = static_cast<DIZCapMode>(mode);
         s.r.params().set<int>("crop_width", 4000);
         s.r.params().set<int>("crop_height", 3000);
+        s.r.params().set<int>("size_mode", sizeMode);
         const int32_t rect[4] = {0, 0, 2000, 1000};
         std::copy(rect, rect + 4, hybridraw3::staged().sensor.cropRect);
         LogCapture log;
@@ -1109,6 +1137,16 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
         EXPECT_EQ(linesAt(lines, "INFO",
                           "qpan croprect left:1337, top:1000 width:2000, height:1000, active width:1333 height:1000"),
                   fitted);
+        const std::vector<std::string> aspect =
+            sizeMode == 0 ? std::vector<std::string>{}
+            : fitted      ? std::vector<std::string>{"cropAspectRatio: 1.333333, defaultAspectRatio: 1.333333"}
+                          : std::vector<std::string>{"cropAspectRatio: 1.333333, defaultAspectRatio: 1.336000"};
+        EXPECT_EQ(bodiesAt(lines, "INFO", "cropAspectRatio"), aspect);
+        EXPECT_EQ(bodiesAt(lines, "INFO", "correct left shift").size(), sizeMode == 1 && fitted == 0 ? 1u : 0u);
+        EXPECT_EQ(bodiesAt(lines, "INFO", "correct top shift").size(), 0u);
+        // The border fit shifts the width where the asked width is not the aspect's (4008 wide).
+        EXPECT_EQ(bodiesAt(lines, "INFO", "correct width shift").size(), fitted ? 0u : 1u);
+        EXPECT_EQ(bodiesAt(lines, "INFO", "correct height shift").size(), 0u);
     }
     // The closing line names the region, its size, the frame, the base frame and the picture.
     {
@@ -1243,6 +1281,18 @@ TEST(HybridRawV3Crop, CropRectIsValidUnlessEmptyOrTheWholeFrame) {
         LogCapture log;
         EXPECT_EQ(isCropRectValid(s.r.get(), row.rect), row.valid);
         EXPECT_EQ(linesAt(log.take(), "INFO", "not need to crop"), row.valid ? 0u : 1u);
+    }
+    // Without a buffer in slot 0 (or without a request) there is no frame size: only the empty
+    // rectangle is nothing to crop, a 0 x 1 one is kept.
+    void*& slot0 = s.r->dizInputBuff[0].imageBuffer;
+    DIZMemTrace::HardwareBuff::release(slot0);
+    slot0 = nullptr;
+    for (AlgoProcessData* data : {s.r.get(), static_cast<AlgoProcessData*>(nullptr)}) {
+        SCOPED_TRACE(data == nullptr ? "no request" : "no slot 0 buffer");
+        LogCapture log;
+        EXPECT_TRUE(isCropRectValid(data, __tag_rect{3, 3, 3, 4}));
+        EXPECT_FALSE(isCropRectValid(data, __tag_rect{3, 3, 3, 3}));
+        EXPECT_EQ(linesAt(log.take(), "INFO", "not need to crop"), 1u);
     }
 }
 

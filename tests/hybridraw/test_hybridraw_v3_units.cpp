@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <regex>
+#include <tuple>
 
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "DIZBufferAccess.h"
@@ -224,6 +225,107 @@ TEST(HybridRawV3Bokeh, ReferenceOfAnEmptyPassIsFrameZero) {
     EXPECT_EQ(record->pBokehEv0ImgInfo->isEnable, 1);
     EXPECT_EQ(record->pBokehEv0ImgInfo->frameIdx, 0);
     EXPECT_EQ(record->pBokehEv0ImgInfo->evValue, -6);
+    EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
+}
+
+// The publish copies the library's fusion count, status and crop into the hand-off record and logs
+// each table the record holds, in the order depth, motion mask, base tag, EV-12 x and y, EV-24 x
+// and y; a table the record lacks has no line.
+TEST(HybridRawV3Bokeh, PublishLogsEachHeldTableInOrder) {
+    auto r = newRequest();
+    HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+    ASSERT_NE(record, nullptr);
+    fillHandOff(record);  // depth table, motion mask, EV-12 x flow; EV-12 y and EV-24 x stay absent
+    for (auto [table, w, h] : {std::tuple{&record->pBaseTag, 10, 4}, {&record->pEv24FlowYInfo, 6, 2}}) {
+        *table = new RemapTableInfo{};
+        hybridraw::trackObject(*table, sizeof(RemapTableInfo), __FILE__, __LINE__);
+        ASSERT_EQ(mallocRemapTable(*table, w, h, 4), 0);
+    }
+    const auto sizes = [](auto* t, int32_t uw, int32_t uh) {
+        t->useWidth = uw;
+        t->useHeight = uh;
+    };
+    sizes(record->pDepthRemapTableInfo, 7, 5);
+    sizes(record->pMotionMask, 6, 4);
+    sizes(record->pEv12FlowXInfo, 3, 2);
+    sizes(record->pBaseTag, 9, 3);
+    sizes(record->pEv24FlowYInfo, 5, 1);
+    auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    out->bokehHandOff.fusionFrameNum = 3;
+    out->bokehHandOff.fusionFrameStatus = 5;
+    const int32_t crop[4] = {4, 6, 40, 30};
+    std::copy(crop, crop + 4, out->bokehHandOff.crop);
+    auto params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    DizBufferPlanes ev12, ev24;
+    LogMasksOn masks;
+    LogCapture log;
+    ASSERT_EQ(hybridrawSetOutInfoTvArido(r.get(), *out, *params, ev12, ev24, 0), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(record->fusionFrameNum, 3);
+    EXPECT_EQ(record->fusionFrameStatus, 5);
+    EXPECT_EQ(std::vector<int32_t>(record->crop, record->crop + 4), std::vector<int32_t>(crop, crop + 4));
+    EXPECT_EQ(bodiesAt(lines, "ERROR", "fusionFrameNum"),
+              std::vector<std::string>{"fusionFrameNum:3 fusionFrameStatus:5, crop 4 6 40 30"});
+    const auto line = [](const char* name, const auto* t) {
+        char text[160];
+        std::snprintf(text, sizeof(text), "%s:%p, srcWidth:%d %d useWidth:%d %d bufferSize:%d", name, t->table,
+                      t->srcWidth, t->srcHeight, t->useWidth, t->useHeight, t->bufferSize);
+        return std::string(text);
+    };
+    std::vector<std::string> tables;
+    for (const std::string& m : bodiesAt(lines, "INFO"))
+        if (m.find(", srcWidth:") != std::string::npos) tables.push_back(m);
+    EXPECT_EQ(tables, (std::vector<std::string>{line("pDepthRemapTableInfo", record->pDepthRemapTableInfo),
+                                                line("pMotionMask", record->pMotionMask),
+                                                line("pBaseTag", record->pBaseTag),
+                                                line("pEv12FlowXInfo", record->pEv12FlowXInfo),
+                                                line("pEv24FlowYInfo", record->pEv24FlowYInfo)}));
+    EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
+}
+
+// The library's EV-12 frame index is held to the pass's frame count, the EV-24 one to the
+// request's; each copy takes the frame's exposure and the library's warp gain.
+TEST(HybridRawV3Bokeh, DarkerFrameIndexesAreHeldToTheirFrameCounts) {
+    auto r = newRequest();
+    r->frameNum = 4;
+    HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+    ASSERT_NE(record, nullptr);
+    for (auto [info, buffer] : {std::pair{&record->pBokehNegEv12ImgInfo, &record->pBokehNegEv12ImgPtr},
+                                {&record->pBokehNegEv24ImgInfo, &record->pBokehNegEv24ImgPtr}}) {
+        *info = new WarpNegImageInfo{};
+        hybridraw::trackObject(*info, sizeof(WarpNegImageInfo), __FILE__, __LINE__);
+        DIZMemTrace::HardwareBuff::allocate(8, 6, DIZ_FMT_NV21, buffer, 0x20003, __FILE__, __LINE__);
+    }
+    WarpNegImageInfo ev12Lib{}, ev24Lib{};
+    for (WarpNegImageInfo* lib : {&ev12Lib, &ev24Lib}) {
+        lib->isEnable = 1;
+        lib->frameIdx = 7;
+    }
+    ev12Lib.warpGain = 1.5f;
+    ev24Lib.warpGain = 2.5f;
+    auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    out->bokehHandOff.warpNegEv12ImageInfo = &ev12Lib;
+    out->bokehHandOff.warpNegEv24ImageInfo = &ev24Lib;
+    auto params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    params->frameNum = 2;
+    HybridRawMetadata frames[4]{};
+    for (int i = 0; i < 4; ++i) {
+        frames[i].EV = -6 * i;
+        frames[i].sensorGain = 1.0f + i;
+        frames[i].shutter = 10.0f * (i + 1);
+        frames[i].adrc_gain = 0.5f * (i + 1);
+        frames[i].ispGain = 0.25f * (i + 1);
+        params->metaDatas[i] = &frames[i];
+    }
+    DizBufferPlanes ev12, ev24;
+    ASSERT_EQ(hybridrawSetOutInfoTvArido(r.get(), *out, *params, ev12, ev24, 0), 0);
+    const auto text = [](const WarpNegImageInfo& w) {
+        return std::to_string(w.isEnable) + " " + std::to_string(w.frameIdx) + " " + std::to_string(w.evValue) + " " +
+               std::to_string(w.sensorGain) + " " + std::to_string(w.shutter) + " " + std::to_string(w.adrcGain) + " " +
+               std::to_string(w.ispGain) + " " + std::to_string(w.warpGain);
+    };
+    EXPECT_EQ(text(*record->pBokehNegEv12ImgInfo), "1 1 -6 2.000000 20.000000 1.000000 0.500000 1.500000");
+    EXPECT_EQ(text(*record->pBokehNegEv24ImgInfo), "1 3 -18 4.000000 40.000000 2.000000 1.000000 2.500000");
     EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
 }
 
