@@ -286,8 +286,9 @@ TEST_F(HdrTransformTest, SummaryLogsTheValuesFoundAndTheTagsMissing) {
         r.pd().pLocalHDRMeta = &local;
         logs.take();
         HdrTransformMetadataHDR m{};
-        ASSERT_EQ(getHDRMetadata(&r.pd(), 0, &m), 0);
+        const int result = getHDRMetadata(&r.pd(), 0, &m);
         r.pd().pLocalHDRMeta = nullptr;
+        ASSERT_EQ(result, 0);
         EXPECT_EQ(local.hdrEVZero, -2.5f);
         const std::vector<LogLine> all = logs.take();
         for (const Line& l : c.lines) EXPECT_EQ(linesAt(all, l.level, l.text), 1u) << l.text;
