@@ -458,6 +458,16 @@ TEST_F(HdrTuningTest, SecondVersionTablesAndRefusals) {
                                 return framedBy(m, "getJsonMetadata, pData: 0x", ", count: 32, isoZoneNumber: 3.000000");
                             }),
               1u);
+    // Its buffer holds fifteen rows of ten; a sixteenth is cut off.
+    for (int rows : {15, 16}) {
+        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr.full", table(rows, 10), kSensor);
+        arcsoft_hdr_sensor_param_t full;
+        EXPECT_EQ(parseJsonParams_v2("diz.params.snapshot.hdr.full", kSensor, &full, count), 0) << rows;
+        EXPECT_EQ(count, 15) << rows;
+        EXPECT_EQ(std::vector<int32_t>(full.rows[14], full.rows[14] + 10),
+                  (std::vector<int32_t>{-400, 141, 142, 143, 144, 145, 146, 147, 148, 149}))
+            << rows;
+    }
     for (const char* section : {"diz.params.snapshot.hdr.missing", "diz.params.snapshot.hdr.none"}) {
         count = 7;
         EXPECT_EQ(parseJsonParams_v2(section, kSensor, &t, count), -1) << section;

@@ -280,9 +280,16 @@ TEST_F(HdrTransformTest, SummaryLogsTheValuesFoundAndTheTagsMissing) {
         c.tags(meta);
         Request r(8, 8, meta);
         r.pd().capMode = c.capMode;
+        // The capture path only reads the EV zero; the local-HDR record keeps its value.
+        LocalHDRData local;
+        local.hdrEVZero = -2.5f;
+        r.pd().pLocalHDRMeta = &local;
         logs.take();
         HdrTransformMetadataHDR m{};
-        ASSERT_EQ(getHDRMetadata(&r.pd(), 0, &m), 0);
+        const int result = getHDRMetadata(&r.pd(), 0, &m);
+        r.pd().pLocalHDRMeta = nullptr;
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(local.hdrEVZero, -2.5f);
         const std::vector<LogLine> all = logs.take();
         for (const Line& l : c.lines) EXPECT_EQ(linesAt(all, l.level, l.text), 1u) << l.text;
     }

@@ -129,6 +129,32 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     EXPECT_EQ(android::superphotoGetInfoFuncV2(nullptr), 0);  // answers 0 whatever it is given
 }
 
+// The output buffer is made in the first frame's format, in the output size, and takes frame 0's
+// slot; the buffer it replaces is released.
+TEST_F(SuperphotoV2, TheOutputTakesTheFirstFramesFormat) {
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    AlgoProcessData& pd = request(2, meta);
+    void* nv21 = pd.dizInputBuff[0].imageBuffer;
+    void* first = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_YCBCR_420_888, &first, 0x33, "test", __LINE__), 0);
+    pd.dizInputBuff[0].imageBuffer = first;
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+
+    EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    DizBufferDesc output;
+    ASSERT_EQ(camDizBufferDesc(pd.dizInputBuff[0].imageBuffer, &output), 0);
+    EXPECT_EQ(output.format, uint32_t(DIZ_FMT_YCBCR_420_888));
+    EXPECT_EQ(std::vector<uint32_t>({output.width, output.height}), std::vector<uint32_t>({uint32_t(kW), uint32_t(kH)}));
+    DizBufferDesc second;
+    ASSERT_EQ(camDizBufferDesc(pd.dizInputBuff[1].imageBuffer, &second), 0);
+    EXPECT_EQ(second.format, uint32_t(DIZ_FMT_NV21));
+    // The first frame's buffer went, the output came: the count stands.
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before);
+    DIZMemTrace::HardwareBuff::release(nv21, "test", __LINE__);
+}
+
 // The frames the engine gets: the request's count over the sensors mask's sum, the mask's values
 // summed as unsigned 32-bit words; a single frame is still merged into frame 0.
 TEST_F(SuperphotoV2, FrameCountOverTheSensorsMask) {

@@ -194,6 +194,60 @@ TEST_F(SuperphotoV3Rules, BrightnessSetsFillOnlyWhenWhole) {
     EXPECT_EQ(log_.exact("brightnessNR: 21.0000 0.0000 0.0000 0.1250"), 1u);
 }
 
+// The conversion of a stored set: the limit as stored, the integer fields truncated toward zero,
+// the float fields as they are, the entries past the count (at most 12) zero.
+TEST_F(SuperphotoV3Rules, ConversionTruncatesTheIntegerFields) {
+    struct Case {
+        float entries;
+        int converted;
+    } cases[] = {{2.9f, 2}, {13.0f, 12}, {-1.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        std::vector<float> v = storedSet(0, kLimits, 0);
+        v[0] = c.entries;
+        for (int r = 0; r < 12; ++r) {
+            float* w = v.data() + 1 + 2 * sp3::kBlockValues + 1 + r * 44;  // block 2, entry r
+            for (int f = 0; f < 44; ++f) w[f] = f + 0.75f + 100 * r;
+            w[32] = -32.75f - 100 * r;
+        }
+        auto json = std::make_unique<sp3::JsonParamSuperphoto>();
+        std::copy(v.begin(), v.end(), json->values);
+        auto table = std::make_unique<sp3::super_photo_param_t_bytype>();
+        std::memset(table.get(), 0x5A, sizeof(*table));
+        EXPECT_EQ(android::populateJsonToDIZDataV3(*json, table.get()), 0);
+        EXPECT_FLOAT_EQ(table->blocks[0].zoom, 1.5f);
+        EXPECT_FLOAT_EQ(table->blocks[2].zoom, 4.0f);
+        for (int r = 0; r < 12; ++r) {
+            SCOPED_TRACE(r);
+            const sp3::IsoEntry& e = table->blocks[2].rows[r];
+            const bool in = r < c.converted;
+            const float o = float(100 * r);
+            auto f = [&](int field) { return in ? field + 0.75f + o : 0.0f; };
+            auto i = [&](int field) { return in ? field + 100 * r : 0; };
+            EXPECT_EQ(e.iso, i(0));
+            EXPECT_FLOAT_EQ(e.luminance[0], f(1));
+            EXPECT_FLOAT_EQ(e.luminance[9], f(10));
+            EXPECT_FLOAT_EQ(e.chroma[0], f(11));
+            EXPECT_FLOAT_EQ(e.chroma[9], f(20));
+            EXPECT_FLOAT_EQ(e.sharpen[0], f(21));
+            EXPECT_FLOAT_EQ(e.sharpen[9], f(30));
+            EXPECT_EQ(e.contrastStretching, i(31));
+            EXPECT_EQ(e.word32, -i(32));
+            EXPECT_FLOAT_EQ(e.word33, f(33));
+            EXPECT_EQ(std::vector<int32_t>({e.dynamicRangeBoost, e.lowIntensityBoost, e.colorBoost, e.deghostingStrength,
+                                            e.effectiveFrames, e.inputSharpnessThreshold}),
+                      std::vector<int32_t>({i(34), i(35), i(36), i(37), i(38), i(39)}));
+            EXPECT_FLOAT_EQ(e.alphaBlendingWeight, f(40));
+            EXPECT_FLOAT_EQ(e.alphaBlendingStep, f(41));
+            EXPECT_FLOAT_EQ(e.preSharpenStrength, f(42));
+            EXPECT_EQ(e.movingObjectNoiseRemoval, i(43));
+        }
+        EXPECT_EQ(table->blocks[4].rows[11].iso, 0);
+    }
+    sp3::JsonParamSuperphoto none;
+    EXPECT_EQ(android::populateJsonToDIZDataV3(none, nullptr), 0);
+}
+
 // The debug print of a stored set: its entry count, then each block's zoom limit.
 TEST_F(SuperphotoV3Rules, PrintedSetNamesCountAndZoomLimits) {
     const std::vector<float> v = storedSet(7, kLimits, 1000);

@@ -166,6 +166,67 @@ TEST_F(TurboMoonDumps, ParameterTextOfTheFixtureSensor) {
     if (text != want) std::fprintf(stderr, "---- written\n%s---- end\n", text.c_str());
 }
 
+// One middle frame's lines from a state whose every value differs: red and blue from the GBRG
+// positions, each black level in its own channel, the face and the shading row.
+TEST_F(TurboMoonDumps, MiddleFrameLinesFromTheState) {
+    makeFolder();
+    auto s = std::make_unique<tmoon::State>();
+    std::strcpy(s->formatTime, "T1");
+    s->param.srcWidth = 64;
+    s->param.srcHeight = 48;
+    s->param.srcFormat = 3339;
+    s->param.sceneMode = 4;
+    s->param.cameraState = 2;
+    s->param.cameraMode = 6;
+    s->param.dataType = 3;
+    s->param.deviceOrientation = 270;
+    tmoon::RawInfo& r = s->raw;
+    const float gains[4] = {1.25f, 1.5f, 2.25f, 1.75f};
+    std::copy(gains, gains + 4, r.fWBGain);
+    r.fSensorGain = 2.5f;
+    r.fISPGain = 1.5f;
+    r.i32EV[0] = 3;
+    r.i32EV[1] = -6;
+    r.fShutter = 12.5f;
+    r.i32LuxIndex = 210;
+    r.i32ExpIndex = 330;
+    const int32_t black[4] = {1001, 1002, 1003, 1004};
+    std::copy(black, black + 4, r.i32BlackLevel);
+    r.fADRCGain = 1.125f;
+    r.fDarkBoostGain = 3.5f;
+    r.i32RawType = 3339;
+    r.bEnableLSC = 1;
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 34; ++k) r.fLSCTable[c][k] = static_cast<float>(100 * c + k);
+    s->lscHeight = 1;
+    float ccm[9];
+    for (int k = 0; k < 9; ++k) ccm[k] = 0.5f * static_cast<float>(k + 1);
+    s->proc.pCCM = ccm;
+    SNFaceRect face{10, 12, 30, 40};
+    s->faces.i32FaceNum = 1;
+    s->faces.pFaceRects = &face;
+    s->faces.i32Orientation = 90;
+    tmoon::saveParametes(*s, 1, false);
+
+    std::string want =
+        "\n[InputFrameIndex:1]\nredGain:2.250000\nblueGain:1.500000\ntotalGain:3.750000\nsensorGain:2.500000\n"
+        "ispGain:1.500000\nEV[1]:-6\nISO:375\nbFlashUsed:0\n"
+        "CCM:0.500000 ,1.000000 ,1.500000 ,2.000000 ,2.500000 ,3.000000 ,3.500000 ,4.000000 ,4.500000 \n"
+        "shutter:12.500000\nluxIndex:210\nexpIndex:330\n"
+        "blackLevel[0]:1001\nblackLevel[1]:1002\nblackLevel[2]:1003\nblackLevel[3]:1004\n"
+        "adrc_gain:1.125000\ndarkBoostGain:3.500000\nscene_mode:4\ncamera_state:2\ncamera_mode:6\ndata_type:3\n"
+        "raw_format:3339\ndevice_orientation:270\nface_cnt:1\nleft:10\ntop:12\nright:30\nbottom:40\nrotation:90\n"
+        "bEnableLSC:1\nnLscChannelLength:17\nlsc_width:17\nlsc_height:1\n\n";
+    const char* titles[4] = {"R", "Gr", "Gb", "B"};
+    for (int c = 0; c < 4; ++c) {
+        want += std::string(" =======LSC Table ") + titles[c] + "=======\n";
+        for (int k = 0; k < 17; ++k) want += std::to_string(100 * c + k) + ".000000, ";
+        want += "\n";
+    }
+    EXPECT_EQ(files()["txt"], std::vector<std::string>{"T1_turbomoon_64x48_TFM.txt"});
+    EXPECT_EQ(sntest::readFile(folder() + "/T1_turbomoon_64x48_TFM.txt"), want);
+}
+
 // Names are formatted into 256 characters: a long time text cuts the output's name after 255.
 TEST_F(TurboMoonDumps, OutputNameCutAt255Characters) {
     makeFolder();

@@ -496,8 +496,21 @@ TEST_F(UpscaleV2, ZoomWindowAndAspectFit) {
         getCropInfoV2(&data, planes, r);
         EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), want) << zoom;
     }
-    evaluateCropSize({0, 0, 4000, 3000}, {0, 0, 16, 9}, r);
-    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{0, 375, 4000, 2250}));
+    // Only the third and fourth fields are sizes; the quotients round half away from zero.
+    struct Fit {
+        _VDRect source, target;
+        std::vector<int> want;
+    };
+    for (const Fit& f : {Fit{{0, 0, 4000, 3000}, {0, 0, 16, 9}, {0, 375, 4000, 2250}},
+                         Fit{{5, 7, 647, 480}, {3, 1, 16, 9}, {0, 58, 647, 364}},
+                         Fit{{0, 0, 3000, 4000}, {0, 0, 16, 9}, {0, 1156, 3000, 1688}},
+                         Fit{{9, 3, 641, 481}, {1, 2, 3, 4}, {140, 0, 361, 481}},
+                         Fit{{0, 0, 4000, 3000}, {0, 0, 1, 1}, {500, 0, 3000, 3000}},
+                         Fit{{0, 0, 4000, 3000}, {0, 0, 4, 3}, {0, 0, 4000, 3000}}}) {
+        evaluateCropSize(f.source, f.target, r);
+        EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), f.want)
+            << f.source.right << "x" << f.source.bottom << " into " << f.target.right << ":" << f.target.bottom;
+    }
     delete data.pParamsHolder;
     data.pParamsHolder = nullptr;
 }
