@@ -161,8 +161,13 @@ TEST(FbRefStrategy, BuiltInSetStandsWithoutFiles) {
                 if (c.field == k) want = c.p;
             for (int j = 0; j < 4; ++j) EXPECT_EQ(set->inputMappingCurve[j][k], want[j]) << "field " << k << " point " << j;
         }
-        EXPECT_FLOAT_EQ(set->countryRegionRatio[2][fbref::kUnifyColor], 0);
-        EXPECT_FLOAT_EQ(set->countryRegionRatio[1][fbref::kProtectTilak], 1);
+        // Region rows: 1.0 but eyeBrown, protectTilak in rows 0 and 2, unifyColor in row 2.
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 32; ++k) {
+                const bool off = k == fbref::kEyeBrown || (k == fbref::kProtectTilak && r != 1) ||
+                                 (k == fbref::kUnifyColor && r == 2);
+                EXPECT_EQ(set->countryRegionRatio[r][k], off ? 0.0f : 1.0f) << "row " << r << " field " << k;
+            }
         EXPECT_EQ(set->bp_params[9].skinStyle, 50);
         // Every other flag 0; features with no key points left unmapped (0).
         const int32_t flags[] = {set->platFormId,

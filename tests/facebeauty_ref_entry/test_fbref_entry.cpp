@@ -111,6 +111,10 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
                                        l.text.compare(l.text.size() - summary.size(), summary.size(), summary) == 0;
                             }),
               1);
+    // One line a face, its gender as read (1 as 100) and its feature.
+    EXPECT_EQ(refExactly("gender[0]: 100, feature[0]: 70 \n"), 1);
+    EXPECT_EQ(refExactly("gender[1]: 80, feature[1]: 0 \n"), 1);
+    EXPECT_FALSE(logged("gender[2]"));
     // The module's level starts at 2: a level-3 line stays out.
     EXPECT_FALSE(logged("]: maxSkinSoften: "));
     lines_.clear();

@@ -257,8 +257,8 @@ TEST_F(ReducedStage, FaceCountAndFlagByteOfTheRun) {
     for (const Row& r : {Row{0, 0, 0, 0, "face_num=0 ", 0}, Row{0, 1, 0, 0, "face_num=2 ", 2},
                          Row{1, 0, 0, 0, "face_num=0 ", 0}, Row{2, 0, 0, 0, "face_num=2 ", 2},
                          Row{2, 0, 1, 0, "face_num=0 ", 0}, Row{2, 0, 1, 1, "face_num=2 ", 2},
-                         Row{3, 0, 0, 0, "face_num=0 ", 0}, Row{4, 1, 1, 0, "face_num=0 ", 0},
-                         Row{4, 1, 1, 1, "face_num=2 ", 2}}) {
+                         Row{3, 0, 0, 0, "face_num=0 ", 0}, Row{4, 0, 0, 0, "face_num=0 ", 0},
+                         Row{4, 1, 1, 0, "face_num=0 ", 0}, Row{4, 1, 1, 1, "face_num=2 ", 2}}) {
         use(r.member);
         initAs(initRecord());
         config_.isSelfieMode = r.selfie;

@@ -936,6 +936,28 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
     r->pParamsHolder->setValue(DIZCropUtils::kInputCropRegionKey, "10, 6, 60, 30");
     ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
     EXPECT_EQ(linesAt(hostCrop.take(), "INFO", "cropRegion: left:10,top:6,width:60,height:30"), 1u);
+    // An output of the crop's own aspect, or a crop or output without a height, leaves the crop
+    // alone, even where the float ratio does not give the side back exactly.
+    struct Same {
+        const char* crop;
+        int32_t cropWidth, cropHeight;
+        const char* adjusted;
+    };
+    for (const Same& row : {Same{"10, 6, 62, 14", 31, 7, "cropRegion after adjust ltwh(10, 6, 62, 14)"},
+                            Same{"10, 6, 64, 7", 64, 7, "cropRegion after adjust ltwh(10, 6, 64, 7)"},
+                            Same{"10, 6, 60, 30", 96, 0, "cropRegion after adjust ltwh(10, 6, 60, 30)"},
+                            Same{"10, 6, 60, 0", 96, 32, "cropRegion after adjust ltwh(10, 6, 60, 0)"}}) {
+        SCOPED_TRACE(row.crop);
+        r->pParamsHolder->setValue(DIZCropUtils::kInputCropRegionKey, row.crop);
+        r->pParamsHolder->set<int>("crop_width", row.cropWidth);
+        r->pParamsHolder->set<int>("crop_height", row.cropHeight);
+        ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+        lines = hostCrop.take();
+        EXPECT_EQ(linesAt(lines, "INFO", row.adjusted), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "crop width: " + std::to_string(row.cropWidth) + ", height: " + std::to_string(row.cropHeight)),
+                  1u);
+    }
 }
 
 }  // namespace

@@ -397,6 +397,20 @@ TEST_F(DualFusion, DebugViewsAndTheForcedBypass) {
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);
         EXPECT_EQ(log_.count("force bypass fusion"), gate ? 1u : 0u);
         EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]) == 0, gate);
+        if (gate) {
+            // One fusion called on its own: a success that stops before the engine.
+            standin_journal_clear(kLib);
+            log_.clear();
+            {
+                Views v(pd);
+                EXPECT_EQ(android::doFusionProcess(&pd, v.views, 0, 1), 0);
+            }
+            EXPECT_EQ(log_.count("force bypass fusion"), 1u);
+            EXPECT_EQ(log_.count("doFusionProcess X"), 0u);
+            EXPECT_EQ(rectifytest::calls(kLib, "ARC_DCIOZ_SetImageSize"), 0u);
+            EXPECT_EQ(rectifytest::calls(kLib, "ARC_DCIOZ_Process"), 0u);
+            EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+        }
         android::dualFusionUnregister(&pd);
     }
 }
