@@ -135,6 +135,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         bool qtiInput = false;  // the input metadata two bytes short under the platform's tag name
         size_t faceShort = 0;   // bytes cut from the face record
         std::string rtbWords = "";  // start of the "rtbParams: " line (block words 1 to 5 and 10 to 20)
+        bool int32Input = false;    // the input metadata as int32 values (the same 111192 bytes)
     };
     // An RTB table: block 0 (default), 21 (front), 42 (0x8010) and 102 (0x8030) with their own
     // words 1, 3, 4, 5 and 20; blur slope and intercept 100 and 0.
@@ -488,6 +489,9 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          {"get meta data [InputMetadataBokeh] entryCount:0 fail",
           "get meta data com.qti.chi.multicamerainputmetadata.InputMetadat fail"},
          true},
+        // The size in bytes decides, whatever the tag's value type.
+        {"input metadata of int32 values", nullptr, "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {}, false, 0, "", true},
         // A face record a byte short is cleared: no faces, scene 1 of the built-in table.
         {"face record of the wrong size", nullptr,
          "rotation 180, angle 0, faces 0 (0, 0, 0, 0)" + camera + focus + block0 + ", blur 100",
@@ -529,6 +533,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             tags.push_back(c.qtiInput ? bokehtest::bytesTag("com.qti.chi.multicamerainputmetadata.InputMetadat",
                                                             input.get(), sizeof(*input) - 2)
                                       : bokehtest::inputTag(*input));
+            if (c.int32Input) tags.back().type = TYPE_INT32;
             tags.push_back(
                 bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces) - c.faceShort));
             bokehtest::MetaRequest req(tags);
