@@ -347,6 +347,9 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
          {"faces 0/0/0", "line get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:12072",
           "logged get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:0"},
          TYPE_INT32},
+        {"platform tag of int32 values", "com.tavro.PlatformFaceROIInfoDIZ", faceRecord(1, {{10, 20, 200, 100}}),
+         {0, 0, 2000, 1500, 0, 0, 1000, 750},
+         {"faces 0/0/0", "line get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:12072"}, TYPE_INT32},
         {"no face tag: no faces", nullptr, faceRecord(0, {}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
          {"faces 0/0/0", "logged get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:0", "beyond 0,0,0,0 0,0,0,0 0 angles 0/0"}},
     };
