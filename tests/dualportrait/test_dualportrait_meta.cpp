@@ -307,6 +307,7 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
         std::vector<int32_t> crop;  // the crop tag's two rectangles
         std::vector<std::string> expect;
         int tagType = TYPE_BYTE;  // TYPE_INT32: the record leads 12072 int32 values
+        bool recordOnly = false;  // TYPE_INT32 values of the record's 12072 bytes only
     };
     PlatformFaceROIInfo noHeight = faceRecord(1, {{10, 20, 200, 100}});
     noHeight.fdDimensionH = 0;
@@ -347,6 +348,10 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
          {"faces 0/0/0", "line get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:12072",
           "logged get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:0"},
          TYPE_INT32},
+        // 3018 values of four bytes are the record's 12072 bytes.
+        {"capture tag of the record as int32 values", "com.tavro.diz.capture.HalInputFaceROI",
+         faceRecord(2, {{10, 20, 30, 40}, {50, 60, 70, 80}}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
+         {"faces 2/2/2", "master 1 51,61,70,80 angle 270"}, TYPE_INT32, true},
         {"platform tag of int32 values", "com.tavro.PlatformFaceROIInfoDIZ", faceRecord(1, {{10, 20, 200, 100}}),
          {0, 0, 2000, 1500, 0, 0, 1000, 750},
          {"faces 0/0/0", "line get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:12072"}, TYPE_INT32},
@@ -360,7 +365,7 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
                 Tag t = bokehtest::bytesTag(c.tag, &c.record, sizeof(c.record));
                 if (c.tagType == TYPE_INT32) {
                     t.type = TYPE_INT32;
-                    t.bytes.resize(sizeof(c.record) * 4, '\0');
+                    if (!c.recordOnly) t.bytes.resize(sizeof(c.record) * 4, '\0');
                 }
                 tags.push_back(t);
             }
