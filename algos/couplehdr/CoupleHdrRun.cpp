@@ -21,6 +21,7 @@
 #include "DIZTimeCalculater.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "dizcommon/DIZSaturate.h"
+#include "mpbase.h"
 #include "couplehdr/CoupleHdrDump.h"
 #include "supernight/TurboFusionEngine.h"
 
@@ -69,15 +70,16 @@ bool sameGeometry(const DizBufferPlanes& a, const DizBufferPlanes& b) {
            a.planes[0].data != nullptr && b.planes[0].data != nullptr;
 }
 
-void* trackedAlloc(size_t bytes) {
-    void* p = DIZMemTrace::Native::malloc(bytes, dizBaseName(__FILE__), __LINE__);
+// The run's library records come from the ArcSoft allocator.
+void* recordAlloc(size_t bytes) {
+    void* p = MMemAlloc(nullptr, static_cast<long>(bytes));
     if (p != nullptr) std::memset(p, 0, bytes);
     return p;
 }
 
 template <typename T>
-void trackedFree(T*& p) {
-    if (p != nullptr) DIZMemTrace::Native::free(p, dizBaseName(__FILE__), __LINE__);
+void recordFree(T*& p) {
+    if (p != nullptr) MMemFree(nullptr, p);
     p = nullptr;
 }
 
@@ -119,12 +121,12 @@ struct Records {
             face->rcFace = nullptr;
             face->lFaceOrient = nullptr;
         }
-        trackedFree(rects);
-        trackedFree(orient);
-        trackedFree(face);
-        trackedFree(hdr);
-        trackedFree(denoise);
-        trackedFree(images);
+        recordFree(rects);
+        recordFree(orient);
+        recordFree(face);
+        recordFree(hdr);
+        recordFree(denoise);
+        recordFree(images);
     }
 };
 
@@ -132,11 +134,11 @@ template <typename Engine>
 int setupParams(Engine& e, CoupleHdrParam& m, Records& r, int32_t width, int32_t height) {
     constexpr bool v4 = std::is_same_v<Engine, Hdr2FrameEngine>;
     using HdrParams = std::conditional_t<v4, HdrParamsV4, HdrParamsV2>;
-    r.hdr = trackedAlloc(sizeof(HdrParams));
-    r.denoise = r.hdr != nullptr ? static_cast<DenoiseParams*>(trackedAlloc(sizeof(DenoiseParams))) : nullptr;
-    r.face = r.denoise != nullptr ? static_cast<FaceInfo*>(trackedAlloc(sizeof(FaceInfo))) : nullptr;
-    r.rects = r.face != nullptr ? static_cast<int32_t(*)[4]>(trackedAlloc(sizeof(int32_t) * 40)) : nullptr;
-    r.orient = r.rects != nullptr ? static_cast<int32_t*>(trackedAlloc(sizeof(int32_t) * 10)) : nullptr;
+    r.hdr = recordAlloc(sizeof(HdrParams));
+    r.denoise = r.hdr != nullptr ? static_cast<DenoiseParams*>(recordAlloc(sizeof(DenoiseParams))) : nullptr;
+    r.face = r.denoise != nullptr ? static_cast<FaceInfo*>(recordAlloc(sizeof(FaceInfo))) : nullptr;
+    r.rects = r.face != nullptr ? static_cast<int32_t(*)[4]>(recordAlloc(sizeof(int32_t) * 40)) : nullptr;
+    r.orient = r.rects != nullptr ? static_cast<int32_t*>(recordAlloc(sizeof(int32_t) * 10)) : nullptr;
     if (r.orient == nullptr) {
         DIZ_LOGE(ALGO_COUPLEHDR, "memalloc failed");
         return -1;
@@ -313,7 +315,7 @@ int run(AlgoProcessData* data, Engine& e, CoupleHdrParam& m) {
         gatherMetadata(data, m, v4);
         auto& in = e.arcsoft_hdr_Param.input;
         in.count = 2;
-        r.images = static_cast<__tag_ASVL_OFFSCREEN*>(trackedAlloc(2 * sizeof(__tag_ASVL_OFFSCREEN)));
+        r.images = static_cast<__tag_ASVL_OFFSCREEN*>(recordAlloc(2 * sizeof(__tag_ASVL_OFFSCREEN)));
         if (r.images == nullptr) {
             DIZ_LOGE(ALGO_COUPLEHDR, "memalloc failed");
             return;

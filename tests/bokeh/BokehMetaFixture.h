@@ -2,6 +2,7 @@
 // any other tags a case adds, in the request's first metadata slot.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -56,6 +57,21 @@ inline Tag focusTag(std::vector<int32_t> v = {1, 100, 200, 300, 400, 1}) {
     return intsTag("com.tavro.af.focus.roi", std::move(v));
 }
 
+// Adds count values of the given type under a vendor tag the registry holds with another
+// type (a registered name keeps its first type): the type is answered for this one add.
+inline int addRetyped(camera_metadata* m, uint32_t tag, int type, const void* data, size_t count) {
+    static uint32_t sTag;
+    static int sType;
+    static vendor_tag_ops_t ops{};
+    sTag = tag;
+    sType = type;
+    ops.get_tag_type = [](const vendor_tag_ops_t*, uint32_t t) { return t == sTag ? sType : -1; };
+    set_camera_metadata_vendor_ops(&ops);
+    const int rc = add_camera_metadata_entry(m, tag, data, count);
+    android::DIZVendorTags::install();
+    return rc;
+}
+
 class MetaRequest {
 public:
     explicit MetaRequest(const std::vector<Tag>& tags, android::DIZCapMode mode = android::DIZ_CAPMODE_REAR_BOKEH)
@@ -64,8 +80,14 @@ public:
         r->frameNum = 1;  // slot 0 owns the metadata
         r->pParamsHolder = new android::DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(android::DIZParamsHolder), "test", 1));
+        std::vector<uint32_t> retyped;  // ids of names registered with another type
         for (const Tag& t : tags) {
-            if (!t.name.empty()) android::DIZVendorTags::registerTag(t.name, t.type);
+            uint32_t id = 0;
+            if (t.name.empty()) continue;
+            if (android::DIZVendorTags::findTag(t.name, &id) == 0 && get_camera_metadata_tag_type(id) != t.type)
+                retyped.push_back(id);
+            else
+                android::DIZVendorTags::registerTag(t.name, t.type);
         }
         android::DIZVendorTags::fillVendorTagMap(map_);
         r->vendorTagMap = &map_;
@@ -75,8 +97,12 @@ public:
         for (const Tag& t : tags) {
             const size_t unit = t.type == TYPE_BYTE ? 1 : 4;
             const int count = static_cast<int>(t.bytes.size() / unit);
+            uint32_t id = 0;
             if (t.name.empty()) {
                 android::DIZMetadata::setMetadata(r->logicMeta[0], t.id, t.bytes.data(), count);
+            } else if (android::DIZVendorTags::findTag(t.name, &id) == 0 &&
+                       std::find(retyped.begin(), retyped.end(), id) != retyped.end()) {
+                addRetyped(r->logicMeta[0], id, t.type, t.bytes.data(), static_cast<size_t>(count));
             } else {
                 android::DIZMetadata::setMetadata(r->logicMeta[0], map_, t.name.c_str(), t.bytes.data(), count);
             }

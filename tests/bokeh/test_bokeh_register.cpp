@@ -419,6 +419,16 @@ TEST(BokehRegister, CalibrationSourcesInOrder) {
              state(s);
          },
          {"calibState 2, copy 3, first byte 97"}},
+        {"an empty dual tag: no source", {},
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             addCalibTags(s, {{"com.tavro.bokeh.dual.calibration", ""}});
+             dvAridoRegister(&s.request());
+             state(s);
+             s.note(std::to_string(s.logged("Dual Calibration data error!")) + ", OK lines " +
+                    std::to_string(s.logged("Dual Calibration data OK!")));
+         },
+         {"calibState 0, copy 0, first byte -1", "1, OK lines 0"}},
         {"no source", {},
          [&](Session& s) {
              gluetest::setMode(s, 2, 0);

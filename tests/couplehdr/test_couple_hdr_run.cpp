@@ -114,6 +114,8 @@ TEST_F(CoupleHdrRun, RefusedInputsLeaveSlotZero) {
         {"RAW16 second frame, v4", true, 2, DIZ_FMT_RAW16, -1, "inputs 0 and 1 are not both locked with one geometry"},
         {"RAW16 second frame, v2", false, 2, DIZ_FMT_RAW16, -1, "inputs 0 and 1 are not both locked with one geometry"},
     };
+    const int platform = getPlatform();
+    setPlatform(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(0, c.v4 ? coupleHdrRegister_v4(nullptr) : coupleHdrRegister_v2(nullptr));
@@ -643,19 +645,55 @@ TEST_F(CoupleHdrRun, MfllRunTellsTheApplication) {
 
 namespace {
 
-// Parameter records that cannot be made end the run before the engine; input 0 stays.
-TEST_F(CoupleHdrRun, GenerationFourWithoutItsParameterRecords) {
-    ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
-    fresh({90, 60}, {1, 2}, {0, -2});
-    void* before = request_->dizInputBuff[0].imageBuffer;
-    lines_.clear();
-    // The image records come first, the parameter records after them.
-    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
-    EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
-    DIZMemTrace::clearFaults();
-    EXPECT_EQ(1u, logged("()  coupleHdrSetupDenoiseParam fail, exit"));
-    EXPECT_EQ(before, request_->dizInputBuff[0].imageBuffer);
-    EXPECT_EQ(90, luma(0));
+// The run's library records come from the ArcSoft allocator, in order (the two image records,
+// then the HDR, denoise and face records and the face arrays), and all go back to it. A record
+// that cannot be made ends the run before the engine; input 0 stays.
+TEST_F(CoupleHdrRun, LibraryRecordsComeFromTheArcSoftAllocator) {
+    constexpr const char* kMpbase = "libmpbase";
+    struct Case {
+        const char* name;
+        bool v4;
+        const char* control;
+        std::vector<std::string> allocs;  // sizes asked of MMemAlloc, in order
+        size_t frees;
+        const char* line;  // logged once, or null
+    };
+    const Case cases[] = {
+        {"generation 2", false, R"({"journal": true})", {"128", "32", "40", "24", "160", "40"}, 6, nullptr},
+        {"generation 4", true, R"({"journal": true})", {"128", "72", "40", "24", "160", "40"}, 6, nullptr},
+        {"no rectangle array", true, R"({"journal": true, "fail_alloc_min": 150})", {"128", "72", "40", "24", "160"}, 4,
+         "()  coupleHdrSetupDenoiseParam fail, exit"},
+    };
+    const int platform = getPlatform();
+    setPlatform(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, c.v4 ? coupleHdrRegister_v4(nullptr) : coupleHdrRegister_v2(nullptr));
+        fresh({90, 60}, {1, 2}, {0, -2});
+        root_.writeControl(kMpbase, c.control);
+        standin_control_reload(kMpbase);
+        standin_journal_clear(kMpbase);
+        lines_.clear();
+        EXPECT_EQ(0, c.v4 ? coupleHdrProcess_v4(request_.get()) : coupleHdrProcess_v2(request_.get()));
+        std::vector<std::string> allocs;
+        size_t frees = 0;
+        for (const std::string& l : standintest::journal(kMpbase)) {
+            if (l.rfind("MMemAlloc(null, ", 0) == 0) allocs.push_back(l.substr(16, l.size() - 17));
+            frees += l == "MMemFree(null, ptr)";
+        }
+        EXPECT_EQ(allocs, c.allocs);
+        EXPECT_EQ(frees, c.frees);
+        EXPECT_EQ(0, standin_counter_get(kMpbase, "live_blocks"));
+        if (c.line != nullptr) {
+            EXPECT_EQ(1u, logged(c.line));
+            EXPECT_EQ(90, luma(0));
+        }
+        root_.writeControl(kMpbase, "{}");
+        standin_control_reload(kMpbase);
+        request_.reset();
+        ASSERT_EQ(0, c.v4 ? coupleHdrUnregister_v4(nullptr) : coupleHdrUnregister_v2(nullptr));
+    }
+    setPlatform(platform);
 }
 
 }  // namespace

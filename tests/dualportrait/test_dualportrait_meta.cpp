@@ -306,6 +306,8 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
         PlatformFaceROIInfo record;
         std::vector<int32_t> crop;  // the crop tag's two rectangles
         std::vector<std::string> expect;
+        int tagType = TYPE_BYTE;  // TYPE_INT32: the record leads 12072 int32 values
+        bool recordOnly = false;  // TYPE_INT32 values of the record's 12072 bytes only
     };
     PlatformFaceROIInfo noHeight = faceRecord(1, {{10, 20, 200, 100}});
     noHeight.fdDimensionH = 0;
@@ -340,13 +342,33 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
         {"a master crop width of 0 leaves the slave rectangles", "com.tavro.diz.capture.HalInputFaceROI",
          faceRecord(1, {{10, 20, 30, 40}}), {0, 0, 0, 1500, 0, 0, 1000, 750},
          {"faces 1/1/1", "master 0 11,21,30,40 angle 270", "slave 0 0,0,0,0 angle 0"}},
+        // 12072 values of four bytes: the entry count matches, the size does not.
+        {"capture tag of int32 values", "com.tavro.diz.capture.HalInputFaceROI",
+         faceRecord(2, {{10, 20, 30, 40}, {50, 60, 70, 80}}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
+         {"faces 0/0/0", "line get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:12072",
+          "logged get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:0"},
+         TYPE_INT32},
+        // 3018 values of four bytes are the record's 12072 bytes.
+        {"capture tag of the record as int32 values", "com.tavro.diz.capture.HalInputFaceROI",
+         faceRecord(2, {{10, 20, 30, 40}, {50, 60, 70, 80}}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
+         {"faces 2/2/2", "master 1 51,61,70,80 angle 270"}, TYPE_INT32, true},
+        {"platform tag of int32 values", "com.tavro.PlatformFaceROIInfoDIZ", faceRecord(1, {{10, 20, 200, 100}}),
+         {0, 0, 2000, 1500, 0, 0, 1000, 750},
+         {"faces 0/0/0", "line get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:12072"}, TYPE_INT32},
         {"no face tag: no faces", nullptr, faceRecord(0, {}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
          {"faces 0/0/0", "logged get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:0", "beyond 0,0,0,0 0,0,0,0 0 angles 0/0"}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [&c](Session& s) {
             std::vector<Tag> tags = {cropSizeTag(c.crop, 1.0f)};
-            if (c.tag != nullptr) tags.push_back(bokehtest::bytesTag(c.tag, &c.record, sizeof(c.record)));
+            if (c.tag != nullptr) {
+                Tag t = bokehtest::bytesTag(c.tag, &c.record, sizeof(c.record));
+                if (c.tagType == TYPE_INT32) {
+                    t.type = TYPE_INT32;
+                    if (!c.recordOnly) t.bytes.resize(sizeof(c.record) * 4, '\0');
+                }
+                tags.push_back(t);
+            }
             MetaCapture cap(tags, DIZ_CAPMODE_REAR_BOKEH, false);
             checkInitProcess(cap.meta.get());
             tavrv::Tavrvarido* context = tavrv::objectOf(cap.meta.get())->g_pTavrvArido;

@@ -638,13 +638,17 @@ TEST(MaskCropTest, IspCropSourceRows) {
     android::setPlatform(1);
 }
 
-// The up-scale source centres the crop's aspect on the whole 400 x 150 mask.
+// The up-scale source centres the crop's aspect on the whole mask (400 x 150 unless given).
 TEST(MaskCropTest, UpscaleSourceCentresTheCropAspect) {
     LogMasksOn masks;
     struct Case {
         int cropW, cropH;
         const char* region;
-    } cases[] = {{200, 200, "[125, 0, 275, 150]"}, {800, 200, "[0, 25, 400, 125]"}};
+        int maskW = 400;
+    } cases[] = {{200, 200, "[125, 0, 275, 150]"},
+                 {800, 200, "[0, 25, 400, 125]"},
+                 // Equal aspects take the width side: an empty mask keeps its height.
+                 {0, 150, "[0, 0, 0, 150]", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.region);
         auto r = std::make_unique<AlgoProcessData>();
@@ -655,7 +659,7 @@ TEST(MaskCropTest, UpscaleSourceCentresTheCropAspect) {
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
         r->pLocalHDRMeta = h;
         MaskInfo info;
-        info.right = info.width = 400;
+        info.right = info.width = c.maskW;
         info.bottom = info.height = 150;
         MaskCropInputs in;
         in.cropWidth = c.cropW;

@@ -135,6 +135,9 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         bool qtiInput = false;  // the input metadata two bytes short under the platform's tag name
         size_t faceShort = 0;   // bytes cut from the face record
         std::string rtbWords = "";  // start of the "rtbParams: " line (block words 1 to 5 and 10 to 20)
+        bool int32Input = false;    // the input metadata as int32 values (the same 111192 bytes)
+        size_t inputBytes = 0;      // the input metadata cut or zero-padded to this size (0: whole)
+        size_t faceExtra = 0;       // zero bytes after the face record
     };
     // An RTB table: block 0 (default), 21 (front), 42 (0x8010) and 102 (0x8030) with their own
     // words 1, 3, 4, 5 and 20; blur slope and intercept 100 and 0.
@@ -488,10 +491,25 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          {"get meta data [InputMetadataBokeh] entryCount:0 fail",
           "get meta data com.qti.chi.multicamerainputmetadata.InputMetadat fail"},
          true},
+        // The size in bytes decides, whatever the tag's value type.
+        {"input metadata of int32 values", nullptr, "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {}, false, 0, "", true},
+        // A byte too long is not the record, yet its camera blocks are read.
+        {"input metadata a byte too long", nullptr,
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {"get meta data com.qti.chi.multicamerainputmetadata.InputMetadat fail"}, false, 0, "", false, 111193},
+        // Cut to the head and the two camera blocks: still read.
+        {"input metadata of the two camera blocks only", nullptr,
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {"get meta data com.qti.chi.multicamerainputmetadata.InputMetadat fail"}, false, 0, "", false,
+         16 + 2 * sizeof(android::CameraMetadataDIZ)},
         // A face record a byte short is cleared: no faces, scene 1 of the built-in table.
         {"face record of the wrong size", nullptr,
          "rotation 180, angle 0, faces 0 (0, 0, 0, 0)" + camera + focus + block0 + ", blur 100",
          {"get meta data [com.tavro.PlatformFaceROIInfoDIZ] entryCount:12071 fail"}, false, 1},
+        {"face record a byte too long", nullptr,
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0)" + camera + focus + block0 + ", blur 100",
+         {"get meta data [com.tavro.PlatformFaceROIInfoDIZ] entryCount:12073 fail"}, false, 0, "", false, 0, 1},
     };
     const int32_t keptVersion = g_rtbVersion.load();
     g_rtbVersion.store(0);
@@ -529,8 +547,11 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             tags.push_back(c.qtiInput ? bokehtest::bytesTag("com.qti.chi.multicamerainputmetadata.InputMetadat",
                                                             input.get(), sizeof(*input) - 2)
                                       : bokehtest::inputTag(*input));
+            if (c.int32Input) tags.back().type = TYPE_INT32;
+            if (c.inputBytes != 0) tags.back().bytes.resize(c.inputBytes, '\0');
             tags.push_back(
                 bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces) - c.faceShort));
+            tags.back().bytes.append(c.faceExtra, '\0');
             bokehtest::MetaRequest req(tags);
             AlgoProcessData* r = req.get();
             r->cameraId = scratch.get()->cameraId;

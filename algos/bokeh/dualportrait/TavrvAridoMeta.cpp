@@ -349,14 +349,14 @@ void initFaceROIInfo(AlgoProcessData* data, BokehMetaData* meta, image_metadata_
     const auto* raw = reinterpret_cast<const uint8_t*>(&rec);
     size_t count = 0, bytes = 0;
     const void* hal = frame.find(kHalFaceTag, &count, &bytes);
-    const bool halPath = hal != nullptr && count == sizeof(PlatformFaceROIInfo) && bytes == count;
+    const bool halPath = hal != nullptr && bytes == sizeof(PlatformFaceROIInfo);
     if (halPath) {
         std::memcpy(&rec, hal, sizeof(rec));
     } else {
         DIZ_LOGE(ALGO_BOKEH, "get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:%zu", count);
         if (context == nullptr) return;
         const void* platform = frame.find(kPlatformFaceTag, &count, &bytes);
-        if (platform != nullptr && count == sizeof(PlatformFaceROIInfo) && bytes == count) {
+        if (platform != nullptr && bytes == sizeof(PlatformFaceROIInfo)) {
             std::memcpy(&rec, platform, sizeof(rec));
         } else {
             DIZ_LOGE(ALGO_BOKEH, "get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:%zu", count);
