@@ -40,18 +40,16 @@ void drawIfDebugging(Image& image, Rect& rect, int colour) {
 
 // Stretches the rectangle toward the side of the neck, named by the two corners nearest to (px, py).
 void stretchTowardNeck(Rect& r, int32_t px, int32_t py, int32_t width, int32_t height) {
-    // Distances wrap as unsigned 32-bit values; the ranking below keeps its exact order of
-    // comparisons, since ties decide the pair.
-    const auto dist = [](int32_t p, int32_t e) { return uint32_t(std::llabs(int64_t(p) - e)); };
-    const uint32_t dL = dist(px, r.left), dR = dist(px, r.right), dT = dist(py, r.top), dB = dist(py, r.bottom);
-    // Corners 0 top-left, 1 bottom-left, 2 bottom-right, 3 top-right.
-    const uint32_t sums[4] = {dT + dL, dB + dL, dB + dR, dT + dR};
-    const auto nearer = [&sums](int x, int y) { return sums[x] <= sums[y]; };
-    const int a1 = dT <= dB ? 0 : 1, b1 = 1 - a1;
-    const int a2 = nearer(a1, 2) ? a1 : 2, b2 = a2 == a1 ? 2 : a1;
-    const int first = nearer(a2, 3) ? a2 : 3, b3 = first == a2 ? 3 : a2;
-    const int s = nearer(b1, b2) ? b1 : b2;
-    const int second = nearer(s, b3) ? s : b3;
+    const int64_t dL = std::llabs(int64_t(px) - r.left), dR = std::llabs(int64_t(px) - r.right);
+    const int64_t dT = std::llabs(int64_t(py) - r.top), dB = std::llabs(int64_t(py) - r.bottom);
+    // Corners in the order top-left, bottom-left, bottom-right, top-right.
+    const int64_t sums[4] = {dT + dL, dB + dL, dB + dR, dT + dR};
+    int first = 0;
+    for (int i = 1; i < 4; ++i)
+        if (sums[i] < sums[first]) first = i;
+    int second = first == 0 ? 1 : 0;
+    for (int i = 0; i < 4; ++i)
+        if (i != first && sums[i] < sums[second]) second = i;
     const int a = std::min(first, second), b = std::max(first, second);
     if (a == 0 && b == 1) r.left = limitTo(r.right - kNeckScale * (r.right - r.left), width);
     else if (a == 1 && b == 2) r.bottom = limitTo(r.top + kNeckScale * (r.bottom - r.top), height);
