@@ -237,6 +237,15 @@ TEST_F(FaceBaseRetouchTest, CaptureFacesNeckSidesLimitsAndMask) {
         {"neck right", {{36, 18, 20, 10}}, {{19, 9, 41, 27}}, {"[19, 9, 37, 27]"}},
         // Near the top middle: the top moves to 27 - 1.25 x 18 = 4.5, cut to 4.
         {"neck up", {{28, 10, 20, 10}}, {{19, 4, 37, 27}}, {"[19, 9, 37, 27]"}},
+        // Ties go to the corner earlier in the order top-left, bottom-left, bottom-right, top-right.
+        // (32, 14): top-right nearest (10), top-left and bottom-right tied at 18: top-left, so the top
+        // moves to 4.
+        {"tie for the second corner", {{32, 14, 20, 10}}, {{19, 4, 37, 27}}, {"[19, 9, 37, 27]"}},
+        // (21, 11): top-left nearest, bottom-left and top-right tied at 18: bottom-left; the left
+        // moves to 37 - 1.25 x 18 = 14.5, cut to 14.
+        {"tie after the nearest corner", {{21, 11, 20, 10}}, {{14, 9, 37, 27}}, {"[19, 9, 37, 27]"}},
+        // (21, 25): bottom-left nearest, top-left and bottom-right tied at 18: top-left.
+        {"tie between the two after it", {{21, 25, 20, 10}}, {{14, 9, 37, 27}}, {"[19, 9, 37, 27]"}},
         // [49, 9, 67, 27] limited to the width first; then the bottom to 9 + 1.25 x 18.
         {"right edge", {{58, 26, 50, 10}}, {{49, 9, 64, 31}}, {"[49, 9, 64, 27]"}},
         // [19, 29, 37, 47]: the bottom would reach 29 + 22.5, limited to the height 48.
