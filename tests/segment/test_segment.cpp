@@ -762,7 +762,9 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
             put<uint32_t>(faces, rect + 4, 2 * i);
             put<uint32_t>(faces, rect + 8, i == 9 ? 40 : 20);  // face 9 reaches past the frame: clipped at W
             put<uint32_t>(faces, rect + 12, 10);
-            put<float>(faces, 11912 + 4 * i, 1.5f * i);
+            put<float>(faces, 11912 + 4 * i, 1.5f * i);   // yaw
+            put<float>(faces, 11952 + 4 * i, -2.0f * i);  // roll
+            put<float>(faces, 11992 + 4 * i, 0.25f * i);  // pitch
         }
         put<int32_t>(faces, 11740, kW * 2);
         put<int32_t>(faces, 11744, kH * 2);
@@ -822,6 +824,8 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
         EXPECT_EQ(p.faces.width[9], kW - 18);
         EXPECT_EQ(p.faces.orientation[9], 90);
         EXPECT_FLOAT_EQ(p.faces.yaw[4], 6.0f);
+        EXPECT_FLOAT_EQ(p.faces.roll[4], -8.0f);
+        EXPECT_FLOAT_EQ(p.faces.pitch[4], 1.0f);
         EXPECT_EQ(p.objects.requestId, 77u);
         EXPECT_EQ(p.objects.word4, 0xabcdu);
         EXPECT_EQ(p.objects.focusIndexArray[0], 2);
@@ -886,11 +890,11 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
         EXPECT_EQ(bodiesAt(now, "INFO", "PreviewFaceInfo: ").size(), 10u);
         EXPECT_EQ(linesAt(now, "INFO",
                           "PreviewFaceInfo: index: 3, faceNum: 10, faceRect(left, top, width, height)[6, 3, 10, 5], "
-                          "yaw: 4.500000, roll: 0.000000, pitch: 0.000000"),
+                          "yaw: 4.500000, roll: -6.000000, pitch: 0.750000"),
                   1u);
         EXPECT_EQ(linesAt(now, "INFO",
                           "PreviewFaceInfo: index: 9, faceNum: 10, faceRect(left, top, width, height)[18, 9, 14, 5], "
-                          "yaw: 13.500000, roll: 0.000000, pitch: 0.000000"),
+                          "yaw: 13.500000, roll: -18.000000, pitch: 2.250000"),
                   1u);
         // Objects as read, each again after halving, then the tally of faces and other objects.
         const size_t taken = std::min<uint32_t>(c.objectCount, 10);

@@ -12,6 +12,7 @@
 #include "DIZAppBitmaps.h"
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
+#include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
@@ -56,12 +57,14 @@ protected:
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers_);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, objects_);
     }
-    static void* buffer(uint32_t stride) {
+    static void* buffer(uint32_t stride, uint32_t scanline = 0, uint32_t chromaStride = 0) {
         DizHostBufferSpec spec;
         spec.format = DIZ_FMT_NV21;
         spec.width = kW;
         spec.height = kH;
         spec.rowStride = stride;
+        spec.scanline = scanline;
+        spec.chromaRowStride = chromaStride;
         void* b = DizHostBuffers::create(spec, "test", 1);
         EXPECT_NE(b, nullptr);
         return b;
@@ -155,6 +158,40 @@ TEST_F(WatermarkIpu, PictureFormatFollowsTheOutputBuffer) {
                                                 "slogan main=32x24 fmt=6 planes=2 slogan=8x4 fmt=5 planes=3"}));
     set("output_image_addr", address(out_));
     DIZMemTrace::HardwareBuff::release(nv12);
+}
+
+// The picture record follows the output's planes: a padded luma plane (64 x 28 rows) and a chroma
+// plane of its own stride (48 x 14 rows); the buffer size is the sum of both planes' products.
+TEST_F(WatermarkIpu, PictureRecordFollowsThePlanesOfAPaddedOutput) {
+    set("watermark_width", "8");
+    set("watermark_height", "4");
+    slogan("slogan_buff", 8, 4);
+    set("orientation", "90");
+    void* padded = buffer(64, 28, 48);
+    ASSERT_NE(padded, nullptr);
+    DizBufferPlanes view;
+    ASSERT_EQ(android::DIZBufferManager::getBufferPlanes(padded, &view), 0);
+    ASSERT_EQ(view.planes[1].scanline, 14u);
+    set("output_image_addr", address(padded));
+    ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
+    const android::WaterMarkIpuContext* c = android::wmipu::context(holder_.get());
+    ASSERT_NE(c, nullptr);
+    const android::WaterMarkImage& m = c->mainImage;
+    EXPECT_EQ((std::vector<int32_t>{m.imageWidth, m.imageHeight, m.numPlane, m.imageSize, m.imageBufferSize, m.bufferType,
+                                    m.orientation, m.format}),
+              (std::vector<int32_t>{32, 24, 2, int32_t(view.size), 64 * 28 + 48 * 14, 1, 90, 5}));
+    const int32_t planes[2][6] = {{32, 24, 64, 28, 64 * 28, 0}, {32, 12, 48, 14, 48 * 14, 0}};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const auto& q = m.planes[p];
+        EXPECT_EQ((std::vector<int32_t>{q.width, q.height, q.stride, q.scanline, q.plane_size, q.fd}),
+                  std::vector<int32_t>(planes[p], planes[p] + 6));
+        EXPECT_EQ(q.data, view.planes[p].data);
+    }
+    EXPECT_EQ(draws(), 1);
+    set("output_image_addr", address(out_));
+    DIZMemTrace::HardwareBuff::release(padded);
 }
 
 TEST_F(WatermarkIpu, AiMasterDrawsEverySlotWithASize) {
@@ -342,7 +379,8 @@ TEST_F(WatermarkIpu, DumpTypeThreeWritesTheImagesAndLogsTheRecords) {
         // The message after the logger's "file:line func()  " prefix.
         const size_t at = l.text.find("()  ");
         const std::string message = at == std::string::npos ? l.text : l.text.substr(at + 4);
-        record |= message.rfind("input numPlane 2 bufferType 1 orientation 0 image_info(32 24 ", 0) == 0;
+        // Picture: total size and both planes' stride x scanline (64 x 24 + 64 x 12).
+        record |= message.rfind("input numPlane 2 bufferType 1 orientation 0 image_info(32 24 2304 2304) format 5, watermark ", 0) == 0;
         messages.push_back(message);
     }
     EXPECT_TRUE(record);

@@ -274,6 +274,7 @@ void doAIColorPortraitSegmentProcess(AlgoProcessData* request) {
     uint8_t* pixels = trackedAlloc(bytes, __LINE__);
     gBlurPreviewRender->bokehPreviewRenderTextureCopy(g_bokehPreviewRenderHandle, request->refTextureIn, &copyTex, false);
     gBlurPreviewRender->bokehPreviewRenderTextureResize(g_bokehPreviewRenderHandle, copyTex, smallTex, side, side, false);
+    // Fails only with no GLES library; the line is a diagnostic of that case, which has no other outcome to report.
     if (pixels != nullptr && !refgles::readTexture(smallTex, side, side, pixels)) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "no GLES library loaded, texture %d not read", smallTex);
         trackedFree(pixels);
