@@ -99,9 +99,17 @@ TEST_F(DeblurTest, MapsThenTheFrameAndTheOutputInPlaceOfFrameZero) {
     face->maps[0] = maps[0];
     face->maps[1] = maps[1];
     request->pSnapFaceInfo = face.get();
+    request->capMode = android::DIZCapMode(13);
     ASSERT_EQ(android::deblurRegister(request.get()), 0);
+    // The init record {capMode, 0, 2} at log level 31.
+    const std::vector<std::string> registered = {"get_algo_api(ptr)", "setLogStatus(31)", "algoInitHandle(ptr, ptr)",
+                                                 "deblur init 13 0 2"};
+    EXPECT_EQ(standintest::journal(kLib), registered);
     LogCapture log;
-    EXPECT_EQ(android::deblurRegister(request.get()), -1);  // already registered
+    android::VimoAIDeblur* object = android::gAIDeblurObj;
+    EXPECT_EQ(android::deblurRegister(request.get()), -1);  // already registered: the object kept, nothing loaded
+    EXPECT_EQ(android::gAIDeblurObj, object);
+    EXPECT_EQ(standintest::journal(kLib), registered);
     void* before = request->dizInputBuff[0].imageBuffer;
     DizBufferPlanes v;
     ASSERT_EQ(camDizBufferLockPlanes(before, v, 51, -1), 0);
@@ -232,16 +240,32 @@ TEST_F(DeblurTest, FailuresKeepFrameZeroAndLeaveNoObject) {
     EXPECT_EQ(android::deblurUnregister(request.get()), 0);
     EXPECT_EQ(android::deblurProcess(request.get()), -1);
 
+    // Unregister: the library's handle released, the library closed.
+    EXPECT_EQ(standintest::journalCount(kLib, "releaseHandle(ptr, null)"), 1u);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+
+    // A failed init (no handle: the adapter's 1): the library closed again, no object.
+    standin_journal_clear(kLib);
     root->writeControl(kLib, R"({"fail_init": -3})");
     LogCapture log;
-    EXPECT_NE(android::deblurRegister(request.get()), 0);
-    EXPECT_TRUE(standintest::logged(log, "initAlgo failed"));
-    EXPECT_EQ(android::gAIDeblurObj, nullptr);
-    root->useVariant("aideblur-notable", "libaideblur.so");
     EXPECT_EQ(android::deblurRegister(request.get()), 1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "initAlgo failed: 1"), 1u);
     EXPECT_EQ(android::gAIDeblurObj, nullptr);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
     EXPECT_EQ(android::deblurCancel(request.get()), -1);
     EXPECT_EQ(android::deblurCancel(nullptr), 0);
+}
+
+// A library without its algorithm table does not load (the adapter's 1): no object, the library
+// closed again.
+TEST_F(DeblurTest, LibraryWithoutTableLeavesNoObject) {
+    root->useVariant("aideblur-notable", "libaideblur.so");
+    LogCapture log;
+    EXPECT_EQ(android::deblurRegister(request.get()), 1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "loadAlgoAPI failed: 1"), 1u);
+    EXPECT_EQ(android::gAIDeblurObj, nullptr);
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
 }
 
 // With the debug property: the inputs (maps first) and the output as images, then the faces and

@@ -250,6 +250,12 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
             s.note(counts + std::to_string(s.logged("blurless finished 0", c.finishedLevel)));
             s.note(std::to_string(c.coresInit != nullptr ? s.loggedLine(c.coresInit, ANDROID_LOG_INFO)
                                                         : 1 - s.logged("VDInitializeBlurlessWithCores")));
+            s.note("engines left " + std::to_string(standin_handle_count(kLib)));
+            // Version 2 asks for 8 cores and hands the DSP flag in as 1.
+            if (c.version == 2) {
+                const std::vector<std::string> calls = journal();
+                s.note(std::to_string(std::count(calls.begin(), calls.end(), "cores=8 dsp=1")) + " cores call");
+            }
             // The geometry, then the settings of built-in row 0 (no table; the capture's ISO 400).
             s.note(std::to_string(s.loggedLine("wxh_{60x44}_DovuvScan_{64x48}_outwxouth_{60x44}", ANDROID_LOG_INFO)) + " " +
                    std::to_string(s.loggedMatching(
@@ -265,7 +271,10 @@ TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
         });
         // The frames locked and gathered, the init and release results, the fusion's line and the
         // closing line.
-        EXPECT_EQ(lines, (std::vector<std::string>{"1 1", "ret 0", "1 1 1 1 1 1 1 1", "1", "1 1 1"}));
+        std::vector<std::string> expected = {"1 1", "ret 0", "1 1 1 1 1 1 1 1", "1", "engines left 0"};
+        if (c.version == 2) expected.push_back("1 cores call");
+        expected.push_back("1 1 1");
+        EXPECT_EQ(lines, expected);
     }
     // Version 2 reads its core masks at every register.
     for (bool configured : {false, true}) {
@@ -828,6 +837,22 @@ TEST(BlurlessProcess, OutputBufferIsUnlockedBeforeItIsReleased) {
     EXPECT_EQ(dizhost_fault_count(), faults);
 }
 
+// Versions 1 and 2 return what the engine's release answers, the fusion in place all the same.
+TEST(BlurlessProcess, Versions1And2ReturnTheReleaseResult) {
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        const auto lines = inVersion(version, [&](Session& s) {
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            void* frame0 = burst->pd().dizInputBuff[0].imageBuffer;
+            s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())));
+            s.note(burst->pd().dizInputBuff[0].imageBuffer != frame0 ? "fused in place" : "frame 0 kept");
+            s.note(std::to_string(s.loggedLine("blurless VDReleaseBlurless 4...\n")) + " " +
+                   std::to_string(s.logged("blurless finished 4")));
+        }, {{kLib, R"({"status": {"VDReleaseBlurless": 4}})"}});
+        EXPECT_EQ(lines, (std::vector<std::string>{"ret 4", "fused in place", "1 1"}));
+    }
+}
+
 // Failures before or inside the engine keep every input frame and leave nothing behind.
 TEST(BlurlessProcess, FailuresKeepTheInputs) {
     struct Case {
@@ -840,6 +865,8 @@ TEST(BlurlessProcess, FailuresKeepTheInputs) {
         std::string told = "";  // the error line of the failure, once
     };
     const std::string failInit = R"({"fail_init": -3})";
+    const std::string initOne = R"({"fail_init": 1})";
+    const std::string noEngine = R"({"init_no_engine": 1})";
     const std::string notInitialised = "blurless engine not initialised, the frames are kept";
     const std::string notInitialisedLate = "blurless engine not initialised (-3), the frames are kept";
     const std::string noOutput = "outputBuffer error, camDizBufferAllocate failed";
@@ -849,7 +876,11 @@ TEST(BlurlessProcess, FailuresKeepTheInputs) {
         {"v1 allocation", 1, {}, true, 5, -1, noOutput},
         {"v1 init", 1, {{kLib, failInit}}, false, 5, -3, notInitialised},
         {"v1 process", 1, {{kLib, failProcess}}, false, 5, -5},
+        {"v1 init answers 1", 1, {{kLib, initOne}}, false, 5, 1, notInitialised},
+        {"v1 init gives no engine", 1, {{kLib, noEngine}}, false, 5, -1, notInitialised},
         {"v2 init", 2, {{kLib, failInit}}, false, 5, -3, notInitialised},
+        {"v2 init answers 1", 2, {{kLib, initOne}}, false, 5, 1, notInitialised},
+        {"v2 init gives no engine", 2, {{kLib, noEngine}}, false, 5, -1, notInitialised},
         {"v2 no frame used", 2, {{kLib, noFrames}}, false, 5, -1},
         {"v4 allocation", 4, {}, true, 5, 0, noOutput},
         {"v4 init", 4, {{kLib, failInit}}, false, 5, -3, notInitialisedLate},
@@ -944,7 +975,7 @@ TEST(BlurlessProcess, OneUsedFrameIsAFusedRun) {
         int version;
         size_t successLines;  // "blurless process success"
     };
-    for (const Case& c : {Case{4, 0}, Case{5, 1}, Case{6, 1}}) {
+    for (const Case& c : {Case{1, 0}, Case{2, 0}, Case{4, 0}, Case{5, 1}, Case{6, 1}}) {
         SCOPED_TRACE("v" + std::to_string(c.version));
         const auto lines = inVersion(c.version, [&](Session& s) {
             const std::vector<Pixels> inputs = texturedFrames(5, kW, kH, false, 2);

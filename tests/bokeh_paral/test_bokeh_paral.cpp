@@ -954,17 +954,34 @@ TEST(BokehParal, SetupRefreshesTheRequestState) {
     });
 }
 
-// The setup stage gives 0 on every road: no request, no context, a registered request.
+// The setup stage gives 0 on every road: no request, no context, a failed registration, a
+// registered request.
 TEST(BokehParal, SetupAlwaysGivesZero) {
     gluetest::runRows({
         {"no request", paraltest::fixture(), [](Session& s) { s.note("rc " + std::to_string(initBokehProcessParam(nullptr))); },
          {"rc 0"}},
-        {"no registration", paraltest::fixture(),
+        {"no registration: the one it makes is the request's context", paraltest::fixture(),
          [](Session& s) {
              Capture cap;
              s.note("rc " + std::to_string(initBokehProcessParam(cap.get())));
+             s.note(std::string("request's context ") +
+                    (paral::g_pBokeh != nullptr && cap.get()->pAlgoContext == paral::g_pBokeh ? "the new one" : "other"));
+             dvAridoUinit(nullptr);
          },
-         {"rc 0"}},
+         {"rc 0", "request's context the new one"}},
+        {"a registration that fails", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             const size_t blocks = bokehtest::nativeBlocks();
+             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);  // the context
+             const int rc = initBokehProcessParam(cap.get());
+             DIZMemTrace::clearFaults();
+             s.note("rc " + std::to_string(rc) + ", context " + (paral::g_pBokeh == nullptr ? "none" : "made") +
+                    ", request's " + (cap.get()->pAlgoContext == nullptr ? "none" : "set"));
+             s.note("failed to register " + std::to_string(s.logged("failed to register!! ret:-1")) + ", blocks left " +
+                    std::to_string(bokehtest::nativeBlocks() - blocks));
+         },
+         {"rc 0, context none, request's none", "failed to register 1, blocks left 0"}},
         {"registered", paraltest::fixture(),
          [](Session& s) {
              Capture cap;
@@ -1603,14 +1620,20 @@ TEST(BokehParal, CancelLeavesMonoPortraitBypass) {
                                    std::to_string(paral::gNeedCancel.load()));
                             for (const char* line : {"monoPortrait: 1, debugMode: 0", "dvAridoCancel"})
                                 s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
+                            // The next request's setup lowers the flag again.
+                            Capture next;
+                            initBokehProcessParam(next.get());
+                            s.note("next setup, cancel flag " + std::to_string(paral::gNeedCancel.load()));
                             dvAridoUinit(nullptr);
                         },
                         std::move(expected)};
     };
     gluetest::runRows({row("mono portrait", true,
-                           {"cancel 0, debug 0, cancel flag 1", "monoPortrait: 1, debugMode: 0: 1", "dvAridoCancel: 1"}),
+                           {"cancel 0, debug 0, cancel flag 1", "monoPortrait: 1, debugMode: 0: 1", "dvAridoCancel: 1",
+                            "next setup, cancel flag 0"}),
                        row("no keys", false,
-                           {"cancel 0, debug 5, cancel flag 0", "monoPortrait: 1, debugMode: 0: 0", "dvAridoCancel: 1"})});
+                           {"cancel 0, debug 5, cancel flag 0", "monoPortrait: 1, debugMode: 0: 0", "dvAridoCancel: 1",
+                            "next setup, cancel flag 0"})});
 }
 
 // A register that gets no request or no context fails with -1, its error lines, and no context.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "BokehMetaFixture.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -1106,6 +1108,62 @@ TEST(BokehParalRules, DumpWriterReplacesTheFile) {
     EXPECT_NE(stat(path.c_str(), &st), 0);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "dumped file: " + path + " size:0"), 0u);
     rmdir(dir);
+}
+
+// The depth map file: the map's bytes at mode 0644, also when its descriptor is 0 (a host run
+// without standard input), and closed; without the folder only the open failure is logged.
+TEST(BokehParalRules, DepthMapDumpFileAndMode) {
+    char dir[] = "/tmp/bokeh-depth-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string savedRoot = dizfs::deviceRoot();
+    dizfs::setDeviceRoot(dir);
+    const std::string folder = "/data/vendor/camera_dump/bokehdump/";
+    const std::string head = "P_id_size_12x5header3stride16_";
+    std::vector<uint8_t> map(60);
+    for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<uint8_t>(i * 3);
+    depth_map_data_t depth{12, 5, 60, 0, map.data()};
+    LogMasksOn masks;
+    LogCapture log;
+    dumpDepthMapToFileParal("P", &depth, 3, 16, "T");
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "depthMap.bufferLen:60"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "file:" + folder + head, false), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "dumped depthmap file: ", false), 0u);
+    }
+    const std::string mapped = std::string(dir) + folder;
+    std::filesystem::create_directories(mapped);
+    auto descriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+    };
+    const auto open = descriptors();
+    for (bool stdinClosed : {false, true}) {
+        SCOPED_TRACE(stdinClosed ? "descriptor 0 free" : "descriptor 0 taken");
+        const int saved = stdinClosed ? dup(0) : -1;
+        if (stdinClosed) close(0);
+        dumpDepthMapToFileParal("P", &depth, 3, 16, "T");
+        if (stdinClosed) {
+            dup2(saved, 0);
+            close(saved);
+        }
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(mapped)) names.push_back(e.path().filename().string());
+        ASSERT_EQ(names.size(), 1u);
+        const std::string& name = names[0];
+        EXPECT_EQ(name.rfind(head, 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - std::strlen("_type_depthmap_T.gray")), "_type_depthmap_T.gray");
+        std::ifstream in(mapped + name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, std::string(map.begin(), map.end()));
+        struct stat st {};
+        ASSERT_EQ(stat((mapped + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "dumped depthmap file: " + folder + name + " size:60"), 1u);
+        std::filesystem::remove(mapped + name);
+    }
+    EXPECT_EQ(descriptors(), open);  // each file closed
+    dizfs::setDeviceRoot(savedRoot);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

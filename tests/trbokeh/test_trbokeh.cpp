@@ -208,6 +208,18 @@ std::string logged(Session& s, const char* text) { return std::string(text) + " 
 std::string loggedLine(Session& s, const char* text) { return std::string(text) + " " + std::to_string(s.loggedLine(text)); }
 
 TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
+    auto depthFailure = [](Session& s, TrCapture& t, const std::string&) {
+        const size_t blocks = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        s.note(units(t.get()));
+        for (const char* line : {"failed to get depthmap buf len, rc=-2", "failed to get depthmap data buffer",
+                                 "failed to get depthmap data"})
+            s.note(loggedLine(s, line));
+        s.note("rear depth " + std::to_string(t.cap.rear.rearDepth.size) + ", blocks left " +
+               std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - blocks));
+        const trb::TRBDepthMapData& d = trb::g_pTRBokeh->proc.depth;
+        s.note("depth record " + std::to_string(d.width) + "x" + std::to_string(d.height) + " " + std::to_string(d.size) +
+               (d.data == nullptr ? " no data" : " data"));
+    };
     auto none = [](TrCapture&) {};
     auto same = [](TrCapture& t, const std::string& original) {
         return std::string("frame ") + (t.cap.c.frameBytes() == original ? "kept" : "changed");
@@ -237,6 +249,26 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                 },
                 {"register 0", "units 0 0 0 -1 0 0 0", "failed to get depthmap data buffer 1", "rear depth 0",
                  "depth record 900x1200 0 no data"}),
+        // A failing size call (the size unwritten) or data call: no gallery depth, no block kept.
+        unitRow("the size call fails", fixture("{\"disparity_size_rc\": -2}"), none, depthFailure,
+                {"register 0", "units 0 0 0 -1 0 0 0", "failed to get depthmap buf len, rc=-2 1",
+                 "failed to get depthmap data buffer 1", "failed to get depthmap data 0", "rear depth 0, blocks left 0",
+                 "depth record 900x1200 0 no data"}),
+        unitRow("the data call fails", fixture("{\"disparity_data_rc\": -4}"), none, depthFailure,
+                {"register 0", "units 0 0 0 -1 0 0 0", "failed to get depthmap buf len, rc=-2 0",
+                 "failed to get depthmap data buffer 0", "failed to get depthmap data 1", "rear depth 0, blocks left 0",
+                 "depth record 900x1200 0 no data"}),
+        // A second gallery depth gives the first one's block back.
+        unitRow("two gallery depths", fixture(), none,
+                [](Session& s, TrCapture& t, const std::string&) {
+                    AlgoProcessData* r = t.get();
+                    s.note(upToDepth(r));
+                    s.note("37 " + std::to_string(getBokehDepthMap(r)));
+                    const size_t blocks = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+                    s.note("37 " + std::to_string(getBokehDepthMap(r)) + ", blocks added " +
+                           std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - blocks));
+                },
+                {"register 0", "34 40 36 000", "37 0", "37 0, blocks added 0"}),
         // The blur-editing words of the rear record, each from its own parameter; the blur values
         // (the first, and the later ones above 0) as blur strengths of the ratio key the izoom
         // switch names.

@@ -1,7 +1,16 @@
 // AI deblur stand-in: the output is the last input image (the frame) with its luma inverted; the
-// faces, ISO, tuning words and the maps before it go to the journal.
+// init record, faces, ISO, tuning words and the maps before it go to the journal.
 #include "standin_aisr.h"
 #include "standin_rt.h"
+
+// The init record (three ints: capture mode and two words) goes to the journal.
+int behave_deblur_init(void** handle, void* param) {
+    if (handle == nullptr || param == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const auto* words = static_cast<const int32_t*>(param);
+    standin_journal(standin_self(), "deblur init %d %d %d", words[0], words[1], words[2]);
+    *handle = standin_handle_new(standin_self(), 16);
+    return *handle != nullptr ? 0 : STANDIN_ALGO_BAD_PARAM;
+}
 
 int behave_deblur_multiProcessImage(void* h, algov1::MultInputImage* in, algov1::Image* out, void* extra1,
                                     void* extra2, int n) {

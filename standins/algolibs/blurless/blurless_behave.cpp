@@ -120,6 +120,7 @@ int engineProcess(void* handle, const void* params, size_t paramBytes, void (*ca
 int behave_v1_Initialize(void* init, void** engine) {
     journalRecord("init", init, STANDIN_BLURLESS_INIT_V1);
     if (init == nullptr || engine == nullptr) return kBadParam;
+    if (standin_control_int(self(), "init_no_engine", 0) != 0) return 0;  // success without an engine
     return newGeometryEngine(1, init, engine) != nullptr ? 0 : kNoMemory;
 }
 
@@ -139,6 +140,7 @@ int behave_v2_InitializeWithCores(void* init, int cores, int* useDsp, void** eng
     journalRecord("init", init, STANDIN_BLURLESS_INIT_V2);
     standin_journal(self(), "cores=%d dsp=%d", cores, useDsp != nullptr ? *useDsp : -1);
     if (init == nullptr || engine == nullptr || useDsp == nullptr) return kBadParam;
+    if (standin_control_int(self(), "init_no_engine", 0) != 0) return 0;
     if (newGeometryEngine(2, init, engine) == nullptr) return kNoMemory;
     *useDsp = static_cast<int>(standin_control_int(self(), "use_dsp", 0));
     return 0;

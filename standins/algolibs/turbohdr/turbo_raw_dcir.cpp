@@ -157,6 +157,9 @@ int behave_ARC_TRB_DCIR_GetDisparityDataSize(void* handle, int* size) {
     std::lock_guard<std::mutex> lock(gLock);
     Depth* d = depthOf(handle);
     if (d == nullptr || size == nullptr) return -1;
+    // A failing size call leaves the size unwritten.
+    const int rc = static_cast<int>(standin_control_int(lib, "disparity_size_rc", 0));
+    if (rc != 0) return rc;
     *size = static_cast<int>(standin_control_int(lib, "disparity_size", static_cast<long long>(d->map.size())));
     standin_journal(lib, "disparity size %d", *size);
     return 0;
@@ -167,6 +170,8 @@ int behave_ARC_TRB_DCIR_GetDisparityData(void* handle, void* data, int* headerLe
     std::lock_guard<std::mutex> lock(gLock);
     Depth* d = depthOf(handle);
     if (d == nullptr || data == nullptr || d->map.empty()) return -1;
+    const int rc = static_cast<int>(standin_control_int(standin_self(), "disparity_data_rc", 0));
+    if (rc != 0) return rc;
     std::memcpy(data, d->map.data(), d->map.size());
     if (headerLength != nullptr) *headerLength = 0;
     if (width != nullptr) *width = d->width;
