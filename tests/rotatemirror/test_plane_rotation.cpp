@@ -78,6 +78,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PlaneRotationTable,
                                            Geometry{70, 300, 2048, 302}, Geometry{6, 20, 16, 22}),
                          [](const ::testing::TestParamInfo<Geometry>& i) { return i.param.name(); });
 
+// One column: the luma still turns; the chroma has no pair to move.
+TEST(PlaneRotation, OneColumnImagesTurnTheirLuma) {
+    for (const Family& f : {kP010, kNV}) {
+        for (int code : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(f.name) + " code " + std::to_string(code));
+            const Geometry g{1, 4, 8, 6, f.sample};
+            Image src(g, f.format);
+            src.fill(uint32_t(code) + 3);
+            Image dst(turned(g, code, 6, 2), f.format);
+            const std::vector<uint8_t> expected = expectedPlanes(src, dst, code);
+            f.fn(src.view, dst.view, code);
+            EXPECT_EQ(firstDiff(dst.block.bytes(), expected), -1);
+            EXPECT_NE(expected, Image(turned(g, code, 6, 2), f.format).block.bytes());
+        }
+    }
+}
+
 TEST(PlaneRotation, RoundTripsRestoreP010AndNV12) {
     for (const Family& f : {kP010, kNV}) {
         const Geometry g{38, 22, 0, 0, f.sample};
