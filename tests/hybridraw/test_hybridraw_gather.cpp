@@ -429,6 +429,7 @@ TEST(HybridRawGather, TwoDolExposuresByFrame) {
         // The long frame: DRC divided by (4 x 2 x 40) / (2 x 1 x 10) = 16.
         {0, 0, "4 2 40 0 0.25 800"},
         {3, -6, "2 1 10 -6 1 200"},
+        {1, -6, "2 1 10 -6 1 200"},  // the first odd frame is short too
         {2, -6, "4 2 40 0 1 800"},
         {1, 6, "1 1 0 6 4 100"},
     };

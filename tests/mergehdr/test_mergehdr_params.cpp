@@ -188,10 +188,17 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
                       "irRatio:0.500000")})
         EXPECT_EQ(loggedLine(line), 1u) << line;
 
-    // None of the values in the frame: each one is named.
+    // None of the values in the frame: each one is named; the two infrared values fall to 0, the
+    // others keep what the record held.
     lines.clear();
     Capture bare = capture({0, 0}, 64, 48, Meta{});
-    gather(bare);
+    MergeHdrParam held{};
+    held.Width = 64;
+    held.Height = 48;
+    held.dataIR = held.previewIrRatio = held.aec_3hdr_ratio = held.drcGain = held.lux = 9.0f;
+    hdr.getHDRAlgoMetaData(&held, &bare.pd());
+    EXPECT_EQ((std::vector<float>{held.dataIR, held.previewIrRatio, held.aec_3hdr_ratio, held.drcGain, held.lux}),
+              (std::vector<float>{0.0f, 0.0f, 9.0f, 9.0f, 9.0f}));
     for (const char* line : {"getHDRAlgoMetaData aec_long_gain is null", "getHDRAlgoMetaData luxindex is null",
                              "com.qti.chi.statsaec.AecLux is nullptr", "getHDRAlgoMetaData previewIso is null",
                              "yuvllhdr getHDRAlgoMetaData drcGain is null", "getHDRAlgoMetaData previewIspDgain is null",

@@ -323,6 +323,10 @@ TEST_F(RectifyArc, ParallelCaptureSetsUpAtRegister) {
         EXPECT_EQ(fresh.arcRectifyRegister(&pd), -1);
         DIZMemTrace::clearFaults();
         EXPECT_EQ(log_.exact(fault.second), 1u);
+        EXPECT_EQ(log_.exact("arcRectifyInit fail"), 1u);
+        // The setup stops there: no parameters prepared, no engine made.
+        EXPECT_EQ(log_.count("RectifyPrepare"), 0u);
+        EXPECT_EQ(log_.count("RectifyInitArc"), 0u);
         EXPECT_EQ(fresh.libHandle(), nullptr);
     }
     log_.clear();
@@ -647,6 +651,9 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
         {"map size past 2^28 cells", none,
          {blurlesstest::vendorBytes("com.tavro.distortion.calibration", calibrationBlob(lens(1 << 20, 1 << 20), 3441))}, false,
          {}, 2, -1, {"distortion map size 1048576 x 1048576 refused"}},
+        {"map size one row past 2^28 cells", none,
+         {blurlesstest::vendorBytes("com.tavro.distortion.calibration", calibrationBlob(lens(16384, 16385), 3441))}, false,
+         {}, 2, -1, {"distortion map size 16384 x 16385 refused"}},
         // Handle record, parameters and the distortion copy come first: map X fails.
         {"map memory failing falls to the blob", none, {arcBlob}, true, {}, 2, 0,
          {"distortion map allocation failed", "()  RectifyRegister RectifyPrepareParam failed: -1, try to RectifyPrepareArcsoftParam!",

@@ -348,6 +348,9 @@ TEST_F(RemosaicTest, FailuresKeepFrameZero) {
         {"engine fails", [this] { root->writeControl(kRmLib, R"({"fail_process": -5})"); }, -5,
          "remosaic process failed, result:-5"},
         {"no output buffer", [] { DIZMemTrace::failAllocationsNamed("remosaicOutput"); }, -1, "dst buffer err:0"},
+        // The output's lock (the second): refused, or without pixels (16 x 8 samples of two bytes).
+        {"output not locked", [] { DizHostBuffers::failNthLock(2); }, -1, "dst buffer err:0"},
+        {"output without pixels", [] { DizHostBuffers::nullPlanesOnNthLock(2); }, -1, "dst buffer err:256"},
         // 16 x 8 samples of two bytes.
         {"frame without pixels", [] { DizHostBuffers::nullPlanesOnNthLock(1); }, -22, "src buffer err:256"},
     };

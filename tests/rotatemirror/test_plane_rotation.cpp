@@ -78,6 +78,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PlaneRotationTable,
                                            Geometry{70, 300, 2048, 302}, Geometry{6, 20, 16, 22}),
                          [](const ::testing::TestParamInfo<Geometry>& i) { return i.param.name(); });
 
+// One column: the luma still turns; the chroma has no pair to move.
+TEST(PlaneRotation, OneColumnImagesTurnTheirLuma) {
+    for (const Family& f : {kP010, kNV}) {
+        for (int code : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(f.name) + " code " + std::to_string(code));
+            const Geometry g{1, 4, 8, 6, f.sample};
+            Image src(g, f.format);
+            src.fill(uint32_t(code) + 3);
+            Image dst(turned(g, code, 6, 2), f.format);
+            const std::vector<uint8_t> expected = expectedPlanes(src, dst, code);
+            f.fn(src.view, dst.view, code);
+            EXPECT_EQ(firstDiff(dst.block.bytes(), expected), -1);
+            EXPECT_NE(expected, Image(turned(g, code, 6, 2), f.format).block.bytes());
+        }
+    }
+}
+
 TEST(PlaneRotation, RoundTripsRestoreP010AndNV12) {
     for (const Family& f : {kP010, kNV}) {
         const Geometry g{38, 22, 0, 0, f.sample};
@@ -154,6 +171,41 @@ TEST(PlaneRotation, ZeroStrideIsTheDefaultStrideAndCodeZeroOnlyLogs) {
     const std::vector<LogLine> lines = log.take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].text.find("orientation 0 inw 14 inh 10 outw 10 outh 14"), std::string::npos) << lines[0].text;
+}
+
+// The first line gives each record's own sizes and strides; four different strides show a swap.
+TEST(PlaneRotation, FirstLineTellsBothRecords) {
+    enableRotateMirrorLogs();
+    DizBufferPlanes src, dst;
+    src.width = 14;
+    src.height = 10;
+    dst.width = 12;
+    dst.height = 16;
+    const uint32_t strides[2][3] = {{32, 36, 40}, {48, 52, 56}};
+    for (int i = 0; i < 3; ++i) {
+        src.planes[i].rowStride = strides[0][i];
+        dst.planes[i].rowStride = strides[1][i];
+    }
+    const struct {
+        RotateFn fn;
+        const char* line;
+    } cases[] = {
+        {rotateP010, "orientation 0 inw 14 inh 10 outw 12 outh 16 istride 32 ostride 48 inuvstride 36 outuvstride 52"},
+        {rotateNV21NV12, "orientation 0 inw 14 inh 10 outw 12 outh 16 istride 32 ostride 48 inuvstride 36 outuvstride 52"},
+        {rotateYV12I420, "orientation 0 inw 14 inh 10 outw 12 outh 16 istride 32 ostride 48"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        LogCapture log;
+        c.fn(src, dst, 0);  // code 0 turns nothing: the line only
+        const std::vector<LogLine> lines = log.take();
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& t = lines[0].text;
+        const std::string want = c.line;
+        ASSERT_GE(t.size(), want.size());
+        EXPECT_EQ(t.substr(t.size() - want.size()), want);
+        EXPECT_TRUE(t.size() == want.size() || t[t.size() - want.size() - 1] == ' ') << t;
+    }
 }
 
 TEST(PlaneRotation, RefusesADestinationTooSmallForTheTurn) {
@@ -258,3 +310,52 @@ TEST(PlaneTemplates, HalfTurnInPlaceReversesTheMiddleRowOfAnOddHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quarter-turn kernel called directly with a padded source of 11 x 9 pixels (more than one
+// block each way, with strips), a larger extent and padded destination rows; the last argument
+// is not read.
+template <typename T, int N>
+void kernelMatchesTheMap() {
+    constexpr int U = 11, H = 9, E = 13;
+    const int srcStride = (N * U + 3) * int(sizeof(T)), srcWidth = N * U + (N == 2 ? 1 : 0);
+    std::vector<T> src(size_t(srcStride / int(sizeof(T))) * H);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = T(i * 37 + 5);
+    const auto at = [&](int y, int x, int c) { return src[size_t(y) * size_t(srcStride / int(sizeof(T))) + size_t(N * x + c)]; };
+    for (int o : {2, 3}) {
+        SCOPED_TRACE("orientation " + std::to_string(o) + " sample " + std::to_string(sizeof(T)) + " channels " +
+                     std::to_string(N));
+        // O = 2: U rows of E pixels; O = 3: E rows of H pixels.
+        const int rows = o == 2 ? U : E, pixels = o == 2 ? E : H;
+        const int dstStride = (N * pixels + 5) * int(sizeof(T));
+        const size_t perRow = size_t(dstStride / int(sizeof(T)));
+        std::vector<T> dst(perRow * size_t(rows), T(0xA5));
+        std::vector<T> expected = dst;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < U; ++x)
+                for (int c = 0; c < N; ++c) {
+                    const int row = o == 2 ? x : E - 1 - x, pos = o == 2 ? E - 1 - y : y;
+                    expected[size_t(row) * perRow + size_t(N * pos + c)] = at(y, x, c);
+                }
+        const int extent = o == 2 ? N * E : E;
+        if (o == 2) {
+            zi::detail20200728::rotate_diffIO_v00<T, zoz::kRotateCW90, N, 1>(src.data(), dst.data(), srcWidth, H, extent,
+                                                                              srcStride, dstStride, -7);
+        } else {
+            zi::detail20200728::rotate_diffIO_v00<T, zoz::kRotateCCW90, N, 1>(src.data(), dst.data(), srcWidth, H,
+                                                                               extent, srcStride, dstStride, -7);
+        }
+        EXPECT_EQ(dst, expected);
+    }
+}
+
+}  // namespace
+
+// The four instances of each quarter-turn kernel the library provides.
+TEST(PlaneTemplates, QuarterTurnKernelsMatchTheMap) {
+    kernelMatchesTheMap<unsigned char, 1>();
+    kernelMatchesTheMap<unsigned char, 2>();
+    kernelMatchesTheMap<unsigned short, 1>();
+    kernelMatchesTheMap<unsigned short, 2>();
+}
