@@ -479,6 +479,23 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
         e->tmcCallbackEnable = false;
         EXPECT_EQ(DizPreviewDecisionTree::mAlgoTuneloRequest.load(), -1);
     }
+    // The engine's hints are on when the request does not name "algo_inner_vrms_enable".
+    {
+        Request r(1, 8, 8, {}, {});
+        r.get()->capMode = static_cast<DIZCapMode>(0);
+        r.params().setValue("vrms_ptr", std::to_string(reinterpret_cast<intptr_t>(&client)));
+        DIZTunelo::clearCalls();
+        e->applyInnerSchedQMV(r.get(), 0);
+        const int64_t handle = DizPreviewDecisionTree::mAlgoTuneloRequest.load();
+        EXPECT_GT(handle, 0);
+        e->cancelInnerSchedQMV(r.get(), 0);
+        ASSERT_EQ(DIZTunelo::calls().size(), 2u);
+        EXPECT_EQ(DIZTunelo::calls()[0].op, "apply");
+        EXPECT_EQ(DIZTunelo::calls()[0].action, 10);
+        EXPECT_EQ(DIZTunelo::calls()[0].durationMs, 200);
+        EXPECT_EQ(DIZTunelo::calls()[1].op, "release");
+        EXPECT_EQ(DIZTunelo::calls()[1].handle, handle);
+    }
     // The engine keeps its pair across registers: back to the defaults for the later tests.
     e->rearVrms[0] = e->rearVrms[1] = 0;
 }
@@ -704,12 +721,18 @@ TEST(TurboHdrLocalHdr, FirstGenerationHintByModeAndGate) {
         {{0, 300}, {1, 150}, 1, "true", "", "apply(10,150) release(1) "},
         {{1, 300}, {1, 150}, 2, "true", "", "apply(11,300) release(1) "},
         {{1, 0}, {0, 150}, 0, "true", "", ""},
+        // The front switch on with no value, and a negative switch that still counts as on.
+        {{0, 300}, {1, 0}, 1, "true", "", ""},
+        {{0, 300}, {-1, 150}, 1, "true", "", "apply(10,150) release(1) "},
+        {{-1, 300}, {0, 150}, 0, "true", "", "apply(10,300) release(1) "},
+        {{1, 300}, {1, 150}, 0, "false", "", ""},
         {{1, 300}, {0, 0}, 0, nullptr, "", ""},
         {{1, 300}, {0, 0}, 5, "true", "", "release(-1) "},
         {{0, 0}, {1, 1}, 5, "true", "boost_capture", "apply(boost_capture,8000) release(1) "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + " " + c.action + " " + std::to_string(c.rear[1]));
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.action + " rear " + std::to_string(c.rear[0]) + "," +
+                     std::to_string(c.rear[1]) + " front " + std::to_string(c.front[0]) + "," + std::to_string(c.front[1]));
         turbohdr1::resetState();
         turbohdr1::Settings& st = turbohdr1::state().settings;
         st.rearVrms[0] = c.rear[0];

@@ -331,6 +331,12 @@ TEST(TurboRawEngine, GetInfoAndDebugSettings) {
     EXPECT_EQ(lines, (std::vector<std::string>{"2500/500", "3000/600", "3250/900", "3375/700",
                                               "3375/600 3375/600 3375/600 3375/700 ", "log 2 lpnr 1 dump 0",
                                               "log 3 lpnr 0 bokeh 1 night SE off 1", "dump 2 bypass 4 debug 5 name ''"}));
+    // A run before the first get-info: the estimate starts at 2500 and the halving truncates.
+    const auto first = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        turbohdr2::state().lastProcessTime = 3501;
+        s.note(info(engine(), 0, 0));
+    });
+    EXPECT_EQ(first, (std::vector<std::string>{"3000/500"}));
 }
 
 // Each debug property the engine reads and the value it takes while unset.

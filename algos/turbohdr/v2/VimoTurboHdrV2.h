@@ -300,7 +300,7 @@ public:
     int32_t ipeGammaCount = 0;
     int32_t isFlashSnapshot = 0;
     int32_t faceCount = 0;  // set by the per-process face step
-    int32_t forceDaytimeMotionInputModeNumber = -1;
+    int32_t forceDaytimeMotionInputModeNumber = -1;  // unconfigured until the first assembly
     bool supportInputMotionGlobal = false;
     bool supportSetIpeGamma = false;
     bool supportSetFaceCcm = false;
