@@ -37,11 +37,15 @@ protected:
         DIZCropUtils::clearCropJournal();
         hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
         nativeBefore = DIZMemTrace::nativeMemTotal();
+        freshRequest();
+        request->vendorTagMap = &tags;
+    }
+    // A new request with its own tracked parameter holder, in place of the last one.
+    void freshRequest() {
         request = std::make_unique<android::AlgoProcessData>();
         request->pParamsHolder = new android::DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder),
                                                          __FILE__, __LINE__));
-        request->vendorTagMap = &tags;
     }
     void TearDown() override {
         request.reset();

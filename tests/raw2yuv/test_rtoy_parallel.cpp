@@ -65,9 +65,7 @@ TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        request = std::make_unique<android::AlgoProcessData>();
-        request->pParamsHolder = new android::DIZParamsHolder();
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        freshRequest();
         android::clearB2yJournal();
         frames(4, c.format);
         for (int t : c.enabled) request->enabledAlgoList.push_back(AlgoType(t));

@@ -41,9 +41,7 @@ TEST_F(RtoyTest, ConversionCallsByCaptureMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        request = std::make_unique<android::AlgoProcessData>();
-        request->pParamsHolder = new android::DIZParamsHolder();
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        freshRequest();
         android::clearB2yJournal();
         frames(c.frames, c.format, 96, 72);
         request->capMode = android::DIZCapMode(c.capMode);
@@ -201,9 +199,7 @@ TEST_F(RtoyTest, DngDumpFollowsTheSwitch) {
     const std::string folder = dumpFolder();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        request = std::make_unique<android::AlgoProcessData>();
-        request->pParamsHolder = new android::DIZParamsHolder();
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        freshRequest();
         android::clearB2yJournal();
         frames(2, DIZ_FMT_RAW16, 128, 96);
         set("dng_fd", "7");
@@ -272,9 +268,7 @@ TEST_F(RtoyTest, BayerPatternRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        request = std::make_unique<android::AlgoProcessData>();
-        request->pParamsHolder = new android::DIZParamsHolder();
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
+        freshRequest();
         request->vendorTagMap = &tags;
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::loadJsonString(c.json);
