@@ -300,7 +300,9 @@ public:
     int32_t ipeGammaCount = 0;
     int32_t isFlashSnapshot = 0;
     int32_t faceCount = 0;  // set by the per-process face step
-    int32_t forceDaytimeMotionInputModeNumber = -1;  // unconfigured until the first assembly
+    // -1: not configured until the first assembly (0 would force input mode 0 on a capture that
+    // never configured it).
+    int32_t forceDaytimeMotionInputModeNumber = -1;
     bool supportInputMotionGlobal = false;
     bool supportSetIpeGamma = false;
     bool supportSetFaceCcm = false;
