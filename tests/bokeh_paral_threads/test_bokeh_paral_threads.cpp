@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "BokehParalFixture.h"
+#include "bokeh/diz5/hdr/VimvAridoParalHdr.h"
 #include "bokeh/diz5/md/VimvAridoParalMd.h"
 #include "DIZTimer.h"
 #include "turbohdr/TurboBokehLink.h"
@@ -20,6 +21,8 @@ using paraltest::Capture;
 namespace {
 
 using namespace android;
+
+constexpr const char* kHdr = "libarcsoft_hdr_couple_api";
 
 // The depth call is held far beyond the watchdog; only the abort callback ends it.
 gluetest::Fixture held() { return paraltest::fixture("{\"parallel\": 1, \"sleep_ms\": {\"bokehCalcDepthMap\": 600000}}"); }
@@ -92,6 +95,55 @@ TEST(BokehParalThreads, PreDepthNotificationAgainstRegistrationAndUninit) {
                     std::to_string(standin_handle_count(paraltest::kLib)));
          },
          {"instance gone, handles 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The CHDR stage tables run the HDR uninit (16) beside the bokeh uninit: in either order, or at
+// once, the HDR library is closed, the pair unlocked and no block left.
+TEST(BokehParalThreads, HdrUninitBesideTheBokehUninit) {
+    enum Order { kHdrFirst, kBokehFirst, kAtOnce };
+    auto captures = [](Capture& cap, Order order, int n) {
+        for (int i = 0; i < n; ++i) {
+            dvAridoRegisterparal(cap.get());
+            initBokehProcessParam(cap.get());
+            dvAridoHdrInit(cap.get());
+            dvAridoHdrProcess(cap.get());
+            if (order == kHdrFirst) {
+                dvAridoHdrUinit(cap.get());
+                dvAridoUinit(nullptr);
+            } else if (order == kBokehFirst) {
+                dvAridoUinit(nullptr);
+                dvAridoHdrUinit(cap.get());
+            } else {
+                std::thread hdr([&cap] { dvAridoHdrUinit(cap.get()); });
+                dvAridoUinit(nullptr);
+                hdr.join();
+            }
+        }
+    };
+    auto row = [captures](Order order, int n) {
+        return [captures, order, n](Session& s) {
+            const size_t blocks = bokehtest::nativeBlocks();
+            int locks = -1;
+            {
+                Capture cap;
+                captures(cap, order, n);
+                locks = cap.c.locks();
+            }
+            s.note("HDR handles " + std::to_string(standin_handle_count(kHdr)) + ", locks " + std::to_string(locks) +
+                   ", engine uninits " + std::to_string(s.standinCalls(kHdr, "hdrApiUninit")) + ", blocks left " +
+                   std::to_string(bokehtest::nativeBlocks() - blocks) + ", output " +
+                   (getHdrOutputbufferAddr() == nullptr ? "none" : "left"));
+        };
+    };
+    std::vector<Row> rows = {
+        {"HDR uninit first", paraltest::fixture(), row(kHdrFirst, 1),
+         {"HDR handles 0, locks 0, engine uninits 1, blocks left 0, output none"}},
+        {"bokeh uninit first", paraltest::fixture(), row(kBokehFirst, 1),
+         {"HDR handles 0, locks 0, engine uninits 1, blocks left 0, output none"}},
+        {"both at once, 20 captures", paraltest::fixture(), row(kAtOnce, 20),
+         {"HDR handles 0, locks 0, engine uninits 20, blocks left 0, output none"}},
     };
     gluetest::runRows(rows);
 }

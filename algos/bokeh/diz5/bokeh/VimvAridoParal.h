@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "DIZAlgoBaseParams.h"
 #include "DIZBufferAccess.h"
@@ -249,6 +250,9 @@ struct BokehLocalHdrInfo {
 
 // Process-wide state of the parallel bokeh.
 extern Vbokeh* g_pBokeh;
+// Held while the context is freed and while the HDR uninit unit works on it: the CHDR stage
+// tables run that unit beside the bokeh uninit.
+extern std::mutex gBokehContextLock;
 extern DIZ_EXPORT BokehMetaData* gBokehInitParam;
 extern std::atomic<bool> gNeedCancel;
 extern std::atomic<bool> gProcessTimeOutFlag;

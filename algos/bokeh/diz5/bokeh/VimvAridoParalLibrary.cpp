@@ -17,6 +17,7 @@ namespace android {
 namespace paral {
 
 Vbokeh* g_pBokeh = nullptr;
+std::mutex gBokehContextLock;
 BokehMetaData* gBokehInitParam = nullptr;
 std::atomic<bool> gNeedCancel{false};
 std::atomic<bool> gProcessTimeOutFlag{false};

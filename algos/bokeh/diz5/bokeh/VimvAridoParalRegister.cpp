@@ -9,6 +9,7 @@
 #include "DIZParamsHolder.h"
 #include "bokeh/VimvAridoInterface.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
+#include "bokeh/diz5/hdr/VimvAridoParalHdr.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
 #include "turbohdr/TurboBokehLink.h"
 
@@ -18,9 +19,13 @@ namespace {
 
 constexpr int64_t kLargeDevice = 10000000000LL;
 
-// Frees the record itself (the library state goes with uninit).
+// Frees the record itself (the library state goes with uninit). An HDR engine whose uninit unit
+// has not run yet is released with it: the record holds the engine, and the CHDR stage tables
+// let the bokeh uninit run before or beside the HDR uninit.
 void dropContext() {
+    std::lock_guard<std::mutex> hold(gBokehContextLock);
     if (g_pBokeh == nullptr) return;
+    bokehHdrReleaseWithContextParal(g_pBokeh);
     bokehlink::setPreDepth(nullptr, nullptr);
     DIZMemTrace::Native::free(g_pBokeh, dizBaseName(__FILE__), __LINE__);
     g_pBokeh = nullptr;

@@ -26,6 +26,10 @@ int bokehHdrEvIndexParal(AlgoProcessData* request);
 // Reference-frame face rectangles cut square about their centre (origin moved by half the
 // difference, rounded down).
 void bokehSquareFacesParal(::PlatformFaceROIInfo& faces);
+// The HDR engine of a context about to be freed, with its library and the pair's locks, in case
+// its uninit unit has not run yet (nothing is left to release when it has); the caller holds
+// gBokehContextLock.
+void bokehHdrReleaseWithContextParal(Vbokeh* ctx);
 // The getters' work: the merged frame (null when no merge was set up) and its length.
 uint8_t* bokehHdrOutputParal();
 int32_t bokehHdrOutputLenParal();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,11 +193,9 @@ int dvAridoHdrProcess(AlgoProcessData* r) {
     return 0;
 }
 
-int dvAridoHdrUinit(AlgoProcessData*) {
-    Vbokeh* ctx = g_pBokeh;
-    if (ctx == nullptr) return 0;
-    hdr_2frame_engine* e = &ctx->hdrEngine;
-    sHdrEngine = e;
+namespace {
+
+void releaseHdr(hdr_2frame_engine* e) {
     bokeh_hdr_destory_engine(e);
     if (is_bokeh_hdr_library_loaded(e)) {
         bokeh_hdr_deinit(e);
@@ -204,7 +203,24 @@ int dvAridoHdrUinit(AlgoProcessData*) {
     }
     unlockPair();
     sHdrReady = false;
+}
+
+}  // namespace
+
+int dvAridoHdrUinit(AlgoProcessData*) {
+    std::lock_guard<std::mutex> hold(gBokehContextLock);
+    Vbokeh* ctx = g_pBokeh;
+    if (ctx == nullptr) return 0;
+    sHdrEngine = &ctx->hdrEngine;
+    releaseHdr(sHdrEngine);
     return 0;
+}
+
+void bokehHdrReleaseWithContextParal(Vbokeh* ctx) {
+    if (ctx == nullptr) return;
+    hdr_2frame_engine* e = &ctx->hdrEngine;
+    releaseHdr(e);
+    if (sHdrEngine == e) sHdrEngine = nullptr;
 }
 
 int hdrCopyMdOutputBuffer(AlgoProcessData* r) {
