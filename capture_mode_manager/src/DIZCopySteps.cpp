@@ -341,6 +341,7 @@ int doCopyFrameItf(AlgoProcessData* data) {
     }
 
     DIZParalParamMgr* paramMgr = info->paralParamMgr;
+    // No manager to ask for the method: answered as a failed copy rather than dereferenced.
     if (paramMgr == nullptr) {
         DIZ_LOGE(LOGIC, "no parallel parameter manager, identity=%lld", static_cast<long long>(data->identity));
         return kFrameCopyFailed;

@@ -540,6 +540,10 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         {"info record without its request",
          [](FrameCopyFixture& f) { f.info->procData = nullptr; }, -1, "mAlgoProcessData is null, identity=77",
          false},
+        // No manager to ask for the method: a failure, nothing copied.
+        {"info record without its parameter manager",
+         [](FrameCopyFixture& f) { f.info->paralParamMgr = nullptr; }, -1,
+         "no parallel parameter manager, identity=77", false},
         {"debug switch at 0",
          [](FrameCopyFixture&) {
              g_PropEnableFlag = true;
