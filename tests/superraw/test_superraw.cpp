@@ -207,10 +207,12 @@ TEST_F(SuperRawTest, RefusedRequestsKeepTheirFrames) {
         EXPECT_FALSE(standintest::journalHas(kLib, "multiProcessImage("));
         android::superRawUnregister(request.get());
     }
-    LogCapture log;
-    EXPECT_EQ(android::superRawProcess(nullptr), -1);
-    EXPECT_EQ(android::superRawRegister(nullptr), -1);
-    EXPECT_TRUE(logged(log, "param is NULL"));
+    // A null request: each entry logs the line itself.
+    for (auto entry : {android::superRawProcess, android::superRawRegister}) {
+        LogCapture log;
+        EXPECT_EQ(entry(nullptr), -1);
+        EXPECT_TRUE(logged(log, "param is NULL"));
+    }
 }
 
 TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
