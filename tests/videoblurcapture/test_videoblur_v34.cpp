@@ -180,8 +180,9 @@ TEST_F(VideoBlurV34Test, FourthGenerationFNumberHighlightAndFocusRegion) {
         {"values and a focus tag", "40", "[1, 2, 3, 4, 5, 150]", {0.3f, 0.2f, 0.7f, 0.6f}, 0, 1,
          {"param 0x10000 float 0.40", "param 0x10007 float 1.50", "param 0x10002 array 0.30 0.20 0.40 0.40"},
          {0.3f, 0.2f, 0.4f, 0.4f}},
-        {"gapped rows, short focus tag", "40", "[]", {0.1f, 0.1f, 0.9f}, 48, 2,
-         {"param 0x10000 float 0.40", "param 0x10007 float 1.00", "param 0x10002 array 0.40 0.40 0.20 0.20"},
+        // 99 / 100: a divisor one off would read 0.98.
+        {"gapped rows, short focus tag", "99", "[]", {0.1f, 0.1f, 0.9f}, 48, 2,
+         {"param 0x10000 float 0.99", "param 0x10007 float 1.00", "param 0x10002 array 0.40 0.40 0.20 0.20"},
          {0.4f, 0.4f, 0.2f, 0.2f}},
     };
     for (const Case& c : cases) {
