@@ -52,20 +52,23 @@ TEST_F(Fills, SolidFillWritesEveryImageSampleInTheFormatsOrder) {
         uint32_t format;
         YuvColor colour;
         int y, first, second;
+        uint32_t width = 6, height = 4;
     } cases[] = {
         {17, YuvColor(200, 10, 20), 200, 20, 10},
         {35, YuvColor(200, 10, 20), 200, 10, 20},
         {54, YuvColor(255, 128, 0), 1023, 512, 0},
         {0x7FA30C0A, YuvColor(100, 300, -4), 401, 1020, 0},  // components limited to 0..255 first
+        // Three rows of five: one chroma row of two pairs.
+        {54, YuvColor(255, 128, 0), 1023, 512, 0, 5, 3},
     };
     for (const Case& c : cases) {
-        Image img(c.format, 6, 4, c.format == 17 || c.format == 35 ? 8 : 16, 4);
+        Image img(c.format, c.width, c.height, c.format == 17 || c.format == 35 ? 8 : 16, 4);
         img.fillPattern(1);
         fillYUVBufferColor(img.planes(), c.colour);
-        for (uint32_t y = 0; y < 4; ++y)
-            for (uint32_t x = 0; x < 6; ++x) ASSERT_EQ(c.y, img.at(0, x, y)) << c.format;
-        for (uint32_t y = 0; y < 2; ++y)
-            for (uint32_t x = 0; x < 6; x += 2) {
+        for (uint32_t y = 0; y < c.height; ++y)
+            for (uint32_t x = 0; x < c.width; ++x) ASSERT_EQ(c.y, img.at(0, x, y)) << c.format;
+        for (uint32_t y = 0; y < c.height / 2; ++y)
+            for (uint32_t x = 0; x + 1 < c.width; x += 2) {
                 ASSERT_EQ(c.first, img.at(1, x, y)) << c.format;
                 ASSERT_EQ(c.second, img.at(1, x + 1, y)) << c.format;
             }
