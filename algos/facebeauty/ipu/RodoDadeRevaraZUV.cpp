@@ -324,6 +324,8 @@ int freeAlgoProcessData() {
 int creatSharedContext() {
     gl_eglEnv = EglEnv{};
     const FbIpuEgl* egl = fbIpuEgl();
+    // Our guard for a process without the EGL entries; every test program loads them, so no
+    // row reaches it.
     if (egl == nullptr) return EGL_NOT_INITIALIZED;
     struct Step {
         const char* message;

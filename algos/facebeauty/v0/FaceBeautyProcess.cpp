@@ -127,6 +127,7 @@ int faceBeauty_init(AlgoProcessData* data, faceBeauty_processParam_t* param) {
     DIZ_LOGI(ALGO_FACEBEAUTY, "before skinLutType: %d", fp->faceParams[0].skinLutType);
     h->paramAdjustFactory->getParamFromFile(fp, &info);
     const FaceBeautyParamSet_t& set = *fp->paramSet;
+    // The skin LUT type of these two lines is face 0's: the line names no face, so no row pins it.
     DIZ_LOGI(ALGO_LAO, "snapshot fbVersionID: %d, featureFlag: {%d, %d}, skinLutType: %d", set.versionId,
              set.featureFlag.enable, set.featureFlag.value, fp->faceParams[0].skinLutType);
     facebeauty::ModeInputs in{param->isFrontCamera != 0, capMode, param->faceBeautyLevel, set.versionId,
