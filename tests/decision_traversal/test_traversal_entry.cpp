@@ -199,23 +199,53 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     EXPECT_TRUE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
 }
 
-// Any one of the four stored state texts that differs from the current one asks for a rebuild.
+// Any one of the four stored state texts that differs from the current one, is missing or is
+// not a text asks for a rebuild, as does a list file that is not JSON.
 TEST_F(TraversalEntry, EachStoredStateTextAloneAsksForARebuild) {
-    LogCapture cap;  // the missing files' lines
-    for (const char* key : {"", "decisionJsonCreateTime", "interfaceCreateTime", "traversalConfigCreateTime", "featureOpen"}) {
+    enum Edit { None, Changed, Removed, Number, NotJson };
+    const char* const editNames[] = {"as written", "changed", "removed", "a number", "not JSON"};
+    const struct {
+        const char* key;
+        Edit edit;
+    } rows[] = {
+        {"", None},
+        {"decisionJsonCreateTime", Changed},
+        {"interfaceCreateTime", Changed},
+        {"traversalConfigCreateTime", Changed},
+        {"featureOpen", Changed},
+        {"decisionJsonCreateTime", Removed},
+        {"featureOpen", Removed},
+        {"interfaceCreateTime", Number},
+        {"featureOpen", Number},
+        {"", NotJson},
+    };
+    LogMasksOn masks;
+    LogCapture cap;
+    for (const auto& row : rows) {
+        const std::string label = std::string(row.key) + " " + editNames[row.edit];
         newProcess();
         writeHdrList();
-        if (*key != '\0') {
-            const std::string path = dizfs::devicePath(DizAlgoTraversal::kAlgoListFile);
+        const std::string path = dizfs::devicePath(DizAlgoTraversal::kAlgoListFile);
+        if (row.edit == NotJson) {
+            std::ofstream(path, std::ios::trunc) << "{\"featureOpen\": \"0\",";
+        } else if (row.edit != None) {
             json_object* file = json_object_from_file(path.c_str());
-            ASSERT_NE(nullptr, file) << key;
-            json_object_object_add(file, key, json_object_new_string("Mon Jan  1 00:00:00 2024"));
-            ASSERT_EQ(0, json_object_to_file(path.c_str(), file)) << key;
+            ASSERT_NE(nullptr, file) << label;
+            if (row.edit == Removed) json_object_object_del(file, row.key);
+            if (row.edit == Changed) json_object_object_add(file, row.key, json_object_new_string("Mon Jan  1 00:00:00 2024"));
+            if (row.edit == Number) json_object_object_add(file, row.key, json_object_new_int(0));
+            ASSERT_EQ(0, json_object_to_file(path.c_str(), file)) << label;
             json_object_put(file);
         }
         newProcess();
         DizAlgoTraversal x;
-        EXPECT_EQ(*key != '\0', x.isNeedCreateAlgolist()) << key;
+        cap.take();
+        EXPECT_EQ(row.edit != None, x.isNeedCreateAlgolist()) << label;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(1u, linesAt(lines, "INFO", row.edit != None ? "needCreateAlgolist: 1" : "needCreateAlgolist: 0"))
+            << label;
+        // Only a list found up to date is read back.
+        EXPECT_EQ(row.edit != None ? 0u : 1u, DizAlgoTraversal::mKey2AlgoTraversalResult.size()) << label;
     }
 }
 

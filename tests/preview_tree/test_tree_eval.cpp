@@ -585,14 +585,34 @@ TEST_F(TreeEval, VariableSidesAndLookups) {
         {{"", "textKeyValue", "dflt", "string", "textKeyValue->dflt->string"}, false, "dflt"},
         {{"meta", "textParam2", "dflt", "string", "meta->textParam2->dflt->string"}, false, "dflt"},
     };
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 1;
     for (const auto& t : texts) {
         std::string text = "before";
+        cap.take();
         EXPECT_EQ(rig->decision->getParseVar(rig->input, nullptr, t.parts, text), t.found) << t.parts[4];
         EXPECT_EQ(text, t.text) << t.parts[4];
+        const std::string source = t.parts[0].empty() ? "key-value" : t.parts[0];
+        EXPECT_EQ(linesAt(cap.take(), "INFO",
+                          "get [name: " + t.parts[4] + ", type: string, resData: " + t.text + ", source from " + source +
+                              "] " + (t.found ? "true" : "false")),
+                  1u)
+            << t.parts[4];
         std::string kept;
         EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<std::string>(t.parts[1], kept)) << t.parts[4];
         EXPECT_EQ(kept, t.text) << t.parts[4];
     }
+    // Debug mode 4 times the parse instead; the stored text is found now.
+    g_debugPreviewDecisionJsonTreeMode = 4;
+    cap.take();
+    std::string again;
+    EXPECT_TRUE(rig->decision->getParseVar(rig->input, nullptr, texts[1].parts, again));
+    EXPECT_EQ(again, "dflt");
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    const std::vector<std::string> timed = bodiesAt(cap.take(), "INFO");
+    ASSERT_EQ(timed.size(), 1u);
+    EXPECT_TRUE(framedBy(timed[0], "[time stat]: ", " us parse textKeyValue->dflt->string")) << timed[0];
     rig->input.mParamsHolder = frameHolder;
     // Held as int32 and as text: the any-type look-up answers the int32.
     T::mStringVar.set("i", "text", 0);
@@ -616,8 +636,7 @@ TEST_F(TreeEval, VariableSidesAndLookups) {
     EXPECT_EQ(constant.type, CONDITION_VAL_STRING);
     EXPECT_EQ(constant.stringVal, "noSuchVariable");
     // One that names a computed variable storing another name stays a text too, and is reported.
-    LogMasksOn masks;
-    LogCapture cap;
+    cap.take();
     constant.stringVal = "registeredName";
     EXPECT_FALSE(rig->decision->getParseConstants(rig->input, nullptr, &constant));
     EXPECT_EQ(constant.type, CONDITION_VAL_STRING);
