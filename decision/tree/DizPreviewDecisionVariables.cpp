@@ -225,7 +225,9 @@ bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string
                                                                const android::decisionInput_info_t& input,
                                                                const void* metadata) {
     if (key.empty()) {
-        if (debugMode(1) || std::is_same_v<T, std::string>)
+        if constexpr (std::is_same_v<T, std::string>)
+            DIZ_LOGE(ALGO_PREVIEWDECISION, "key is null, please check!!!");
+        else if (debugMode(1))
             DIZ_LOGE(ALGO_PREVIEWDECISION, "key : %s is null, please check!!!", key.c_str());
         return false;
     }
@@ -260,12 +262,22 @@ bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const char* key, 
 template <typename T>
 bool DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable(const std::string& key, T& out) {
     if (key.empty()) {
-        DIZ_LOGE(ALGO_PREVIEWDECISION, "key is null, please check!!!");
+        if constexpr (std::is_same_v<T, std::string>)
+            DIZ_LOGW(ALGO_PREVIEWDECISION, "key is null, please check!!!");
+        else
+            DIZ_LOGE(ALGO_PREVIEWDECISION, "key is null, please check!!!");
         return false;
     }
     const auto* e = tableOf<T>().find(key);
     if (e == nullptr) {
-        if (debugMode(1)) DIZ_LOGW(ALGO_PREVIEWDECISION, "unsupported type from %s, please check!!!", key.c_str());
+        // The text table reports its miss as a result line; the miss line of the other tables is
+        // given for bool and int, and float and double take it too.
+        if (debugMode(1)) {
+            if constexpr (std::is_same_v<T, std::string>)
+                DIZ_LOGI(ALGO_PREVIEWDECISION, "ret: %d, [key: %s, type: %s]", 0, key.c_str(), typeName<T>());
+            else
+                DIZ_LOGW(ALGO_PREVIEWDECISION, "unsupported type from %s, please check!!!", key.c_str());
+        }
         return false;
     }
     out = e->value;
@@ -450,7 +462,7 @@ bool DizPreviewDecisionTree::getParseVar(const android::decisionInput_info_t& in
         } else {
             value = parts[2];
         }
-        if (!name.empty()) mStringVar.set(name.c_str(), value, 0);
+        mStringVar.set(name.c_str(), value, 0);
     }
     if (debugMode(1))
         DIZ_LOGI(ALGO_PREVIEWDECISION, "get [name: %s, type: string, resData: %s, source from %s] %s", parts[4].c_str(),

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -516,6 +517,40 @@ TEST_F(TreeEval, LookupsReportedInDebugMode) {
     EXPECT_EQ(linesAt(lines, "ERROR", "key or complex params table is null, please check!!!"), 1u);
 }
 
+// The text table's own lines: an empty key refused (an error with computation in any mode, a
+// warning without), and a miss in debug mode 1 reported as its result.
+TEST_F(TreeEval, TextLookupLines) {
+    LogMasksOn masks;
+    LogCapture cap;
+    std::string text = "kept";
+    struct Row {
+        const char* what;
+        int mode;
+        std::function<bool()> lookup;
+        const char* level;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"empty key with computation, mode 0", 0,
+         [&] { return T::findValueByKeyInKeyValuePairTable<std::string>(std::string(), text, rig->input, nullptr); },
+         "ERROR", "key is null, please check!!!"},
+        {"empty key without computation", 0, [&] { return T::findValueByKeyInKeyValuePairTable<std::string>("", text); },
+         "WARN", "key is null, please check!!!"},
+        {"a miss in mode 1", 1, [&] { return T::findValueByKeyInKeyValuePairTable<std::string>("noSuchText", text); },
+         "INFO", "ret: 0, [key: noSuchText, type: S]"},
+    };
+    for (const Row& r : rows) {
+        cap.take();
+        g_debugPreviewDecisionJsonTreeMode = r.mode;
+        EXPECT_FALSE(r.lookup()) << r.what;
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(lines.size(), 1u) << r.what;
+        EXPECT_EQ(linesAt(lines, r.level, r.line), 1u) << r.what;
+        EXPECT_EQ(text, "kept") << r.what;
+    }
+}
+
 TEST_F(TreeEval, TextThatDoesNotFitLeavesTheAnswer) {
     Cond c(R"({"eq": ["paramsHolder->a_rather_long_parameter_name_that_fills_the_buffer->1->int32", 1]})");
     char buf[40] = {};
@@ -602,6 +637,18 @@ TEST_F(TreeEval, VariableSidesAndLookups) {
         std::string kept;
         EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<std::string>(t.parts[1], kept)) << t.parts[4];
         EXPECT_EQ(kept, t.text) << t.parts[4];
+    }
+    // An empty name: the look-up refuses it with its line, and the default is stored under it all
+    // the same (the text parse checks no name).
+    {
+        std::string text = "before";
+        cap.take();
+        EXPECT_FALSE(rig->decision->getParseVar(rig->input, nullptr, {"", "", "dflt", "string", "->dflt->string"}, text));
+        EXPECT_EQ(text, "dflt");
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "key is null, please check!!!"), 1u);
+        const auto* stored = T::mStringVar.find(std::string());
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->value, "dflt");
     }
     // Debug mode 4 times the parse instead; the stored text is found now.
     g_debugPreviewDecisionJsonTreeMode = 4;
