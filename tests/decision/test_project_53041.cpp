@@ -1,5 +1,7 @@
 // Project 53041's decision: its tables against the fixture, the builders registered, and the
 // matrix of every builder; the results and error lines of the paths whose removals fail.
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "ProjectRows.h"
@@ -197,10 +199,12 @@ TEST_F(Project53041Test, WaitsOnStagesTheSceneLacksAreMet) {
 
 namespace {
 
-// With every removable algorithm off, the rear normal blocks run in their order, each line
-// followed by its stages in the block's order, found or not.
+// With every removable algorithm off, the blocks of a builder run in their order, each line
+// followed by its stages in the block's order: a stage removed whole or not found by its name,
+// a first step removed by its step (sub-algorithm.function[.process type]).
 TEST_F(Project53041Test, RemovalBlocksRunInOrder) {
-    const std::vector<std::vector<std::string>> blocks = {
+    using Blocks = std::vector<std::vector<std::string>>;
+    const Blocks rearNormal = {
         {"remove pf_v1", "pfV1Init", "pfV1Process", "pfV1Uninit"},
         {"remove facebeauty", "faceBeautyInit", "faceBeauty", "faceBeautyUninit"},
         {"remove facebaseretouch", "faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"},
@@ -210,27 +214,59 @@ TEST_F(Project53041Test, RemovalBlocksRunInOrder) {
         {"remove textenhance", "teInit", "teProcess", "teUninit"},
         {"remove aimoon", "AIMoonInit", "AIMoonProcess", "AIMoonUninit"},
     };
-    std::vector<std::string> expected;
-    for (const auto& b : blocks) expected.insert(expected.end(), b.begin(), b.end());
-    for (const std::vector<AlgoType>& algos : {std::vector<AlgoType>{DIZ_ALGO_TURBO_HDR}, std::vector<AlgoType>{DIZ_ALGO_MFNR}}) {
-        auto r = runRear(*decision, Case(algos, 0));
+    const Blocks rearBokeh = {
+        {"remove faceinfo", "faceinfoinit", "faceinfoproc"},
+        {"remove maskRefine", "maskrefine"},
+        {"remove facebeauty", "facebeautyInit", "facebeautyWithoutMorph", "facebeautyMorph", "facebeautyunit"},
+        {"remove facebaseretouch", "faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"},
+        {"remove portraitrepair", "portraitrepairinit", "portraitrepair", "portraitrepairUninit"},
+    };
+    // The bokeh table without HDR: no frame-copy stages.
+    const Blocks frontBokeh = {
+        {"remove facebeauty", "1020.0", "1020.3.30", "1020.3.31", "1020.1"},
+        {"remove copy baseframe", "getBaseFrame", "copyFrame", "releaseCopyFrame"},
+        {"remove faceinfo", "1019.0", "1019.3", "1019.1"},
+    };
+    const struct {
+        Case c;
+        const Blocks& blocks;
+    } rows[] = {
+        {Case({DIZ_ALGO_TURBO_HDR}, 0), rearNormal},
+        {Case({DIZ_ALGO_MFNR}, 0), rearNormal},
+        // Default bokeh table (no mask refinement) and the turbo HDR one (every stage there).
+        {Case({}, 2), rearBokeh},
+        {Case({DIZ_ALGO_BOKEH, DIZ_ALGO_TURBO_HDR}, 2), rearBokeh},
+        {Case({}, 3), frontBokeh},
+    };
+    const std::string cantFind = "can't find algo, cur pipelineName: ";
+    for (const auto& row : rows) {
+        std::vector<std::string> expected;
+        for (const auto& b : row.blocks) expected.insert(expected.end(), b.begin(), b.end());
+        auto r = runRear(*decision, row.c);
         std::vector<std::string> seen;
         for (const LogLine& l : r->lines) {
             for (const char* level : {"INFO", "ERROR"}) {
                 std::optional<std::string> m = messageAt(l.text, level);
                 if (!m) continue;
                 const size_t index = m->find(", index: ");
+                int sub = 0, func = 0, type = 0;
                 if (m->rfind("remove pipeline ", 0) == 0 && index != std::string::npos) {
                     seen.push_back(m->substr(16, index - 16));
                 } else if (m->rfind("can't find pipeline: ", 0) == 0) {
                     seen.push_back(m->substr(21));
-                } else if (std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) { return b[0] == *m; }) !=
-                           blocks.end()) {
+                } else if (m->rfind(cantFind, 0) == 0) {
+                    seen.push_back(m->substr(cantFind.size(), m->find(", algoIndex: ") - cantFind.size()));
+                } else if (std::sscanf(m->c_str(), "remove subAlgoIndex:%d, funcType:%d, processType:%d, ", &sub, &func,
+                                       &type) == 3) {
+                    seen.push_back(std::to_string(sub) + "." + std::to_string(func) +
+                                   (type != 0 ? "." + std::to_string(type) : ""));
+                } else if (std::find_if(row.blocks.begin(), row.blocks.end(),
+                                        [&](const auto& b) { return b[0] == *m; }) != row.blocks.end()) {
                     seen.push_back(*m);
                 }
             }
         }
-        EXPECT_EQ(seen, expected) << ::testing::PrintToString(algos);
+        EXPECT_EQ(seen, expected) << ::testing::PrintToString(row.c.algos) << " mode " << row.c.capMode;
     }
 }
 

@@ -316,6 +316,21 @@ TEST_F(MetaParse, StepLines) {
                 });
 }
 
+// A vendor name the host's tag map lacks is an absent entry, even when the frame holds it and
+// holds the Android entry of tag 0 (the colour-correction mode).
+TEST_F(MetaParse, VendorNameMissingFromTheHostsMapIsAbsent) {
+    std::map<std::string, unsigned> tags = vendorTags;
+    ASSERT_EQ(tags.erase("com.tavro.facebeauty.level"), 1u);
+    decision = std::make_unique<DizPreviewDecision>();
+    decision->init(request.get(), android::DIZ_CAPMODE_REAR_NORMAL, tags);
+    log->take();
+    parse(FrameMeta().i32("com.tavro.facebeauty.level", {7}).tag(ANDROID_COLOR_CORRECTION_MODE, {1}));
+    const std::vector<LogLine> lines = log->take();
+    EXPECT_EQ(pm().fbLevel, 0);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "mDizDecision.parserMetadata.fbLevel is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "fbLevel: ", false), 0u);
+}
+
 // The AEC's HDR decision marks HDR only on the front camera, with the tuning switch and both
 // its valid and enable words non-zero (not necessarily 1).
 TEST_F(MetaParse, AecHdrDecisionMarksHdrOnTheFrontCamera) {

@@ -514,6 +514,22 @@ TEST_F(MtkDecision, FrameReadsThePlatformTagsAndTurnsCoupleHdrOn) {
     EXPECT_FALSE(gDizMtk.sCoupleHdrNeeded);
 }
 
+// A platform name the host's tag map lacks is an absent entry, even when the frame holds it and
+// holds the Android entry of tag 0 (the colour-correction mode).
+TEST_F(MtkDecision, PlatformNameMissingFromTheHostsMapIsAbsent) {
+    std::map<std::string, unsigned> tags = vendorTags;
+    ASSERT_EQ(tags.erase("com.tavro.control.bv"), 1u);
+    decision = std::make_unique<DizPreviewDecisionMTK>();
+    decision->init(request.get(), android::DIZ_CAPMODE_REAR_NORMAL, tags);
+    d().inputParam.paramsHolder = &frameParams;
+    d().inputParam.zoomRatio = 1.0f;
+    d().inputParam.cameraId = request->cameraId;
+    log->take();
+    ASSERT_EQ(frame(defaultScene().i32("com.tavro.control.bv", {45}).tag(ANDROID_COLOR_CORRECTION_MODE, {1})), 0);
+    EXPECT_EQ(d().parserMetadata.currentbv, 0);
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", "com.tavro.control.bv is null"), 1u);
+}
+
 // Each frame runs the capture mode's zoom rule first: from the super photo threshold (1.5) on,
 // the rear single-camera rule takes the super photo result (scene 3, type 6).
 TEST_F(MtkDecision, ZoomFromTheSuperPhotoThresholdTakesTheSuperPhotoResult) {

@@ -443,15 +443,17 @@ TEST_F(ProjectMfnr, MemoryPeakRuleByFeatureType) {
 
 // The summary line of a frame without "quick_shot_mode" (-1), with cache memory and the 800 MB
 // peak of capture mode 2 in 51203 (33 in 51327; 2 and 7 in 51425) and low free memory (900 MB of
-// reserve).
+// reserve). In the verbose debug mode the HAL figure read is logged in MB first.
 TEST_F(ProjectMfnr, SummaryLineOfTheMemoryEstimate) {
     struct Case {
         const char* code;
         int captureMode;
         int peak;  // MB
+        bool debug;
     };
-    const Case cases[] = {{"51203", 2, 800},  {"51327", 33, 800}, {"51203", 0, 500}, {"51425", 2, 800},
-                          {"51425", 7, 800},  {"51425", 8, 500},  {"51425", 0, 500}};
+    const Case cases[] = {{"51203", 2, 800, true},  {"51327", 33, 800, false}, {"51203", 0, 500, false},
+                          {"51425", 2, 800, false}, {"51425", 7, 800, true},   {"51425", 8, 500, false},
+                          {"51425", 0, 500, false}};
     for (const Case& c : cases) {
         ProjectRig r(c.code);
         r.init(0);
@@ -461,11 +463,16 @@ TEST_F(ProjectMfnr, SummaryLineOfTheMemoryEstimate) {
         r.rig.input.mAvailableMemory = 1LL << 30;
         LogMasksOn masks;
         LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = c.debug ? 1 : 0;
         dizproject::memoryPeakRule(std::stoi(c.code), r.rig.input, r.rig.result, nullptr);
+        g_debugPreviewDecisionJsonTreeMode = 0;
         const std::string line = "[halMem 1024] + [dizCacheMem 3] + [algoMaxMem " + std::to_string(c.peak) +
                                  "] + [reqMem 18] +[reserveMem 900] = " + std::to_string(1945 + c.peak) +
                                  " MB, isQuickShot:-1, forceQucikMFNR:0, isTargetScene:0";
-        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << c.code << " mode " << c.captureMode;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << c.code << " mode " << c.captureMode;
+        EXPECT_EQ(linesAt(lines, "INFO", "[halMemsize ", false), c.debug ? 1u : 0u) << c.code;
+        EXPECT_EQ(linesAt(lines, "INFO", "[halMemsize 1024]"), c.debug ? 1u : 0u) << c.code;
     }
 }
 

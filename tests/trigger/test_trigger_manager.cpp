@@ -557,4 +557,30 @@ TEST(TriggerManagerAlgos, TypeZeroCountsAsEnabled) {
     EXPECT_TRUE(DIZCaptureAlgoTriggerMgr::isMainAlgoEnabled({DIZ_ALGO_TURBO_HDR, DIZ_ALGO_HDR}, DIZ_ALGO_HDR));
 }
 
+// Turbo HDR or hybrid raw anywhere in the list makes the jobs parallel ones.
+TEST(TriggerManagerAlgos, ParallelAlgosAreTurboHdrAndHybridRaw) {
+    const struct {
+        std::vector<AlgoType> algos;
+        bool parallel;
+    } rows[] = {
+        {{}, false},
+        {{DIZ_ALGO_HDR, DIZ_ALGO_MFNR}, false},
+        {{DIZ_ALGO_TURBO_HDR}, true},
+        {{DIZ_ALGO_HDR, DIZ_ALGO_HYBRIDRAW}, true},
+        {{DIZ_ALGO_MFNR, DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR}, true},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(DIZCaptureAlgoTriggerMgr::getInstance()->isMultiJobParallelAlgo(r.algos), r.parallel)
+            << ::testing::PrintToString(r.algos);
+}
+
+TEST(TriggerManagerAlgos, ParallelJobsFollowTheAsynchronousSwitch) {
+    const bool was = android::isAsyncProcessEnable();
+    for (bool on : {false, true}) {
+        android::setAsyncProcessEnable(on);
+        EXPECT_EQ(DIZCaptureAlgoTriggerMgr::isMultiJobParallelEnable(), on);
+    }
+    android::setAsyncProcessEnable(was);
+}
+
 }  // namespace
