@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -61,10 +62,23 @@ void bundle7(Session& s) {
     write(s, "7_after_denoise.yuv", std::string(300, 'D'));
 }
 
+// The host's platform record with guard bytes behind it, where a clear past its face block
+// would show.
+struct GuardedPlatform {
+    bokeh_platform_param_t record{};
+    uint8_t guard[16];
+    GuardedPlatform() { std::memset(guard, 0xA5, sizeof(guard)); }
+    bokeh_platform_param_t* get() { return &record; }
+    bokeh_platform_param_t* operator->() { return &record; }
+    bool guardKept() const {
+        return std::all_of(std::begin(guard), std::end(guard), [](uint8_t b) { return b == 0xA5; });
+    }
+};
+
 struct Replay {
     std::unique_ptr<paral::Vbokeh> ctx{new paral::Vbokeh()};
     std::unique_ptr<p_buffer_construct_t> buffers{new p_buffer_construct_t()};
-    std::unique_ptr<bokeh_platform_param_t> platform{new bokeh_platform_param_t()};
+    std::unique_ptr<GuardedPlatform> platform{new GuardedPlatform()};
     std::vector<uint8_t> slot0 = std::vector<uint8_t>(100), slot1 = std::vector<uint8_t>(192);
     explicit Replay(int mode) {
         ctx->bokehParam.debugMode = mode;
@@ -76,7 +90,7 @@ struct Replay {
     }
     int32_t word(size_t at) const {
         int32_t v;
-        std::memcpy(&v, platform->bytes + at, 4);
+        std::memcpy(&v, platform->record.bytes + at, 4);
         return v;
     }
 };
@@ -114,7 +128,7 @@ void denoiseReplay(Session& s) {
     r.slot1.assign(192, '-');
     r.ctx->bokehParam.mdEnable = 1;
     r.ctx->bokehParam.relightType = 5;
-    bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get());
+    bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform->get());
     paral::releaseReplayedDenoiseParal();
     s.note("md " + std::to_string(r.ctx->bokehParam.mdEnable) + ", slot4 " + std::string(1, static_cast<char>(slot4[127])) +
            std::to_string(slot4[128]) + ", slot1 " + std::string(1, static_cast<char>(r.slot1[0])) + ", relight " +
@@ -135,14 +149,18 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
          [](Session& s) {
              bundle7(s);
              Replay r(3);
-             s.note("result " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get())));
+             // The face block's ends, set before: both cleared, nothing behind the record touched.
+             r.platform->record.bytes[100] = r.platform->record.bytes[11435] = 0xFF;
+             s.note("result " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform->get())));
+             s.note("block ends " + std::to_string(r.platform->record.bytes[100]) + " " +
+                    std::to_string(r.platform->record.bytes[11435]) + (r.platform->guardKept() ? ", guard kept" : ", guard written"));
              s.note("group " + std::to_string(r.ctx->dumpTimeStamp) + " blur " +
                     std::to_string(r.ctx->bokehParam.refocusParam.focus.blur_intensity));
              s.note("slot0 " + std::string(r.slot0.begin(), r.slot0.begin() + 3) + " " +
                     std::to_string(r.buffers->slots[0].stride) + "x" + std::to_string(r.buffers->slots[0].scanline) +
                     " slot1 " + std::string(1, static_cast<char>(r.slot1[191])));
              float exposure;
-             std::memcpy(&exposure, r.platform->bytes + paral::kPlatformExposureOffset, 4);
+             std::memcpy(&exposure, r.platform->record.bytes + paral::kPlatformExposureOffset, 4);
              s.note("exposure " + std::to_string(exposure) + " iso " + std::to_string(r.word(paral::kPlatformIsoOffset)) +
                     " faces " + std::to_string(r.word(paral::kPlatformFaceNumOffset)) + " width1 " +
                     std::to_string(r.word(paral::kPlatformFacesOffset + (2 * 10 + 1) * 4)) + " angle1 " +
@@ -153,7 +171,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              paral::releaseReplayedDenoiseParal();
              s.note("calibration line " + std::to_string(s.loggedLine("seted calibration data success", ANDROID_LOG_INFO)));
          },
-         {"result 0", "group 7 blur 77", "slot0 MMM 16x8 slot1 S", "exposure 0.500000 iso 800 faces 2 width1 30 angle1 90",
+         {"result 0", "block ends 0 0, guard kept", "group 7 blur 77", "slot0 MMM 16x8 slot1 S", "exposure 0.500000 iso 800 faces 2 width1 30 angle1 90",
           "denoise 192 D", "calibration line 1"}},
         {"mode 3: the denoise result's buffer not had, no bytes are held",
          paraltest::fixture(),
@@ -162,7 +180,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              Replay r(3);
              // The bundle list, the calibration block, then the denoise result.
              DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
-             s.note("result " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get())));
+             s.note("result " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform->get())));
              DIZMemTrace::clearFaults();
              int64_t bytes = -1;
              const uint8_t* d = paral::replayedDenoiseParal(&bytes);
@@ -189,7 +207,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              write(s, "6_params.bin", paramsFile(sizeof(paral::BokehInputParams) + 3945));
              write(s, "6_master.yuv", std::string(300, 'E'));
              Replay r(3);
-             bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get());
+             bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform->get());
              s.note(std::to_string(s.logged("read params from file:open failed!")) + " " +
                     std::to_string(s.logged("not expected parameters bin,file_length:265089")));
              // Bundles 4 and 6 have no after-denoise file.
@@ -216,7 +234,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              s.note("rc " + std::to_string(rc) + " bundles " + std::to_string(list->count) + " complete " +
                     std::to_string(list->entries[0].complete));
              for (const std::string& m : s.messagesMatching("searched result: .*")) s.note(m);
-             paral::bokehReadHdrParamAndYuvFromDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform.get(), &list->entries[0]);
+             paral::bokehReadHdrParamAndYuvFromDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform->get(), &list->entries[0]);
              int dark = 0;
              for (uint8_t c : r.slot1) dark += c == 'd';
              s.note("slots " + std::string(1, static_cast<char>(r.slot0[99])) + " dark " + std::to_string(dark) + " " +
@@ -240,7 +258,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              s.note(std::string(b.names[0]) + " " + b.names[1] + " " + b.names[3] + " " + b.names[4] + " complete " +
                     std::to_string(b.complete));
              std::snprintf(b.names[2], sizeof(b.names[2]), "%s", "8_HdrSlaveDark.yuv");
-             paral::bokehReadHdrParamAndYuvFromDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform.get(), &b);
+             paral::bokehReadHdrParamAndYuvFromDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform->get(), &b);
              const std::string made = s.root() + "/data/vendor/camera_dump/bokehdump/8_HdrSlaveDark.yuv";
              s.note(std::string(std::filesystem::exists(made) ? "created" : "absent") + " mode " +
                     std::to_string(r.word(paral::kPlatformModeOffset)));
@@ -255,7 +273,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              paral::HdrBundleInfo& b = list->entries[0];
              std::filesystem::create_directories(s.root() + "/data/vendor/camera_dump/bokehdump/8_frame_dir");
              std::snprintf(b.names[2], sizeof(b.names[2]), "%s", "8_frame_dir");
-             paral::bokehReadHdrParamAndYuvFromDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform.get(), &b);
+             paral::bokehReadHdrParamAndYuvFromDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform->get(), &b);
              s.note("lines " + std::to_string(s.loggedLine("read params from file, file_fd:-1, open failed!",
                                                            ANDROID_LOG_INFO)) +
                     " mode " + std::to_string(r.word(paral::kPlatformModeOffset)));
@@ -271,7 +289,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
              std::strcpy(bundle.names[kBundleMaster], "5_master.yuv");
              std::strcpy(bundle.names[kBundleSlave], "5_slave.yuv");
              std::strcpy(bundle.names[kBundleParams], "5_params.bin");
-             paral::readInputParamsAndYuvFormDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform.get(), &bundle);
+             paral::readInputParamsAndYuvFormDumpFileParal(r.ctx.get(), r.buffers.get(), r.platform->get(), &bundle);
              const std::string made = s.root() + "/data/vendor/camera_dump/bokehdump/5_master.yuv";
              s.note(std::string(std::filesystem::exists(made) ? "created" : "absent") + " master read " +
                     std::to_string(s.logged("read master readed_len:0")) + " slave " +
@@ -288,7 +306,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
                  Replay r(mode);
                  const size_t scans = s.logged("open path:/data/vendor/camera_dump/bokehdump/ successful");
                  const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
-                 s.note(std::to_string(mode) + ": " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get())) +
+                 s.note(std::to_string(mode) + ": " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform->get())) +
                         " " + std::to_string(static_cast<int>(r.slot0[0])) + " scans " +
                         std::to_string(s.logged("open path:/data/vendor/camera_dump/bokehdump/ successful") - scans) +
                         " held " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - held));
@@ -306,7 +324,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
                  Replay r(mode);
                  const size_t before = s.loggedLine(line, ANDROID_LOG_ERROR);
                  DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
-                 const int rc = static_cast<int>(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get()));
+                 const int rc = static_cast<int>(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform->get()));
                  DIZMemTrace::clearFaults();
                  s.note(std::to_string(mode) + ": " + std::to_string(rc) + ", lines " +
                         std::to_string(s.loggedLine(line, ANDROID_LOG_ERROR) - before));
