@@ -532,6 +532,30 @@ TEST_F(BokehLlhdrEngine, UnboundEngineDoesNothing) {
     bokehLLHdrDestoryEngine(&engine_);
 }
 
+// The debug fields under both names: stored, then cleared; a null engine is passed over.
+TEST_F(BokehLlhdrEngine, DebugFieldsStoredAndCleared) {
+    struct Names {
+        const char* what;
+        void (*prepare)(hdr_5frame_engine*, int32_t, uint64_t);
+        void (*destroy)(hdr_5frame_engine*);
+    };
+    const Names names[] = {
+        {"generation 0", bokehLLHdrPrepareDebug, bokehLLHdrDestroyDebug},
+        {"generation 1", [](hdr_5frame_engine* e, int32_t m, uint64_t id) { bokehLLHdrPrepareDebugV1(e, m, int32_t(id)); },
+         bokehLLHdrDestroyDebugV1},
+    };
+    for (const Names& n : names) {
+        n.prepare(&engine_, 2, 77);
+        EXPECT_EQ(engine_.debugMode, 2) << n.what;
+        EXPECT_EQ(engine_.captureId, 77u) << n.what;
+        n.destroy(&engine_);
+        EXPECT_EQ(engine_.debugMode, 0) << n.what;
+        EXPECT_EQ(engine_.captureId, 0u) << n.what;
+        n.prepare(nullptr, 2, 77);
+        n.destroy(nullptr);
+    }
+}
+
 // Each case in a child process on a root of its own (a library once opened stays mapped).
 TEST_F(BokehLlhdrEngine, Binding) {
     struct Case {
