@@ -1183,10 +1183,16 @@ TEST_F(SegmentDumps, DumpsNameInputsOutputsAndParametersAfterTheTitle) {
     ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
     // Each output named by its device path as it is written: three masks, then the stage's one.
     const std::string device = "/data/vendor/camera_dump/segmentdump/IMG_1_segmentdump_16x12_16x12_";
-    EXPECT_EQ(bodiesAt(logs.take(), "INFO", "dump output: "),
+    const std::vector<LogLine> dumped = logs.take();
+    EXPECT_EQ(bodiesAt(dumped, "INFO", "dump output: "),
               (std::vector<std::string>{"dump output: " + device + "out[0].gray", "dump output: " + device + "out[1].gray",
                                         "dump output: " + device + "out[2].gray",
                                         "dump output: " + device + "stage2_out[0].gray"}));
+    // The inputs likewise: the one-shot run's master with its parameters, then the stage's.
+    EXPECT_EQ(bodiesAt(dumped, "INFO", "dump input: "),
+              (std::vector<std::string>{
+                  "dump input: /data/vendor/camera_dump/segmentdump/IMG_1_wh=32x24_ss=32x24_idx0_master_depth_input.yuv",
+                  "dump input: /data/vendor/camera_dump/segmentdump/IMG_1_segmentdump_32x24_32x24_stage2_in.NV21"}));
     EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
     const struct {
         const char* name;
