@@ -601,7 +601,7 @@ TEST_F(AutoCompositionNode, NullRecordIsRefusedAndCancelAnswersZero) {
 // or without a tap (called before the library is ready: no worker takes the copy).
 TEST_F(AutoCompositionNode, FrameWithOneImageListKeepsIt) {
     ASSERT_TRUE(stream.start());
-    for (const bool input : {true, false}) {
+    for (const bool input : {false, true}) {
         for (const char* tap : {"0", "12"}) {
             SCOPED_TRACE(std::string(input ? "input" : "output") + " only, tap " + tap);
             PreviewTestFrame f(stream.next++);
