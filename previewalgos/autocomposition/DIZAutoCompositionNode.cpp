@@ -262,6 +262,7 @@ int DIZAutoCompositionNode::doProcess(AlgoPreviewProcessData* frame) {
     const int x = frameInt(frame, "auto_composition_click_x");
     const int y = frameInt(frame, "auto_composition_click_y");
     const int orientation = frameInt(frame, "auto_composition_device_orientation");
+    // A frame without an input image has nothing to hand over: it passes and its tap waits.
     if ((x == 0 && y == 0) || (x == mTapX && y == mTapY) || frame->inputImages.empty()) {
         exchangeEntries(frame);
         return 0;

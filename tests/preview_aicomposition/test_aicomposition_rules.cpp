@@ -484,6 +484,9 @@ TEST_F(AiCompositionRules, WindowsAtTheImageEdges) {
         {"wider than the image", true, {100, 100, 50, 50}, 800, 0, 0, 20, "0,0,640,480"},
         // A margin past the top edge starts the window at row 0.
         {"above the top", false, {200, 30, 50, 50}, 0, 240, 60, 0, "65,0,320,240"},
+        // Margins past the left and top edges start the window at column 0 and row 0.
+        {"left of the left edge", false, {20, 100, 50, 50}, 0, 240, 20, 0, "0,80,320,240"},
+        {"left of and above the edges", true, {10, 20, 50, 50}, 320, 0, 0, 20, "0,0,320,240"},
         // Taller than the image: the image's height, the width following it.
         {"taller than the image", false, {200, 30, 50, 50}, 0, 600, 60, 0, "0,0,640,480"},
         // One row high: the window's width follows its height of 1 by the aspect 100 / 1.
@@ -589,6 +592,50 @@ TEST_F(AiCompositionRules, LookingRoomFollowsTheYaw) {
             EXPECT_EQ(aicomp::logged(lines, "DEBUG", c.shift), 1u);
         else
             EXPECT_EQ(linesAt(lines, "DEBUG", "yaw: 45, pitch", false), 0u);
+    }
+}
+
+// Looking room on offsets of 0 and 1, where the sign test decides the direction. The window
+// builders are driven directly: a 640 x 480 image, the object at (100, 100), yaw 45.
+TEST_F(AiCompositionRules, LookingRoomOnSmallOffsets) {
+    struct Case {
+        const char* what;
+        bool byWidth;
+        uint32_t side;  // the object's width (by height) or height (by width)
+        int orientation;
+        const char* rect;
+        const char* shift;
+    } const cases[] = {
+        // By height: window 320 x 240 from row 80; s = 0.6 x 320 / 6 = 32.
+        {"offset 1 upside down", false, 318, 180, "131,80,320,240", "yaw: 45, pitch: 0, leftMargin: -31, rightMargin: 33"},
+        {"offset 0 upside down", false, 320, 180, "68,80,320,240", "yaw: 45, pitch: 0, leftMargin: 32, rightMargin: -32"},
+        {"offset 1 upright", false, 318, 0, "67,80,320,240", "yaw: 45, pitch: 0, leftMargin: 33, rightMargin: -31"},
+        // By width: window 320 x 240 from column 80; s = 0.6 x 240 / 6 = 24, whatever the orientation.
+        {"top offset 1", true, 238, 0, "80,123,320,240", "yaw: 45, pitch: 0, topMargin: -23, bottomMargin: 25"},
+        {"top offset 0", true, 240, 180, "80,76,320,240", "yaw: 45, pitch: 0, topMargin: 24, bottomMargin: -24"},
+    };
+    android::GPFaceInfo faces = {};
+    faces.faceNum = 1;
+    faces.faces[0].id = 1;
+    faces.faces[0].yaw = 45.0f;
+    NodeLogSwitch logs;
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SingleSubject s = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)}, c.orientation);
+        s.faceDirection = 1;
+        APSAICompositionNode node;
+        log.take();
+        if (c.byWidth) {
+            RectCoordinate_t r = {100, 100, 50, c.side};
+            node.calculateRectByWidth(640, 480, &r, 320, 0, 0, 0, 20, 0, 0, 0, false, false, faces, &s);
+            EXPECT_EQ(text(r), c.rect);
+        } else {
+            RectCoordinate_t r = {100, 100, c.side, 50};
+            node.calculateRectByHeight(640, 480, &r, 0, 240, 20, 0, 0, 0, 0, 0, false, false, faces, &s);
+            EXPECT_EQ(text(r), c.rect);
+        }
+        EXPECT_EQ(aicomp::logged(log.take(), "DEBUG", c.shift), 1u) << c.shift;
     }
 }
 

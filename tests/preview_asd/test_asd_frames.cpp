@@ -1310,12 +1310,13 @@ TEST_F(AsdFixture, DetectorCallLines) {
         start(*f0);
         run(*f0);
         auto f1 = frame(1, brightOverDark, 64, 48, c.format, 80, 56);
+        f1->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
         log.take();
         standin_journal_clear("libVDPostureDetection");
         run(*f1);
         const auto lines = log.take();
-        // The HDR-only call's two outputs start at 1.0.
-        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "hdrscore under=1.00 over=1.00"),
+        // The HDR-only call's two outputs start at 1.0; it gets the ISO and the face count.
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "hdrscore under=1.00 over=1.00 iso=400 faces=0"),
                   c.ownLibraries ? 0u : 1u);
         for (const char* line : c.errors) EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
         for (const char* line : c.debugs) EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
@@ -1333,6 +1334,63 @@ TEST_F(AsdFixture, DetectorCallLines) {
         root->restore("libTAVROMotionDetection.so");
         root->restore("libHDRDetection.so");
     }
+}
+
+// The posture library's first interface (no own libraries, no posture flag) by the detection
+// mask: a posture-only feature type asks for the posture alone, others for posture and HDR
+// score in one call. The library reads the padded 704 x 496 luma: a grey 640 x 480 frame, then
+// its top third bright, change 1200 of the 1364 block means (by 105 on average over all); of the
+// central rows 49 / 186 are near white and 137 / 186 near black, an HDR score of 53.
+TEST_F(AsdFixture, FirstPostureInterfaceRunsWhatTheFeatureTypeAsks) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.hdr.montion.detect.bypass", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 0.0]");
+    root->removeLibrary("libTAVROMotionDetection.so");
+    root->removeLibrary("libHDRDetection.so");
+    const auto brightTop = [](int, int y) -> uint8_t { return y < 160 ? 250 : 10; };
+    struct Case {
+        const char* feature;
+        int mask;
+        size_t posture, both;  // calls of the two interfaces
+        int hdrScope;
+        float under, over;
+        const char* sceneValue;  // moving objects past 900, and the HDR score past 20
+    } const cases[] = {{"49", 2, 1, 0, 0, 1.0f, 1.0f, "2"},
+                       {"0", 3, 0, 1, 53, 1.0f + 137.0f / 186.0f, 1.0f + 49.0f / 186.0f, "3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feature);
+        auto f0 = frame(0, grey, 640, 480, DIZ_FMT_NV21, 704, 496);
+        start(*f0);
+        run(*f0);
+        ASSERT_EQ(probe().generation(), 0);
+        log.take();
+        standin_journal_clear("libVDPostureDetection");
+        std::unique_ptr<PreviewTestFrame> f;
+        for (int i = 1; i <= 2; ++i) {
+            f = frame(i, i == 1 ? PreviewTestFrame::Painter(grey) : brightTop, 640, 480, DIZ_FMT_NV21, 704, 496);
+            f->setParam("capture_feature_type", c.feature);
+            f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
+            run(*f);
+        }
+        const size_t both = NodeTestRoot::countCalls("libVDPostureDetection", "VDPostureDetectionAPI_getPostureAndHDRScore");
+        EXPECT_EQ(both, 2 * c.both);
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "VDPostureDetectionAPI_getPosture") - both,
+                  2 * c.posture);
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "VDPostureDetectionAPI_getHDRScore"), 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "posture and hdr iso=400 faces=0"), 2 * c.both);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "frame_idx more than six,asdParam.scene_mask: " + std::to_string(c.mask)),
+                  2u);
+        const android::ASDProcessUtilData& w = probe().work();
+        EXPECT_EQ(w.shake, 105);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "shake: 105"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "hdr_scope from library: " + std::to_string(c.hdrScope)), c.mask == 3 ? 1u : 2u);
+        EXPECT_FLOAT_EQ(w.under_exposure_factor, c.under);
+        EXPECT_FLOAT_EQ(w.over_exposure_factor, c.over);
+        EXPECT_EQ(value(*f, "asd_scene_value"), c.sceneValue);
+        stop();
+    }
+    root->restore("libTAVROMotionDetection.so");
+    root->restore("libHDRDetection.so");
 }
 
 // What the own HDR and motion libraries are handed: the format code, the luma row stride (the

@@ -597,6 +597,29 @@ TEST_F(AutoCompositionNode, NullRecordIsRefusedAndCancelAnswersZero) {
     EXPECT_EQ(stream.node->doCancel(&f.data), 0);
 }
 
+// A frame that lacks its input or its output image answers 0 and keeps the image it has, with
+// or without a tap (called before the library is ready: no worker takes the copy).
+TEST_F(AutoCompositionNode, FrameWithOneImageListKeepsIt) {
+    ASSERT_TRUE(stream.start());
+    for (const bool input : {false, true}) {
+        for (const char* tap : {"0", "12"}) {
+            SCOPED_TRACE(std::string(input ? "input" : "output") + " only, tap " + tap);
+            PreviewTestFrame f(stream.next++);
+            if (input)
+                f.addInput(DIZ_FMT_NV21, 64, 48, 0, square, 80);
+            else
+                f.addOutput(DIZ_FMT_NV21, 64, 48, 80);
+            f.setParam("auto_composition_click_x", tap);
+            f.setParam("auto_composition_click_y", tap);
+            void* kept = input ? f.data.inputImages[0].imageBuffer : f.data.outputImages[0].imageBuffer;
+            EXPECT_EQ(stream.node->doProcess(&f.data), 0);
+            ASSERT_EQ(f.data.inputImages.size(), input ? 1u : 0u);
+            ASSERT_EQ(f.data.outputImages.size(), input ? 0u : 1u);
+            EXPECT_EQ(input ? f.data.inputImages[0].imageBuffer : f.data.outputImages[0].imageBuffer, kept);
+        }
+    }
+}
+
 // A stream started again on the same node loads the library again, its frames passing until
 // then; each stop runs the base's teardown.
 TEST_F(AutoCompositionNode, RestartedStreamLoadsTheLibraryAgain) {

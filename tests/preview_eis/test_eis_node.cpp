@@ -323,13 +323,21 @@ TEST_F(EisNode, ANullCancelWithTheCounterAtZeroFlushesNothing) {
     EXPECT_EQ(pipeline.handBacks().size(), 2u);
 }
 
-// Uninit forgets the held records without handing them back: after a restart of the stream a
+// Uninit forgets the held records without handing them back, clears the processed-frame count
+// and closes the library: a cancel then flushes nothing, and after a restart of the stream a
 // flush hands back only the frame held since.
 TEST_F(EisNode, UninitForgetsTheHeldFrames) {
     ASSERT_EQ(start("preview_video_eis"), 0);
     for (int i = 1; i <= 2; ++i) EXPECT_EQ(run(frame(i)), -1024);
     android::AlgoPreviewProcessData none;
     EXPECT_EQ(driver->stopStream(&none), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kEisLib, "dlclose"), 1u);
+    {
+        LogCapture log;
+        EXPECT_EQ(node->doCancel(nullptr), 0);
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", "ALGO_EIS"),
+                  std::vector<std::string>{"m_processedFrame:0"});
+    }
     EXPECT_TRUE(pipeline.handBacks().empty());
     ASSERT_EQ(driver->startStream(&frames.front()->data), 0);
     EXPECT_EQ(run(frame(3)), -1024);

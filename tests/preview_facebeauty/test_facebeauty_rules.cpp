@@ -232,24 +232,33 @@ TEST(FaceBeautyRules, OutsideAppStrengthsFromTheBuiltInSet) {
 }
 
 // The telling defaults of the own set: whiten 30 and sharpness 0 at their origin, ratios 1 but for
-// the male soften and whiten ones, the identity curves, and no feature bit that calls the library.
+// the male soften and whiten ones, the identity curves, and no feature bit that calls the library;
+// a read from a folder without a parameter file leaves the working set at them.
 TEST(FaceBeautyRules, OwnSetDefaults) {
-    FaceBeautyParamSet_t set;
-    android::fillDefaultPfbParamSet(&set);
-    EXPECT_EQ(set.originFbParam.value[8], 30.0f);
-    EXPECT_EQ(set.originFbParam.value[22], 0.0f);
-    for (const float v : set.inputFbParamScale) EXPECT_EQ(v, 1.0f);
-    for (const auto& row : set.countryRegionRatio)
-        for (const float v : row) EXPECT_EQ(v, 1.0f);
-    for (const float v : set.ageGenderRegionAdjustRatio[2]) EXPECT_EQ(v, 1.0f);  // female
-    EXPECT_EQ(set.ageGenderRegionAdjustRatio[3][7], 0.5f);                      // male soften
-    EXPECT_EQ(set.ageGenderRegionAdjustRatio[3][8], 0.8f);                      // male whiten
-    const float curve[4] = {30.0f, 30.0f, 100.0f, 100.0f};
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(set.inputMappingCurve[k].value[7], curve[k]) << k;
-        EXPECT_EQ(set.inputMappingCurve[k].value[8], curve[k]) << k;
+    FaceBeautyParamSet_t filled;
+    android::fillDefaultPfbParamSet(&filled);
+    fileParseInfo_t info{};
+    std::snprintf(info.fb_param_xml_path, sizeof(info.fb_param_xml_path), "%s", "/odm/etc/camera/absent/");
+    std::snprintf(info.sensor_name, sizeof(info.sensor_name), "%s", "imx766");
+    android::getFbParamFromFile(&info);
+    FaceBeautyParamSet_t read = android::pfbParamSet();
+    for (const FaceBeautyParamSet_t* set : {&filled, &read}) {
+        SCOPED_TRACE(set == &filled ? "filled" : "read");
+        EXPECT_EQ(set->originFbParam.value[8], 30.0f);
+        EXPECT_EQ(set->originFbParam.value[22], 0.0f);
+        for (const float v : set->inputFbParamScale) EXPECT_EQ(v, 1.0f);
+        for (const auto& row : set->countryRegionRatio)
+            for (const float v : row) EXPECT_EQ(v, 1.0f);
+        for (const float v : set->ageGenderRegionAdjustRatio[2]) EXPECT_EQ(v, 1.0f);  // female
+        EXPECT_EQ(set->ageGenderRegionAdjustRatio[3][7], 0.5f);                      // male soften
+        EXPECT_EQ(set->ageGenderRegionAdjustRatio[3][8], 0.8f);                      // male whiten
+        const float curve[4] = {30.0f, 30.0f, 100.0f, 100.0f};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(set->inputMappingCurve[k].value[7], curve[k]) << k;
+            EXPECT_EQ(set->inputMappingCurve[k].value[8], curve[k]) << k;
+        }
+        EXPECT_EQ(set->featureFlag.value & 0x50, 0);
     }
-    EXPECT_EQ(set.featureFlag.value & 0x50, 0);
 }
 
 TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {

@@ -79,10 +79,9 @@ int behave_VDPostureDetectionAPI_getPosture(const unsigned char* image, void* re
 
 int behave_VDPostureDetectionAPI_getPostureAndHDRScore(const unsigned char* image, void* record, int iso,
                                                        int faceNum, int* hdrScope, float* under, float* over) {
-    (void)iso;
-    (void)faceNum;
     auto* work = static_cast<VDWorkRecord*>(record);
     std::lock_guard<std::mutex> lock(gLock);
+    standin_journal(standin_self(), "posture and hdr iso=%d faces=%d", iso, faceNum);
     if (image == nullptr || work == nullptr || hdrScope == nullptr || under == nullptr || over == nullptr ||
         gStride <= 0)
         return kBad;
@@ -100,12 +99,10 @@ int behave_VDPostureDetectionAPI_getPostureAndHDRScore(const unsigned char* imag
 
 int behave_VDPostureDetectionAPI_getHDRScore(const unsigned char* image, int iso, int faceNum, float* under,
                                              float* over) {
-    (void)iso;
-    (void)faceNum;
     std::lock_guard<std::mutex> lock(gLock);
     // The outputs' values as handed in.
-    standin_journal(standin_self(), "hdrscore under=%.2f over=%.2f", under != nullptr ? double(*under) : -1.0,
-                    over != nullptr ? double(*over) : -1.0);
+    standin_journal(standin_self(), "hdrscore under=%.2f over=%.2f iso=%d faces=%d",
+                    under != nullptr ? double(*under) : -1.0, over != nullptr ? double(*over) : -1.0, iso, faceNum);
     if (image == nullptr || gStride <= 0) return kBad;
     const scenepx::Exposure e = scenepx::idle() ? scenepx::Exposure() : scenepx::centreExposure(firstLuma(image));
     if (under != nullptr) *under = float(1.0 + e.black);
