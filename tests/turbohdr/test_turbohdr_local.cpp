@@ -186,7 +186,7 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
         // no skip-rotate value (0) and no ASD scene (-1).
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 4.0, 5.0]");
-        Request r(3, 8, 8, {ints("com.tavro.BracketMode", {3})}, {});
+        Request r(3, 8, 8, {ints("com.tavro.BracketMode", {3}), floats("com.tavro.gyro.data", {0.5f, 0.25f, 0.125f})}, {});
         r.get()->pLocalHDRMeta = new LocalHDRData();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r.get()->pLocalHDRMeta, sizeof(LocalHDRData)));
         r.params().setValue("rearSelfMode", "1");
@@ -207,6 +207,11 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
                                  "localHDRMeta.bracketMode : 3.000000", "scene: -1.000000, overexposureratio: 0.000000"})
             EXPECT_EQ(exactLines(lines, line), 1) << line;
         EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->motionInterval, 3.0f);
+        // All three gyro values: x, y and z in their order.
+        EXPECT_EQ(exactLines(lines, "gyroData is null"), 0);
+        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->gyroDataX, 0.5f);
+        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->gyroDataY, 0.25f);
+        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->gyroDataZ, 0.125f);
         EXPECT_EQ(r.get()->pLocalHDRMeta->skipRotate, 0);
         EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->scene, -1.0f);
         turbohdr1::resetState();
