@@ -70,6 +70,7 @@ int behave_pc_singleProcessImage(void* h, algov1::Image* image, void* extra1, vo
     (void)extra2;
     if (image == nullptr || extra1 == nullptr || image->planes[0].data == nullptr || image->planes[1].data == nullptr)
         return -2;
+    standin_journal_record(standin_self(), "image", image, sizeof(*image));
     android::PerfectColorInit r;
     std::memcpy(&r, extra1, sizeof(r));
     const Curve c = curveOf(r.lutSet);
