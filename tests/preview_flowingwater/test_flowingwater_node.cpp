@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -84,12 +85,13 @@ TEST_F(FlowingWaterNode, LibraryByTheExposureProperty) {
         const char* exposure;  // nullptr: unset
         const char* name;
         const char* lib;
+        const char* version;  // the stand-in library's version text
     } const cases[] = {
-        {true, nullptr, "flowing_water", "libWaterMode"},
-        {true, "0", "flowing_water", "libWaterMode"},
-        {true, "2000", "flowing_traffic", "libTrafficMode"},
-        {true, "-1", "flowing_traffic", "libTrafficMode"},
-        {false, "2000", "flowing_water", "libWaterMode"},
+        {true, nullptr, "flowing_water", "libWaterMode", "StandinWaterMode 1.0.0"},
+        {true, "0", "flowing_water", "libWaterMode", "StandinWaterMode 1.0.0"},
+        {true, "2000", "flowing_traffic", "libTrafficMode", "StandinTrafficMode 1.0.0"},
+        {true, "-1", "flowing_traffic", "libTrafficMode", "StandinTrafficMode 1.0.0"},
+        {false, "2000", "flowing_water", "libWaterMode", "StandinWaterMode 1.0.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
@@ -97,13 +99,20 @@ TEST_F(FlowingWaterNode, LibraryByTheExposureProperty) {
         g_PropEnableFlag = c.propSwitch;
         if (c.exposure != nullptr) dizandroid::setProperty("ro.tavro.exposure.time", c.exposure);
         standin_journal_clear(c.lib);
+        log.take();
         DIZFlowingWaterNode* node = start();
         ASSERT_NE(node, nullptr);
         EXPECT_TRUE(node->isProcessOnInputMem());
         EXPECT_STREQ(node->algoName(), c.name);
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "fwInitHandle("), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "fwSetLogStatus(1)"), 1u);
-        log.take();
+        const std::vector<LogLine> init = log.take();
+        const std::string lib = std::string("/odm/lib64/") + c.lib + ".so";
+        EXPECT_EQ(fwLines(init, "INFO", "loadlibrary:dlopen in " + lib + " sucessed"), 1u);
+        EXPECT_EQ(fwLines(init, "INFO", std::string("algoName ") + c.name), 1u);
+        const std::vector<std::string> info = NodeLogSwitch::messages(init, "INFO", "ALGO_FLOWING_WATER");
+        EXPECT_EQ(std::count(info.begin(), info.end(), std::string("algo: ") + c.name + " version:" + c.version), 1);
+        EXPECT_TRUE(NodeLogSwitch::messages(init, "ERROR", "ALGO_FLOWING_WATER").empty());
         stream.stop();
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "fwRelease("), 1u);
         EXPECT_EQ(fwLines(log.take(), "INFO", std::string("algo: ") + c.name + " release_function: ", " algoHandle: "),

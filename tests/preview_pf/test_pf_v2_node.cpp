@@ -12,6 +12,7 @@
 #include "AllocFault.h"
 #include "DIZFileSystem.h"
 #include "PfFixture.h"
+#include "StandinJournal.h"
 
 namespace {
 
@@ -237,9 +238,25 @@ TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
         auto f = make();
         void* in = f->data.inputImages[0].imageBuffer;
         pipeline.locksAtDelivery.clear();
+        standin_journal_clear(kPc);
         const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(r.status, 0);
+        // The image record: the buffer's descriptor in both planes, the buffer handle in its last
+        // eight bytes; no second extra record.
+        const std::vector<uint8_t> image = standintest::journalRecord(kPc, "image");
+        ASSERT_EQ(image.size(), 160u);
+        int32_t fds[2] = {};
+        std::memcpy(&fds[0], image.data() + 52, 4);
+        std::memcpy(&fds[1], image.data() + 84, 4);
+        const int fd = camDizBufferGetFd(in, nullptr);
+        EXPECT_GT(fd, 0);
+        EXPECT_EQ(fds[0], fd);
+        EXPECT_EQ(fds[1], fd);
+        void* handle = nullptr;
+        std::memcpy(&handle, image.data() + 152, sizeof(handle));
+        EXPECT_EQ(handle, in);
+        EXPECT_EQ(journalled("second extra null"), 1u);
         EXPECT_EQ(pipeline.locksAtDelivery, std::vector<int>{0}) << "unlocked before it is handed on";
         // The scene and portrait state of the frame (a portrait scene 10 with its sub-scene), and its end.
         const auto lines = log.take();

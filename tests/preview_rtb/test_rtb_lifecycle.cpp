@@ -84,6 +84,21 @@ TEST_F(RtbLifecycle, InitBindsTheLibraryAndHandsTheCalibrationOver) {
     EXPECT_NE(std::find(e, uninit.end(), "DIZ RTB DeInit X"), uninit.end());
 }
 
+// Unloading frees the bound table and forgets it; with no table left it has nothing to do. Both answer 0.
+TEST_F(RtbLifecycle, UnloadReleasesTheBoundTable) {
+    APSRTBNode* node = make();
+    RtbFrame frame(0);
+    const size_t traced = DIZMemTrace::outstanding().count;
+    ASSERT_EQ(node->doLoadLibrary(&frame.data), 0);
+    ASSERT_NE(APSRTBNode::m_funcRTBHandle, nullptr);
+    EXPECT_GT(DIZMemTrace::outstanding().count, traced);
+    EXPECT_EQ(APSRTBNode::doUnloadLibrary(), 0);
+    EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, traced);
+    EXPECT_EQ(APSRTBNode::doUnloadLibrary(), 0);
+    EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
+}
+
 // The library instance is made from the master, slave and output stream records, in that order.
 TEST_F(RtbLifecycle, InitHandsTheStreamsInTheirOrder) {
     APSRTBNode* node = make();

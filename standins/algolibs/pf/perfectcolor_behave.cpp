@@ -67,9 +67,10 @@ int behave_pc_setInitParameters(void* h, void* params, int value) {
 
 int behave_pc_singleProcessImage(void* h, algov1::Image* image, void* extra1, void* extra2) {
     (void)h;
-    (void)extra2;
     if (image == nullptr || extra1 == nullptr || image->planes[0].data == nullptr || image->planes[1].data == nullptr)
         return -2;
+    standin_journal_record(standin_self(), "image", image, sizeof(*image));
+    standin_journal(standin_self(), "second extra %s", standin_ptr(extra2));
     android::PerfectColorInit r;
     std::memcpy(&r, extra1, sizeof(r));
     const Curve c = curveOf(r.lutSet);
