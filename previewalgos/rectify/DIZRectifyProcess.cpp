@@ -189,7 +189,7 @@ int DIZRectifyNode::rectifyProcess(AlgoPreviewProcessData* frame) {
             size_t n = 0;
             DIZJsonParser::getJsonMetadata("PREVIEW_RECTIFY_CROP_SIZE", &value, &n, sensorName);
             int32_t wh[2] = {};
-            if (value != nullptr && n == 2) std::memcpy(wh, value, sizeof(wh));
+            if (value != nullptr && n == 2) std::memcpy(wh, value, 2 * sizeof(int32_t));
             if (wh[0] != 0 && wh[1] != 0) {
                 fromJson = true;
                 cropW = static_cast<float>(wh[0]);
