@@ -2,12 +2,17 @@
 // the bounded wait, and cancels that keep their capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "turbohdr/TurboCaptureOwner.h"
 
@@ -42,7 +47,24 @@ TEST(TurboCaptureOwner, OwnershipFromPreSendToTheEndOfProcess) {
     EXPECT_TRUE(o.owns(A));
     // Another capture: pre-send refused at once, register and process give up after the wait.
     EXPECT_FALSE(o.mayPreSend(B, "pre-send"));
-    EXPECT_FALSE(reg(o, B));
+    {
+        // The wait and the refusal say who waits for whom, and for how long.
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_FALSE(reg(o, B));
+        char waits[160], refused[160];
+        std::snprintf(waits, sizeof(waits), "register: test capture %p waits for capture %p", B, A);
+        std::snprintf(refused, sizeof(refused), "register: test busy with capture %p for 20 ms, capture %p refused", A, B);
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string line : {std::string(waits), std::string(refused)})
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&line](const LogLine& l) {
+                                        return l.text.size() >= line.size() &&
+                                               l.text.compare(l.text.size() - line.size(), line.size(), line) == 0;
+                                    }),
+                      1)
+                << line;
+    }
     EXPECT_FALSE(o.take(B, "process"));
     EXPECT_FALSE(reg(o, nullptr));
     EXPECT_EQ(o.registeredCount(), 1u);
