@@ -402,12 +402,14 @@ TEST(FbRefStrategy, BeautyOffNoFaceAndRearPortrait) {
         for (int k = 0; k < 32; ++k)
             if (k != 26) EXPECT_EQ(f[k], 0.0f) << k;
         EXPECT_GT(r.aiMakeUp, 0.0f);
+        EXPECT_EQ(r.skinLutType, 0);  // 0 until a skin LUT adjustment sets one
     }
     {
         StrategyRig rig;
         rig.run(0);
         const fbref::FaceBeautyParam_t& r = rig.result(0);
         const fbref::FaceBeautyParam_t& b = rig.holder.faceParamSubsets[0].base;
+        EXPECT_EQ(r.skinLutType, 0);  // a fresh strategy's skin LUT type
         EXPECT_FLOAT_EQ(r.deblemish, b.deblemish);
         EXPECT_FLOAT_EQ(r.slimFace, b.slimFace);
         EXPECT_FLOAT_EQ(r.skinSoften, 40.0f);  // scale, mapping and region of the built-in set hold it

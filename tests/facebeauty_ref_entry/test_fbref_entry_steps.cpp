@@ -3,6 +3,7 @@
 // entries survive (a second register, short tags).
 #include <cstdio>
 #include <filesystem>
+#include <type_traits>
 #include <sys/stat.h>
 
 #include <cutils/properties.h>
@@ -458,23 +459,49 @@ TEST_F(FbRefSwitches, HandleObjectsThatCannotBeAllocated) {
     }
 }
 
-// No memory for the face records: the process gives up before the library, the ids stay.
+// No memory for the face records or their analyses: the process gives up before the library with
+// its level-1 line, the ids stay and nothing is kept; at level 0 the line stays out.
 TEST_F(FbRefSwitches, FaceRecordsThatCannotBeAllocated) {
     FaceInfoTag t;
     t.faces(kOneFace);
     tag(t);
-    ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
-    standin_journal_clear("lib2DSlender");
-    const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
-    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
-    EXPECT_EQ(android::faceBeautyRefProcess(r()), 0);
-    DIZMemTrace::clearFaults();
-    takeLog();
-    EXPECT_EQ(refExactly("malloc p_faces_array faild!!!"), 1);
-    EXPECT_EQ(r()->refTextureIn, in_);
-    EXPECT_EQ(r()->refTextureOut, out_);
-    EXPECT_EQ(journalCount("Slender2D_process("), 0);
-    EXPECT_EQ(DIZMemTrace::outstanding().count, before.count);
+    // One analysis object, behind the array's element count when it has a destructor.
+    const size_t analyses =
+        sizeof(FaceInfoAnalyseRef) + (std::is_trivially_destructible_v<FaceInfoAnalyseRef> ? 0 : sizeof(size_t));
+    struct Row {
+        const char* name;
+        bool records;  // else the analyses
+        int level;
+    };
+    for (const Row& row : {Row{"records", true, 2}, {"analyses", false, 2}, {"records at level 0", true, 0},
+                           {"analyses at level 0", false, 0}}) {
+        SCOPED_TRACE(row.name);
+        if (!row.records && !allocfault::available()) continue;
+        simulation({row.level, 1, 1});
+        ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
+        ASSERT_EQ(fbref::g_refLogLevel, row.level);
+        standin_journal_clear("lib2DSlender");
+        lines_.clear();
+        takeLog();
+        lines_.clear();
+        const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+        if (row.records)
+            DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        else
+            allocfault::atSize(analyses, [] { throw std::bad_alloc(); });
+        EXPECT_EQ(android::faceBeautyRefProcess(r()), 0);
+        DIZMemTrace::clearFaults();
+        allocfault::atSize(0, nullptr);
+        takeLog();
+        EXPECT_EQ(refExactly("malloc p_faces_array faild!!!"), row.level >= 1 ? 1 : 0);
+        EXPECT_FALSE(logged("adjust fb param finish"));
+        EXPECT_EQ(r()->refTextureIn, in_);
+        EXPECT_EQ(r()->refTextureOut, out_);
+        EXPECT_EQ(journalCount("Slender2D_process("), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before.count) << DIZMemTrace::report();
+        android::faceBeautyRefUnregister(r());
+    }
+    fbref::g_refLogLevel = 2;
 }
 
 }  // namespace
