@@ -266,10 +266,40 @@ TEST_F(FbRefSwitches, DumpsOfTheTexturesAndLandmarks) {
             EXPECT_EQ(b[56], 230);
         }
     }
+    // The landmark text: a line a point, then the face's gender, feature and id.
     std::ifstream ffd(dir + "ref_77_ffd.txt");
-    std::string first;
-    std::getline(ffd, first);
-    EXPECT_EQ(first, "20, 20, 0");
+    std::vector<std::string> text;
+    for (std::string line; std::getline(ffd, line);) text.push_back(line);
+    ASSERT_EQ(text.size(), 138u);
+    EXPECT_EQ(text[0], "20, 20, 0");
+    EXPECT_EQ(text[137], "gender 0, feature 0, faceid 5");
+    EXPECT_TRUE(logged("]: FBDEBUG: ffddump >> "));
+}
+
+// Without "picture_title" the dumps are named by the host's time; without the dump folder the
+// landmark text cannot be opened and says so.
+TEST_F(FbRefSwitches, DumpNamesWithoutATitleAndAMissingFolder) {
+    dumpingCapture();
+    r()->pParamsHolder->removeValue("picture_title");
+    EXPECT_EQ(run(), 0);
+    android::faceBeautyRefUnregister(r());
+    int named = 0;
+    for (const auto& e : std::filesystem::directory_iterator(root_.root() + fbref::kRefDumpDir)) {
+        const std::string name = e.path().filename().string();
+        if (name.find("_77_144x108_ref_") == std::string::npos) continue;
+        ++named;
+        EXPECT_GT(name.find("_77_144x108_ref_"), 0u) << name;  // a time before the number
+    }
+    EXPECT_EQ(named, 2);
+    std::filesystem::remove_all(root_.root() + fbref::kRefDumpDir);
+    property_set("tavro.camera.facebeautyref.ffddump", "1");
+    lines_.clear();
+    r()->refTextureIn = in_;
+    r()->refTextureOut = out_;
+    EXPECT_EQ(run(), 0);
+    property_set("tavro.camera.facebeautyref.ffddump", "");
+    EXPECT_TRUE(logged("]: FBDEBUG: ffddump open txt fail errno = 2 reason = No such file or directory"));
+    EXPECT_EQ(r()->refTextureIn, out_);  // the run goes on
 }
 
 // Face beauty on with the dump entry off: the run writes no dump.
