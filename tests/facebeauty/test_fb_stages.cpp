@@ -136,6 +136,7 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
             perFace += line.find("soften words=50,") != std::string::npos && line.find(" face=0") != std::string::npos;
         const auto logged = log.take();
         EXPECT_EQ(fbtest::stageLines(logged, "face\\[0\\], depouch: 1, soften:50"), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "face\\[[0-9]+\\], depouch: .*"), 1);  // a line a face
         EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessSkinSoften done"), 1);
         EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessSkinBright done"), 0);
         EXPECT_EQ(fbtest::stageLines(logged, "deblemish: 1"), 1);
@@ -1497,6 +1498,35 @@ TEST_F(FbStages, ThreeDSkinMaskOfTheCompleteStageOnly) {
 }
 
 // What the complete stage hands the engine in one call, and the lines around it.
+// The cover ratios reach the library eight a face, each face's from its own analysis.
+TEST_F(FbStages, ThreeDCoverRatiosEightAFace) {
+    addFace(4, 4, 30, 44);
+    addFace(34, 4, 60, 44);
+    for (int k = 0; k < 20; ++k) faces[1].points[k].flag = 1;  // the second face partly covered
+    for (int i = 0; i < 2; ++i) {
+        FaceAttrResult attrs{};
+        analyses[i].process(&faces[i], reinterpret_cast<int*>(&attrs), frame.width, frame.height, kRegion0,
+                            kStreamCapture, kFaceLandmarkSlots);
+    }
+    cfg.isFrontCamera = true;
+    DIZBeautyAllProcess stage(&config);
+    snapshotInitParam_t init = initRecord();
+    stage.init(&init);
+    snapshotProcessParam_t p = proc();
+    standin_journal_clear(k3DLib);
+    stage.process(&p);
+    const auto j = lines(k3DLib);
+    for (int i = 0; i < 2; ++i) {
+        const RegionRatioInfo r = analyses[i].getRegionRatioInfo();
+        char want[256];
+        std::snprintf(want, sizeof want, "face %d cover=%g,%g,%g,%g,%g,%g,%g,%g", i, double(r.fullFaceRatio),
+                      double(r.leftEyebrownRatio), double(r.rightEyebrownRatio), double(r.leftEyeRatio),
+                      double(r.rightEyeRatio), double(r.leftPupilRatio), double(r.rightPupilRatio),
+                      double(r.mouthRatio));
+        EXPECT_EQ(countContaining(j, want), 1) << want << ::testing::PrintToString(j);
+    }
+}
+
 TEST_F(FbStages, ThreeDProcessRecordAndLines) {
     addFace(4, 4, 30, 44);
     faces[0].points[7].flag = 1;
