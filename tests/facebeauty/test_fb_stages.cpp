@@ -91,7 +91,8 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
         const auto logged = log.take();
         EXPECT_EQ(fbtest::stageLines(logged, "Face beauty version : .*"), 1);
         EXPECT_EQ(fbtest::stageLines(logged, "deblemish: " + std::to_string(static_cast<int>(c.deblemish))), 1);
-        EXPECT_EQ(fbtest::stageLines(logged, "arc process time = [0-9]+"), 1);
+        // Elapsed from start to end: a count the other way round would wrap to twenty digits.
+        EXPECT_EQ(fbtest::stageLines(logged, "arc process time = [0-9]{1,12}"), 1);
         // Each call's own name in its line.
         EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessDeblemish done"), c.deblemishCalls);
         EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessDepouch done"), 1);
@@ -124,7 +125,7 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
         const auto j = runOnce<ArcSoftenWhitenProcess>(kArcLib);
         EXPECT_EQ(countContaining(j, "bright words=10,30,50,30 face=0"), 1);
         EXPECT_EQ(countContaining(j, "soften words=33,20,50,30 face=0"), 1);
-        EXPECT_EQ(fbtest::stageLines(log.take(), "arc soften whiten process time = [0-9]+"), 1);
+        EXPECT_EQ(fbtest::stageLines(log.take(), "arc soften whiten process time = [0-9]{1,12}"), 1);
     }
     // One face is enough for the per-face path of the deblemish-depouch stage that softens.
     params[0].value[kFbSkinSoften] = 50;
@@ -135,10 +136,11 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
             perFace += line.find("soften words=50,") != std::string::npos && line.find(" face=0") != std::string::npos;
         const auto logged = log.take();
         EXPECT_EQ(fbtest::stageLines(logged, "face\\[0\\], depouch: 1, soften:50"), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "face\\[[0-9]+\\], depouch: .*"), 1);  // a line a face
         EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessSkinSoften done"), 1);
         EXPECT_EQ(fbtest::stageLines(logged, "VERID_IMAGE_ProcessSkinBright done"), 0);
         EXPECT_EQ(fbtest::stageLines(logged, "deblemish: 1"), 1);
-        EXPECT_EQ(fbtest::stageLines(logged, "arc process time = [0-9]+"), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "arc process time = [0-9]{1,12}"), 1);
     }
     EXPECT_EQ(perFace, 1);
     // Failing calls are each reported and the run goes on.
@@ -215,7 +217,7 @@ TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
     {
         LogCapture log;
         EXPECT_EQ(countContaining(runOnce<ArcSoftenProcess>(kArcLib), "soften words=50,20,0,0 face=-1 count=-1"), 1);
-        EXPECT_EQ(fbtest::stageLines(log.take(), "arc soften process time = [0-9]+"), 1);
+        EXPECT_EQ(fbtest::stageLines(log.take(), "arc soften process time = [0-9]{1,12}"), 1);
     }
     // The soften-whiten stage hands the empty face result to a bright call, then to a soften call.
     params[0].value[kFbSkinWhiten] = 10;
@@ -838,6 +840,28 @@ TEST_F(FbStages, ThreeDNoFaceHandsOneRecordAndMasksNeedTheirBits) {
         EXPECT_EQ(countContaining(j, "process face_num=0"), 1);
         EXPECT_EQ(countContaining(j, "mask type=0 one=1 width=16 height=8 stride=16 scanline=8 sum=384"),
                   flag.enable != 0 ? 1 : 0);
+    }
+    {
+        // At the debug level the mask's hand-over and the engine's release are written, at debug priority.
+        configParam_t debug{"facebeauty_debug", 3, 0};
+        LogCapture log;
+        {
+            DIZBeautyAllProcess stage(&debug);
+            snapshotInitParam_t init = initRecord();
+            init.featureFlag_enable = 1;
+            init.featureFlag_value = 0x10078;
+            stage.init(&init);
+            snapshotProcessParam_t p = proc();
+            p.skinMaskData = &mask;
+            stage.process(&p);
+        }
+        std::vector<LogLine> l;
+        for (const LogLine& line : log.take())
+            if (line.priority == ANDROID_LOG_DEBUG) l.push_back(line);
+        EXPECT_EQ(fbtest::stageLines(l, "skinMaskData: 0x[0-9a-f]+, pBuffer: 0x[0-9a-f]+, maskWidth: 16, maskHeight: 8, "
+                                        "maskStride: 16, maskScanline: 8"),
+                  1);
+        EXPECT_EQ(fbtest::stageLines(l, "3dFB uninit Slender3D_destory success"), 1);
     }
     // A portrait rear capture at level 0 runs without a face result; level 1 does not.
     for (int level : {0, 1}) {
@@ -1474,6 +1498,35 @@ TEST_F(FbStages, ThreeDSkinMaskOfTheCompleteStageOnly) {
 }
 
 // What the complete stage hands the engine in one call, and the lines around it.
+// The cover ratios reach the library eight a face, each face's from its own analysis.
+TEST_F(FbStages, ThreeDCoverRatiosEightAFace) {
+    addFace(4, 4, 30, 44);
+    addFace(34, 4, 60, 44);
+    for (int k = 0; k < 20; ++k) faces[1].points[k].flag = 1;  // the second face partly covered
+    for (int i = 0; i < 2; ++i) {
+        FaceAttrResult attrs{};
+        analyses[i].process(&faces[i], reinterpret_cast<int*>(&attrs), frame.width, frame.height, kRegion0,
+                            kStreamCapture, kFaceLandmarkSlots);
+    }
+    cfg.isFrontCamera = true;
+    DIZBeautyAllProcess stage(&config);
+    snapshotInitParam_t init = initRecord();
+    stage.init(&init);
+    snapshotProcessParam_t p = proc();
+    standin_journal_clear(k3DLib);
+    stage.process(&p);
+    const auto j = lines(k3DLib);
+    for (int i = 0; i < 2; ++i) {
+        const RegionRatioInfo r = analyses[i].getRegionRatioInfo();
+        char want[256];
+        std::snprintf(want, sizeof want, "face %d cover=%g,%g,%g,%g,%g,%g,%g,%g", i, double(r.fullFaceRatio),
+                      double(r.leftEyebrownRatio), double(r.rightEyebrownRatio), double(r.leftEyeRatio),
+                      double(r.rightEyeRatio), double(r.leftPupilRatio), double(r.rightPupilRatio),
+                      double(r.mouthRatio));
+        EXPECT_EQ(countContaining(j, want), 1) << want << ::testing::PrintToString(j);
+    }
+}
+
 TEST_F(FbStages, ThreeDProcessRecordAndLines) {
     addFace(4, 4, 30, 44);
     faces[0].points[7].flag = 1;

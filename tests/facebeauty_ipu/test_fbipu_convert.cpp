@@ -20,6 +20,7 @@
 #include "facebeauty/ipu/hwbuffer2oes/HWBuffer2OESIPU.h"
 #include "facebeauty/ipu/hwbuffer2oes/TexConvertIPU.h"
 #include "fbipu_fixture.h"
+#include "gles_patch.h"
 #include "standin_egl.h"
 
 namespace {
@@ -240,6 +241,46 @@ TEST_F(FbIpuConvert, PassesRefusePendingErrorsAndMissingRecords) {
     glDeleteTextures(1, &oes);
     glDeleteTextures(1, &alpha);
     DIZMemTrace::HardwareBuff::release(buffer);
+}
+
+// A GL error at any of the copy-alpha pass's three checks ends it with 2 and one error line.
+TEST_F(FbIpuConvert, CopyAlphaStopsAtAnErrorOfEachStep) {
+    GLuint colourTex = standin_egl::makeTexture(4, 2), alphaTex = standin_egl::makeTexture(4, 2);
+    Target out(4, 2, 7);
+    using fbipu::Patched;
+    const auto run = [&](const char* step) {
+        LogCapture log;
+        EXPECT_EQ(android::copyAlpha(colourTex, alphaTex, out.framebuffer, 4, 2, data), 2) << step;
+        EXPECT_EQ(linesWith(log, "copyAlpha ERROR: 1280"), 1) << step;
+        drainGlErrors();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    {
+        Patched<PFNGLCLEARPROC> erring(&android::FbIpuGles::Clear, [](GLbitfield mask) {
+            Patched<PFNGLCLEARPROC>::real_(mask);
+            glEnable(0xFFFF);
+        });
+        run("clear");
+    }
+    {
+        Patched<PFNGLACTIVETEXTUREPROC> erring(&android::FbIpuGles::ActiveTexture, [](GLenum unit) {
+            Patched<PFNGLACTIVETEXTUREPROC>::real_(unit);
+            glEnable(0xFFFF);
+        });
+        run("texture units");
+    }
+    {
+        Patched<PFNGLFINISHPROC> erring(&android::FbIpuGles::Finish, [] {
+            Patched<PFNGLFINISHPROC>::real_();
+            glEnable(0xFFFF);
+        });
+        run("draw");
+    }
+    LogCapture log;
+    EXPECT_EQ(android::copyAlpha(colourTex, alphaTex, out.framebuffer, 4, 2, data), 0);
+    EXPECT_EQ(linesWith(log, "copyAlpha"), 0);
+    glDeleteTextures(1, &colourTex);
+    glDeleteTextures(1, &alphaTex);
 }
 
 TEST_F(FbIpuConvert, CopyAlphaTakesRgbFromOneTextureAndAlphaFromTheOthersRed) {

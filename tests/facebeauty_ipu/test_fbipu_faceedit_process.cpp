@@ -308,6 +308,24 @@ TEST_F(BeautyRun, AnImportedCopyNamedOneIsConvertedAndDeleted) {
 
 // A failing beauty library: its status comes back (not the clean-up's), with the recorded
 // context current and the record naming the gallery image again.
+// Binding the recorded environment again: the registration's context, or none when nothing was
+// recorded.
+TEST_F(BeautyRun, RecordedEnvironmentOrNoneIsBound) {
+    ASSERT_EQ(registerType(1), 0);
+    android::faceedit::unbindContext();
+    EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    android::faceedit::bindRecordedEnv();
+    EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+    const auto recorded = android::faceedit::gl_eglEnv;
+    android::faceedit::gl_eglEnv = {};
+    android::faceedit::bindRecordedEnv();
+    EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    android::faceedit::gl_eglEnv = recorded;
+    android::faceedit::bindRecordedEnv();
+    EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+    EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), glContext().surface());
+}
+
 TEST_F(BeautyRun, FailingBeautyKeepsItsStatusAndTheContext) {
     ASSERT_EQ(registerType(1), 0);
     ASSERT_EQ(process(0), 0);

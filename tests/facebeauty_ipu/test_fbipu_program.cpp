@@ -143,12 +143,14 @@ TEST(FbIpuProgram, BinaryFileRoundTripAndRefusals) {
     EXPECT_FALSE(unlinked.SaveProgramToBinary("/missing/dir/p.bin"));
     EXPECT_EQ(programCount(log, "Failed to open /missing/dir/p.bin for writing to."), 1);
 
-    // Too short to hold a binary: no program is made.
+    // Too short to hold a binary: no program is made, nothing is read or logged.
     for (const char* bytes : {"", "abcd"}) {
         root.write(root.camera("short.bin"), bytes);
         android::GLSLProgram p;
+        log.take();
         EXPECT_FALSE(p.CreateProgramFromBinary("/odm/etc/camera/short.bin"));
         EXPECT_EQ(p.get_id(), 0u);
+        EXPECT_EQ(programCount(log, "ALGO_FACEBEAUTY"), 0) << bytes;
     }
     EXPECT_FALSE(unlinked.CreateProgramFromBinary("/odm/etc/camera/absent.bin"));
     EXPECT_EQ(programCount(log, "Failed to open /odm/etc/camera/absent.bin for loading."), 1);

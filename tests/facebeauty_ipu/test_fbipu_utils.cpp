@@ -588,6 +588,26 @@ TEST(FbIpuTextures, TargetsAndTheirRefusals) {
     android::resizeTexture(tex, 8, 2);
     std::vector<uint8_t> px(8 * 2 * 4, 1);
     EXPECT_EQ(android::downloadTexture(tex, 8, 2, px.data()), 0);
+    // A texture of GL's defaults comes out of the resize linear and clamped, and unbound.
+    GLuint plain = 0;
+    glGenTextures(1, &plain);
+    android::resizeTexture(plain, 6, 3);
+    GLint boundTexture = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    EXPECT_EQ(boundTexture, 0);
+    glBindTexture(GL_TEXTURE_2D, plain);
+    for (const auto& [name, want] : {std::pair<GLenum, GLint>{GL_TEXTURE_MIN_FILTER, GL_LINEAR},
+                                     {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+                                     {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE},
+                                     {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}}) {
+        GLint got = -1;
+        glGetTexParameteriv(GL_TEXTURE_2D, name, &got);
+        EXPECT_EQ(got, want) << std::hex << name;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    std::vector<uint8_t> six(6 * 3 * 4, 1);
+    EXPECT_EQ(android::downloadTexture(plain, 6, 3, six.data()), 0);
+    glDeleteTextures(1, &plain);
 
     LogCapture log;
     glGenTextures(1, &bare);

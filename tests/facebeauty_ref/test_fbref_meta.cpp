@@ -83,7 +83,9 @@ TEST(FbRefMeta, ApplicationValues) {
         bool enabled;
         int fifth;
     };
-    for (const Portrait& p : {Portrait{"-1", false, 0}, {"10,20,30,40,50", true, 50}, {"", false, 0}}) {
+    // Past five values nothing more is read.
+    for (const Portrait& p : {Portrait{"-1", false, 0}, {"10,20,30,40,50", true, 50}, {"", false, 0},
+                              {"10,20,30,40,50,0", true, 50}}) {
         facetest::FaceRequest req(1, 64, 48);
         req.set("portrait_beauty_param", p.text);
         log.take();
@@ -126,11 +128,63 @@ TEST(FbRefMeta, CaptureTagsAndTheirDefaults) {
     {
         facetest::FaceRequest req(1, 64, 48);
         req.add<int32_t>(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {200});
+        log.take();
         const android::face_beauty_meta_t m = gather(req);
+        const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(m.iso, 0);
         // Without "face_beauty_version" and "face_beauty_type": 0 each.
         EXPECT_EQ(m.faceBeautyVersion, 0);
         EXPECT_EQ(m.faceBeautyType, 0);
+        // Every other tag missing: its error line, and the field at 0.
+        for (const char* missing : {"ANDROID_JPEG_ORIENTATION is NULL!", "com.tavro.facebeauty.level is NULL!",
+                                    "com.tavro.makeup.state is NULL!", "ANDROID_SENSOR_SENSITIVITY is NULL!",
+                                    "com.tavro.SensorName is NULL!", "com.tavro.pf.colortemperature is null",
+                                    "aec.faceLumaRatio is NULL!", "aec.faceLuma is NULL!"})
+            EXPECT_EQ(exactLines(lines, missing), 1) << missing;
+        EXPECT_EQ(exactLines(lines, "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!"), 0);
+        EXPECT_EQ(exactLines(lines, "aimakeup state:0"), 1);
+        EXPECT_EQ(m.jpegOrientation, 0);
+        EXPECT_EQ(m.faceBeautyLevel, 0);
+        EXPECT_EQ(m.makeUpState, 0);
+        EXPECT_STREQ(m.sensorName, "");
+        EXPECT_EQ(m.colorTemperature, 0);
+        EXPECT_EQ(m.faceLumaRatio, 0.0f);
+        EXPECT_EQ(m.faceLuma, 0);
+    }
+    {
+        // Every capture tag given: each reaches its field.
+        for (const auto& t : {std::pair<const char*, int>{"com.tavro.makeup.state", TYPE_INT32},
+                              {"com.tavro.scenehdr.state", TYPE_INT32},
+                              {"com.tavro.aec.faceLuma", TYPE_FLOAT}})
+            android::DIZVendorTags::registerTag(t.first, t.second);
+        facetest::FaceRequest req(1, 64, 48);
+        req.add<int32_t>(ANDROID_JPEG_ORIENTATION, {90});
+        req.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {300});
+        req.add<int32_t>(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150});
+        req.addVendor<int32_t>("com.tavro.facebeauty.level", {6});
+        req.addVendor<int32_t>("com.tavro.makeup.state", {2});
+        const std::string sensor(70, 'q');
+        req.addVendor<uint8_t>("com.tavro.SensorName", std::vector<uint8_t>(sensor.begin(), sensor.end()));
+        req.addVendor<int32_t>("com.tavro.pf.colortemperature", {4100});
+        req.addVendor<int32_t>("com.tavro.scenehdr.state", {3});
+        req.addVendor<float>("com.tavro.aec.faceLumaRatio", {0.45f});
+        req.addVendor<float>("com.tavro.aec.faceLuma", {-17.8f});
+        req.addVendor<uint8_t>("com.tavro.PlatformFaceROIInfoDIZ", {1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0});
+        log.take();
+        const android::face_beauty_meta_t m = gather(req);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(m.jpegOrientation, 90);
+        EXPECT_EQ(m.faceBeautyLevel, 6);
+        EXPECT_EQ(m.makeUpState, 2);
+        EXPECT_EQ(m.iso, 450);
+        EXPECT_EQ(std::string(m.sensorName), std::string(63, 'q'));
+        EXPECT_EQ(m.colorTemperature, 4100);
+        EXPECT_EQ(m.hdrSceneState, 3);
+        EXPECT_FLOAT_EQ(m.faceLumaRatio, 0.45f);
+        EXPECT_EQ(m.faceLuma, -17);  // toward zero
+        EXPECT_EQ(m.previewFaceNum, 3);
+        EXPECT_EQ(exactLines(lines, "aimakeup state:2"), 1);
+        for (const LogLine& l : lines) EXPECT_EQ(l.text.find("NULL!"), std::string::npos) << l.text;
     }
     {
         // No frame metadata: only the holder's values.

@@ -165,7 +165,14 @@ TEST_F(FbRefParams, EveryKeyReachesItsField) {
                       " \"support_back_camera_allfeature_flag\": 27, \"front\": {\"preview\": " + body + "}}");
     fileParseInfo_t info = refChoice("imx", 0);
     info.stream_type = 0;
-    ASSERT_EQ(read(info), 0);
+    LogCapture log;
+    ASSERT_EQ(read(info, false, 3), 0);
+    // At level 3 a missing key is named: here only the one top key the file leaves out.
+    const auto lines = log.withTag("fbref_test");
+    EXPECT_EQ(fbtest::countLogged(lines, "json_object '"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines, "]: json_object 'support_mode_param_flag' is null"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines, "is NULL"), 0);
+    EXPECT_EQ(fbtest::countLogged(lines, "fb json str is null"), 0);
     for (int k = 0; k < 32; ++k) EXPECT_FLOAT_EQ(set_.originFbParam[k], k + 1.0f) << features[k];
     // Curve j takes number j + 1 of each key: the soften keys into its first half, the whiten keys
     // into its second.
@@ -323,9 +330,39 @@ TEST_F(FbRefParams, FailedReadingsLeaveTheSetAlone) {
         // Errors are written at level 1, the error priority.
         if (r.step != nullptr) EXPECT_EQ(fbtest::countLogged(lines, r.step, ANDROID_LOG_ERROR), 1);
     }
+    // The preview reading's failures: -1, its own error line, the set as it was.
+    const Row preview[] = {
+        {"preview, no folder", noFolder, "{}", -1, "]: getFbFilePath failed!!! ret = ", nullptr},
+        {"preview, no file", refChoice("imx", 0), nullptr, -1, "]: parse_fb_params failed!!! ret = -1", nullptr},
+        {"preview, not JSON", refChoice("imx", 0), "{\"front\": ", -1, "]: parse_fb_params failed!!! ret = -1", nullptr},
+    };
+    for (const Row& r : preview) {
+        SCOPED_TRACE(r.name);
+        if (r.file != nullptr) root_.writeCamera("fb_default", r.file);
+        else std::remove(root_.camera("fb_default").c_str());
+        fileParseInfo_t info = r.info;
+        configParam_t config{"fbref_test", 2, 0};
+        BeautyParamsParseRef reader(&info, &config);
+        LogCapture log;
+        EXPECT_EQ(reader.getPreFaceBeautyParam(&set_), r.ret);
+        EXPECT_TRUE(untouched());
+        EXPECT_EQ(fbtest::countLogged(log.withTag("fbref_test"), r.line, ANDROID_LOG_ERROR), 1);
+    }
     fileParseInfo_t stream2 = refChoice("imx", 0);
     stream2.stream_type = 2;
     EXPECT_EQ(read(stream2), -2);
+    // No set to fill: -1 from each reading, whatever the file holds.
+    root_.writeCamera("fb_default", "{\"facebeauty_version_id\": 4, \"front\": {\"snapshot\": {}}}");
+    {
+        fileParseInfo_t info = refChoice("imx", 0);
+        configParam_t config{"fbref_test", 2, 0};
+        BeautyParamsParseRef reader(&info, &config);
+        EXPECT_EQ(reader.getFacebeautyParam(nullptr), -1);
+        EXPECT_EQ(reader.getFacebeautyOriginModeParam(nullptr), -1);
+        EXPECT_EQ(reader.getPreFaceBeautyParam(nullptr), -1);
+        EXPECT_EQ(reader.getPreFaceBeautyParam(&set_), 0);  // the same reader with a set reads it
+    }
+    std::memcpy(&set_, &before_, sizeof set_);
     LogCapture log;
     BeautyParamsParseRef parser(nullptr, nullptr);
     EXPECT_EQ(parser.getFacebeautyParam(&set_), -2);

@@ -402,12 +402,14 @@ TEST(FbRefStrategy, BeautyOffNoFaceAndRearPortrait) {
         for (int k = 0; k < 32; ++k)
             if (k != 26) EXPECT_EQ(f[k], 0.0f) << k;
         EXPECT_GT(r.aiMakeUp, 0.0f);
+        EXPECT_EQ(r.skinLutType, 0);  // 0 until a skin LUT adjustment sets one
     }
     {
         StrategyRig rig;
         rig.run(0);
         const fbref::FaceBeautyParam_t& r = rig.result(0);
         const fbref::FaceBeautyParam_t& b = rig.holder.faceParamSubsets[0].base;
+        EXPECT_EQ(r.skinLutType, 0);  // a fresh strategy's skin LUT type
         EXPECT_FLOAT_EQ(r.deblemish, b.deblemish);
         EXPECT_FLOAT_EQ(r.slimFace, b.slimFace);
         EXPECT_FLOAT_EQ(r.skinSoften, 40.0f);  // scale, mapping and region of the built-in set hold it
@@ -617,6 +619,58 @@ TEST(FbRefStrategy, FilesReadOnceAndNullArguments) {
         EXPECT_FLOAT_EQ(rig.holder.faceParams[0].skinSoften, 77.0f);  // left as it was
     }
     EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
+}  // namespace
+
+namespace {
+
+// The per-feature adjusters' video and flash rules: video without the all-feature flag takes
+// every feature of a chain with the video decorator to 0, a flash on a rear capture every one with
+// the flash decorator; the untouched features keep the front capture's level.
+TEST(FbRefStrategy, VideoAndRearFlashRulesOfTheChainedAdjusters) {
+    StrategyRig front;
+    front.run(1);
+    const fbref::FaceBeautyParam_t lit = front.result(0);
+    const float* base = reinterpret_cast<const float*>(&lit);
+    enum { kDeblemish = 0, kPupilContrast = 3, kEyeWhiten = 5, kEyeSharpening = 6, kEnlargeEyes = 11, kSlimFace = 12,
+           kSmallFace = 13, kDragChin = 15 };
+    struct Row {
+        const char* name;
+        bool video, flash;
+        std::vector<int> cleared, kept;
+    };
+    const Row rows[] = {
+        {"video", true, false,
+         {kDeblemish, kPupilContrast, kEyeWhiten, kEyeSharpening, kEnlargeEyes, kSlimFace, kSmallFace, kDragChin}, {}},
+        {"rear flash", false, true, {kPupilContrast, kEyeWhiten, kEyeSharpening, kEnlargeEyes},
+         {kDeblemish, kSlimFace, kSmallFace, kDragChin}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StrategyRig rig;
+        rig.cfg.videoMode = row.video ? 1 : 0;
+        rig.cfg.isFrontCamera = row.flash ? 0 : 1;
+        rig.cfg.isFlashOn = row.flash ? 1 : 0;
+        rig.run(1);
+        const float* got = reinterpret_cast<const float*>(&rig.result(0));
+        for (int k : row.cleared) {
+            EXPECT_GT(base[k], 0.0f) << k;
+            EXPECT_EQ(got[k], 0.0f) << k;
+        }
+        for (int k : row.kept) EXPECT_FLOAT_EQ(got[k], base[k]) << k;
+    }
+}
+
+// A country region outside the set's three rows takes no row: the subset's ratios stay cleared.
+TEST(FbRefStrategy, RegionOutsideTheRowsTakesNone) {
+    StrategyRig rig;
+    rig.analyse(1);
+    rig.faces[0].setCountryRegion(static_cast<CountryRegion_t>(3));
+    rig.factory->updateOriginParam(&rig.holder, &rig.app, rig.faces, &rig.cfg);
+    const fbref::FaceBeautyParamSubset_t& s = rig.holder.faceParamSubsets[0];
+    for (int k = 0; k < fbref::kFeatures; ++k) EXPECT_EQ(s.countryRegionRatio[k], 0.0f) << k;
+    EXPECT_FLOAT_EQ(s.raceAdjustRatio[0], 1.0f);  // the other rows are taken as usual
 }
 
 }  // namespace

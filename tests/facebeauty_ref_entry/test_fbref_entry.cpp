@@ -70,6 +70,7 @@ void expectChangedOnlyInside(const std::vector<uint8_t>& before, const std::vect
 TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
     FaceInfoTag t;
     t.faces(kTwoFaces);
+    t.put(48 + 1644 + 1096, 0);  // the second face's first point not visible: occluded
     tag(t);
     const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
     ASSERT_EQ(run(), 0);
@@ -101,7 +102,7 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
     EXPECT_EQ(journalCount("gender=1 id=11"), 1);
     EXPECT_EQ(journalCount("gender=1 id=12"), 1);
     EXPECT_EQ(journalCount("box=20,20,50,50 points=137 first=20,20,0"), 1);
-    EXPECT_EQ(journalCount("box=80,30,110,60 points=137 first=80,30,0"), 1);
+    EXPECT_EQ(journalCount("box=80,30,110,60 points=137 first=80,30,1"), 1);
     // The summary line: both faces' scores in face order, the first landmark, the face ids.
     const std::string summary =
         "]: faceNum: 2, point_count: 137, gender: [70, 80, 0, 0], ffd[0]: (20, 20, 0), faceid[11, 12, 0, 0]\n";

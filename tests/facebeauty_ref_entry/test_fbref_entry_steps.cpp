@@ -3,6 +3,7 @@
 // entries survive (a second register, short tags).
 #include <cstdio>
 #include <filesystem>
+#include <type_traits>
 #include <sys/stat.h>
 
 #include <cutils/properties.h>
@@ -265,10 +266,40 @@ TEST_F(FbRefSwitches, DumpsOfTheTexturesAndLandmarks) {
             EXPECT_EQ(b[56], 230);
         }
     }
+    // The landmark text: a line a point, then the face's gender, feature and id.
     std::ifstream ffd(dir + "ref_77_ffd.txt");
-    std::string first;
-    std::getline(ffd, first);
-    EXPECT_EQ(first, "20, 20, 0");
+    std::vector<std::string> text;
+    for (std::string line; std::getline(ffd, line);) text.push_back(line);
+    ASSERT_EQ(text.size(), 138u);
+    EXPECT_EQ(text[0], "20, 20, 0");
+    EXPECT_EQ(text[137], "gender 0, feature 0, faceid 5");
+    EXPECT_TRUE(logged("]: FBDEBUG: ffddump >> "));
+}
+
+// Without "picture_title" the dumps are named by the host's time; without the dump folder the
+// landmark text cannot be opened and says so.
+TEST_F(FbRefSwitches, DumpNamesWithoutATitleAndAMissingFolder) {
+    dumpingCapture();
+    r()->pParamsHolder->removeValue("picture_title");
+    EXPECT_EQ(run(), 0);
+    android::faceBeautyRefUnregister(r());
+    int named = 0;
+    for (const auto& e : std::filesystem::directory_iterator(root_.root() + fbref::kRefDumpDir)) {
+        const std::string name = e.path().filename().string();
+        if (name.find("_77_144x108_ref_") == std::string::npos) continue;
+        ++named;
+        EXPECT_GT(name.find("_77_144x108_ref_"), 0u) << name;  // a time before the number
+    }
+    EXPECT_EQ(named, 2);
+    std::filesystem::remove_all(root_.root() + fbref::kRefDumpDir);
+    property_set("tavro.camera.facebeautyref.ffddump", "1");
+    lines_.clear();
+    r()->refTextureIn = in_;
+    r()->refTextureOut = out_;
+    EXPECT_EQ(run(), 0);
+    property_set("tavro.camera.facebeautyref.ffddump", "");
+    EXPECT_TRUE(logged("]: FBDEBUG: ffddump open txt fail errno = 2 reason = No such file or directory"));
+    EXPECT_EQ(r()->refTextureIn, out_);  // the run goes on
 }
 
 // Face beauty on with the dump entry off: the run writes no dump.
@@ -458,23 +489,49 @@ TEST_F(FbRefSwitches, HandleObjectsThatCannotBeAllocated) {
     }
 }
 
-// No memory for the face records: the process gives up before the library, the ids stay.
+// No memory for the face records or their analyses: the process gives up before the library with
+// its level-1 line, the ids stay and nothing is kept; at level 0 the line stays out.
 TEST_F(FbRefSwitches, FaceRecordsThatCannotBeAllocated) {
     FaceInfoTag t;
     t.faces(kOneFace);
     tag(t);
-    ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
-    standin_journal_clear("lib2DSlender");
-    const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
-    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
-    EXPECT_EQ(android::faceBeautyRefProcess(r()), 0);
-    DIZMemTrace::clearFaults();
-    takeLog();
-    EXPECT_EQ(refExactly("malloc p_faces_array faild!!!"), 1);
-    EXPECT_EQ(r()->refTextureIn, in_);
-    EXPECT_EQ(r()->refTextureOut, out_);
-    EXPECT_EQ(journalCount("Slender2D_process("), 0);
-    EXPECT_EQ(DIZMemTrace::outstanding().count, before.count);
+    // One analysis object, behind the array's element count when it has a destructor.
+    const size_t analyses =
+        sizeof(FaceInfoAnalyseRef) + (std::is_trivially_destructible_v<FaceInfoAnalyseRef> ? 0 : sizeof(size_t));
+    struct Row {
+        const char* name;
+        bool records;  // else the analyses
+        int level;
+    };
+    for (const Row& row : {Row{"records", true, 2}, {"analyses", false, 2}, {"records at level 0", true, 0},
+                           {"analyses at level 0", false, 0}}) {
+        SCOPED_TRACE(row.name);
+        if (!row.records && !allocfault::available()) continue;
+        simulation({row.level, 1, 1});
+        ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
+        ASSERT_EQ(fbref::g_refLogLevel, row.level);
+        standin_journal_clear("lib2DSlender");
+        lines_.clear();
+        takeLog();
+        lines_.clear();
+        const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+        if (row.records)
+            DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        else
+            allocfault::atSize(analyses, [] { throw std::bad_alloc(); });
+        EXPECT_EQ(android::faceBeautyRefProcess(r()), 0);
+        DIZMemTrace::clearFaults();
+        allocfault::atSize(0, nullptr);
+        takeLog();
+        EXPECT_EQ(refExactly("malloc p_faces_array faild!!!"), row.level >= 1 ? 1 : 0);
+        EXPECT_FALSE(logged("adjust fb param finish"));
+        EXPECT_EQ(r()->refTextureIn, in_);
+        EXPECT_EQ(r()->refTextureOut, out_);
+        EXPECT_EQ(journalCount("Slender2D_process("), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before.count) << DIZMemTrace::report();
+        android::faceBeautyRefUnregister(r());
+    }
+    fbref::g_refLogLevel = 2;
 }
 
 }  // namespace

@@ -422,6 +422,9 @@ TEST_F(FbV1Params, BackPortraitRowsAndRefusals) {
     EXPECT_EQ(set_.bp_params[1].skinSoften, 30);
     EXPECT_EQ(set_.bp_params[0].skinStyle, 50);
     EXPECT_EQ(set_.originFbParam.skinSoften, 0);  // no other group on the back-portrait camera
+    EXPECT_EQ(set_.bp_params[9].iso, 0);          // ten rows, the rest of the ISO list unread
+    const std::vector<uint8_t> zeros(sizeof set_.isoAdjustRatio, 0);
+    EXPECT_EQ(std::memcmp(set_.isoAdjustRatio, zeros.data(), zeros.size()), 0);
     EXPECT_EQ(set_.versionId, 12);
 
     std::string six = five;
@@ -603,11 +606,12 @@ TEST_F(FbV1Params, OtherApplicationSetOfSixteenKeys) {
             continue;
         }
         EXPECT_EQ(set.wechatPlatformId, r.platform);
-        EXPECT_FLOAT_EQ(set.originFbParam[0], 1.0f);
-        EXPECT_FLOAT_EQ(set.inputFbParamScale[0], 2.0f);
-        EXPECT_FLOAT_EQ(set.inputMappingCurve[3][0], 6.0f);
-        EXPECT_FLOAT_EQ(set.countryRegionRatio[2][0], 9.0f);
-        EXPECT_FLOAT_EQ(set.GenderAdjustRatio[1][0], 11.0f);  // the twelfth number has no place
+        // Number n of the first key's list lands in its place of the first column.
+        const float column[11] = {set.originFbParam[0],         set.inputFbParamScale[0],   set.inputMappingCurve[0][0],
+                                  set.inputMappingCurve[1][0],  set.inputMappingCurve[2][0], set.inputMappingCurve[3][0],
+                                  set.countryRegionRatio[0][0], set.countryRegionRatio[1][0],
+                                  set.countryRegionRatio[2][0], set.GenderAdjustRatio[0][0], set.GenderAdjustRatio[1][0]};
+        for (int n = 0; n < 11; ++n) EXPECT_FLOAT_EQ(column[n], n + 1.0f) << n;  // the twelfth number has no place
         EXPECT_FLOAT_EQ(set.originFbParam[10], 50.0f);
         EXPECT_FLOAT_EQ(set.GenderAdjustRatio[1][10], 0.0f);
     }

@@ -108,6 +108,32 @@ TEST_F(ReducedStage, InitRecordPerMember) {
     }
 }
 
+// Each member names itself at debug level when it is made and when it goes; an initialised member
+// releases the library state as it goes, one never initialised releases nothing.
+TEST_F(ReducedStage, MembersNameThemselvesWhenMadeAndDestroyed) {
+    const char* names[5] = {"DIZBeautyWithoutSoftenV1", "DIZBeautyWithoutSoftenWhitenV1",
+                            "DIZBeautyWithoutDeblemishDepouchEyeEnhanceV1", "DIZBeautyWithoutDeblemishDepouchV1",
+                            "DIZBeautySoftenWhitenV1"};
+    for (int i = 0; i < 5; ++i) {
+        use(i);
+        const std::vector<LogLine> made = log_.take();
+        EXPECT_EQ(fbtest::moduleLines(made, "DEBUG", std::string("construct ") + names[i]), 1) << names[i];
+        reduced_.reset();
+        const std::vector<LogLine> gone = log_.take();
+        EXPECT_EQ(fbtest::moduleLines(gone, "DEBUG", std::string("destroy ") + names[i]), 1) << names[i];
+        EXPECT_EQ(fbtest::moduleLines(gone, "DEBUG", "construct ", false), 0) << names[i];
+        EXPECT_EQ(fbtest::moduleLines(gone, "INFO", "fbAlgoDestroy"), 0) << names[i];
+        use(i);
+        initAs(initRecord());
+        log_.take();
+        reduced_.reset();
+        const std::vector<LogLine> released = log_.take();
+        EXPECT_EQ(fbtest::moduleLines(released, "INFO", "fbAlgoDestroy"), 1) << names[i];
+        EXPECT_EQ(fbtest::moduleLines(released, "DEBUG", "3dFB uninit Slender3D_destory success"), 1) << names[i];
+        EXPECT_EQ(fbtest::moduleLines(released, "DEBUG", std::string("destroy ") + names[i]), 1) << names[i];
+    }
+}
+
 // The soften-whiten member's shader folder: the cached binaries once three entries not beginning
 // with "." are there.
 TEST_F(ReducedStage, SoftenWhitenShaderFolderWithThreeBinaries) {

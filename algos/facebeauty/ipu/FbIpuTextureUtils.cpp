@@ -156,6 +156,7 @@ void* copyHardwareBuffer(void* src, void* dst, int width, int height, bool readO
     }
     DizBufferPlanes s;
     if (camDizBufferLockPlanes(src, &s, 51, -1, params_list_t()) != 0) {
+        // A source that cannot be locked has no text of its own: this line is ours.
         DIZ_LOGE(ALGO_FACEBEAUTY, "lock of source %p failed", src);
         return nullptr;
     }

@@ -211,7 +211,9 @@ int behave_retouchProcessV2(void*, InputImage* in, Image* out, void* extra1, voi
         standin_journal_image(standin_self(), "process", img);
         standin_journal(standin_self(), "image planes uv=%s warp=%dx%d warpData=%s", standin_ptr(img->planes[1].data),
                         img->planes[2].stride, img->planes[2].scanline, standin_ptr(img->planes[2].data));
-        standin_journal(standin_self(), "input images=%u", in->imageNum);
+        // The count is a 64-bit word: the word after imageNum is its high half.
+        const unsigned long long count = in->imageNum | static_cast<unsigned long long>(in->reserved12) << 32;
+        standin_journal(standin_self(), "input images=%llu", count);
     }
     if (extra1 != nullptr) standin_journal(standin_self(), "record entered=%d", standin_host_entered(extra1));
     if (extra1 != nullptr && secondVersion(extra1))

@@ -5,6 +5,7 @@
 // "pixels": 0 leaves the image untouched; "depth_status" is returned by a depth call instead.
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,16 @@ int behave_Slender3D_process(void*, void* image, void* depth, void* param) {
         int occluded = 0;
         for (int k = 0; k < kPoints; ++k) occluded += p->ffd_points[k].occluded != 0 ? 1 : 0;
         standin_journal(L, "face 0 occluded=%d points", occluded);
+    }
+    // Each face's eight cover ratios, read at eight floats a face.
+    for (int i = 0; i < p->face_num && p->faceCoverRatios != nullptr; ++i) {
+        std::string cover;
+        for (int k = 0; k < 8; ++k) {
+            char v[32];
+            std::snprintf(v, sizeof v, "%s%g", k ? "," : "", static_cast<double>(p->faceCoverRatios[8 * i + k]));
+            cover += v;
+        }
+        standin_journal(L, "face %d cover=%s", i, cover.c_str());
     }
     const int records = p->face_num > 0 ? p->face_num : 1;
     for (int i = 0; i < records && p->mDIZFbParams != nullptr; ++i) {

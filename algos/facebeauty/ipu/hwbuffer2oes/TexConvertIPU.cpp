@@ -143,6 +143,7 @@ bool LoadProgramYuv420spTex2RgbaTex(TexConvertData* texConvertData) {
 }
 
 bool LoadProgramCopyAlpha(TexConvertData* texConvertData) {
+    // No text is set for a missing record here; it is refused with the uninit's line.
     if (texConvertData == nullptr) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "texConvertData is null!");
         return false;

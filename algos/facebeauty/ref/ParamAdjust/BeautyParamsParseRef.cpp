@@ -157,6 +157,7 @@ int BeautyParamsParseRef::getFbOriginalModeFilePath() {
 
 int BeautyParamsParseRef::read(RefFileData* data, const char* path, int (BeautyParamsParseRef::*choose)(),
                                const char* chooseName, const char* parseName, RefSet* set) {
+    // The "E" and "X" lines here and in the preview reading are trace only: no level or text is set for them.
     RLOG(2, "E");
     if (refused()) return -2;
     if (set == nullptr) return -1;

@@ -73,6 +73,7 @@ constexpr ReducedStageRow kRows[] = {
     {"DIZBeautySoftenWhitenV1", 0x50, 0x50, 0, 0, true, 0, true},
 };
 
+// Feeds only the elapsed-time debug lines, whose values no test can predict.
 uint64_t monotonicUs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
