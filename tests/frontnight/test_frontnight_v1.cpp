@@ -244,6 +244,14 @@ TEST_F(FrontNightV1Test, RefusedRequestsAndTheSwitchedOffPath) {
         dizandroid::clearProperties();
         g_PropEnableFlag = false;
     }
+    // Four RAW16 frames are enough for a run.
+    Burst four(spec(4));
+    llhdrtest::Logged log;
+    EXPECT_EQ(run(four), 0);
+    EXPECT_FALSE(log.has("input params error! just Ignore it."));
+    EXPECT_TRUE(journalHas("ARC_PSN_Init", kPsn)) << journalText(kPsn);
+    EXPECT_TRUE(log.has("PSN::ARC_PSN_Process end, return=0 \n"));
+    expectUnlocked(four);
 }
 
 TEST_F(FrontNightV1Test, EngineFailuresFallBackToTheSeventhFrame) {

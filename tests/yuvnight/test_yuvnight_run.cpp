@@ -152,9 +152,15 @@ TEST_F(YuvNightRunTest, SixFramesFuseIntoANewSlotZeroBuffer) {
         void* out = request->dizInputBuff[0].imageBuffer;
         EXPECT_NE(out, slots[0]);
         for (size_t i = 1; i < slots.size(); ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, slots[i]);
+        // Every buffer the run touched was locked for reading and writing without a fence.
+        for (void* buffer : {out, slots[1], slots[5]}) {
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(buffer), 51u);
+            EXPECT_EQ(DizHostBuffers::lastLockFence(buffer), -1);
+        }
         DizBufferDesc d;
         camDizBufferDesc(out, d);
         EXPECT_EQ(std::vector<uint32_t>({d.width, d.height, d.format}), std::vector<uint32_t>({kW, kH, DIZ_FMT_NV21}));
+        EXPECT_EQ(d.usage, 0x20003u);
         double y = 0, uv = 0, w = 0;
         for (size_t i = 0; i < evs.size(); ++i) {
             const double k = 1 / (1 + std::fabs(evs[i]));
