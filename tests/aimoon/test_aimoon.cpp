@@ -205,6 +205,10 @@ TEST_F(AIMoonTest, RunFailuresKeepFrameZero) {
         EXPECT_EQ(android::aimoonProcess(request.get()), c.status);
         EXPECT_TRUE(log.has(c.line));
         EXPECT_EQ(slot0(), before);
+        // Locked for reading and writing without a fence, and unlocked again.
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(before), 51u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(before), -1);
+        EXPECT_EQ(DizHostBuffers::lockCount(before), 0);
         EXPECT_EQ(luma(slot0(), 30, 12), 220);
     }
     root->removeControl(kLib);
