@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -124,6 +126,28 @@ TEST_F(AIMoonTest, DebugTypeOneDumpsTheFramesAndTheVersion) {
     EXPECT_EQ(read("MOON1_64x32_output.yuv").size(), 64u * 48u);
     EXPECT_EQ(read("MOON1_64x32.txt"), "AlgoVersion: ArcSoft AI moon stand-in 1.0.0\norientation: 270");
     std::filesystem::remove_all(folder);
+
+    // Without a title the host's time stamp names them.
+    std::filesystem::create_directories(folder);
+    params().setValue("picture_title", "");
+    DizHostBuffers::setDefaultLayout({64, 1, 0});
+    g_PropEnableFlag = true;
+    char before[128] = {}, after[128] = {};
+    android::getFormatTime(before, sizeof(before));
+    ASSERT_EQ(android::aimoonProcess(request.get()), 0);
+    android::getFormatTime(after, sizeof(after));
+    DizHostBuffers::setDefaultLayout(layout);
+    g_PropEnableFlag = false;
+    std::set<std::string> tails;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        const std::string stem = name.substr(0, std::strlen(before));
+        EXPECT_GE(stem, std::string(before)) << name;
+        EXPECT_LE(stem, std::string(after)) << name;
+        tails.insert(name.substr(stem.size()));
+    }
+    EXPECT_EQ(tails, std::set<std::string>({"_64x32_input.yuv", "_64x32_output.yuv", "_64x32.txt"}));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(AIMoonTest, OrientationCodesAndFormats) {
@@ -181,6 +205,10 @@ TEST_F(AIMoonTest, RunFailuresKeepFrameZero) {
         EXPECT_EQ(android::aimoonProcess(request.get()), c.status);
         EXPECT_TRUE(log.has(c.line));
         EXPECT_EQ(slot0(), before);
+        // Locked for reading and writing without a fence, and unlocked again.
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(before), 51u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(before), -1);
+        EXPECT_EQ(DizHostBuffers::lockCount(before), 0);
         EXPECT_EQ(luma(slot0(), 30, 12), 220);
     }
     root->removeControl(kLib);

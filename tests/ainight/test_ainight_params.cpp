@@ -231,6 +231,20 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
                   std::vector<float>({1.40625f, -0.367188f, -0.039062f, -0.546875f, 1.507812f, 0.039062f, -0.382812f,
                                       -0.265625f, 1.648438f}));
     }
+    // A boost without a sensitivity: the sensitivity counts as 0 in the logged total.
+    BurstSpec spec;
+    spec.frames = {BurstFrame{300, 33333333}, BurstFrame{300, 20000000}};
+    spec.evList = "[0, 0]";
+    spec.iso = -1;
+    spec.extra.standard.push_back({ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 250});
+    Burst b(spec);
+    LogCapture log;
+    const ainight::AiNightParam p = paramOf(b);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "getAiNightAlgoMetaData  ANDROID_SENSOR_SENSITIVITY null"), 2u);
+    EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData Total iso with ISP digital gain 0, ISP gain 2.500000"), 2u);
+    EXPECT_FLOAT_EQ(p.ispGain[1], 2.5f);
+    EXPECT_EQ(p.totalIso[1], 0);
 }
 
 TEST_F(AiNightTest, OtherEvFramesTradeGainForExposure) {

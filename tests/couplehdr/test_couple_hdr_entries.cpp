@@ -155,6 +155,8 @@ TEST_F(CoupleHdrEntries, GenerationFourRecordsPerRegistration) {
     ASSERT_NE(nullptr, chdr4::engine());
     EXPECT_NE(nullptr, chdr4::engine()->libHandle);
     EXPECT_NE(nullptr, chdr4::engine()->hdrApiInit);
+    // Lazy binding, kept mapped after a close.
+    EXPECT_EQ(standintest::journalCount(kV4Lib, "dlopen(mode=" + std::to_string(0x1001) + ")"), 1u);
     EXPECT_EQ(chdr::kParamBytesV4, DIZMemTrace::allocationSize(chdr4::metadata()));
     EXPECT_EQ(sizeof(chdr::Hdr2FrameEngine), DIZMemTrace::allocationSize(chdr4::engine()));
     // A second register replaces the records: nothing is left behind.

@@ -17,6 +17,13 @@ TEST_F(CoupleHdrRun, GenerationFourOrdersByFrameIndexAndMergesInPlace) {
     // Slot 0 is the earlier frame's buffer, holding the fusion of both.
     EXPECT_EQ(second, request_->dizInputBuff[0].imageBuffer);
     EXPECT_EQ(11, request_->dizInputBuff[0].frameId);
+    // Both inputs were locked for reading and writing, without a fence, and unlocked again.
+    for (int i = 0; i < 2; ++i) {
+        void* b = request_->dizInputBuff[i].imageBuffer;
+        EXPECT_EQ(51u, DizHostBuffers::lastLockUsage(b)) << i;
+        EXPECT_EQ(-1, DizHostBuffers::lastLockFence(b)) << i;
+        EXPECT_EQ(0, DizHostBuffers::lockCount(b)) << i;
+    }
     const uint8_t fused = luma(0);
     EXPECT_GT(fused, 100);
     EXPECT_LT(fused, 200);
@@ -354,18 +361,27 @@ TEST_F(CoupleHdrRun, GenerationFourBypassOnBlurKeepsInputZero) {
         std::vector<float> sharpness;
         const char* enable;  // COUPLEHDR_BYPASS_ENABLE, null: absent
         bool merged;
+        std::vector<float> gyro = {};  // "com.tavro.gyroSqrCutom" of each frame, empty: none
     };
     const std::vector<Case> cases = {
         {"variance above the default 0.35", {0.5f, 0.4f, 2.0f, 3.0f}, nullptr, false},
         {"bypass switched off", {0.5f, 0.4f, 2.0f, 3.0f}, "0", true},
         {"steady frames", {0.5f, 0.1f, 2.0f, 3.0f}, nullptr, true},
+        // The gyro decides against the default threshold 0.2.
+        {"gyro above the threshold", {0.0005f, 0.1f, 2.0f, 3.0f}, nullptr, false, {0.1f, 0.3f}},
+        {"gyro at the threshold", {0.0005f, 0.1f, 2.0f, 3.0f}, nullptr, true, {0.2f, 0.1f}},
     };
+    const uint32_t gyroTag = DIZVendorTags::registerTag("com.tavro.gyroSqrCutom", TYPE_FLOAT);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DIZJsonParser::clearJsonValues();
         if (c.enable != nullptr) DIZJsonParser::setJsonValue("COUPLEHDR_BYPASS_ENABLE", c.enable);
         ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
+        extraMeta_ = [&c, gyroTag](size_t i, camera_metadata* m) {
+            if (i < c.gyro.size()) add_camera_metadata_entry(m, gyroTag, &c.gyro[i], 1);
+        };
         fresh({100, 200}, {1, 2}, {0, 0}, DIZ_FMT_NV21, c.sharpness);
+        extraMeta_ = nullptr;
         EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
         EXPECT_EQ(c.merged ? 0u : 1u, logged("bypass couplehdr, use input 0"));
         EXPECT_EQ(1u, logged(std::string("()  enable bypass: ") + (c.enable != nullptr ? c.enable : "1")));

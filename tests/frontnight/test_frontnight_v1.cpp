@@ -207,8 +207,10 @@ TEST_F(FrontNightV1Test, RefusedRequestsAndTheSwitchedOffPath) {
         const char* enable;    // "vendor.tavro.dizSN.algo.enable"
         bool swapped;          // frames 0 and 6 exchanged
         const char* line;
+        bool noFirstBuffer = false;  // frame 0 without a buffer: it cannot be locked
     } cases[] = {
         {"three frames", 3, 32, -1, nullptr, false, "inputRawNum: 3, p_buffer: "},
+        {"frame 0 not locked", 7, 32, -1, nullptr, false, "format: 0, input params error! just Ignore it.", true},
         {"NV21", 4, 17, -1, nullptr, false, "format: 17, input params error! just Ignore it."},
         {"a later frame NV21", 5, 32, 3, nullptr, false, "format: 17, input params error! just Ignore it."},
         {"switched off, eight frames", 8, 32, -1, "0", true, "PSN_else copy input to output"},
@@ -230,7 +232,9 @@ TEST_F(FrontNightV1Test, RefusedRequestsAndTheSwitchedOffPath) {
         for (int i = 0; i < k.frames; ++i) handles.push_back(b.pd().dizInputBuff[i].imageBuffer);
         const std::vector<uint16_t> first = k.format == 32 ? b.samples(0) : std::vector<uint16_t>();
         llhdrtest::Logged log;
+        if (k.noFirstBuffer) b.pd().dizInputBuff[0].imageBuffer = nullptr;
         EXPECT_EQ(run(b), 0);
+        if (k.noFirstBuffer) b.pd().dizInputBuff[0].imageBuffer = handles[0];
         EXPECT_TRUE(log.has(k.line)) << k.line;
         EXPECT_FALSE(journalHas("ARC_PSN_Init", kPsn)) << journalText(kPsn);
         if (k.swapped) std::swap(handles[0], handles[6]);
@@ -240,6 +244,14 @@ TEST_F(FrontNightV1Test, RefusedRequestsAndTheSwitchedOffPath) {
         dizandroid::clearProperties();
         g_PropEnableFlag = false;
     }
+    // Four RAW16 frames are enough for a run.
+    Burst four(spec(4));
+    llhdrtest::Logged log;
+    EXPECT_EQ(run(four), 0);
+    EXPECT_FALSE(log.has("input params error! just Ignore it."));
+    EXPECT_TRUE(journalHas("ARC_PSN_Init", kPsn)) << journalText(kPsn);
+    EXPECT_TRUE(log.has("PSN::ARC_PSN_Process end, return=0 \n"));
+    expectUnlocked(four);
 }
 
 TEST_F(FrontNightV1Test, EngineFailuresFallBackToTheSeventhFrame) {

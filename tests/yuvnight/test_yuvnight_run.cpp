@@ -152,9 +152,15 @@ TEST_F(YuvNightRunTest, SixFramesFuseIntoANewSlotZeroBuffer) {
         void* out = request->dizInputBuff[0].imageBuffer;
         EXPECT_NE(out, slots[0]);
         for (size_t i = 1; i < slots.size(); ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, slots[i]);
+        // Every buffer the run touched was locked for reading and writing without a fence.
+        for (void* buffer : {out, slots[1], slots[5]}) {
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(buffer), 51u);
+            EXPECT_EQ(DizHostBuffers::lastLockFence(buffer), -1);
+        }
         DizBufferDesc d;
         camDizBufferDesc(out, d);
         EXPECT_EQ(std::vector<uint32_t>({d.width, d.height, d.format}), std::vector<uint32_t>({kW, kH, DIZ_FMT_NV21}));
+        EXPECT_EQ(d.usage, 0x20003u);
         double y = 0, uv = 0, w = 0;
         for (size_t i = 0; i < evs.size(); ++i) {
             const double k = 1 / (1 + std::fabs(evs[i]));
@@ -170,6 +176,23 @@ TEST_F(YuvNightRunTest, SixFramesFuseIntoANewSlotZeroBuffer) {
         EXPECT_TRUE(standintest::journalHas(s.lib, "yuvsn frames 6 16x8 format 0x802"));
         request.reset();
     }
+    // The output is made like slot 0's buffer: slot 1 is NV12 underneath, its lock reads NV21.
+    ASSERT_EQ(kSides[0].reg(nullptr), 0);
+    slots.clear();
+    fresh(evs);
+    void* nv12 = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_YCBCR_420_888, &nv12, 0x20003), 0);
+    DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
+    request->dizInputBuff[1].imageBuffer = nv12;
+    DizHostBuffers::misreportFormatOnNthLock(2, DIZ_FMT_NV21);
+    EXPECT_EQ(kSides[0].process(request.get()), 0);
+    DizHostBuffers::clearLockFaults();
+    void* out = request->dizInputBuff[0].imageBuffer;
+    EXPECT_NE(out, slots[0]);
+    DizBufferDesc d;
+    camDizBufferDesc(out, d);
+    EXPECT_EQ(std::vector<uint32_t>({d.width, d.height, d.format}), std::vector<uint32_t>({kW, kH, DIZ_FMT_NV21}));
+    expectUnlocked();
 }
 
 // What lands in slot 0 when the run does not fuse.
