@@ -97,7 +97,8 @@ TEST_F(FrontNightV7Test, AFailedCaptureDestroysTheEngine) {
         Burst b(spec(8));
         EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
     }
-    root.writeControl(kLib, R"({"status": {"ARC_TFRPSN_Process": -5, "ARC_TFRPSN_CorrectImage": -4}})");
+    // The engine's uninit leaves its freed address in the handle: the step clears it itself.
+    root.writeControl(kLib, R"({"stale_handle": 1, "status": {"ARC_TFRPSN_Process": -5, "ARC_TFRPSN_CorrectImage": -4}})");
     Burst failed(spec(8));
     const std::vector<uint16_t> frame0 = failed.samples(0);
     void* first = failed.pd().dizInputBuff[0].imageBuffer;
@@ -107,7 +108,12 @@ TEST_F(FrontNightV7Test, AFailedCaptureDestroysTheEngine) {
     EXPECT_EQ(failed.pd().dizInputBuff[0].imageBuffer, first);
     EXPECT_EQ(failed.samples(0), frame0);
     EXPECT_EQ(failed.pd().frameNum, 1);
+    // The engine is uninitialised once.
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "ARC_PSN_Uninit start"), 1u);
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "ARC_PSN_Uninit process_time ", false), 1u);
+    EXPECT_EQ(journalCount("ARC_TFRPSN_Uninit(", kLib), 1u);
     EXPECT_EQ(fnv7::state().hHandle, nullptr);
+    EXPECT_EQ(fnv7::state().prepared, 0);
     root.writeControl(kLib, "{}");
     Burst next(spec(8));
     EXPECT_EQ(frontNightProcessV7(&next.pd()), 0);
@@ -308,6 +314,25 @@ TEST_F(FrontNightV7Test, OddRequestsGetTheSoundForm) {
     EXPECT_EQ(fnv7::state().bypass, 1);
     EXPECT_FALSE(journalHas("init mode=", kLib));
     EXPECT_EQ(fnv7::state().prepared, 0);
+    // A bypassed capture keeps frame 0 as it is and has no engine to uninitialise.
+    Burst b(spec(8));
+    b.pd().metaIndex = 4;
+    camera_metadata* meta4 = b.pd().logicMeta[4];
+    void* first = b.pd().dizInputBuff[0].imageBuffer;
+    const std::vector<uint16_t> frame0 = b.samples(0);
+    llhdrtest::Logged bypassed;
+    EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
+    EXPECT_EQ(linesAt(bypassed.lines(), "ERROR", "SN_EXIT saveBuffer is null"), 1u);
+    EXPECT_EQ(linesAt(bypassed.lines(), "INFO", "error nRet 1"), 1u);
+    EXPECT_EQ(linesAt(bypassed.lines(), "INFO", "ARC_PSN_Uninit start"), 0u);
+    EXPECT_FALSE(journalHas("ARC_TFRPSN_Uninit(", kLib)) << journalText(kLib);
+    EXPECT_FALSE(journalHas("init mode=", kLib));
+    EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, first);
+    EXPECT_EQ(b.samples(0), frame0);
+    EXPECT_EQ(b.pd().frameNum, 1);
+    EXPECT_EQ(b.pd().metaIndex, 0);
+    EXPECT_EQ(b.pd().logicMeta[0], meta4);
+    EXPECT_EQ(fnv7::state().hHandle, nullptr);
 }
 
 }  // namespace

@@ -23,13 +23,17 @@ using namespace hdrtest;
 
 namespace {
 
-hdr_param_t readV1(Capture& c) {
-    hdr_param_t p;
+// A version's record read from the capture, its frame size set first as the run sets it.
+template <typename Param>
+Param readWith(void (*read)(Param*, void*), Capture& c) {
+    Param p;
     p.width = c.width();
     p.height = c.height();
-    getHDRAlgoMetaDataV1(&p, &c.pd());
+    read(&p, &c.pd());
     return p;
 }
+hdr_param_t readV1(Capture& c) { return readWith(getHDRAlgoMetaDataV1, c); }
+hdr_param_v2_t readV2(Capture& c) { return readWith(getHDRAlgoMetaDataV2, c); }
 
 // Log lines captured with every mask on.
 class Logged {
@@ -131,15 +135,13 @@ TEST(HdrMetadata, MissingValuesAreLogged) {
     const hdr_param_t p = readV1(c);
     EXPECT_FLOAT_EQ(p.faceLumaRatio, 0.35f);
     EXPECT_EQ(p.iso, 1201);  // gain x 100, rounded half up, and no sensitivity to replace it
+    EXPECT_EQ(log.at("INFO", "getHDRAlgoMetaData preview_iso_1201"), 1u);
     EXPECT_EQ(log.at("ERROR", "getHDRAlgoMetaData SensorName is null"), 1u);
     EXPECT_EQ(log.at("INFO", "getHDRAlgoMetaData faceLumaRatio 0.350000"), 1u);
     for (const char* line : {"getHDRAlgoMetaData preview_iso is null", "getHDRAlgoMetaData preview_isp_dgain is null",
                              "getHDRAlgoMetaData aiSceneID is null", "getHDRAlgoMetaData roiAdjustRatio is null"})
         EXPECT_EQ(log.at("ERROR", line), 1u) << line;
-    hdr_param_v2_t v2;
-    v2.width = c.width();
-    v2.height = c.height();
-    getHDRAlgoMetaDataV2(&v2, &c.pd());
+    readV2(c);
     EXPECT_EQ(log.at("WARN", "getHDRAlgoMetaData aiSceneID is null"), 1u);
     EXPECT_EQ(log.at("ERROR", "getHDRAlgoMetaData aiSceneID is null"), 1u);  // version 1's only
     // Errors in both versions.
@@ -150,6 +152,30 @@ TEST(HdrMetadata, MissingValuesAreLogged) {
     }
     EXPECT_EQ(log.at("INFO", "ENABLE_HDR_2IPE not find, hdr+2ipe is disabled"), 1u);
     hdrset2IPEenable_v2(nullptr, &c.pd());  // no record: nothing read
+
+    // No exposure tag at all: the values keep their zeros, each miss is one line per version.
+    Capture bare({-2, 0, 2}, 64, 48, Meta{});
+    Logged none;
+    const hdr_param_t q = readV1(bare);
+    const hdr_param_v2_t w2 = readV2(bare);
+    EXPECT_EQ(q.iso, 0);
+    EXPECT_EQ(w2.iso, 0);
+    EXPECT_EQ(q.luxIndex, 0.0f);
+    const struct {
+        const char *line, *first, *second;
+    } misses[] = {
+        {"getHDRAlgoMetaData aec_3hdr_ratio is null", "ERROR", "WARN"},
+        {"getHDRAlgoMetaData roiAdjustRatio is null", "ERROR", "WARN"},
+        {"getHDRAlgoMetaData aec_long_gain is null", "ERROR", "ERROR"},
+        {"getHDRAlgoMetaData luxindex is null", "ERROR", "ERROR"},
+    };
+    for (const auto& k : misses) {
+        SCOPED_TRACE(k.line);
+        const bool same = std::string(k.first) == k.second;
+        EXPECT_EQ(none.at(k.first, k.line), same ? 2u : 1u);
+        if (!same) EXPECT_EQ(none.at(k.second, k.line), 1u);
+    }
+    EXPECT_EQ(linesAt(none.lines(), "INFO", "getHDRAlgoMetaData preview_iso_", false), 0u);
 }
 
 TEST(HdrMetadata, ExposureRatiosOfBothVersions) {
@@ -160,10 +186,7 @@ TEST(HdrMetadata, ExposureRatiosOfBothVersions) {
     const hdr_param_t p = readV1(c);
     EXPECT_FLOAT_EQ(p.aec3hdrRatio, 3.25f);
     EXPECT_FLOAT_EQ(p.roiAdjustRatio, 1.75f);
-    hdr_param_v2_t v2;
-    v2.width = c.width();
-    v2.height = c.height();
-    getHDRAlgoMetaDataV2(&v2, &c.pd());
+    const hdr_param_v2_t v2 = readV2(c);
     EXPECT_FLOAT_EQ(v2.aec3hdrRatio, 3.25f);
     EXPECT_FLOAT_EQ(v2.roiAdjustRatio, 1.75f);
 }
@@ -283,11 +306,8 @@ TEST(HdrMetadata, EvListsOfBothVersions) {
     for (const Case& k : cases) {
         Capture c(std::vector<double>(static_cast<size_t>(k.frames), 0.0));
         c.param("input_ev_list:", k.list);
-        hdr_param_v2_t v2;
-        v2.width = c.width();
-        v2.height = c.height();
         Logged log;
-        getHDRAlgoMetaDataV2(&v2, &c.pd());
+        const hdr_param_v2_t v2 = readV2(c);
         EXPECT_EQ(std::vector<int32_t>(v2.m_EV, v2.m_EV + 4), k.ev) << k.list;
         if (std::string(k.list) == "[0, -4, 2, 2]")  // each value as read, before the offsets
             for (const char* line : {"ptrParam->m_EV[0]: 0", "ptrParam->m_EV[1]: -4", "ptrParam->m_EV[2]: 2",

@@ -236,16 +236,29 @@ TEST(LlhdrMetadata, SecondIpeSwitchOfTheSecondVersion) {
     DIZJsonParser::clearJsonValues();
     Capture c({0, 0, 0, 0, 0});
     c.pd().need2IPE = 5;
+    c.pd().capMode = static_cast<DIZCapMode>(7);
+    c.pd().logicCameraId = 3;
+    // The switch's line, under the scheduler's tag, after each second-version read only.
+    auto switchLines = [](Logged& l, const std::string& text) {
+        size_t n = 0;
+        for (const LogLine& line : l.lines())
+            n += line.text.rfind("[INFO][ ALGO_LAO ]", 0) == 0 && messageAt(line.text) == text;
+        return n;
+    };
     Logged log;
     read(c, true);
     EXPECT_EQ(c.pd().need2IPE, 5);  // no key: left as it is
     EXPECT_TRUE(log.has("ENABLE_LLHDR_2IPE not find, llhdr+2ipe is disabled"));
+    EXPECT_EQ(switchLines(log, "2IPElldrEn:5 capMode=7 logicCameraId=3"), 1u);
     DIZJsonParser::setJsonInts("ENABLE_LLHDR_2IPE", {1}, kSensor);
     read(c, true);
     EXPECT_EQ(c.pd().need2IPE, 1);
+    EXPECT_EQ(switchLines(log, "2IPElldrEn:1 capMode=7 logicCameraId=3"), 1u);
     c.pd().need2IPE = 0;
+    Logged first;
     read(c, false);  // the first version has no switch
     EXPECT_EQ(c.pd().need2IPE, 0);
+    EXPECT_EQ(countMessages(first.lines(), "", [](const std::string& m) { return m.rfind("2IPElldrEn:", 0) == 0; }), 0u);
     llhdrset2IPEenable_v2(nullptr, &c.pd());  // no record: nothing read
     EXPECT_EQ(c.pd().need2IPE, 0);
     DIZJsonParser::clearJsonValues();

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -21,6 +23,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "ScriptedClock.h"
 #include "StandinJournal.h"
 #include "redeye/VimoRedEye.h"
@@ -55,8 +58,10 @@ protected:
         g_dizInterfaceLogInfo = saved;
     }
 
-    // A w x h image in slot 0 of mid grey (8-bit 128, ten-bit 512).
-    void image(uint32_t format, uint32_t w = 64, uint32_t h = 48) {
+    // A w x h image in slot 0 of mid grey (8-bit 128, ten-bit 512; ten-bit luma and chroma pairs
+    // may be given).
+    void image(uint32_t format, uint32_t w = 64, uint32_t h = 48, uint16_t luma = 512, uint16_t cu = 512,
+               uint16_t cv = 512) {
         request->frameNum = 1;
         ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(w, h, format, &request->dizInputBuff[0].imageBuffer, 0x20003), 0);
         DizBufferPlanes v;
@@ -66,7 +71,8 @@ protected:
             for (uint32_t row = 0; row < (p == 0 ? h : h / 2); ++row) {
                 uint8_t* r = static_cast<uint8_t*>(v.planes[p].data) + row * v.planes[p].rowStride;
                 if (!tenBit) std::memset(r, 128, w);
-                for (uint32_t x = 0; tenBit && x < w; ++x) reinterpret_cast<uint16_t*>(r)[x] = 512;
+                for (uint32_t x = 0; tenBit && x < w; ++x)
+                    reinterpret_cast<uint16_t*>(r)[x] = p == 0 ? luma : x % 2 == 0 ? cu : cv;
             }
         camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
     }
@@ -224,14 +230,102 @@ TEST_F(RedeyeTest, MissingFaceBlockOrEngineRunsNothing) {
     EXPECT_EQ(camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0), 0);
 }
 
+// A 40 x 26 P010 image in padded rows (128-byte rows, 32 rows), its NV12 copy 64 x 32: the copy
+// holds the image's values / 4 with its chroma, the samples the run changed (pupils at (8, 10)
+// and at the last row and column) come back into the P010 and nothing else there moves.
 TEST_F(RedeyeTest, TenBitCorrectionReachesTheP010AndTheCopyIsReleased) {
-    image(DIZ_FMT_P010);
+    const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+    DizHostBuffers::setDefaultLayout({64, 16, 0});
+    image(DIZ_FMT_P010, 40, 26, 400, 600, 300);
     faces(1);
-    ASSERT_EQ(android::redeyeRegister(request.get()), 0);
+    FaceLandmarks& corner = request->pSnapFaceInfo->snapFaceFFdData.landmarks[0];
+    corner.x[2] = 39;
+    corner.y[2] = 25;
+    corner.flag[2] = 1;
+    const auto pupil = [](size_t x, size_t y) { return (x == 8 && y == 10) || (x == 39 && y == 25); };
+    const auto pupilPair = [](size_t x, size_t y) { return (x == 8 && y == 5) || (x == 38 && y == 12); };
+    // The P010 samples that differ from the image with its pupils (U first, as P010 stores it).
+    const auto moved = [&] {
+        DizBufferPlanes v;
+        EXPECT_EQ(camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, v, 51, -1), 0);
+        size_t n = 0;
+        for (uint32_t y = 0; y < 26; ++y) {
+            const auto* l = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(v.planes[0].data) + y * v.planes[0].rowStride);
+            for (uint32_t x = 0; x < 40; ++x) n += l[x] != (pupil(x, y) ? 16 << 2 : 400);
+        }
+        for (uint32_t y = 0; y < 13; ++y) {
+            const auto* c = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(v.planes[1].data) + y * v.planes[1].rowStride);
+            for (uint32_t x = 0; x < 40; x += 2)
+                n += c[x] != (pupilPair(x, y) ? 0x20 << 2 : 600) || c[x + 1] != (pupilPair(x, y) ? 0xE0 << 2 : 300);
+        }
+        camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
+        return n;
+    };
+    root->writeControl(kLib, R"({"pupil_luma": 16})");
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "/rededeyedump");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    g_PropEnableFlag = true;
+    property_set("vendor.diz.algo.redeyedump", "1");
+    EXPECT_EQ(android::redeyeRegister(request.get()), 0);
+    LogMasksOn masks;  // the copy's line is under the interface tag
+    LogCapture log;
     EXPECT_EQ(android::redeyeProcess(request.get()), 0);
-    EXPECT_TRUE(has(journal(), "RedeyeReduce_process"));
-    EXPECT_EQ(chroma(8, 10), std::make_pair(0x20, 0xE0));  // U first, as P010 stores it
-    EXPECT_EQ(chroma(20, 10), std::make_pair(128, 128));
+    EXPECT_EQ(linesAt(log.take(), "INFO", "nv12 stride 64, scanline 32"), 1u);
+    const std::vector<std::string> lines = journal();
+    EXPECT_TRUE(has(lines, "RedeyeReduce_init(64, 32)")) << testing::PrintToString(lines);
+    EXPECT_TRUE(has(lines, "painted 2 points of 1 faces"));
+    EXPECT_EQ(moved(), 0u);
+
+    // The copy before and after the run, named by its stride and scanline.
+    const auto bytesOf = [](const std::filesystem::path& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    std::string input, output;
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        ++files;
+        const auto ends = [&](const std::string& tail) {
+            return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        if (ends("-64x32_redeye_input.yuv")) input = bytesOf(e.path());
+        if (ends("-64x32_REDEYE_output.yuv")) output = bytesOf(e.path());
+    }
+    std::filesystem::remove_all(folder);
+    property_set("vendor.diz.algo.redeyedump", "");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(input.size(), 64u * 32 * 3 / 2);
+    EXPECT_EQ(output.size(), input.size());
+    input.resize(64 * 32 * 3 / 2);
+    output.resize(input.size());
+    size_t wrong = 0;
+    for (size_t y = 0; y < 26; ++y)
+        for (size_t x = 0; x < 40; ++x) {
+            wrong += uint8_t(input[y * 64 + x]) != 100;
+            wrong += uint8_t(output[y * 64 + x]) != (pupil(x, y) ? 16 : 100);
+        }
+    for (size_t y = 0; y < 13; ++y)
+        for (size_t x = 0; x < 40; x += 2) {
+            const size_t at = 64 * 32 + y * 64 + x;
+            wrong += uint8_t(input[at]) != 150 || uint8_t(input[at + 1]) != 75;
+            wrong += uint8_t(output[at]) != (pupilPair(x, y) ? 0x20 : 150) ||
+                     uint8_t(output[at + 1]) != (pupilPair(x, y) ? 0xE0 : 75);
+        }
+    EXPECT_EQ(wrong, 0u);
+
+    // No engine: -1, the image as it was and unlocked, the copy released (checked at tear-down).
+    root->writeControl(kLib, R"({"fail_init": -3})");
+    const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    EXPECT_EQ(android::redeyeProcess(request.get()), -1);
+    EXPECT_TRUE(logged(log, "RedeyeReduceInit failed!"));
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
+    EXPECT_EQ(DizHostBuffers::lockCount(request->dizInputBuff[0].imageBuffer), 0);
+    EXPECT_EQ(moved(), 0u);
+    root->removeControl(kLib);
+    DizHostBuffers::setDefaultLayout(layout);
 }
 
 TEST_F(RedeyeTest, LandmarkBlock) {

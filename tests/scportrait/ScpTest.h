@@ -35,6 +35,8 @@ struct Scene {
     bool hasCrop = true;
     int32_t crop[4] = {0, 0, 0, 0};          // width, height 0: the active array's
     std::vector<Face> faces;
+    bool hasFaceRecord = true;
+    bool hasExposure = true;
     uint32_t fdW = 0, fdH = 0;               // 0: the input's
     float scaleW = 1.0f, scaleH = 1.0f;
     bool gains = false;
@@ -120,7 +122,8 @@ protected:
         }
         if (s.orientation >= 0) add_camera_metadata_entry(m, ANDROID_JPEG_ORIENTATION, &s.orientation, 1);
         const std::vector<uint8_t> faces = faceRecord(s, w, h);
-        EXPECT_EQ(DIZMetadata::setMetadata(m, tagMap(), kFaceTag, faces.data(), int(faces.size())), 0);
+        if (s.hasFaceRecord)
+            EXPECT_EQ(DIZMetadata::setMetadata(m, tagMap(), kFaceTag, faces.data(), int(faces.size())), 0);
         if (!s.zoom.empty())
             EXPECT_EQ(DIZMetadata::setMetadata(m, tagMap(), kZoomTag, s.zoom.data(), int(s.zoom.size())), 0);
         if (s.gains) {
@@ -134,7 +137,8 @@ protected:
         const char name[] = "sensor_wide";
         EXPECT_EQ(DIZMetadata::setMetadata(m, tagMap(), "com.tavro.SensorName", name, int(sizeof(name))), 0);
         const int64_t exposure = 33000000;
-        EXPECT_EQ(DIZMetadata::setMetadata(m, tagMap(), "com.tavro.rawhdr.sensor.exposure.time", &exposure, 1), 0);
+        if (s.hasExposure)
+            EXPECT_EQ(DIZMetadata::setMetadata(m, tagMap(), "com.tavro.rawhdr.sensor.exposure.time", &exposure, 1), 0);
         if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
         request->logicMeta[0] = DIZMetadata::copyMetadata(m);
         if (request->frameNum < 1) request->frameNum = 1;  // the request owns the metadata of its inputs

@@ -159,23 +159,27 @@ TEST_F(ScpParams, SinglesLoggedOrReportedMissing) {
           "inputWidth_640, inputHeight_480, inputStride_704, inputScanline_496 ",
           "SCPortrait: get com.tavro.PlatformFaceROIInfoDIZ"},
          {}},
-        {-1, -1, {},
+        {-1, -1, {"rawhdr.sensor.exposure.time is null"},
          {"get meta data com.tavro.preview.orientation fail", "SCPortrait state_pipeline vendorTAG is null",
           "aec_short_gain vendorTAG is null", "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null"}},
     };
     const std::vector<std::string> all = {"SCPortrait:_0_pipeline:2", "get meta data com.tavro.preview.orientation fail",
-                                          "SCPortrait state_pipeline vendorTAG is null"};
+                                          "SCPortrait state_pipeline vendorTAG is null", "get tavro iShutter[0]: 33000000",
+                                          "rawhdr.sensor.exposure.time is null"};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.pipeline);
         Scene s;
         s.orientation = row.orientation;
         s.pipeline = row.pipeline;
+        s.hasExposure = row.pipeline >= 0;  // the second row misses the exposure time too
         scene(s, 640, 480);
         LogMasksOn masks;
         standintest::KeptLog log;
         android::SCP_param_t p;
         ASSERT_EQ(params(p, 640, 480, 704, 496), 0);
         EXPECT_EQ(p.pipeline, row.pipeline < 0 ? 0 : row.pipeline);
+        EXPECT_EQ(p.expo, s.hasExposure ? 33000000 : 0);
+        EXPECT_FLOAT_EQ(p.gamma, 2.2f);
         for (const std::string& l : row.info) EXPECT_EQ(log.at("INFO", l), 1u) << l;
         for (const std::string& l : row.error) EXPECT_EQ(log.at("ERROR", l), 1u) << l;
         for (const std::string& l : all)
@@ -346,6 +350,18 @@ TEST_F(ScpParams, MissingRequiredItemsFail) {
     EXPECT_EQ(params(p, 640, 480), -1);
     request->logicMeta[0] = frame;
     EXPECT_EQ(log.at("ERROR", "metaAddr is NULL!!!"), 1u);
+    // Without the face record: the geometry read so far stays, no face is taken.
+    s.hasCrop = true;
+    s.hasFaceRecord = false;
+    scene(s, 640, 480);
+    standintest::KeptLog faceless;
+    EXPECT_EQ(params(p, 640, 480, 704, 512), -1);
+    EXPECT_EQ(faceless.at("ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
+    EXPECT_EQ(faceless.at("INFO", "SCPortrait: get com.tavro.PlatformFaceROIInfoDIZ"), 0u);
+    EXPECT_EQ(p.inputStride, 704);
+    EXPECT_EQ(p.inputScanline, 512);
+    EXPECT_EQ(p.previewFaceNum, 0);
+    EXPECT_EQ(p.validFaceNum, 0);
     std::vector<DizBufferPlanes> none;
     EXPECT_EQ(android::scpGetAlgoMetaData(nullptr, request.get(), none), -1);
 }

@@ -1,5 +1,6 @@
 // Red-eye stand-in: paints the chroma pair under each visible landmark of the faces it is given
-// (at most four) with U 0x20 and V 0xE0, in the byte order the flag names (1: V first, NV21).
+// (at most four) with U 0x20 and V 0xE0, in the byte order the flag names (1: V first, NV21);
+// with "pupil_luma" in the control file, the luma sample under it takes that value too.
 #include <cstdint>
 
 #include "standin_rt.h"
@@ -29,6 +30,7 @@ int behave_RedeyeReduce_process(void* engine, unsigned char* y, unsigned char* u
                                 int faceNum) {
     const Engine* e = static_cast<const Engine*>(engine);
     if (y == nullptr || uv == nullptr || landmarks == nullptr || faceNum < 0 || faceNum > kMaxFaces) return -2;
+    const long long pupil = standin_control_int(standin_self(), "pupil_luma", -1);
     int painted = 0;
     for (int f = 0; f < faceNum; ++f) {
         for (int p = 0; p < kPoints; ++p) {
@@ -39,6 +41,7 @@ int behave_RedeyeReduce_process(void* engine, unsigned char* y, unsigned char* u
             unsigned char* c = uv + size_t(row / 2) * e->stride + size_t(x / 2) * 2;
             c[0] = vuOrder == 1 ? kV : kU;
             c[1] = vuOrder == 1 ? kU : kV;
+            if (pupil >= 0) y[size_t(row) * e->stride + size_t(x)] = static_cast<unsigned char>(pupil);
             ++painted;
         }
     }

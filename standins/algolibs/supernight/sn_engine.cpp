@@ -73,7 +73,7 @@ long closeEngine(standin_lib* lib, void** handle, void (*release)(EngineCore*)) 
     if (release != nullptr) release(e);
     if (standin_control_int(lib, "leave_handle", 0) != 0) return 0;
     freeBlock(e);
-    *handle = nullptr;
+    if (standin_control_int(lib, "stale_handle", 0) == 0) *handle = nullptr;
     return 0;
 }
 

@@ -49,7 +49,8 @@ struct EngineCore {
 long openEngine(standin_lib* lib, void** handle, size_t bytes, EngineCore** core);
 // Uninit's shared part: the live engine behind *handle retired, its frame list and (through
 // release, when given) the stand-in's own fields freed, then the block freed and *handle
-// nulled unless the control key "leave_handle" is set. -2 for a null or unknown handle.
+// nulled unless the control key "leave_handle" is set ("stale_handle": the block is freed and
+// its address left in *handle). -2 for a null or unknown handle.
 long closeEngine(standin_lib* lib, void** handle, void (*release)(EngineCore*));
 
 // A process call's slices on a thread of the engine's own (control keys "process_ms", the whole

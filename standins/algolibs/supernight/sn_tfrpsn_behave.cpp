@@ -4,7 +4,8 @@
 // into the P010 output: luma = min(mean, 1023) << 6, chroma 512 << 6. CorrectImage writes its one
 // frame the same way.
 //
-// Control keys: "null_handle", "leave_handle", "crop" (four integers), "process_ms", "slices".
+// Control keys: "null_handle", "leave_handle", "stale_handle", "crop" (four integers), "process_ms",
+// "slices".
 #include <algorithm>
 #include <cstring>
 #include <string>
