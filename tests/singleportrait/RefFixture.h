@@ -54,6 +54,7 @@ protected:
         ASSERT_TRUE(gl().ok());
         ASSERT_TRUE(gl().makeCurrent());
         objects_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+        native_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         req_ = std::make_unique<facetest::FaceRequest>(1, kRefW, kRefH, frameFormat());
         req_->set("quick_jpeg_version", "2");
         req_->set("host_ref_buffer_size", "[48, 36]");
@@ -69,6 +70,8 @@ protected:
         glDeleteTextures(2, t);
         req_.reset();
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, objects_);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native_)
+            << DIZMemTrace::report(DIZMemTrace::Kind::Native);
     }
     virtual uint32_t frameFormat() const { return DIZ_FMT_NV21; }
 
@@ -120,7 +123,7 @@ protected:
     std::unique_ptr<facetest::FaceRequest> req_;
     std::vector<uint8_t> input_;
     int32_t in_ = 0, out_ = 0;
-    size_t objects_ = 0;
+    size_t objects_ = 0, native_ = 0;
 };
 
 }  // namespace spreftest

@@ -127,6 +127,34 @@ TEST_F(RefBench, ColourRetentionGreysTheBackgroundOfADownscaledReadBack) {
     EXPECT_EQ(at(px, 24, 18)[1], 100);
 }
 
+// A colour render without its read-back (1) or its mask (2) renders the copy without a mask and
+// keeps neither buffer.
+TEST_F(RefBench, AColourRenderWithoutItsBuffersRendersWithoutAMaskAndKeepsNone) {
+    LogMasksOn masks;
+    oneFace();
+    req_->set("single_portrait_effect_mode", "1");
+    ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
+    const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    for (const int nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        standin_journal_clear("libBokehPre");
+        standin_journal_clear("libaiseg");
+        r()->refTextureIn = in_;
+        r()->refTextureOut = out_;
+        const size_t ends = log_.at("INFO", "doAIColorPortraitSegmentProcess X, result: 0");
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::singlePortraitRefProcess(r()), 0);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(count("libaiseg", "execute"), 0);
+        const std::string render = first("libBokehPre", "process in=");
+        EXPECT_NE(render.find(" mask=-1 a=-1 b=-1 out=" + std::to_string(out_) + " "), std::string::npos) << render;
+        EXPECT_EQ(r()->refTextureIn, out_);
+        EXPECT_EQ(r()->refTextureOut, in_);
+        EXPECT_EQ(log_.at("INFO", "doAIColorPortraitSegmentProcess X, result: 0"), ends + 1);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native) << DIZMemTrace::report();
+    }
+}
+
 // Buffers the blur cannot get: the mask, then the frame copy.
 TEST_F(RefBench, TheBlurSaysWhichBufferItCouldNotGet) {
     oneFace();

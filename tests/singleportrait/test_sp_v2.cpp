@@ -1023,6 +1023,47 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "NOT IMPLEMENT!"), 1u);
 }
 
+// Every step is timed under its name on tag 20 and traced under it, but for the depth-of-field
+// mask step, which opens no trace section; each frames its work with the entry and exit lines.
+TEST(SinglePortraitV2Steps, EachStepIsTimedAndTracedUnderItsName) {
+    LogMasksOn masks;
+    const struct {
+        sp2::StepFunc step;
+        const char* name;
+        bool traced;
+    } rows[] = {
+        {sp2::doR2YProcess, "doR2YProcess", true},
+        {sp2::doHDRProcess, "doHDRProcess", true},
+        {sp2::doFFDProcess, "doFFDProcess", true},
+        {sp2::doFacebeautyProcess, "doFacebeautyProcess", true},
+        {sp2::doFBMakeupProcess, "doFBMakeupProcess", true},
+        {sp2::dvAridoSegmentProcess, "dvAridoSegmentProcess", true},
+        {sp2::dvAridoBlurmapProcess, "dvAridoBlurmapProcess", true},
+        {sp2::dvAridoDofmaskProcess, "dvAridoDofmaskProcess", false},
+        {sp2::dvAridoRenderProcess, "dvAridoRenderProcess", true},
+        {sp2::dvAridoRefineProcess, "dvAridoRefineProcess", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        int result = 0;
+        EXPECT_EQ(sectionsOf([&] { result = row.step(nullptr); }), row.traced ? std::string(row.name) + ",)" : "-");
+        EXPECT_EQ(result, -1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "proc list test X"), 1u);
+        const std::string head = std::string("time: ") + row.name + " ";
+        size_t timed = 0;
+        for (const LogLine& l : lines) {
+            if (l.text.find(head) == std::string::npos) continue;
+            ++timed;
+            const std::string tail = " ms (20, 0)";
+            EXPECT_EQ(l.text.substr(l.text.size() - std::min(l.text.size(), tail.size())), tail) << l.text;
+        }
+        EXPECT_EQ(timed, 1u);
+    }
+}
+
 // The dependency checks: each pipeline is named for the finished one, each dependency examined,
 // the matching one removed; a pipeline without dependencies left becomes ready.
 TEST(SinglePortraitV2Scheduler, DependencyChecksLogWhatTheyExamineAndRelease) {

@@ -117,6 +117,22 @@ private:
 };
 
 // Luma (10-bit) of the 2x2 cells of a slot's P010 buffer.
+// Frame 0's metadata (or the static metadata) of a request taken away while it lives.
+class HiddenMeta {
+public:
+    HiddenMeta(android::AlgoProcessData& pd, bool frame0)
+        : slot_(frame0 ? pd.logicMeta[0] : pd.staticMetadata), kept_(slot_) {
+        slot_ = nullptr;
+    }
+    ~HiddenMeta() { slot_ = kept_; }
+    HiddenMeta(const HiddenMeta&) = delete;
+    HiddenMeta& operator=(const HiddenMeta&) = delete;
+
+private:
+    camera_metadata*& slot_;
+    camera_metadata* kept_;
+};
+
 inline std::vector<uint16_t> p010CellLuma(Burst& b, int slot = 0) {
     std::vector<uint16_t> out;
     void* buffer = b.pd().dizInputBuff[slot].imageBuffer;

@@ -16,6 +16,7 @@
 
 #include "DIZTimeCalculater.h"
 #include "LogMasks.h"
+#include "TraceCounters.h"
 #include "SnRawFixture.h"
 #include "supernight/SuperNightRaw.h"
 
@@ -305,6 +306,38 @@ TEST_F(SuperNightSETest, Ev0ZslBurstIsRotatedToTheEvOrder) {
         }
         EXPECT_EQ(b.pd().metaIndex, 1);
     }
+    // The process entry reorders before anything else, so a bypassed run leaves the new order.
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.dizSN.algo.enable", "0");
+    BurstSpec spec;
+    spec.frames.resize(4);
+    spec.evList = "[-6, 0, 0, 0]";
+    spec.extra.ints.push_back({"com.tavro.diz.feature.type", {40}});
+    Burst b(spec);
+    std::vector<void*> buffers;
+    std::vector<camera_metadata*> metas;
+    for (int i = 0; i < 4; ++i) {
+        buffers.push_back(b.pd().dizInputBuff[i].imageBuffer);
+        metas.push_back(b.pd().logicMeta[i]);
+    }
+    ASSERT_EQ(SNSERegister(nullptr), 0);
+    LogMasksOn masks;
+    LogCapture capture;
+    EXPECT_EQ(sectionsOf([&] { EXPECT_EQ(SNSEProcess(&b.pd()), 0); }), "superNightProcessV3,)");
+    const std::vector<LogLine> lines = capture.take();
+    for (const char* line : {"SN_process in", "swap buffers for ev0 zsl", "bypass supernihgt return"})
+        EXPECT_TRUE(logged(lines, "INFO", "ALGO_SUPERNIGHT_SE", line)) << line;
+    const int order[] = {3, 0, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, buffers[static_cast<size_t>(order[i])]) << i;
+        EXPECT_EQ(b.pd().logicMeta[i], metas[static_cast<size_t>(order[i])]) << i;
+    }
+    expectUnlocked(b);
+    // No request: nothing is reordered or run.
+    EXPECT_EQ(SNSEProcess(nullptr), 0);
+    SNSEUnregister(nullptr);
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
 }
 
 TEST_F(SuperNightSETest, OfflineHandOffLeavesOneFrame) {

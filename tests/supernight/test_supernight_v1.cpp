@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -476,9 +477,7 @@ TEST_F(SuperNightV1Test, MissingMetadataZeroesTheParameters) {
         EXPECT_EQ(superNightRegisterV1(&b.pd()), 0);
         EXPECT_EQ(superNightProcessV1(&b.pd()), 0);
         ASSERT_EQ(snv1::state().global.width, 64);
-        camera_metadata*& meta = frameMeta ? b.pd().logicMeta[0] : b.pd().staticMetadata;
-        camera_metadata* kept = meta;
-        meta = nullptr;
+        std::optional<HiddenMeta> hidden(std::in_place, b.pd(), frameMeta);
         const std::vector<uint16_t> before = b.samples(0);
         standin_journal_clear(kSnLib);
         LogCapture log;
@@ -493,7 +492,7 @@ TEST_F(SuperNightV1Test, MissingMetadataZeroesTheParameters) {
                   2u);
         EXPECT_FALSE(journalHas("ARC_SN_Init")) << journalText();
         EXPECT_EQ(b.samples(0), before);
-        meta = kept;
+        hidden.reset();
         EXPECT_EQ(superNightUnregisterV1(&b.pd()), 0);
         expectUnlocked(b);
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -490,6 +491,42 @@ TEST_F(SuperNightV3Test, FramesThatCannotHoldTheRunAreSkipped) {
         expectUnlocked(b);
         superNightUnregisterV3(nullptr);
     }
+}
+
+// Without frame 0's or the static metadata the parameters are cleared, also after a run that set
+// them, and the run stops on the empty size without touching the frames.
+TEST_F(SuperNightV3Test, MissingMetadataClearsTheParametersAndStopsTheRun) {
+    ASSERT_EQ(superNightRegisterV3(nullptr), 0);
+    for (const bool frameMeta : {true, false}) {
+        SCOPED_TRACE(frameMeta ? "frame 0's metadata" : "static metadata");
+        {
+            Burst full(BurstSpec{});
+            EXPECT_EQ(superNightProcessV3(&full.pd()), 0);
+            ASSERT_EQ(snv3::state().global.cameraMode, 4);
+        }
+        Burst b(BurstSpec{});
+        HiddenMeta hidden(b.pd(), frameMeta);
+        const std::vector<uint16_t> before = b.samples(0);
+        standin_journal_clear(kSnLib);
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(superNightProcessV3(&b.pd()), 0);
+        const std::vector<LogLine> lines = log.take();
+        char line[160];
+        std::snprintf(line, sizeof line, "metaAddr _%p staticMetadata:%p, meta is NULL, return",
+                      static_cast<void*>(b.pd().logicMeta[0]), static_cast<void*>(b.pd().staticMetadata));
+        EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "ERROR", "run size 0x0 pitch 0 refused, no run"), 1u);
+        const snraw::GlobalParams& g = snv3::state().global;
+        EXPECT_EQ((std::vector<int32_t>{g.cameraId, g.frameNum, g.width, g.height, g.rawFormat, g.pitch, g.cameraMode,
+                                        g.sceneMode, g.cameraState}),
+                  std::vector<int32_t>(9, 0));
+        EXPECT_EQ(g.skelName[0], '\0');
+        EXPECT_FALSE(journalHas("engine #"));
+        EXPECT_EQ(b.samples(0), before);
+        expectUnlocked(b);
+    }
+    superNightUnregisterV3(nullptr);
 }
 
 TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {

@@ -368,6 +368,56 @@ TEST_F(SuperNightV7Test, FallBackLinesFollowTheBuffers) {
     }
 }
 
+// A preparation makes the engine, logs the handle before the pre-process and sets the camera's
+// ready flag (none for an index past the flags); a refused or handle-less init stops before the
+// pre-process, a refused pre-process leaves the flag clear. Each answers the failing status.
+TEST_F(SuperNightV7Test, PreparationLinesAndTheReadyFlag) {
+    const struct {
+        const char* name;
+        const char* control;
+        int camera;
+        long init, preProcess;  // the calls' statuses; preProcess -1: not called
+        int64_t status;
+        bool ready;
+    } cases[] = {
+        {"prepared", "{}", 2, 0, 0, 0, true},
+        {"camera index past the flags", "{}", snv7::kCameras, 0, 0, 0, false},
+        {"init refused", R"({"status": {"ARC_TFRSN_Init": -5}})", 2, -5, -1, -5, false},
+        {"init without a handle", R"({"null_handle": 1})", 2, 0, -1, 0, false},
+        {"pre-process refused", R"({"status": {"ARC_TFRSN_PreProcess": -4}})", 2, 0, -4, -4, false},
+    };
+    ASSERT_EQ(superNightRegisterV7(nullptr), 0);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        root.writeControl(kV7Lib, k.control);
+        snv7::State& s = snv7::state();
+        snv7::destroyEngine();
+        standin_journal_clear(kV7Lib);
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(snv7::superNightPrepare(k.camera), k.status);
+        const std::vector<LogLine> lines = log.take();
+        const std::string init = std::to_string(k.init), pre = std::to_string(k.preProcess);
+        const bool initFailed = k.init != 0 || s.hHandle == nullptr;
+        EXPECT_EQ(linesAt(lines, "INFO", "do camera id " + std::to_string(k.camera) + " prepare"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "SN::ARC_SN_init::nRet = " + init + " \n"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "ARC_SN_Init fail, return=" + init + "\n"), initFailed ? 1u : 0u);
+        char handle[96];
+        std::snprintf(handle, sizeof handle, "SN::ARC_SN_PreProcess::g_hHandle = %p \n", s.hHandle);
+        const size_t preProcessed = k.preProcess != -1 ? 1u : 0u;
+        EXPECT_EQ(linesAt(lines, "INFO", handle), preProcessed) << handle;
+        EXPECT_EQ(journalHas("ARC_TFRSN_PreProcess", kV7Lib), preProcessed == 1u) << journalText(kV7Lib);
+        EXPECT_EQ(linesAt(lines, "INFO", "SN::ARC_SN_PreProcess::nRet = " + pre + " \n"), preProcessed);
+        const bool refused = k.preProcess != -1 && k.preProcess != 0;
+        EXPECT_EQ(linesAt(lines, "ERROR", "SN::ARC_SN_PreProcess::error::nRet = " + pre + " \n"), refused ? 1u : 0u);
+        // A refused pre-process is answered by a post-process of the engine, which stays.
+        EXPECT_EQ(journalHas("ARC_TFRSN_PostProcess", kV7Lib), refused) << journalText(kV7Lib);
+        if (refused) EXPECT_NE(s.hHandle, nullptr);
+        for (int i = 0; i < snv7::kCameras; ++i) EXPECT_EQ(s.engineReady[i], k.ready && i == k.camera ? 1 : 0) << i;
+    }
+    superNightUnregisterV7(nullptr);
+}
+
 // Register, get-info and unregister bracket their work with their lines; the library's version
 // and the metadata choice are logged at register.
 TEST_F(SuperNightV7Test, LifecycleLines) {
@@ -723,6 +773,7 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
           {"DEBUG", "get CCM[0]: 0.500000 from json config", 1},
           {"DEBUG", "get CCM[8]: 0.250000 from json config", 1},
           {"INFO", "get cct: 5000", 1},
+          {"ERROR", "get com.tavro.pf.colortemperature is null", 0},
           {"INFO", "get device  orientation:90 ", 1},
           {"ERROR", "fail to get gamma from vendor tag!", 1},
           {"ERROR", "getRawSRAlgoMetaData ccm is null", 0}},
@@ -735,6 +786,8 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
           {"INFO", "superNight ob is fixed by json", 1},
           {"ERROR", "getRawSRAlgoMetaData ccm is null", 1},
           {"ERROR", "TAG SUPER_NIGHT_CCM is null", 1},
+          {"ERROR", "get com.tavro.pf.colortemperature is null", 1},
+          {"INFO", "get cct: 0", 0},
           {"ERROR", "get device  orientation is null!", 1}},
          true, "staticOb get blacklevel[0]: 1024", 0},
         {"another switch value with the tag", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 2)", true,

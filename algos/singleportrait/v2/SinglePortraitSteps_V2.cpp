@@ -1,6 +1,7 @@
 #include "singleportrait/v2/SinglePortraitSteps_V2.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "DIZBufferAccess.h"
@@ -27,7 +28,9 @@ namespace {
 class StepScope {
 public:
     StepScope(const char* name, void* context, bool trace = true)
-        : timer_(name, 20), trace_(trace ? name : "") {
+        : timer_(name, 20) {
+        // An untraced step opens no section at all, not an unnamed one.
+        if (trace) trace_.emplace(name);
         DIZ_LOGI(ALGO_SINGLEPORTRAIT, "proc list test E");
         auto* c = static_cast<SinglePortrait*>(context);
         if (c != nullptr) {
@@ -40,7 +43,7 @@ public:
 
 private:
     AutoTimeCalculater timer_;
-    DIZTraceScope trace_;
+    std::optional<DIZTraceScope> trace_;
 };
 
 SinglePortrait* contextOf(void* context, const char* nullLine = "tParam is null") {
