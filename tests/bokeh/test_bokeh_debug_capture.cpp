@@ -144,7 +144,12 @@ void look(Session& s, StereoCapture& c, int rc, const int32_t* f, const ParamsLa
             const std::string text = fileBytes(dir + name.substr(0, name.size() - 3) + "txt");
             const std::string golden =
                 fileBytes(std::string(QUORVEL_SOURCE_DIR) + "/tests/bokeh/golden/" + layout.golden);
-            s.note(text == golden ? "params.txt as the golden" : "params.txt:\n" + text);
+            // The text's dump line counts the characters written.
+            const std::string txtName = name.substr(0, name.size() - 3) + "txt";
+            const size_t logged = s.loggedMatching(
+                "dumped file: .*/bokehdump/" + txtName + " size:" + std::to_string(text.size()), ANDROID_LOG_INFO);
+            s.note((text == golden ? "params.txt as the golden" : "params.txt:\n" + text) + ", logged " +
+                   std::to_string(logged));
         }
         closedir(d);
     }
@@ -157,7 +162,7 @@ TEST(BokehDebugCapture, OverlayAndDumpsPerMode) {
     const std::string params = "N_idx_w0_t1_params.bin, N_idx_w0_t1_params.txt";
     const std::string slave = "N_144x104_idx1_slave.yuv, ";
     const std::string bin = "params.bin 264954 bytes, master stride 144, focus rectangle at 792";
-    const std::string txt = "params.txt as the golden";
+    const std::string txt = "params.txt as the golden, logged 1";
     std::vector<Row> rows = {
         {"mode 8, focus drawn",
          debug("8", true, true),
@@ -431,13 +436,13 @@ TEST(BokehDebugCapture, GenerationOneFiles) {
           "dumps: " + map + ", " + depth + "Ngroup_144x104_idx0_master.yuv, " + out + "Ngroup_144x104_idx1_slave.yuv, " +
               params,
           "sdcard dumps: none", "params.bin 4770 bytes, master stride 144, focus rectangle at 744",
-          "params.txt as the golden"}},
+          "params.txt as the golden, logged 1"}},
         {"mode 0 with the calibration images",
          v1(debug("0", true, false, true)),
          captureAndLookV1,
          {"process 0, focus outline not drawn, cross not drawn", "dumps: " + depth + params,
           "sdcard dumps: Tele.yuv, Wide.yuv", "params.bin 4770 bytes, master stride 144, focus rectangle at 744",
-          "params.txt as the golden"}},
+          "params.txt as the golden, logged 1"}},
         {"mode 3: the depth files only",
          v1(debug("3", true, false)),
          captureAndLookV1,

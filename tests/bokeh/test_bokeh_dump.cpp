@@ -28,6 +28,7 @@
 #include "bokeh/v0/bokeh/VimvAridoInputDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
 #include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
+#include "bokeh/v1/bokeh/VimvAridoInputDumpV1.h"
 
 namespace {
 
@@ -249,6 +250,27 @@ TEST(BokehDump, RefusedNamesAndFailedOpens) {
               1u);
     EXPECT_EQ(linesAt(failed, "INFO", "run to  dumpInputToFile"), 1u);
     EXPECT_EQ(linesAt(failed, "ERROR", "invalid argument"), 1u);
+
+    // Generation 1 the same, with its own names.
+    ASSERT_EQ(::rmdir(dumpDir().c_str()), 0);
+    bokehv1::image_data_t image1{};
+    image1.width = 12;
+    image1.height = 4;
+    image1.stride = 16;
+    image1.scanline = 4;
+    image1.Y = frame.data();
+    auto param1 = std::make_unique<bokehv1::BokehParam>();
+    bokehv1::dumpInputToFileV1(5, &image1, 0, &image1, 3, &image1, param1.get());
+    bokehv1::dumpInputToFileV1(5, &image1, 0, &image1, 3, nullptr, param1.get());
+    freshFolder();
+    const std::vector<LogLine> failed1 = log.take();
+    for (const char* name : {"5group_idx_w0_t3_params.bin", "5group_idx_w0_t3_params.txt"})
+        EXPECT_EQ(linesAt(failed1, "ERROR", std::string("file:/data/vendor/camera_dump/bokehdump/") + name + " open failed!"),
+                  1u)
+            << name;
+    EXPECT_EQ(countMessages(failed1, "", [](const std::string& m) { return m.rfind("dumped file:", 0) == 0; }), 0u);
+    EXPECT_EQ(linesAt(failed1, "INFO", "run to  dumpInputToFile"), 1u);
+    EXPECT_EQ(linesAt(failed1, "ERROR", "invalid argument"), 1u);
 }
 
 // The writers leave a file of mode 0644 holding only what they wrote: a depth map written over

@@ -3,6 +3,7 @@
 // its simulation overrides.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,19 +207,35 @@ TEST_F(BokehV1Refocus, SceneLightSpotsAndProperties) {
     dizandroid::setProperty("persist.camera.bokeh.tlightSpot", "-1");
     EXPECT_EQ(cap.run().trigger_light_spot_bright, 1);
 
-    // Simulation overrides: an excluded value leaves the field; the curve defaults to 2.0.
-    dizandroid::setProperty("persist.camera.bokeh.spotAmount", "150");
-    dizandroid::setProperty("persist.camera.bokeh.spotRadius", "3");
-    dizandroid::setProperty("persist.camera.bokeh.blur_img", "-1");
+    // Simulation overrides: each property taken unless it holds its excluded value, which leaves
+    // the field; the curve is 2.0 without its property. Values: light spot, trigger, spot amount,
+    // spot radius, blur intensity.
+    struct Sim {
+        const char* props[6];  // lightSpot, tlightSpot, curveVal (null: unset), spotAmount, spotRadius, blur_img
+        std::array<int32_t, 5> before;
+        std::array<int32_t, 5> after;
+        float curve;
+    };
+    const Sim sims[] = {
+        {{"7", "-1", nullptr, "150", "3", "-1"}, {1, 8, 99, 0, 12}, {7, 8, 99, 3, 12}, 2.0f},
+        {{"-1", "4", "1.25", "40", "1", "33"}, {2, 8, 99, 5, 12}, {2, 4, 40, 5, 33}, 1.25f},
+    };
+    const char* keys[6] = {"lightSpot", "tlightSpot", "curveVal", "spotAmount", "spotRadius", "blur_img"};
     v1::BokehParam& p = cap.ctx->param;
-    p.refocusParam.spotAmount = 99;
-    p.refocusParam.blur_intensity = 12;
-    v1::configSimulateModeRefocusParamsV1(&p);
-    EXPECT_EQ(p.refocusParam.light_spot_strength, 7);
-    EXPECT_EQ(p.refocusParam.spotAmount, 99);
-    EXPECT_EQ(p.refocusParam.spotRadius, 3);
-    EXPECT_EQ(p.refocusParam.blur_intensity, 12);
-    EXPECT_FLOAT_EQ(p.refocusParam.curve_val, 2.0f);
+    v1::BokehRefocusParam& rf = p.refocusParam;
+    for (const Sim& c : sims) {
+        for (int k = 0; k < 6; ++k)
+            if (c.props[k] != nullptr) dizandroid::setProperty(std::string("persist.camera.bokeh.") + keys[k], c.props[k]);
+        int32_t* fields[5] = {&rf.light_spot_strength, &rf.trigger_light_spot_bright, &rf.spotAmount, &rf.spotRadius,
+                              &rf.blur_intensity};
+        for (int k = 0; k < 5; ++k) *fields[k] = c.before[k];
+        v1::configSimulateModeRefocusParamsV1(&p);
+        EXPECT_EQ((std::array<int32_t, 5>{rf.light_spot_strength, rf.trigger_light_spot_bright, rf.spotAmount,
+                                          rf.spotRadius, rf.blur_intensity}),
+                  c.after)
+            << c.props[5];
+        EXPECT_FLOAT_EQ(rf.curve_val, c.curve) << c.props[5];
+    }
 }
 
 // The generation's own curve table, night thresholds by sensor, and the JSON light-spot rule

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -61,6 +62,27 @@ inline void fillLuma(Capture& cap, int frame, uint8_t v) {
     void* b = cap.get()->dizInputBuff[frame].imageBuffer;
     for (int y = 0; y < cap.c.scene().height; ++y)
         std::memset(DizHostBuffers::planeRow(b, 0, static_cast<uint32_t>(y)), v, static_cast<size_t>(cap.c.scene().width));
+}
+
+// Master frames' luma 10, slave frames' 200; with "journal_images" 2 the depth calls' records then
+// read as "<call> main 10 aux 200" when the master is the main image.
+inline void markViews(Capture& cap) {
+    const int frames = cap.get()->frameNum;
+    for (int i = 0; i < frames; ++i) fillLuma(cap, i, i < frames / 2 ? 10 : 200);
+}
+
+inline std::string depthInputs() {
+    std::string out;
+    char buf[512], call[64], role[16];
+    int luma = 0;
+    for (size_t i = 0; standin_journal_line(kLib, i, buf, sizeof(buf)) >= 0; ++i) {
+        if (std::sscanf(buf, "image %63s %15s width %*d height %*d stride %*d scanline %*d luma %d", call, role, &luma) != 3 ||
+            std::strncmp(call, "bokehCalcDepthMap", 17) != 0)
+            continue;
+        out += std::string(out.empty() ? "" : " ") + (std::strcmp(role, "main") == 0 ? std::string(call) + " " : "") + role +
+               " " + std::to_string(luma);
+    }
+    return out;
 }
 
 // The stand-in's symbols called from journal line `from` on, in order, arguments dropped.

@@ -21,6 +21,7 @@
 #include "DirFiles.h"
 #include "ImageRecordCheck.h"
 #include "PointerText.h"
+#include "DIZErrorCode.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
@@ -190,18 +191,22 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
          {"units 0 0 0 0", "copy refused: rc -1, lines 1 0", "work buffer refused: rc 0, lines 0 1"}},
         // Width, height, row stride and scanline of each image record, each field on its own.
         {"the depth and effect records carry the frame's geometry",
-         paraltest::fixture(R"({"parallel": 1, "journal_images": 1})"),
+         paraltest::fixture(R"({"parallel": 1, "journal_images": 2})"),
          [](Session& s) {
              Capture cap;
+             paraltest::markViews(cap);
              dvAridoRegisterparal(cap.get());
              s.note(paraltest::runUnits(cap.get()));
              dvAridoUinit(nullptr);
+             // The main image first, the auxiliary second.
+             s.note(paraltest::depthInputs());
              const bokehtest::StereoScene& sc = cap.c.scene();
              const standintest::FrameGeometry frame{sc.width, sc.height, sc.stride(), sc.scanline()};
              s.note("depth: " + standintest::imageRecordCheck(paraltest::kLib, frame, "bokehCalcDepthMap"));
              s.note("effect: " + standintest::imageRecordCheck(paraltest::kLib, frame, "bokehdvAridoEffect"));
          },
-         {"units 0 0 0 0", "depth: 2 records as the frame", "effect: 2 records as the frame"}},
+         {"units 0 0 0 0", "bokehCalcDepthMap main 10 aux 200", "depth: 2 records as the frame",
+          "effect: 2 records as the frame"}},
     };
     gluetest::runRows(rows);
 }
@@ -611,8 +616,8 @@ TEST(BokehParal, RequestRecordLog) {
 // Multi-class segmentation on: the 640 x 480 mask reaches the depth call; a failing SDK falls
 // back to the plain call and still gives a depth map.
 TEST(BokehParal, SegmentationMask) {
-    auto withSeg = [](const char* sdkControl) {
-        Fixture f = paraltest::fixture();
+    auto withSeg = [](const char* sdkControl, const char* control = R"({"parallel": 1, "journal_images": 2})") {
+        Fixture f = paraltest::fixture(control);
         f.files.push_back({"/odm/etc/camera/ixosegbase/ixosegmulti_5_model.data", std::string(50, 'm')});
         f.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[0, 0, 1]"}};
         if (sdkControl != nullptr) f.controls.push_back({"libIxoSegMultiSdk", sdkControl});
@@ -622,8 +627,10 @@ TEST(BokehParal, SegmentationMask) {
         const size_t blocks = bokehtest::nativeBlocks();
         {
             Capture cap;
+            paraltest::markViews(cap);
             dvAridoRegisterparal(cap.get());
             s.note(paraltest::runUnits(cap.get()));
+            s.note(paraltest::depthInputs());
             s.note("ex " + std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMapEx")) + ", plain " +
                    std::to_string(s.standinCalls(paraltest::kLib, "bokehCalcDepthMap")) + ", mask lines " +
                    std::to_string(s.logged("multisegmask width x height:[640, 480]")) + ", depth " +
@@ -637,17 +644,39 @@ TEST(BokehParal, SegmentationMask) {
         }
         s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
     };
+    auto refused = [](Session& s) {
+        const size_t blocks = bokehtest::nativeBlocks();
+        {
+            Capture cap;
+            dvAridoRegisterparal(cap.get());
+            initBokehProcessParam(cap.get());
+            DIZErrorCode::clearJournal();
+            const int rc = dvAridoCalDepthMap(cap.get());
+            s.note("depth " + std::to_string(rc) + ", lines " +
+                   std::to_string(s.loggedLine("failed to calc depthmap, rc=5", ANDROID_LOG_ERROR)) + " " +
+                   std::to_string(s.loggedLine("process_fail, rc:5", ANDROID_LOG_ERROR)));
+            for (const std::string& e : DIZErrorCode::journal()) s.note(e);
+            dvAridoUinit(nullptr);
+        }
+        s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
+    };
     std::vector<Row> rows = {
         {"mask to the depth call", withSeg(nullptr), run,
-         {"units 0 0 0 0", "ex 1, plain 0, mask lines 1, depth 1080000", "need multisegmask: 1",
+         {"units 0 0 0 0", "bokehCalcDepthMapEx main 10 aux 200", "ex 1, plain 0, mask lines 1, depth 1080000", "need multisegmask: 1",
           "segment_image start: 1", "segment_image end: 1",
           "ixo seg process failed, return. rc: 4: 0", "failed to calc multisegmask, rc=-1: 0", "no need multisegmask: 0",
           "blocks left 0"}},
         {"failing SDK: the plain call", withSeg(R"({"status": {"ixo_seg_segment": 4}})"), run,
-         {"units 0 0 0 0", "ex 0, plain 1, mask lines 0, depth 1080000", "need multisegmask: 1",
+         {"units 0 0 0 0", "bokehCalcDepthMap main 10 aux 200", "ex 0, plain 1, mask lines 0, depth 1080000", "need multisegmask: 1",
           "segment_image start: 1", "segment_image end: 1",
           "ixo seg process failed, return. rc: 4: 1", "failed to calc multisegmask, rc=-1: 1", "no need multisegmask: 0",
           "blocks left 0"}},
+        // A refused depth fails the unit with the library's code; only the plain path without a
+        // mask reports the host error code.
+        {"plain depth refused", paraltest::fixture(R"({"parallel": 1, "status": {"bokehCalcDepthMap": 5}})"), refused,
+         {"depth -1, lines 1 1", "setErrorCode(0, 2, 304, 1)", "blocks left 0"}},
+        {"depth with the mask refused", withSeg(nullptr, R"({"parallel": 1, "status": {"bokehCalcDepthMapEx": 5}})"),
+         refused, {"depth -1, lines 1 1", "blocks left 0"}},
     };
     gluetest::runRows(rows);
 }

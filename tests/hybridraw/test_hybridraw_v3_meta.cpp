@@ -653,7 +653,23 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
         EXPECT_EQ(fillMultiObject(h.meta(0).multiObjects, objects, 10, 0), -1);
         EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"objectCount:10"});
     }
-    EXPECT_EQ(hybridrawGetFaceInfo(nullptr, n, 0), -1);
+    // Refusals: no request, no record, a frame without metadata; each with its line.
+    {
+        LogCapture log;
+        EXPECT_EQ(hybridrawGetFaceInfo(nullptr, n, 0), -1);
+        EXPECT_EQ(hybridrawGetFaceInfo(h.r.get(), nullptr, 0), -1);
+        EXPECT_EQ(hybridrawGetFaceInfo(h.r.get(), n, 1), -1);  // one frame: no metadata for frame 1
+        const std::vector<LogLine> all = log.take();
+        char noRequest[96];
+        char noRecord[96];
+        char noMeta[64];
+        std::snprintf(noRequest, sizeof(noRequest), "pParam:%p, metaData:%p nullptr!", nullptr, static_cast<void*>(n));
+        std::snprintf(noRecord, sizeof(noRecord), "pParam:%p, metaData:%p nullptr!", static_cast<void*>(h.r.get()),
+                      nullptr);
+        std::snprintf(noMeta, sizeof(noMeta), "pMetadata:%p is nullptr!", nullptr);
+        EXPECT_EQ(bodiesAt(all, "ERROR"), (std::vector<std::string>{noRequest, noRecord, noMeta}));
+    }
+    EXPECT_EQ(n->faceInfo.face_cnt, 5) << "a refusal writes nothing";
 }
 
 std::vector<uint8_t> localGain(uint32_t mode, float r, float b, size_t bytes = kLocalGainBlobBytes) {

@@ -214,7 +214,12 @@ TEST(TurboHdrParamText, EngineFilesByFrameSizeFlashAndAppend) {
         TRBufferInfo none;
         TRMetaInfo r{};
         e->mArea = TRProcessArea{};
+        for (int i = 0; i < 4; ++i) {
+            e->mEvList[i] = -12 + 4 * i;
+            e->MetaEV[i] = -6 + 3 * i;
+        }
         for (int i = 0; i < 4; ++i) e->dumpTRParamsTxt(&d, i, r, none);
+        for (int i = 0; i < 4; ++i) e->mEvList[i] = e->MetaEV[i] = 0;
         const std::string small = readFile("/data/vendor/camera_dump/turbohdr/eng_turbohdr_16x12.txt");
         const std::string big = readFile("/data/vendor/camera_dump/turbohdr/eng_turbohdr_32x24.txt");
         auto shape = [](const std::string& t) {
@@ -224,6 +229,8 @@ TEST(TurboHdrParamText, EngineFilesByFrameSizeFlashAndAppend) {
         s.note("small file " + shape(small) + ", tail after frame 2 " +
                (small.find("grf_livephotomode:") > small.find("[InputFrameIndex:2]") ? "yes" : "no"));
         s.note("big file " + shape(big) + ", frame id " + value(big, "[frameId:"));
+        s.note("EV " + value(small, "EV[1]:") + "/" + value(small, "MetaEV[1]:") + ", " + value(big, "EV[3]:") + "/" +
+               value(big, "MetaEV[3]:"));
         s.note("flash " + value(small, "bFlashUsed[0]:") + "," + value(small, "bFlashUsed[1]:") + ", then " +
                std::to_string(count(small, "bFlashUsed:0\n")));
         // The area as construction or a process step's clearing leaves it: the fog flag zero.
@@ -244,7 +251,7 @@ TEST(TurboHdrParamText, EngineFilesByFrameSizeFlashAndAppend) {
                                                          ANDROID_LOG_ERROR)));
         d.vendorTagMap = nullptr;
     }, {"small file 1 header, 3 frames, 1 tail, tail after frame 2 yes", "big file 1 header, 1 frames, 1 tail, frame id 43]",
-        "flash 1,0, then 1", "fog 0", "appended 1, lines 5", "unopened 1"}}});
+        "EV -8/-3, 0/3", "flash 1,0, then 1", "fog 0", "appended 1, lines 5", "unopened 1"}}});
 }
 
 // Faces: only the rectangles the set holds, at most ten, whatever the count says.
@@ -315,8 +322,9 @@ TEST(TurboHdrParamText, EngineTextCarriesThePreparedValues) {
     }, {"scene 13, zoom mode 1, ratio 2.500000", "faces 1: 10,20,40,60 rotation 90"}},
         {"frame past the face sets", dumpOn(), [](Session& s) {
         const std::string t = preparedEngineText("past", 21, 20, {oneFace()});
-        s.note("frame 20 faces " + value(t, "face_cnt:") + ", rectangles " + std::to_string(count(t, "\nleft:")));
-    }, {"frame 20 faces 0, rectangles 0"}}});
+        s.note("frame 20 faces " + value(t, "face_cnt:") + ", rectangles " + std::to_string(count(t, "\nleft:")) +
+               ", EV " + value(t, "EV[20]:") + "/" + value(t, "MetaEV[20]:"));
+    }, {"frame 20 faces 0, rectangles 0, EV 0/0"}}});
 }
 
 // The engine's shading lines: the channel length is the whole rows (entries / 17) times 17; with

@@ -219,6 +219,7 @@ int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "offset rect: left:%d, top:%d, right:%d,bottom:%d", params.offsetRect[0],
                  params.offsetRect[1], params.offsetRect[2], params.offsetRect[3]);
     }
+    // The word after the count is outside the list's layout; zero, as every caller leaves it.
     InputImage in{object->inputImages, object->inputImageNum, 0};
     status = object->processImage(&in, &object->outputImage, state->params.get(), state->out.get(), nullptr,
                                   TIME_PROCESS_PROF);

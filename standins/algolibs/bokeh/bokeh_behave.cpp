@@ -106,11 +106,14 @@ static_assert(sizeof(State) <= 64, "user block");
 State* state(void* h) { return static_cast<State*>(h); }
 
 // Control "journal_images" 1: each image record a call receives is journalled as
-// "image <call> <role> width W height H stride S scanline L".
+// "image <call> <role> width W height H stride S scanline L"; 2 adds " luma V", its first luma byte
+// (-1 without a luma plane).
 void journalImage(const char* call, const char* role, const Image* im) {
-    if (im == nullptr || standin_control_int(standin_self(), "journal_images", 0) == 0) return;
-    standin_journal(standin_self(), "image %s %s width %d height %d stride %d scanline %d", call, role, im->width,
-                    im->height, im->stride, im->scanline);
+    const long long mode = standin_control_int(standin_self(), "journal_images", 0);
+    if (im == nullptr || mode == 0) return;
+    const std::string luma = mode < 2 ? "" : " luma " + std::to_string(im->Y != nullptr ? im->Y[0] : -1);
+    standin_journal(standin_self(), "image %s %s width %d height %d stride %d scanline %d%s", call, role, im->width,
+                    im->height, im->stride, im->scanline, luma.c_str());
 }
 
 bool usable(const Image* im) {
