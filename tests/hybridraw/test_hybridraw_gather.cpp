@@ -355,6 +355,15 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          },
          [](const V2Capture& c) { return num(c.m.fBackgroundFixAE) + " " + std::to_string(c.m.bEnableBackgroundEV); },
          "0.75 1"},
+        // Neither lux tag: the preview lux index is 0, below the first threshold of 1.
+        {"background without a preview lux index",
+         [](V2Capture& c) {
+             hrtest::sensorJson({{"TURBO_HDR_RAW_BACKGROUND_INFO", "[2, 0.5, 1, 1, 0.75, 2]"}});
+             c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 0, 0));
+             c.r->capMode = static_cast<DIZCapMode>(2);
+         },
+         [](const V2Capture& c) { return num(c.m.fBackgroundFixAE) + " " + std::to_string(c.m.bEnableBackgroundEV); },
+         "0.5 2", {"INFO arcBackGroundParam:previewLuxIndex:0, fBackBroundFixAE:0.500000, index:0"}},
         {"face curve input past 1024 values is cut",
          [](V2Capture& c) {
              std::string v = "[";
