@@ -89,6 +89,11 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                 };
                 for (const Line& l : expected)
                     if (linesAt(all, l.level, l.text) != l.count) s.note(std::string("not as often as it runs: ") + l.text);
+                // A lux index found is told once with its value; none found, none told.
+                const bool luxTagged = c.ispLux >= 0.0f || c.aecLux >= 0.0f;
+                if (linesAt(all, "INFO", "get LuxIndex: ", false) != (luxTagged ? 1u : 0u) ||
+                    (luxTagged && linesAt(all, "INFO", std::string("get LuxIndex: ") + c.lux) != 1))
+                    s.note("lux lines");
                 // The record as told: no sensor gain or zoom given (0, -1), the motion type, a rear normal
                 // capture (code 1) without burst type; one shutter-lag entry per frame (no PSL frame), -1 beyond.
                 const size_t told =
