@@ -153,6 +153,7 @@ void hybridRawUpdateFaceRoi(AlgoProcessData* data) {
     if (data == nullptr || data->vendorTagMap == nullptr) return;
     camera_metadata* meta = hybridraw::frameMeta(data, data->metaIndex);
     if (meta == nullptr) {
+        // Our guard: the write-back names no line for a frame without metadata.
         DIZ_LOGE(ALGO_HYBRIDRAW, "metaAddr is nullptr");
         return;
     }

@@ -250,6 +250,8 @@ TEST(HybridRawHints, AFreshThreadTakesTheRunsRequest) {
 }
 
 TEST(HybridRawCancel, TheFlagLastsUntilACancelWithFalse) {
+    // Clear at load: the test's own process has had no cancel yet, the library goes on.
+    EXPECT_EQ(android::hybridProcessCallback(nullptr), 0);
     struct Step {
         const char* status;  // "algo_cancel_status"; null: no request; "": no key
         int poll;

@@ -497,6 +497,23 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
                                   "INFO [outputshiftEnable: 1],[verticalShift=-4.000000] [horizonalShift=6.000000] "});
     }
 
+    // Through the gatherings' read: the second version keeps its active width and, unlike the
+    // staged version, takes no composition crop.
+    for (bool v2 : {false, true}) {
+        SCOPED_TRACE(v2);
+        Request r(1);
+        const std::vector<uint8_t> zoom = secondForm(1, 0, 4000, 3000, {1000, 1500, 2000, 1500});
+        r.bytes(0, "com.tavro.InputMetadataOpticalZoomDIZ", zoom.data(), zoom.size());
+        for (const char* key : {"composition_crop_left_ratio", "composition_crop_top_ratio"}) r.params().setValue(key, "0.25");
+        for (const char* key : {"composition_crop_right_ratio", "composition_crop_bottom_ratio"})
+            r.params().setValue(key, "0.75");
+        hybridraw2::gActiveArrayWidth = 0;
+        int32_t rect[4] = {9, 9, 9, 9};
+        readCropInto(rect, r.get(), 0, v2);
+        EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), (std::vector<int32_t>{16, 24, 32, 24}));
+        EXPECT_EQ(hybridraw2::gActiveArrayWidth, v2 ? 4000u : 0u);
+    }
+
     // No zoom record: version 1 keeps the rectangle, version 2 asks the host.
     for (int p : {1, 2}) {
         PlatformScope platform(p);

@@ -319,6 +319,9 @@ TEST(HybridRawDumpNames, StagedParameterTextHasItsOwnLines) {
             const std::string t =
                 hrtest::readFile(s.root() + "/data/vendor/camera_dump/hybridRawDump/T_rawdump_64x48.txt");
             const size_t last = t.find("[InputFrameIndex:" + std::to_string(row.blocks - 1) + "]");
+            // Face and sky matrices of an untagged frame: nine zeros each, as a comma list.
+            std::string untagged;
+            for (int i = 0; i < 9; ++i) untagged += i < 8 ? "0.000000 ," : "0.000000 \n";
             const size_t capture = t.find("bEnableBackgroundEV:");
             const size_t shading = t.find("local color LSC sceneType:-1\nlocal color LSC enabledMode:0\n"
                                           "local color LSC reqID:-1\n =======bps gamma=======\n");
@@ -326,7 +329,7 @@ TEST(HybridRawDumpNames, StagedParameterTextHasItsOwnLines) {
                    std::to_string(t.find("\nfeatureType:61\ntime:") != std::string::npos) + " blocks " +
                    std::to_string(count(t, "[InputFrameIndex:")) + " staged lines " +
                    std::to_string(count(t, "]\nshutterLag:")) + "," + std::to_string(count(t, "\nImageTimestamp:")) +
-                   "," + std::to_string(count(t, "\nfaceCCM:")) + "," + std::to_string(count(t, "\nhdrDetected:")) +
+                   "," + std::to_string(count(t, "\nfaceCCM:" + untagged + "skyCCM:" + untagged + "shutter:")) + "," + std::to_string(count(t, "\nhdrDetected:")) +
                    "," + std::to_string(count(t, "\nmotionType:-1\nflickermode:")) + "," +
                    std::to_string(count(t, " =======gyro data=======\nactiveNum:0\nframe_sof:0\nx:\ny:\nz:\ntimestamp:\n"
                                            " =======multi object=======\n")) +

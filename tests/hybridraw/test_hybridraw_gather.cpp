@@ -119,9 +119,16 @@ TEST(HybridRawGather, FullyTaggedFrameFillsTheSecondVersionRecord) {
         LogMasksOn masks;
         LogCapture log;
         ASSERT_EQ(c.gather(), 0);
+        const std::vector<LogLine> all = log.take();
+        // No HAL face tag: its line says so with a count of 0.
+        EXPECT_EQ(countMessages(all, "INFO",
+                                [](const std::string& m) {
+                                    return framedBy(m, "com.tavro.diz.capture.HalInputFaceROI ", " 0 ");
+                                }),
+                  1u);
         // The preview lux 321 passes the first row's 100, not the second's 500. The reference frame
         // is logged by the gathering and by the crop read.
-        expectLogged(log.take(), {"INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 884",
+        expectLogged(all, {"INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 884",
                                   "INFO TAG HYBRIDRAW_SR_GAMMA_X gammaTableLength :3", "INFO get cct: 5000.000000",
                                   "INFO get device  orientation:90 ",
                                   "INFO arcBackGroundParam:previewLuxIndex:321, fBackBroundFixAE:0.700000, index:1",
@@ -355,6 +362,15 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          },
          [](const V2Capture& c) { return num(c.m.fBackgroundFixAE) + " " + std::to_string(c.m.bEnableBackgroundEV); },
          "0.75 1"},
+        // Neither lux tag: the preview lux index is 0, below the first threshold of 1.
+        {"background without a preview lux index",
+         [](V2Capture& c) {
+             hrtest::sensorJson({{"TURBO_HDR_RAW_BACKGROUND_INFO", "[2, 0.5, 1, 1, 0.75, 2]"}});
+             c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 0, 0));
+             c.r->capMode = static_cast<DIZCapMode>(2);
+         },
+         [](const V2Capture& c) { return num(c.m.fBackgroundFixAE) + " " + std::to_string(c.m.bEnableBackgroundEV); },
+         "0.5 2", {"INFO arcBackGroundParam:previewLuxIndex:0, fBackBroundFixAE:0.500000, index:0"}},
         {"face curve input past 1024 values is cut",
          [](V2Capture& c) {
              std::string v = "[";

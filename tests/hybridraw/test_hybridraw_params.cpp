@@ -300,6 +300,11 @@ TEST(HybridRawParams, CropCorrections) {
         // A region one row high: scale Y 90 / 1 wins, the width of the crop 160 / 90.
         {"qpan one row high", {8, 6, 40, 1}, 64, 48, 160, 90, 0, 0, 0, "28 20 68 22", nullptr,
          {"qpan scaleX:4.000000, scaleY:90.000000", "qpan croprect width:1, height:1"}},
+        // A region of width 0: scale X counts as 0, so the width of the crop is 160 / 3; ratio 1.
+        {"qpan region of width 0", {8, 6, 0, 30}, 64, 48, 160, 90, 0, 0, 0, "4 8 5 39", nullptr,
+         {"qpan scaleX:0.000000, scaleY:3.000000", "qpan croprect width:53, height:30",
+          "qpan croprect left:5, top:9 width:0, height:30",
+          "correct index:0, cropRegion: left: 4, top: 8, width: 1, height: 31 "}},
         // Left 0 and top 0 inside the 1 % margin (4, 3): 98 % of the frame, then the ratio.
         {"master-mode margin", {0, 0, 400, 300}, 400, 300, 400, 300, 0, 7, 0, "4 0 397 295", nullptr,
          {"zoomFactor 1.000000, cropWidth400 x cropHeight300 dw400*dh300 cw400xch300",

@@ -313,6 +313,8 @@ TEST(HybridRawTuning, ClampsCountsAndToneWords) {
     const std::vector<Case> cases = {
         {{{"SENSOR_ROLE_TYPE", "[-1]"}, {"OCR_TEXT_AREA_RATIO", "[-5]"}}, {}, "2 0 2.70/5.40 0/0/0.0000"},
         {{{"SENSOR_ROLE_TYPE", "[5]"}, {"OCR_TEXT_AREA_RATIO", "[250]"}}, {}, "2 100 2.70/5.40 0/0/0.0000"},
+        {{{"OCR_TEXT_AREA_RATIO", "[101]"}}, {}, "2 100 2.70/5.40 0/0/0.0000"},
+        {{{"OCR_TEXT_AREA_RATIO", "[100]"}}, {}, "2 100 2.70/5.40 0/0/0.0000"},
         {{{"HYBRID_RAW_BASE_RATIO", "[3.5]"}}, {}, "2 30 2.70/5.40 0/0/0.0000"},
         {{{"TURBO_RAW_TMC_PARAMETERS", "[1, 1, 1]"}},
          {{"turbo_raw_sence", "3"}, {"exposure_composition_from_app", "4"}},

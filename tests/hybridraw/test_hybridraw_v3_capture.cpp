@@ -1892,6 +1892,37 @@ TEST(HybridRawV3Stages, KeyDefaultRows) {
 
 // Stage one's line before its library call: the record's frame count and size, process type 5, the
 // reference frame held to the burst (none or a negative one gives 0) and the bypass switch.
+// After the fusion the first slot takes a copy of the base slot's second buffer only when it has
+// none of its own.
+TEST(HybridRawV3Capture, StageOneCopiesTheBaseSecondBufferOnlyIntoAnEmptyFirstSlot) {
+    const auto lines = v3Session({}, [](gluetest::Session& s) {
+        for (bool own : {false, true}) {
+            hrtest::Request r(4, 64, 48);
+            fillFrames(r);
+            r.params().set<int>("ref_frame_index", 2);
+            void* base = nullptr;
+            void* first = nullptr;
+            DIZMemTrace::HardwareBuff::allocate(16, 8, DIZ_FMT_RAW16, &base, 0, __FILE__, __LINE__);
+            r->dizInputBuff[2].tdataBuffer = base;
+            if (own) {
+                DIZMemTrace::HardwareBuff::allocate(16, 8, DIZ_FMT_RAW16, &first, 0, __FILE__, __LINE__);
+                r->dizInputBuff[0].tdataBuffer = first;
+            }
+            for (int type : {76, 85}) unit(r.get(), type);
+            const int one = unit(r.get(), 64);
+            void* got = r->dizInputBuff[0].tdataBuffer;
+            s.note(std::string(own ? "own" : "none") + " " + std::to_string(one) + ": " +
+                   (got == nullptr ? "none" : got == first ? "its own" : got == base ? "the base's" : "a copy"));
+            for (int i : {0, 2}) {
+                if (r->dizInputBuff[i].tdataBuffer != nullptr) DIZMemTrace::HardwareBuff::release(r->dizInputBuff[i].tdataBuffer);
+                r->dizInputBuff[i].tdataBuffer = nullptr;
+            }
+            endRequest(r);
+        }
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"none 0: a copy", "own 0: its own"}));
+}
+
 TEST(HybridRawV3Capture, StageOneSaysItsFrameCountSizeTypeAndReference) {
     const auto lines = v3Session({}, [](gluetest::Session& s) {
         for (int reference : {2, 9, -1}) {

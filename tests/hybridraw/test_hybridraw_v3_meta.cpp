@@ -990,16 +990,43 @@ TEST(HybridRawV3Crop, ClampAndTheFitsOfTheRectangle) {
         EXPECT_EQ(bodiesAt(log.take(), "INFO"), std::vector<std::string>{"rect_clamp 0 5 4000 100"});
     }
     EXPECT_EQ(text(r), "0,5,4000,100");
-    // Out-ratio fit: a 4:3 crop of a 4:3 input.
-    APSRECT q{0, 0, 4000, 3000};
+    // Out-ratio fit: the wider ratio shortens the height, else the width shrinks; the crop is
+    // centred on the input, its own sides stay.
+    struct Ratio {
+        APSRECT crop;
+        PictureSize param;
+        float scale;
+        const char* out;
+        const char* rect;
+        std::vector<std::string> lines;
+    };
     PictureSize out{};
     PictureSize in{4000, 3000};
-    PictureSize param{2000, 1000};
     float scale = 1.0f;
-    hybridrawUpdateCropRegionByOutRatio(q, out, in, param, scale);
-    EXPECT_EQ(out.width, 4000);
-    EXPECT_EQ(out.height, 2000);
-    EXPECT_EQ(text(q), "0,500,4000,3000");
+    const Ratio ratios[] = {
+        {{0, 0, 4000, 3000}, {2000, 1000}, 1.0f, "4000x2000", "0,500,4000,3000",
+         {"qpan scaleX:0.500000, scaleY:0.333333", "qpan croprect width:4000, height:2000",
+          "qpan croprect left:0, top:500 width:4000, height:3000, active width:4000 height:2000"}},
+        {{100, 50, 2000, 1600}, {3000, 2000}, 2.0f, "2000x1333", "1000,833,2000,1600",
+         {"qpan scaleX:1.500000, scaleY:1.250000", "qpan croprect width:2000, height:1333",
+          "qpan croprect left:1000, top:833 width:2000, height:1600, active width:2000 height:1333"}},
+        {{100, 50, 2000, 1600}, {2000, 2000}, 2.0f, "1600x1600", "1200,700,2000,1600",
+         {"qpan scaleX:1.000000, scaleY:1.250000", "qpan croprect width:1600, height:1600",
+          "qpan croprect left:1200, top:700 width:2000, height:1600, active width:1600 height:1600"}},
+    };
+    for (const Ratio& row : ratios) {
+        SCOPED_TRACE(row.rect);
+        APSRECT q = row.crop;
+        PictureSize param = row.param;
+        scale = 0.0f;
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(hybridrawUpdateCropRegionByOutRatio(q, out, in, param, scale), 0);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO"), row.lines);
+        EXPECT_FLOAT_EQ(scale, row.scale);
+        EXPECT_EQ(std::to_string(out.width) + "x" + std::to_string(out.height), row.out);
+        EXPECT_EQ(text(q), row.rect);
+    }
     // A crop side past INT32_MAX kept as the output side: the centring does not overflow.
     APSRECT big{0, 0, 0x80000000u, 0};
     PictureSize none{0, 0};

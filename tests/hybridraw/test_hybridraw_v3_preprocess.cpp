@@ -89,6 +89,11 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                 };
                 for (const Line& l : expected)
                     if (linesAt(all, l.level, l.text) != l.count) s.note(std::string("not as often as it runs: ") + l.text);
+                // A lux index found is told once with its value; none found, none told.
+                const bool luxTagged = c.ispLux >= 0.0f || c.aecLux >= 0.0f;
+                if (linesAt(all, "INFO", "get LuxIndex: ", false) != (luxTagged ? 1u : 0u) ||
+                    (luxTagged && linesAt(all, "INFO", std::string("get LuxIndex: ") + c.lux) != 1))
+                    s.note("lux lines");
                 // The record as told: no sensor gain or zoom given (0, -1), the motion type, a rear normal
                 // capture (code 1) without burst type; one shutter-lag entry per frame (no PSL frame), -1 beyond.
                 const size_t told =
@@ -105,6 +110,14 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                     });
                 if (told != 2) s.note("record lines " + std::to_string(told));
                 const std::string pre = hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.pre");
+                // Both lists hold 20 words: the EV entries past the four frames and the shutter lags
+                // past them are -1; the reserved tail stays zero.
+                std::string words, want, unset;
+                for (int i = 0; i < 16; ++i) unset += "-1 ";
+                for (size_t at = 128 + 16; at < 288; at += 4) words += hrtest::recordWords(pre, {at}) + " ";
+                want = unset + "1 1 1 1 " + unset;
+                if (pre.size() != 416 || words != want || pre.substr(288) != std::string(128, '\0'))
+                    s.note("lists or reserved bytes: " + words);
                 s.note("lux " + hrtest::recordWords(pre, {0}) + " camera mode " + hrtest::recordWords(pre, {16}) +
                        " motion lines " + std::to_string(motionLines));
                 // The uninit clears the flag: the next initialisation takes the pre-process again.

@@ -128,6 +128,12 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                 const long before = static_cast<long>(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count);
                 const int align = unit(r.get(), 85);
                 const long made = static_cast<long>(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count) - before;
+                // A failed parameter fill frees the metadata blocks it made at once.
+                if (c.dropBaseMeta || c.dropBaseBuffer) {
+                    const HybridRawRequestState* state = requestStateOf(r.get());
+                    for (int i = 0; state != nullptr && state->params != nullptr && i < 4; ++i)
+                        if (state->params->metaDatas[i] != nullptr) s.note("metadata block kept " + std::to_string(i));
+                }
                 const int one = unit(r.get(), 64);
                 std::string raw = "none";
                 if (RawImage* image = r->pOutputRawImage)

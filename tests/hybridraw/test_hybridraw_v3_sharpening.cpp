@@ -37,9 +37,10 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
         const char* aigc;
         bool postKeys;     // "job_level" 3, "sunsetStatus" 1 and "size_mode" 2 before the post pass
         const char* post;  // the post record's pass word, job level, sunset status, size mode, frame
+        const char* sharpening;  // the sharpening record's job level, sunset status, size mode
     };
-    for (const Case& c : {Case{"{}", "-", true, "post 1,3,1,2,60,44"},
-                          Case{R"({"ai_tele_algo_tag": 5})", "2", false, "post 1,5,0,0,60,44"}}) {
+    for (const Case& c : {Case{"{}", "-", true, "post 1,3,1,2,60,44", "sharpening 3,1,2"},
+                          Case{R"({"ai_tele_algo_tag": 5})", "2", false, "post 1,5,0,0,60,44", "sharpening 5,0,0"}}) {
         SCOPED_TRACE(c.control);
         const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
             {
@@ -72,6 +73,9 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                     s.note("post " + hrtest::recordWords(records[records.size() - 2],
                                                          {12, 544, 548, offsetof(HybridRawProcess_InputParamsV3, size_mode),
                                                           484, 488}));
+                // The sharpening pass takes the request's record as the post pass left it.
+                s.note("sharpening " +
+                       hrtest::recordWords(last, {544, 548, offsetof(HybridRawProcess_InputParamsV3, size_mode)}));
                 for (const std::string& m : s.messagesMatching(
                          "hybridRawProcessStageSharpening [EX]|hybridRaw stage3 sharpening process ret: .*"))
                     s.note(m);
@@ -87,7 +91,7 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.post, "hybridRawProcessStageSharpening E",
+        EXPECT_EQ(lines, (std::vector<std::string>{c.post, c.sharpening, "hybridRawProcessStageSharpening E",
                                                    "hybridRaw stage3 sharpening process ret: 0",
                                                    "hybridRawProcessStageSharpening X", "IPE time scopes 1", "Post time scopes 1", "Sharpening time scopes 1",
                                                    std::string("units 0000000 slot0 40x30 record 40x30 "

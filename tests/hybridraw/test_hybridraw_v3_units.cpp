@@ -153,7 +153,12 @@ TEST(HybridRawV3Bokeh, MissingRequestOrRecordIsRefusedWithItsLine) {
             EXPECT_EQ(hybridrawSetSpotlightImgInfo(data, PictureSize{64, 48}), -1);
             expected.push_back("hybridrawSetSpotImgInfo pParam is nullptr");
         }
-        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), expected);
+        // The release after the fusion refuses only a missing request, at info level.
+        EXPECT_EQ(releaseMem(data, *params, *out), data == nullptr ? -1 : 0);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(bodiesAt(all, "ERROR"), expected);
+        EXPECT_EQ(bodiesAt(all, "INFO", "pParam"),
+                  data == nullptr ? std::vector<std::string>{"pParam is nullptr"} : std::vector<std::string>{});
     }
 }
 

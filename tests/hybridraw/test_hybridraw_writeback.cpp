@@ -258,6 +258,9 @@ TEST(HybridRawWriteback, StagedMovesObjectsFacesAndTheFocusRectangle) {
     }
     f.set(kObjectTag, objects);
     const std::vector<uint8_t> facesBefore = f.tagBytes(kFaceTag);
+    // Only five objects have a place in the record: the fields after its rectangles stay.
+    const int32_t rotation = record.faceInfo.rotation;
+    const int32_t faceCount = record.faceInfo.face_cnt;
     const int32_t focus6[6] = {9, 10, 5, 110, 305, 7};
     android::DIZMetadata::setMetadata(f.r.meta(0), f.tagsAfter, "com.tavro.af.focus.roi", focus6, 6);
     {
@@ -281,6 +284,8 @@ TEST(HybridRawWriteback, StagedMovesObjectsFacesAndTheFocusRectangle) {
     EXPECT_EQ(record.faceInfo.faceRect[1][0], 20);
     EXPECT_EQ(record.faceInfo.faceRect[1][2], 40);
     EXPECT_EQ(record.faceInfo.faceRect[4][3], 40);
+    EXPECT_EQ(record.faceInfo.rotation, rotation);
+    EXPECT_EQ(record.faceInfo.face_cnt, faceCount);
     EXPECT_EQ(f.tagBytes(kFaceTag), facesBefore);
     EXPECT_EQ(f.ints("com.tavro.af.focus.roi"), (std::vector<int32_t>{9, 0, 0, 200, 300, 7}));
 }

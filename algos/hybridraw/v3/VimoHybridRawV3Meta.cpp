@@ -450,6 +450,7 @@ void keepLocalAwbDebug(AlgoProcessData* data, camera_metadata* meta, int frameIn
     void* copy = DIZMemTrace::Native::malloc(size, __FILE__, __LINE__);
     if (copy == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pLocalAWBData->pData alloc error! return");
+        // Untracked first: a holder kept past here shows only to a leak checker, not to the map.
         untrackObject(holder, __FILE__, __LINE__);
         delete holder;
         return;

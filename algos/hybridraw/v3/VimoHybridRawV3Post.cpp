@@ -95,6 +95,7 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
     ::Image inImage{};
     setImageBuffer(inImage, input);
     int result = object->prepareImage(&inPlanes, &inImage, data, 0);
+    // Which address the line shows is only for the reader: no reader depends on it.
     DIZ_LOGI(ALGO_HYBRIDRAW, "input frame: format: %d, ptr: %p", inPlanes.format, static_cast<void*>(inImage.planes[0].data));
     const bool dumps = dumpsOn();
     if (result == 0 && dumps) dumpPassImage(data, inImage, inPlanes, dumpTag, "in");

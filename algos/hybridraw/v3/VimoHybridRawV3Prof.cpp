@@ -208,6 +208,7 @@ int hybridRawProcessProfStageOneRawAlign(AlgoProcessData* data) {
         return -1;
     }
     params.frameNum = frames;
+    // The library has 19 blocks: a base slot past them has none of its own, the last block stands in.
     if (const HybridRawMetadata* baseMeta = params.metaDatas[std::min(base, kHybridRawMaxLibFrames - 1)])
         p.set<int>("dng_bayer_pattern_type", baseMeta->pattern_type);
     passState().begin(data);
