@@ -642,6 +642,39 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
     releaseTurboHdrFaces();
 }
 
+// The engine takes the IPE gamma table from the IPE frame's metadata: frame 0 when no later frame
+// has the reference frame's kind, even with another base frame.
+TEST(TurboHdrAssembly, EngineIpeGammaFromTheIpeFrame) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int kinds[4];
+        int gammaFrame;  // the frame holding the IPE gamma tag
+        bool taken;
+    };
+    const Case cases[] = {
+        {"no later frame of the reference's kind: frame 0, not the base frame", {1, 2, 2, 2}, 0, true},
+        {"the base frame's tag is not the IPE frame's", {1, 2, 2, 2}, 2, false},
+        {"the last frame of the reference's kind", {1, 2, 1, 2}, 2, true},
+    };
+    DIZJsonParser::clearJsonValues();
+    TurboRaw* e = TurboRaw::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<Entry>> perFrame(4);
+        perFrame[static_cast<size_t>(c.gammaFrame)] = {floats("com.tavro.ipe.gamma.info", ramp(257, 3.0f))};
+        Request r(4, 64, 48, {}, statics(), perFrame);
+        for (int i = 0; i < 4; ++i) r.get()->dizInputBuff[i].qbcMode = c.kinds[i];
+        r.get()->baseFrameIndex = 2;
+        r.params().setValue("ref_frame_index", "0");
+        e->ipeGammaCount = 0;
+        std::fill(std::begin(e->ipeGammaY), std::end(e->ipeGammaY), 0);
+        ASSERT_EQ(e->parseTurboHdrInfo(r.get()), 0);
+        EXPECT_EQ(e->ipeGammaCount, c.taken ? 257 : 0);
+        EXPECT_EQ(e->ipeGammaY[100], c.taken ? 300 : 0);
+    }
+}
+
 // The engine's first capture follows no face set-up: the plain IPE y table and no background
 // selection, though the capture is a rear bokeh one.
 TEST(TurboHdrAssembly, AFreshEngineHasSeenNoFaces) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system/camera_metadata.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
@@ -16,6 +18,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
+#include "DIZThreadGroupUtil.h"
 #include "DIZTunelo.h"
 #include "dizandroid/PropertyTable.h"
 #include "DizPreviewDecisionTree.h"
@@ -186,7 +189,7 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
         // no skip-rotate value (0) and no ASD scene (-1).
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 4.0, 5.0]");
-        Request r(3, 8, 8, {ints("com.tavro.BracketMode", {3})}, {});
+        Request r(3, 8, 8, {ints("com.tavro.BracketMode", {3}), floats("com.tavro.gyro.data", {0.5f, -0.25f, 2.0f})}, {});
         r.get()->pLocalHDRMeta = new LocalHDRData();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r.get()->pLocalHDRMeta, sizeof(LocalHDRData)));
         r.params().setValue("rearSelfMode", "1");
@@ -207,6 +210,11 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
                                  "localHDRMeta.bracketMode : 3.000000", "scene: -1.000000, overexposureratio: 0.000000"})
             EXPECT_EQ(exactLines(lines, line), 1) << line;
         EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->motionInterval, 3.0f);
+        // Exactly the three gyro values: taken.
+        EXPECT_EQ(exactLines(lines, "gyroData is null"), 0);
+        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->gyroDataX, 0.5f);
+        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->gyroDataY, -0.25f);
+        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->gyroDataZ, 2.0f);
         EXPECT_EQ(r.get()->pLocalHDRMeta->skipRotate, 0);
         EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->scene, -1.0f);
         turbohdr1::resetState();
@@ -772,4 +780,36 @@ TEST(TurboHdrLocalHdr, FirstGenerationHintByModeAndGate) {
     dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", "");
     turbohdr1::resetState();
     DIZTunelo::clearCalls();
+}
+
+// At the SDK's TMC stage (status 92) a boosted job moves each SDK thread to the camera background
+// group once; other stages, and a job without the boost, move none.
+TEST(TurboHdrLocalHdr, TmcStageMovesEachBoostedSdkThreadOnce) {
+    using namespace android;
+    turbohdr2::State& s = turbohdr2::state();
+    const auto moves = [&](bool boost, const std::vector<long>& statuses) {
+        {
+            std::lock_guard<std::mutex> lock(s.workerLock);
+            s.workers.clear();
+        }
+        s.l1Boost.store(boost);
+        DIZThreadGroupUtil::getInstance()->clearRecords();
+        for (long status : statuses) EXPECT_EQ(turbohdr2::processCallback(1, status, nullptr), 0);
+        int other = 0;
+        std::thread([&] {
+            other = static_cast<int>(gettid());
+            for (long status : statuses) turbohdr2::processCallback(2, status, nullptr);
+        }).join();
+        std::string seen;
+        for (const auto& [tid, group] : DIZThreadGroupUtil::getInstance()->getRecords())
+            seen += std::string(tid == static_cast<int>(gettid()) ? "this" : tid == other ? "other" : "?") + ":" +
+                    std::to_string(group) + " ";
+        return seen;
+    };
+    EXPECT_EQ(moves(true, {92, 92}), "this:2 other:2 ");
+    EXPECT_EQ(moves(true, {91, 93}), "");
+    EXPECT_EQ(moves(false, {92}), "");
+    s.l1Boost.store(false);
+    std::lock_guard<std::mutex> lock(s.workerLock);
+    s.workers.clear();
 }
