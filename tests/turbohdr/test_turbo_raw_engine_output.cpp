@@ -420,6 +420,10 @@ TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
         {"fusion process", {400, 300, 3600, 2700},
          {zoom, "margin: [0 0 0 0], widthRatio:0.625000, heightRatio:0.500000", "update pOutImgRect: [0 0 2000 1200]"},
          {0, 0, 2000, 1200}, "1", true, nullptr, true},
+        {"fusion process inside the zoom rectangle", {800, 600, 3400, 2600},
+         {zoom, "margin: [250 150 125 50], widthRatio:0.625000, heightRatio:0.500000",
+          "update pOutImgRect: [250 150 1875 1150]"},
+         {250, 150, 1875, 1150}, "1", true, nullptr, true},
         // Without a crop size the crop is empty: no ratio, no margin.
         {"no crop size", {800, 600, 3400, 2600},
          {zoom, "margin: [0 0 0 0], widthRatio:0.000000, heightRatio:0.000000", "update pOutImgRect: [0 0 0 0]",

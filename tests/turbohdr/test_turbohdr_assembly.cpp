@@ -896,6 +896,10 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
         bool singleSpotlight = false;
         int nightSeSwitch = 0;        // the engine's night-SE debug switch
     };
+    // 65 values, the last mode of a table (63) on: the values past 64 are not taken.
+    std::string longTable = "[";
+    for (int i = 0; i < 65; ++i) longTable += std::string(i == 0 ? "" : ", ") + (i == 63 ? "1" : "0");
+    longTable += "]";
     const Case cases[] = {
         {"no tables, front", 1, {}, {}, true, false, true},
         {"tripod table [1, 1, 0] for rear bokeh", 2, {{"com.tavro.diz.daytime.tripod.enable", "[1, 1, 0]"}}, {}, false,
@@ -914,10 +918,16 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
          {{"com.tavro.diz.support.disableNightSeTrigger.inputMode", "[0, 0, 0, 0, 1]"}},
          {{"turbo_raw_sence", "1"}, {"night_se_enable", "0"}}, true, false, false, false, false, 1},
         {"capture mode beyond 63", 70, {{"com.tavro.diz.daytime.tripod.enable", "[1, 1, 1]"}}, {}, false, false, false},
+        {"tables of 65 values, mode 63", 63,
+         {{"com.tavro.diz.daytime.tripod.enable", longTable},
+          {"com.tavro.diz.support.disableNightSeTrigger.inputMode", longTable},
+          {"com.tavro.diz.support.defer.cancel.bypass.correct", longTable}},
+         {{"turbo_raw_sence", "3"}, {"night_se_enable", "0"}}, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* k : {"com.tavro.diz.daytime.tripod.enable", "com.tavro.diz.support.disableNightSeTrigger.inputMode"})
+        for (const char* k : {"com.tavro.diz.daytime.tripod.enable", "com.tavro.diz.support.disableNightSeTrigger.inputMode",
+                              "com.tavro.diz.support.defer.cancel.bypass.correct"})
             DIZJsonParser::removeJsonValue(k);
         for (const auto& [k, v] : c.json) DIZJsonParser::setJsonValue(k, v);
         Request r(2, 8, 8, {}, {});
