@@ -897,9 +897,7 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
         int nightSeSwitch = 0;        // the engine's night-SE debug switch
     };
     // 65 values, the last mode of a table (63) on: the values past 64 are not taken.
-    std::string longTable = "[";
-    for (int i = 0; i < 65; ++i) longTable += std::string(i == 0 ? "" : ", ") + (i == 63 ? "1" : "0");
-    longTable += "]";
+    const std::string longTable = trtest::modeTable(65, 63);
     const Case cases[] = {
         {"no tables, front", 1, {}, {}, true, false, true},
         {"tripod table [1, 1, 0] for rear bokeh", 2, {{"com.tavro.diz.daytime.tripod.enable", "[1, 1, 0]"}}, {}, false,

@@ -394,6 +394,11 @@ TEST(TurboHdrLocalHdr, EngineLocalHdrDecision) {
     EXPECT_TRUE(e->isSupportLocalHDR(r.get()));
     g_PropEnableFlag = propSwitch;
     dizandroid::clearProperties();
+    // A table of 65 values: the first 64 are taken, mode 63 the last of them.
+    DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", modeTable(65, 63));
+    r.get()->capMode = static_cast<DIZCapMode>(63);
+    EXPECT_TRUE(e->isSupportLocalHDR(r.get()));
+    DIZJsonParser::removeJsonValue("com.tavro.diz.localhdr.enable");
 }
 
 TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
