@@ -113,21 +113,33 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         EXPECT_EQ(p.ref, 3);
         EXPECT_EQ(p.state, 1);
         EXPECT_EQ(p.zoom, 1);
-        // An index outside the burst keeps the base.
+        // An index outside the burst (the first past it) keeps the base.
         r.get()->baseFrameIndex = 1;
-        r.params().setValue("ref_frame_index", "9");
+        r.params().setValue("ref_frame_index", "4");
         {
             LogMasksOn masks;
             LogCapture log;
             p = prepare(r);
-            EXPECT_EQ(linesAt(log.take(), "ERROR", "ref_frame_index 9 outside the 4 frames: base frame 1 kept"), 1u);
+            EXPECT_EQ(linesAt(log.take(), "ERROR", "ref_frame_index 4 outside the 4 frames: base frame 1 kept"), 1u);
         }
         EXPECT_EQ(p.base, 1);
         EXPECT_EQ(p.ref, 1);
+        // Frame 0 is a reference like any other.
+        r.params().setValue("ref_frame_index", "0");
+        p = prepare(r);
+        EXPECT_EQ(p.base, 0);
+        EXPECT_EQ(p.ref, 0);
+        // No reference (-1) keeps the base, unlogged.
+        r.get()->baseFrameIndex = 1;
         r.params().setValue("ref_frame_index", "-1");
         r.params().setValue("quick_jpeg", "true");
         r.params().setValue("capture_feature_type", "76");
-        p = prepare(r);
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            p = prepare(r);
+            EXPECT_EQ(linesAt(log.take(), "ERROR", "ref_frame_index ", false), 0u);
+        }
         EXPECT_EQ(p.ref, 1);
         EXPECT_EQ(p.zoom, 0);
         // Scene 4: camera state 1 only with the daytime tripod switch on.

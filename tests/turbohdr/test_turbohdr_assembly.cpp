@@ -203,6 +203,12 @@ TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
     EXPECT_TRUE(gSupportTFFModifyInputMode);
     EXPECT_EQ(arcBackGroundParam.index, 9);
     EXPECT_FLOAT_EQ(arcBackGroundParam.fBackBroundFixAE, 2.0f);
+    // Without the app's exposure composition (0): the TMC EV switch off and no fixed EV.
+    r.params().removeValue("exposure_composition_from_app");
+    ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    EXPECT_EQ(gTmcParam.turnONTMC, 1);
+    EXPECT_EQ(gTmcParam.turnONTMCEV, 0);
+    EXPECT_FLOAT_EQ(gTmcParam.eVFixAE, 0.0f);
     releaseTurboHdrFaces();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <thread>
 
 #include "DIZDump.h"
@@ -271,9 +272,12 @@ TEST(TurboHdrLocalHdr, MetadataToTheHal) {
         EXPECT_EQ(shiftOf(r.get(), c.target), c.shift);
         EXPECT_EQ(refIndexOf(r.get(), c.target), c.ref);
         void* s = nullptr;
-        EXPECT_EQ(DIZMetadata::getMetadata(r.get()->logicMeta[c.target], r.get()->vendorTagMap,
-                                           "com.tavro.snapshot.isSunset", &s),
+        size_t count = 0;
+        ASSERT_EQ(DIZMetadata::getMetadata(r.get()->logicMeta[c.target], r.get()->vendorTagMap,
+                                           "com.tavro.snapshot.isSunset", &s, &count),
                   0);
+        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(*static_cast<uint8_t*>(s), 1);
     }
     // The engine writes into the IPE frame's metadata and no sunset mark.
     Request r(4, 8, 8, {}, {}, {{}, {ints("com.tavro.snapshot.outputshift", {5, 6})}});
@@ -817,4 +821,20 @@ TEST(TurboHdrLocalHdr, TmcStageMovesEachBoostedSdkThreadOnce) {
     s.l1Boost.store(false);
     std::lock_guard<std::mutex> lock(s.workerLock);
     s.workers.clear();
+}
+
+// The dump name is the picture title, or the host's formatted time when there is none or when the
+// title would leave the dump folder.
+TEST(TurboHdrDumps, DumpNameFromTheTitleOrTheTime) {
+    using namespace android;
+    const std::regex time("[0-9]{8}_[0-9]{6}_[0-9]{3}");
+    for (const char* title : {static_cast<const char*>(nullptr), "", "../x", "a/b", "cap"}) {
+        SCOPED_TRACE(title != nullptr ? title : "(null)");
+        char name[64] = "old";
+        turbohdr::makeDumpName(title, name, sizeof(name));
+        if (title != nullptr && std::string(title) == "cap")
+            EXPECT_STREQ(name, "cap");
+        else
+            EXPECT_TRUE(std::regex_match(name, time)) << name;
+    }
 }
