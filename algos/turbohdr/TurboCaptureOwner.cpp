@@ -156,6 +156,7 @@ bool CaptureOwner::leave(const void* capture, const char* entry) {
             mOwner = capture;
             last = true;
         } else {
+            // A note of ours for the log reader; no host reads it.
             DIZ_LOGI(ALGO_TURBO_HDR, "%s: %s still used by %zu registered captures, engine kept", entry, mName,
                      mRegistered.size());
         }

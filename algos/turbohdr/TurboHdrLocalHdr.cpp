@@ -151,6 +151,7 @@ void fillLocalHdr(AlgoProcessData* data, const DizBufferPlanes* mask, const Loca
 void metaInfoToHal(AlgoProcessData* data, int target, int baseIndex, int32_t refIndex, const uint8_t* sunset) {
     camera_metadata* meta = frameMeta(data, target);
     if (meta == nullptr || data->vendorTagMap == nullptr) {
+        // A guard of ours against a request without metadata; its text is not one a log reader relies on.
         DIZ_LOGE(ALGO_TURBO_HDR, "updateMetaInfo2HAL: no metadata at frame %d", target);
         return;
     }

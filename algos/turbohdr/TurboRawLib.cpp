@@ -75,6 +75,7 @@ bool bindSlot(void* lib, const char* name, void* slot) {
 
 void logMissing(const char* format, const char* name, unsigned level) {
     const char* why = dlerror();
+    // Cuts only a loader text of about 500 characters; no reader relies on where.
     char line[512];
     std::snprintf(line, sizeof(line), format, name, why != nullptr ? why : "");
     if (level == DIZ_LOG_ERROR) {

@@ -60,6 +60,13 @@ inline void sensorJson(const char* sensor, const std::vector<std::pair<std::stri
     for (const auto& [key, value] : values) DIZJsonParser::setJsonValue(key, value, sensor);
 }
 
+// A capture-mode table of count values as the JSON store holds it, 1 at mode on, 0 elsewhere.
+inline std::string modeTable(int count, int on) {
+    std::string t = "[";
+    for (int i = 0; i < count; ++i) t += std::string(i == 0 ? "" : ", ") + (i == on ? "1" : "0");
+    return t + "]";
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& l : lines) out += (out.empty() ? "" : " | ") + l;

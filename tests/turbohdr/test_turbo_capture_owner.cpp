@@ -157,6 +157,37 @@ TEST(TurboCaptureOwner, WaitingRegisterGetsThroughWhenTheOwnerReleasesIt) {
     EXPECT_TRUE(o.mayPreSend(B, "pre-send"));
 }
 
+// A process step waiting for another capture's register step gets through when that step ends,
+// not when its wait runs out (a minute).
+TEST(TurboCaptureOwner, WaitingProcessGetsThroughWhenTheRegisterEnds) {
+    CaptureOwner o("test");
+    o.setWaitLimit(std::chrono::seconds(60));
+    ASSERT_TRUE(reg(o, B));
+    ASSERT_TRUE(o.enter(A, "register"));
+    LogMasksOn masks;
+    LogCapture log;
+    std::atomic<bool> ended{false};
+    std::atomic<bool> sawEnd{false};
+    std::thread t([&] {
+        const bool got = o.take(B, "process");
+        sawEnd = got && ended.load();
+    });
+    // B says it waits, then A's register step ends.
+    size_t waiting = 0;
+    while (waiting == 0) {
+        waiting = countMessages(log.take(), "INFO",
+                                [](const std::string& m) { return m.find(" waits for capture ") != std::string::npos; });
+        std::this_thread::yield();
+    }
+    ended = true;
+    o.endRegister(A);
+    t.join();
+    EXPECT_TRUE(sawEnd.load());
+    EXPECT_TRUE(o.owns(B));
+    EXPECT_FALSE(o.owns(A));
+    o.release(B);
+}
+
 TEST(TurboCaptureOwner, CancelsKeepTheirCapture) {
     struct Case {
         const char* what;

@@ -138,6 +138,23 @@ TEST(TurboRawEngineInit, BinningZoomCaseOfPlatformOne) {
     });
 }
 
+// A sensor without its camera mode: mode 0, and the warning names the sensor.
+TEST(TurboRawEngineInit, CameraModeAbsentFromTheSensor) {
+    using namespace android;
+    gluetest::runRows({Row{"no camera mode", tuned(),
+                           [](Session& s) {
+                               setUp(s);
+                               DIZJsonParser::removeJsonValue("NIGHT_SCENE_CAMERA_MODE_V7", "imx766");
+                               s.request().cameraId = 0;
+                               TRInitParam p;
+                               engine()->prepareInitParam(&s.request(), p);
+                               s.note("mode " + std::to_string(p.cameraMode) + ", warnings " +
+                                      std::to_string(s.loggedLine("sensor imx766 : camera mode not config !!!",
+                                                                  ANDROID_LOG_WARN)));
+                           },
+                           {"mode 0, warnings 1"}}});
+}
+
 // Ending the engine: PostProcess, then UnInit, each between its start and time lines, the
 // PostProcess answer told (an error besides when it fails); the handle and the flags cleared.
 // Without a handle nothing happens.

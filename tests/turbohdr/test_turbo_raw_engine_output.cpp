@@ -392,6 +392,7 @@ TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
         bool zoomCrop = true;
         const char* refCrop = nullptr;  // "ref_frame_crop_info"
         bool fusion = false;            // "fb_fdc_fusion_process"
+        bool cropSize = true;           // "crop_width" and "crop_height" given (2000 x 1200)
     };
     const std::string zoom = "zoomCropRect: [400 300 3600 2700]";
     const Case cases[] = {
@@ -410,12 +411,24 @@ TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
         {"the reference library's rectangle", {800, 600, 3400, 2600},
          {"Overwrite cropRect by RefLib output: [100 200 3000 2500]"}, {100, 200, 3000, 2500}, "", false,
          "[100, 200, 3000, 2500]"},
+        {"the reference library's rectangle, a fifth value left", {800, 600, 3400, 2600},
+         {"Overwrite cropRect by RefLib output: [100 200 3000 2500]"}, {100, 200, 3000, 2500}, "", false,
+         "[100, 200, 3000, 2500, 3100]"},
         {"no rectangle", {0, 0, 0, 0}, {}, {0, 0, 4000, 3000}, "", false},
         {"only its bottom set", {0, 0, 0, 2600}, {}, {0, 0, 0, 2600}, "", false},
         // The fusion process takes the rectangle as the request's crop, and the upscale stays asked.
         {"fusion process", {400, 300, 3600, 2700},
          {zoom, "margin: [0 0 0 0], widthRatio:0.625000, heightRatio:0.500000", "update pOutImgRect: [0 0 2000 1200]"},
          {0, 0, 2000, 1200}, "1", true, nullptr, true},
+        {"fusion process inside the zoom rectangle", {800, 600, 3400, 2600},
+         {zoom, "margin: [250 150 125 50], widthRatio:0.625000, heightRatio:0.500000",
+          "update pOutImgRect: [250 150 1875 1150]"},
+         {250, 150, 1875, 1150}, "1", true, nullptr, true},
+        // Without a crop size the crop is empty: no ratio, no margin.
+        {"no crop size", {800, 600, 3400, 2600},
+         {zoom, "margin: [0 0 0 0], widthRatio:0.000000, heightRatio:0.000000", "update pOutImgRect: [0 0 0 0]",
+          "turbo bokeh no need to crop"},
+         {0, 0, 0, 0}, "0", true, nullptr, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,8 +437,10 @@ TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
         if (c.zoomCrop) r.params().setValue("portrait_support_zoom_crop", "true");
         if (c.refCrop != nullptr) r.params().setValue("ref_frame_crop_info", c.refCrop);
         if (c.fusion) r.params().setValue("fb_fdc_fusion_process", "true");
-        r.params().setValue("crop_width", "2000");
-        r.params().setValue("crop_height", "1200");
+        if (c.cropSize) {
+            r.params().setValue("crop_width", "2000");
+            r.params().setValue("crop_height", "1200");
+        }
         TurboRaw* e = engine();
         e->mArea.output.images[0].width = 4000;
         e->mArea.output.images[0].height = 3000;

@@ -113,21 +113,33 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         EXPECT_EQ(p.ref, 3);
         EXPECT_EQ(p.state, 1);
         EXPECT_EQ(p.zoom, 1);
-        // An index outside the burst keeps the base.
+        // An index outside the burst (the first past it) keeps the base.
         r.get()->baseFrameIndex = 1;
-        r.params().setValue("ref_frame_index", "9");
+        r.params().setValue("ref_frame_index", "4");
         {
             LogMasksOn masks;
             LogCapture log;
             p = prepare(r);
-            EXPECT_EQ(linesAt(log.take(), "ERROR", "ref_frame_index 9 outside the 4 frames: base frame 1 kept"), 1u);
+            EXPECT_EQ(linesAt(log.take(), "ERROR", "ref_frame_index 4 outside the 4 frames: base frame 1 kept"), 1u);
         }
         EXPECT_EQ(p.base, 1);
         EXPECT_EQ(p.ref, 1);
+        // Frame 0 is a reference like any other.
+        r.params().setValue("ref_frame_index", "0");
+        p = prepare(r);
+        EXPECT_EQ(p.base, 0);
+        EXPECT_EQ(p.ref, 0);
+        // No reference (-1) keeps the base, unlogged.
+        r.get()->baseFrameIndex = 1;
         r.params().setValue("ref_frame_index", "-1");
         r.params().setValue("quick_jpeg", "true");
         r.params().setValue("capture_feature_type", "76");
-        p = prepare(r);
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            p = prepare(r);
+            EXPECT_EQ(linesAt(log.take(), "ERROR", "ref_frame_index ", false), 0u);
+        }
         EXPECT_EQ(p.ref, 1);
         EXPECT_EQ(p.zoom, 0);
         // Scene 4: camera state 1 only with the daytime tripod switch on.
@@ -332,6 +344,27 @@ TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {
         EXPECT_EQ(linesAt(lines, "DEBUG", "TAG 'TURBO_RAW_FACE_1DLUT_X' is null"), 1u);
         EXPECT_EQ(linesAt(lines, "DEBUG", "Meta 'com.tavro.face.1D.LUT' is null"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "Meta 'com.tavro.aec.faceLumaRatio' is null"), 1u);
+        // The scene step's lines: the race label, the AI scene (0 without its tag) and a present
+        // preset scene, the last under the hybrid-raw module.
+        int32_t race = -1, ai = 0, preset = -1;
+        for (const trtest::Entry& e : c.meta) {
+            int32_t* to = e.name == "com.tavro.face.RaceLabel"  ? &race
+                          : e.name == "com.tavro.asd.scene.value" ? &ai
+                          : e.name == "com.tavro.asd.ui.value"    ? &preset
+                                                                  : nullptr;
+            if (to != nullptr) std::memcpy(to, e.bytes.data(), sizeof(*to));
+        }
+        if (race >= 0)
+            EXPECT_EQ(linesAt(lines, "INFO", "facelabel:" + std::to_string(race)), 1u);
+        else
+            EXPECT_EQ(linesAt(lines, "WARN", "face.RaceLabel is null"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "aiSceneValue:" + std::to_string(ai)), 1u);
+        const std::string hybridRaw = std::string("[ ") + diztag::ALGO_HYBRIDRAW.text() + " ]";
+        size_t presetLines = 0;
+        for (const LogLine& l : lines)
+            presetLines += messageAt(l.text, "INFO") == "get presetAiScene: " + std::to_string(preset) &&
+                           l.text.find(hybridRaw) != std::string::npos;
+        EXPECT_EQ(presetLines, preset >= 0 ? 1u : 0u);
         const std::vector<std::string> told = bodiesAt(lines, "INFO", "gTurboHdrParam.scene_mode:");
         EXPECT_EQ(told, c.told == 0 ? std::vector<std::string>{}
                                     : std::vector<std::string>{"gTurboHdrParam.scene_mode:" + std::to_string(c.told)});

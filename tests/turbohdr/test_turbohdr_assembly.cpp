@@ -203,6 +203,12 @@ TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
     EXPECT_TRUE(gSupportTFFModifyInputMode);
     EXPECT_EQ(arcBackGroundParam.index, 9);
     EXPECT_FLOAT_EQ(arcBackGroundParam.fBackBroundFixAE, 2.0f);
+    // Without the app's exposure composition (0): the TMC EV switch off and no fixed EV.
+    r.params().removeValue("exposure_composition_from_app");
+    ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    EXPECT_EQ(gTmcParam.turnONTMC, 1);
+    EXPECT_EQ(gTmcParam.turnONTMCEV, 0);
+    EXPECT_FLOAT_EQ(gTmcParam.eVFixAE, 0.0f);
     releaseTurboHdrFaces();
 }
 
@@ -642,6 +648,39 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
     releaseTurboHdrFaces();
 }
 
+// The engine takes the IPE gamma table from the IPE frame's metadata: frame 0 when no later frame
+// has the reference frame's kind, even with another base frame.
+TEST(TurboHdrAssembly, EngineIpeGammaFromTheIpeFrame) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int kinds[4];
+        int gammaFrame;  // the frame holding the IPE gamma tag
+        bool taken;
+    };
+    const Case cases[] = {
+        {"no later frame of the reference's kind: frame 0, not the base frame", {1, 2, 2, 2}, 0, true},
+        {"the base frame's tag is not the IPE frame's", {1, 2, 2, 2}, 2, false},
+        {"the last frame of the reference's kind", {1, 2, 1, 2}, 2, true},
+    };
+    DIZJsonParser::clearJsonValues();
+    TurboRaw* e = TurboRaw::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<Entry>> perFrame(4);
+        perFrame[static_cast<size_t>(c.gammaFrame)] = {floats("com.tavro.ipe.gamma.info", ramp(257, 3.0f))};
+        Request r(4, 64, 48, {}, statics(), perFrame);
+        for (int i = 0; i < 4; ++i) r.get()->dizInputBuff[i].qbcMode = c.kinds[i];
+        r.get()->baseFrameIndex = 2;
+        r.params().setValue("ref_frame_index", "0");
+        e->ipeGammaCount = 0;
+        std::fill(std::begin(e->ipeGammaY), std::end(e->ipeGammaY), 0);
+        ASSERT_EQ(e->parseTurboHdrInfo(r.get()), 0);
+        EXPECT_EQ(e->ipeGammaCount, c.taken ? 257 : 0);
+        EXPECT_EQ(e->ipeGammaY[100], c.taken ? 300 : 0);
+    }
+}
+
 // The engine's first capture follows no face set-up: the plain IPE y table and no background
 // selection, though the capture is a rear bokeh one.
 TEST(TurboHdrAssembly, AFreshEngineHasSeenNoFaces) {
@@ -863,6 +902,8 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
         bool singleSpotlight = false;
         int nightSeSwitch = 0;        // the engine's night-SE debug switch
     };
+    // 65 values, the last mode of a table (63) on: the values past 64 are not taken.
+    const std::string longTable = trtest::modeTable(65, 63);
     const Case cases[] = {
         {"no tables, front", 1, {}, {}, true, false, true},
         {"tripod table [1, 1, 0] for rear bokeh", 2, {{"com.tavro.diz.daytime.tripod.enable", "[1, 1, 0]"}}, {}, false,
@@ -881,10 +922,16 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
          {{"com.tavro.diz.support.disableNightSeTrigger.inputMode", "[0, 0, 0, 0, 1]"}},
          {{"turbo_raw_sence", "1"}, {"night_se_enable", "0"}}, true, false, false, false, false, 1},
         {"capture mode beyond 63", 70, {{"com.tavro.diz.daytime.tripod.enable", "[1, 1, 1]"}}, {}, false, false, false},
+        {"tables of 65 values, mode 63", 63,
+         {{"com.tavro.diz.daytime.tripod.enable", longTable},
+          {"com.tavro.diz.support.disableNightSeTrigger.inputMode", longTable},
+          {"com.tavro.diz.support.defer.cancel.bypass.correct", longTable}},
+         {{"turbo_raw_sence", "3"}, {"night_se_enable", "0"}}, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* k : {"com.tavro.diz.daytime.tripod.enable", "com.tavro.diz.support.disableNightSeTrigger.inputMode"})
+        for (const char* k : {"com.tavro.diz.daytime.tripod.enable", "com.tavro.diz.support.disableNightSeTrigger.inputMode",
+                              "com.tavro.diz.support.defer.cancel.bypass.correct"})
             DIZJsonParser::removeJsonValue(k);
         for (const auto& [k, v] : c.json) DIZJsonParser::setJsonValue(k, v);
         Request r(2, 8, 8, {}, {});

@@ -362,6 +362,10 @@ TEST(TurboInputMode, SecondGenerationReadsFrameZeroTags) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", "flickerIntensity: 4"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "flickerMode: 2"), 0u);
+    // An intensity of 1 alone is a flicker value: mode 1.
+    trtest::Request intensity(2, 8, 8, {}, {}, {{trtest::ints("com.tavro.aec.flickerIntensity", {1})}});
+    e->setProcessInputMode(intensity.get());
+    EXPECT_EQ(e->flickerMode, 1);
     // Bracket 0 with motion: the burst-shot support makes it 24; a burst of type 2 is 24, or 25 when
     // it flickers in a 2-DOL feature (type 50). Without the burst parameters (null): 15.
     struct Burst {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system/camera_metadata.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <thread>
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
@@ -16,6 +19,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
+#include "DIZThreadGroupUtil.h"
 #include "DIZTunelo.h"
 #include "dizandroid/PropertyTable.h"
 #include "DizPreviewDecisionTree.h"
@@ -186,7 +190,7 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
         // no skip-rotate value (0) and no ASD scene (-1).
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 4.0, 5.0]");
-        Request r(3, 8, 8, {ints("com.tavro.BracketMode", {3}), floats("com.tavro.gyro.data", {0.5f, 0.25f, 0.125f})}, {});
+        Request r(3, 8, 8, {ints("com.tavro.BracketMode", {3}), floats("com.tavro.gyro.data", {0.5f, -0.25f, 2.0f})}, {});
         r.get()->pLocalHDRMeta = new LocalHDRData();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r.get()->pLocalHDRMeta, sizeof(LocalHDRData)));
         r.params().setValue("rearSelfMode", "1");
@@ -207,11 +211,11 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
                                  "localHDRMeta.bracketMode : 3.000000", "scene: -1.000000, overexposureratio: 0.000000"})
             EXPECT_EQ(exactLines(lines, line), 1) << line;
         EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->motionInterval, 3.0f);
-        // All three gyro values: x, y and z in their order.
+        // Exactly the three gyro values: taken.
         EXPECT_EQ(exactLines(lines, "gyroData is null"), 0);
         EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->gyroDataX, 0.5f);
-        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->gyroDataY, 0.25f);
-        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->gyroDataZ, 0.125f);
+        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->gyroDataY, -0.25f);
+        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->gyroDataZ, 2.0f);
         EXPECT_EQ(r.get()->pLocalHDRMeta->skipRotate, 0);
         EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->scene, -1.0f);
         turbohdr1::resetState();
@@ -268,9 +272,12 @@ TEST(TurboHdrLocalHdr, MetadataToTheHal) {
         EXPECT_EQ(shiftOf(r.get(), c.target), c.shift);
         EXPECT_EQ(refIndexOf(r.get(), c.target), c.ref);
         void* s = nullptr;
-        EXPECT_EQ(DIZMetadata::getMetadata(r.get()->logicMeta[c.target], r.get()->vendorTagMap,
-                                           "com.tavro.snapshot.isSunset", &s),
+        size_t count = 0;
+        ASSERT_EQ(DIZMetadata::getMetadata(r.get()->logicMeta[c.target], r.get()->vendorTagMap,
+                                           "com.tavro.snapshot.isSunset", &s, &count),
                   0);
+        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(*static_cast<uint8_t*>(s), 1);
     }
     // The engine writes into the IPE frame's metadata and no sunset mark.
     Request r(4, 8, 8, {}, {}, {{}, {ints("com.tavro.snapshot.outputshift", {5, 6})}});
@@ -391,6 +398,11 @@ TEST(TurboHdrLocalHdr, EngineLocalHdrDecision) {
     EXPECT_TRUE(e->isSupportLocalHDR(r.get()));
     g_PropEnableFlag = propSwitch;
     dizandroid::clearProperties();
+    // A table of 65 values: the first 64 are taken, mode 63 the last of them.
+    DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", modeTable(65, 63));
+    r.get()->capMode = static_cast<DIZCapMode>(63);
+    EXPECT_TRUE(e->isSupportLocalHDR(r.get()));
+    DIZJsonParser::removeJsonValue("com.tavro.diz.localhdr.enable");
 }
 
 TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
@@ -777,4 +789,52 @@ TEST(TurboHdrLocalHdr, FirstGenerationHintByModeAndGate) {
     dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", "");
     turbohdr1::resetState();
     DIZTunelo::clearCalls();
+}
+
+// At the SDK's TMC stage (status 92) a boosted job moves each SDK thread to the camera background
+// group once; other stages, and a job without the boost, move none.
+TEST(TurboHdrLocalHdr, TmcStageMovesEachBoostedSdkThreadOnce) {
+    using namespace android;
+    turbohdr2::State& s = turbohdr2::state();
+    const auto moves = [&](bool boost, const std::vector<long>& statuses) {
+        {
+            std::lock_guard<std::mutex> lock(s.workerLock);
+            s.workers.clear();
+        }
+        s.l1Boost.store(boost);
+        DIZThreadGroupUtil::getInstance()->clearRecords();
+        for (long status : statuses) EXPECT_EQ(turbohdr2::processCallback(1, status, nullptr), 0);
+        int other = 0;
+        std::thread([&] {
+            other = static_cast<int>(gettid());
+            for (long status : statuses) turbohdr2::processCallback(2, status, nullptr);
+        }).join();
+        std::string seen;
+        for (const auto& [tid, group] : DIZThreadGroupUtil::getInstance()->getRecords())
+            seen += std::string(tid == static_cast<int>(gettid()) ? "this" : tid == other ? "other" : "?") + ":" +
+                    std::to_string(group) + " ";
+        return seen;
+    };
+    EXPECT_EQ(moves(true, {92, 92}), "this:2 other:2 ");
+    EXPECT_EQ(moves(true, {91, 93}), "");
+    EXPECT_EQ(moves(false, {92}), "");
+    s.l1Boost.store(false);
+    std::lock_guard<std::mutex> lock(s.workerLock);
+    s.workers.clear();
+}
+
+// The dump name is the picture title, or the host's formatted time when there is none or when the
+// title would leave the dump folder.
+TEST(TurboHdrDumps, DumpNameFromTheTitleOrTheTime) {
+    using namespace android;
+    const std::regex time("[0-9]{8}_[0-9]{6}_[0-9]{3}");
+    for (const char* title : {static_cast<const char*>(nullptr), "", "../x", "a/b", "cap"}) {
+        SCOPED_TRACE(title != nullptr ? title : "(null)");
+        char name[64] = "old";
+        turbohdr::makeDumpName(title, name, sizeof(name));
+        if (title != nullptr && std::string(title) == "cap")
+            EXPECT_STREQ(name, "cap");
+        else
+            EXPECT_TRUE(std::regex_match(name, time)) << name;
+    }
 }

@@ -12,6 +12,7 @@
 
 #include "DIZErrorCode.h"
 #include "DIZJsonParser.h"
+#include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "TurboRequest.h"
@@ -475,6 +476,7 @@ TEST(TurboRawInfo, Ev0ValuesOfBothGenerations) {
             EXPECT_EQ(matching(lines, "get i32BrightLevel\\[" + std::to_string(k) + "\\]: 4095"), 1) << gen;
         // Order 1, 0, 3, 2 for this pixel layout.
         EXPECT_EQ(matching(lines, "get EV 0 WBGain: \\[1\\.000000 2\\.000000 1\\.800000 1\\.100000\\]"), 1) << gen;
+        EXPECT_EQ(matching(lines, "get HDR EV_Plus: 12\\.000000, darkBoostGain: 4\\.000000"), 1) << gen;
         EXPECT_EQ(r->i32RawType, 3346);
         EXPECT_EQ(r->fCCT, gen == 1 ? 4000.0f : 5100.0f);
         EXPECT_EQ(r->i32BrightLevel[2], 4095);
@@ -487,9 +489,21 @@ TEST(TurboRawInfo, Ev0ValuesOfBothGenerations) {
     r->fWBGain[0] = 9.0f;
     log.take();
     android::turbohdr::fillEv0(source(2, ev, metaEv), bare.get(), *r, 0, nullptr, nullptr);
-    EXPECT_EQ(matching(log.take(), "meta 'ANDROID_COLOR_CORRECTION_GAINS' is null"), 1);
+    const std::vector<LogLine> bareLines = log.take();
+    EXPECT_EQ(matching(bareLines, "meta 'ANDROID_COLOR_CORRECTION_GAINS' is null"), 1);
+    EXPECT_EQ(matching(bareLines, "get 'com\\.qti\\.stats_control\\.hdr_EV_Plus' is null !"), 1);
     EXPECT_EQ(r->fWBGain[0], 9.0f);
     EXPECT_EQ(r->fDarkBoostGain, 1.0f);
+    // Without the gains in the logical metadata the physical metadata's are taken.
+    camera_metadata* physic = trtest::buildMeta({stdFloats(ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.1f, 1.8f})});
+    RawInfoSource s = source(2, ev, metaEv);
+    s.rawType = 3346;
+    android::turbohdr::fillEv0(s, bare.get(), *r, 0, nullptr, physic);
+    const std::vector<LogLine> physicLines = log.take();
+    EXPECT_EQ(matching(physicLines, "logicMeta lack the tags, use physicMeta"), 1);
+    EXPECT_EQ(matching(physicLines, "get EV 0 WBGain: \\[1\\.000000 2\\.000000 1\\.800000 1\\.100000\\]"), 1);
+    EXPECT_EQ(r->fWBGain[1], 2.0f);
+    DIZMemTrace::Native::free(physic);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZCmdThread.h"
+#include "DIZTimeCalculater.h"
 #include "DIZTimer.h"
 #include "DIZTunelo.h"
 #include "DIZCropUtils.h"
@@ -82,7 +83,9 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
                             gTurboHdrParam.fExposure[2] == 0.0f
                         ? "0"
                         : "not 0"));
+            const int64_t before = android::getPresentTime();
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            const int64_t took = android::getPresentTime() - before;
             // The run's lines: its switches, the SDK call around the merge, the mask it made.
             std::string counts;
             for (const char* line : {"spotlightImgEnable: 0, frontSpotLightImageEnable: 0", "turboHdrProcess in",
@@ -98,9 +101,11 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
                                      "zoomModeData: 0, inputMode: -?[0-9]+, turboRawScene: 0, camera_state: 2, is2Dol: 0"})
                 counts += std::to_string(s.loggedMatching(line));
             s.note("lines " + counts);
-            // The merge's time comes before its end line.
+            // The merge's time, no longer than the whole step, comes before its end line.
             const std::vector<std::string> ends = s.messagesMatching("ARC_Turbo_HDR_Process (end,|process_time) .*");
-            s.note(ends.size() == 2 && ends[0].rfind("ARC_Turbo_HDR_Process process_time ", 0) == 0 &&
+            const std::string timeHead = "ARC_Turbo_HDR_Process process_time ";
+            s.note(ends.size() == 2 && ends[0].rfind(timeHead, 0) == 0 &&
+                           std::stoll(ends[0].substr(timeHead.size())) <= took &&
                            ends[1].rfind("ARC_Turbo_HDR_Process end, ", 0) == 0
                        ? "time, then end"
                        : "end lines out of order");

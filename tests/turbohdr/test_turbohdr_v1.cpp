@@ -412,8 +412,11 @@ TEST(TurboHdrV1, FailuresLeaveNothingBehind) {
              for (const std::string& l : DIZCmdThread::journal())
                  if (l.rfind("setPriority", 0) == 0) prio += l.substr(0, l.find(' ')) + " ";
              s.note(prio + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count) + " blocks");
+             // Without the library there is nothing to initialise.
+             s.note("pre-process " + std::to_string(turboHdrPreProcess(&s.request())) + ", engine " +
+                    (state().engine != nullptr ? "made" : "none"));
          },
-         {"register -1, 1 line", "setPriority(-8) setPriority(0) 0 blocks"}},
+         {"register -1, 1 line", "setPriority(-8) setPriority(0) 0 blocks", "pre-process -1, engine none"}},
         {"context init: the record not allocated", base(),
          [](Session& s) {
              setPlatform(1);

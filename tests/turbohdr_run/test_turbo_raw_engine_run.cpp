@@ -82,6 +82,25 @@ std::string orientationLines(const std::string& title) {
     return out;
 }
 
+// The sizes of the run's input dumps "<title>_turbohdr_WxH_NN.raw" for frames 0 to frames - 1
+// and one past them ("none" for a missing file).
+std::string inputDumpSizes(const std::string& title, int frames) {
+    std::string out;
+    for (int i = 0; i <= frames; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "_turbohdr_%dx%d_%02d.raw", kW, kH, i);
+        FILE* f = dizfs::fopen(("/data/vendor/camera_dump/turbohdr/" + title + name).c_str(), "rb");
+        std::string size = "none";
+        if (f != nullptr) {
+            std::fseek(f, 0, SEEK_END);
+            size = std::to_string(std::ftell(f));
+            std::fclose(f);
+        }
+        out += (out.empty() ? "" : ",") + size;
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
@@ -511,8 +530,11 @@ TEST(TurboRawEngineRun, PreSendTextShowsTheAreaTheLastStepLeft) {
             return orientationLines(title);
         };
         auto run = trburst::burst({0, 0, -6, 0}, 0.0, {turned});
+        run->params().setValue("picture_title", "run");
         turboHdrRegisterV2(run->get());
         s.note("run " + std::to_string(turboHdrProcessV2(run->get())));
+        // The run dumps its inputs: plane 0 of each frame, 2 bytes a pixel, rows unpadded.
+        s.note("input dumps " + inputDumpSizes("run", 4));
         run.reset();
         turboHdrUnregisterV2(&s.request());
         s.note("after the run " + preSend("first"));
@@ -522,5 +544,5 @@ TEST(TurboRawEngineRun, PreSendTextShowsTheAreaTheLastStepLeft) {
         refused.reset();
         turboHdrUnregisterV2(&s.request());
         s.note("after the refused step " + preSend("second"));
-    }, {"run 0", "after the run 90", "three frames -1", "after the refused step 0"}}});
+    }, {"run 0", "input dumps 384,384,384,384,none", "after the run 90", "three frames -1", "after the refused step 0"}}});
 }

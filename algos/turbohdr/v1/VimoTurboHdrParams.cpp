@@ -27,6 +27,7 @@ TRBackGroundParam arcBackGroundParam;
 int32_t gTeleSizeSelectEnable = 0;
 int32_t gPureRawEnableLsc = 0;
 int32_t gDynamicObEnable = 0;
+// Set by every assembly that gets past its metadata check; read before one only after a failed one.
 int32_t gEvBlackLevelSupport = 0;
 bool gSupportTFFModifyInputMode = false;
 // The burst's EV list is the record's own: the per-frame fills read and write it there.

@@ -162,6 +162,7 @@ int TurboRaw::fillOutputBufferInfo(AlgoProcessData* data, TRBufferInfo& buffers)
     LocalHDRData* hdr = data->pLocalHDRMeta;
     if (localHdrEnable && hdr == nullptr) {
         // No local-HDR record to keep a mask in: none is made, and local HDR still rules out the front spotlight.
+        // A guard of ours; its text is not one a log reader relies on.
         DIZ_LOGE(ALGO_TURBO_HDR, "no local HDR record: no linear mask");
     } else if (localHdrEnable) {
         int32_t mw = ow >> 1, mh = oh >> 1;

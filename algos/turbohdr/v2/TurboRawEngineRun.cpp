@@ -50,6 +50,7 @@ long processCallback(long progress, long status, void* /*user*/) {
         DIZTraceCounter("turboHdrCancel", 1);
         s.cancelSeen.store(true);
         if (s.cancelTiming >= 1) {
+            // A clock that fails leaves 0: the time stays unset and a later call tries again.
             int ms = 0;
             getClockTimeMs(ms);
             int32_t expected = 0;
