@@ -301,6 +301,10 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
         {"reference frame 1: master slot 1, slave slot 3", paraltest::fixture(),
          row(withMeta({1, 3}, {{"ref_frame_index", "1"}}), false),
          {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "hall lines 3", "bokehSetMultiOISValue success"}},
+        // A reference index past the four inputs takes the last, slot 3; its slave, slot 5, has no packet.
+        {"reference frame 9 of four: master slot 3", paraltest::fixture(),
+         row(withMeta({3}, {{"ref_frame_index", "9"}}), false),
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 3", "bokehSetMultiOISValue success"}},
         {"slave_base_index 3", paraltest::fixture(), row(withMeta({3}, {{"slave_base_index", "3"}}), false),
          {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "hall lines 3", "bokehSetMultiOISValue success"}},
         // activeNum 3 in an entry of two: the third sample reads as zero (time 0), and a start of
@@ -1737,6 +1741,28 @@ TEST(BokehParal, CalibrationRanges) {
                                                     "range no change, no need reset calibration"}},
         {"the next range, its tag present", fixture(0), run(150, true),
          {"range 1", "distance: 150.000000, in range[1]:[100, 200]", "reset calib index 1: com.tavro.calib.near"}},
+        // The reloaded calibration is logged under its tag's name; a tag without a header is taken whole.
+        {"the next range: its calibration logged under the tag's name", fixture(0),
+         [run](Session& s) {
+             run(150, true)(s);
+             s.note(std::to_string(s.loggedMatching("com\\.tavro\\.calib\\.near pCalibdata, (errY|yaw|xShift|cam1K1):.*",
+                                                    ANDROID_LOG_INFO)) +
+                    " label lines");
+         },
+         {"range 1", "distance: 150.000000, in range[1]:[100, 200]", "reset calib index 1: com.tavro.calib.near",
+          "4 label lines"}},
+        {"the next range, a tag without a header", fixture(0),
+         [kNear](Session& s) {
+             Capture cap(4, {paraltest::calibTag(), bokehtest::bytesTag(kNear, reinterpret_cast<const uint8_t*>("abc"), 3)});
+             dvAridoRegisterparal(cap.get());
+             auto meta = std::make_unique<paral::BokehMetaData>();
+             meta->inputMetadata.cameraMetadata[0].focusDistCm = 150;
+             paral::bokehCheckCalibRangeParal(cap.get(), meta.get());
+             s.note("range " + std::to_string(paral::gCalibRangeIndex) + ", size lines " +
+                    std::to_string(s.loggedLine("Dual Calibration data size is 3", ANDROID_LOG_INFO)));
+             dvAridoUinit(nullptr);
+         },
+         {"range 1, size lines 1"}},
         {"the next range without its tag", fixture(0), run(150, false),
          {"range 0", "distance: 150.000000, in range[1]:[100, 200]", "Dual Calibration data error!",
           "reload calibration failed!"}},
@@ -1876,11 +1902,25 @@ TEST(BokehParal, MendedFaults) {
              Capture cap;
              cap.set("copied_base_frame_index", "3");
              dvAridoRegisterparal(cap.get());
-             initBokehProcessParam(cap.get());
-             s.note("master " + std::string(paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set"));
+             const int rc = initBokehProcessParam(cap.get());
+             s.note("init " + std::to_string(rc) + ", master " +
+                    std::string(paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set"));
              dvAridoUinit(nullptr);
          },
-         {"master empty"}},
+         {"init 0, master empty"}},
+        {"a slave frame without a buffer: still 0, no images", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             void* kept = cap.get()->dizInputBuff[2].imageBuffer;
+             cap.get()->dizInputBuff[2].imageBuffer = nullptr;
+             const int rc = initBokehProcessParam(cap.get());
+             cap.get()->dizInputBuff[2].imageBuffer = kept;
+             s.note("init " + std::to_string(rc) + ", master " +
+                    std::string(paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set"));
+             dvAridoUinit(nullptr);
+         },
+         {"init 0, master empty"}},
         {"a picture title keeps no path", paraltest::fixture(),
          [](Session& s) {
              Capture cap;
