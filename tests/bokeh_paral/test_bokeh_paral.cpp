@@ -24,6 +24,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalInputDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalRecordLog.h"
 #include "turbohdr/TurboHdrShared.h"
@@ -543,7 +544,72 @@ TEST(BokehParal, RelightInputDump) {
                          "                face[0]  coordinate(1,2,3,4),angles(90)",
                          "    portraitLight_param:type_2_red_blue(0_0)", "--depthmap_param:",
                          "                  depthmapsize:(8x4x2x1),depthmap_header_len(12)", "PARAMS: end",
-                         "invalid argument 1", "text line 1"}}});
+                         "invalid argument 1", "text line 1"}},
+                       // Without the dump folder both record files fail to open, each logged; a
+                       // missing path or record writes and logs nothing.
+                       {"no dump folder", paraltest::fixture(),
+                        [](Session& s) {
+                            auto ctx = std::make_unique<paral::Vbokeh>();
+                            ctx->dumpTimeStamp = 9;
+                            dumpRelightInputToFileParal(ctx.get(), 12, 1);
+                            const std::string dir = "/data/vendor/camera_dump/bokehdump/";
+                            for (const char* name : {"IMG9_relight_param.bin", "IMG9_relightparams.txt"})
+                                s.note(std::string(name) + " " +
+                                       std::to_string(s.loggedLine("file:" + dir + name + " open failed!", ANDROID_LOG_ERROR)));
+                            PortraitInputParams params{};
+                            const std::string path = s.root() + dir + "x.bin";
+                            dumpRelightParamBinParal(nullptr, &params);
+                            dumpRelightParamTxtParal(nullptr, &params);
+                            dumpRelightParamBinParal(path.c_str(), nullptr);
+                            dumpRelightParamTxtParal(path.c_str(), nullptr);
+                            s.note("open lines " + std::to_string(s.logged("open failed!")) + ", dumped lines " +
+                                   std::to_string(s.logged("dumped file:")));
+                        },
+                        {"IMG9_relight_param.bin 1", "IMG9_relightparams.txt 1", "open lines 2, dumped lines 0"}}});
+}
+
+// An image dump: "<prefix>_<stride>x<scanline>_idx0_<tag>.yuv" with the 4:2:0 bytes; a name past
+// 255 characters is cut there; an image without pixels writes nothing.
+TEST(BokehParal, ImageDumpNamesAndSizes) {
+    Fixture f = paraltest::fixture();
+    f.files.push_back({"/data/vendor/camera_dump/bokehdump/.keep", ""});
+    gluetest::runRows({{"names and sizes", f,
+                        [](Session& s) {
+                            std::vector<uint8_t> pixels(12 * 6 * 3 / 2, 5);
+                            image_data_t image{};
+                            image.width = 10;
+                            image.height = 4;
+                            image.stride = 12;
+                            image.scanline = 6;
+                            image.Y = pixels.data();
+                            char prefix[] = "IMG3";
+                            char tag[] = "in";
+                            dumpImageDataToFileParal(prefix, &image, tag);
+                            const std::string dir = "/data/vendor/camera_dump/bokehdump/";
+                            // 35 + 230 + 17 characters, cut to 255: 220 of the prefix.
+                            const std::string longPrefix(230, 'p');
+                            dumpImageDataToFileParal(longPrefix.c_str(), &image, tag);
+                            image_data_t empty = image;
+                            empty.Y = nullptr;
+                            dumpImageDataToFileParal("IMG4", &empty, tag);
+                            empty = image;
+                            empty.stride = 0;
+                            dumpImageDataToFileParal("IMG5", &empty, tag);
+                            for (const std::string& name : {std::string("IMG3_12x6_idx0_in.yuv"), std::string(220, 'p')}) {
+                                std::ifstream in(s.root() + dir + name, std::ios::binary | std::ios::ate);
+                                s.note(name.substr(0, 24) + " " + (in ? std::to_string(in.tellg()) : std::string("none")));
+                            }
+                            // The input dump's frames follow the same rule.
+                            auto param = std::make_unique<paral::BokehParam>();
+                            char inputPrefix[] = "IMG6";
+                            paral::dumpInputToFileParal(inputPrefix, &image, 0, &empty, 1, &image, param.get());
+                            s.note(std::to_string(paraltest::dumpedFiles(s.root(), {"IMG4"}).size() +
+                                                  paraltest::dumpedFiles(s.root(), {"IMG5"}).size()) +
+                                   " files without pixels");
+                            for (const std::string& n : paraltest::dumpedFiles(s.root(), {"master", "slave"})) s.note(n);
+                        },
+                        {"IMG3_12x6_idx0_in.yuv 108", std::string(24, 'p') + " 108", "0 files without pixels",
+                         "IMG_12x6_idx0_master.yuv 108"}}});
 }
 
 // The record logs: the valid input-metadata entries (a record without any logs nothing), the focus
