@@ -4,6 +4,7 @@
 // afterwards. Each row runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -131,7 +132,12 @@ TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
             };
             capture(s, c, o);
             noteRendering(s, c, original, before);
-            s.note(std::to_string(s.logged("ret: 0, process_time: ")) + " time lines");
+            // The process step's exit line comes right after its time line, then the capture's own.
+            const std::vector<std::string> ends = s.messagesMatching(".*", ANDROID_LOG_INFO);
+            const auto time = std::find_if(ends.begin(), ends.end(),
+                                           [](const std::string& m) { return m.rfind("ret: 0, process_time: ", 0) == 0; });
+            const bool exitLine = ends.end() - time >= 3 && *(time + 1) == "X" && *(time + 2) == "X";
+            s.note(std::to_string(s.logged("ret: 0, process_time: ")) + " time lines" + (exitLine ? "" : ", no exit line"));
             // No gravity tag: the sensor line carries zeros; the AI-colour line the effect value.
             s.note(std::to_string(s.loggedLine("BokehSetGSensorInfo GsensorX:0.000000, GsensorY:0.000000, GsensorZ:0.000000")) +
                    " sensor, " + std::to_string(s.loggedLine("AIColor Success, effect = 2")) + " colour, " +

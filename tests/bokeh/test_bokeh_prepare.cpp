@@ -477,18 +477,28 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
                                  std::to_string(k.rect[2]) + ", " + std::to_string(k.rect[3]) +
                                  "), focus_rect_valid:" + std::to_string(k.valid);
         size_t lines = 0;
-        for (const LogLine& l : log.take()) lines += l.priority == ANDROID_LOG_INFO && l.text.find(line) != std::string::npos;
+        const std::vector<LogLine> taken = log.take();
+        for (const LogLine& l : taken) lines += l.priority == ANDROID_LOG_INFO && l.text.find(line) != std::string::npos;
         EXPECT_EQ(lines, 1u) << line;
+        EXPECT_EQ(linesAt(taken, "DEBUG", "focusRect valid, portrait_mode=" + std::to_string(k.portraitMode)), 1u) << line;
         EXPECT_EQ(rf.focus_rect_valid, k.valid);
         EXPECT_EQ(rf.blur_intensity, k.intensity);
         EXPECT_EQ(rf.refocus_mode, 1);
         EXPECT_EQ(ctx.master.meta.object_distance, 55);
     }
-    // Scene: HDR captures 1 (2 with the neon look), night ISO 2.
+    // Scene: HDR captures 1 (2 with the neon look), night ISO 2. The empty focus region leaves
+    // the AF rectangle invalid.
     BokehMetaData meta{};
     std::memset(static_cast<void*>(&ctx), 0, sizeof(ctx));
     ctx.param.isHdr = 1;
-    configRefocusParams(&ctx, &meta);
+    {
+        LogCapture invalid;
+        configRefocusParams(&ctx, &meta);
+        const std::vector<LogLine> taken = invalid.take();
+        EXPECT_EQ(linesAt(taken, "DEBUG", "focusRect not valid"), 1u);
+        EXPECT_EQ(linesAt(taken, "DEBUG", "focusRect valid, portrait_mode=0"), 0u);
+    }
+    EXPECT_EQ(ctx.param.refocusParam.focus_rect_valid, 0);
     EXPECT_EQ(ctx.param.refocusParam.scene, 1);
     ctx.param.neonEnable = 1;
     configRefocusParams(&ctx, &meta);

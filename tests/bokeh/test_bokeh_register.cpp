@@ -160,6 +160,18 @@ TEST(BokehRegister, RearAndFrontRegisterAndUnregister) {
          },
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
           "version 255 bytes, the record's, lines 1, longer 0", "after unregister: tables 0, blocks left 0"}},
+        {"unregister without a context logs its entry and exit", {},
+         [](Session& s) {
+             auto lines = [&s](const char* side) {
+                 s.note(std::string(side) + ": E " + std::to_string(s.loggedLine("E", ANDROID_LOG_INFO)) + ", X " +
+                        std::to_string(s.loggedLine("X", ANDROID_LOG_INFO)));
+             };
+             EXPECT_EQ(dvAridoUnregister(nullptr), 0);
+             lines("rear");
+             EXPECT_EQ(doFrontBokehUnregister(nullptr), 0);
+             lines("front");
+         },
+         {"rear: E 1, X 1", "front: E 2, X 2"}},
         {"a second register tears the first context down whole",
          withCalib(),
          [](Session& s) {
@@ -328,9 +340,15 @@ TEST(BokehRegister, LibraryVariantsAndFailures) {
         {"vendor init fails: the init step's line", initFails, matching({"bokehInit fail, rc: -3"}),
          {"register 0, lib loaded, instance no, calibState 0, copy 0, master type 1, ai colour 1, tables 0",
           "1 x bokehInit fail, rc: -3", after}},
-        {"calibration refused", calibFails, body("failed to set calib data, rc:-9"),
+        {"a whole init", withCalib(), matching({"init OK", "init failed!!", "bokehInit fail, rc: .*"}),
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
+          "1 x init OK", "0 x init failed!!", "0 x bokehInit fail, rc: .*", after}},
+        // A refusal after the instance exists: the init passes the vendor status up.
+        {"calibration refused", calibFails,
+         matching({"failed to set calib data, rc:-9", "bokehInit fail, rc: -9", "init failed!!", "init OK"}),
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 1, tables 0",
-          "1 lines", after}},
+          "1 x failed to set calib data, rc:-9", "1 x bokehInit fail, rc: -9", "1 x init failed!!", "0 x init OK",
+          after}},
         // A refused table fails the init: the instance stays for unregister, the table hold is given back.
         {"lookup tables refused", tableFails, body("failed to do bokehSetAIColorLUPTable, rc: -5"),
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 1, tables 0",
@@ -375,6 +393,11 @@ TEST(BokehRegister, CalibrationSourcesInOrder) {
         s.note("calibState " + std::to_string(c->calibState) + ", copy " + std::to_string(c->param.calibCopy.size) +
                ", first byte " + std::to_string(c->param.calibCopy.size ? c->param.calibCopy.data[0] : -1));
     };
+    // A tag's data is logged as found; a tag without a header with its size.
+    auto tagLines = [](Session& s, const std::string& size) {
+        s.note("OK lines " + std::to_string(s.loggedLine("Dual Calibration data OK!")) + ", size lines " +
+               std::to_string(s.loggedLine("Dual Calibration data size is " + size)));
+    };
     Fixture both;
     both.files = {{kPersistCalib, bokehtest::packet()}, {kVendorCalib, "vendor-etc"}};
     Fixture vendorOnly;
@@ -389,8 +412,14 @@ TEST(BokehRegister, CalibrationSourcesInOrder) {
     Fixture tele;
     tele.json = {{"com.tavro.diz.params.bokeh", teleBlocks + "]"}};
     std::vector<Row> rows = {
-        {"persist file first", both, [&](Session& s) { gluetest::setMode(s, 2, 0); dvAridoRegister(&s.request()); state(s); },
-         {"calibState 2, copy 3946, first byte 3"}},
+        {"persist file first", both,
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             dvAridoRegister(&s.request());
+             state(s);
+             tagLines(s, "3946");
+         },
+         {"calibState 2, copy 3946, first byte 3", "OK lines 0, size lines 0"}},
         {"vendor file next, no header", vendorOnly,
          [&](Session& s) { gluetest::setMode(s, 2, 0); dvAridoRegister(&s.request()); state(s); },
          {"calibState 2, copy 10, first byte 118"}},
@@ -409,16 +438,27 @@ TEST(BokehRegister, CalibrationSourcesInOrder) {
              addCalibTags(s, {{"com.tavro.bokeh.dual.calibration", bokehtest::packet()}});
              dvAridoRegister(&s.request());
              state(s);
+             tagLines(s, "3946");
          },
-         {"calibState 2, copy 3946, first byte 3"}},
+         {"calibState 2, copy 3946, first byte 3", "OK lines 1, size lines 0"}},
         {"the arc tag when the dual tag is absent", {},
          [&](Session& s) {
              gluetest::setMode(s, 2, 0);
              addCalibTags(s, {{"com.tavro.arc.bokeh.dual.calibration", "arc"}});
              dvAridoRegister(&s.request());
              state(s);
+             tagLines(s, "3");
          },
-         {"calibState 2, copy 3, first byte 97"}},
+         {"calibState 2, copy 3, first byte 97", "OK lines 1, size lines 1"}},
+        {"a tag of one byte is the data", {},
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             addCalibTags(s, {{"com.tavro.arc.bokeh.dual.calibration", "z"}});
+             dvAridoRegister(&s.request());
+             state(s);
+             tagLines(s, "1");
+         },
+         {"calibState 2, copy 1, first byte 122", "OK lines 1, size lines 1"}},
         {"an empty dual tag: no source", {},
          [&](Session& s) {
              gluetest::setMode(s, 2, 0);

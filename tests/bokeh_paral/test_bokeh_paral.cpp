@@ -25,6 +25,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalInputDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalRecordLog.h"
 #include "turbohdr/TurboHdrShared.h"
@@ -306,6 +307,10 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
         {"reference frame 1: master slot 1, slave slot 3", paraltest::fixture(),
          row(withMeta({1, 3}, {{"ref_frame_index", "1"}}), false),
          {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "hall lines 3", "bokehSetMultiOISValue success"}},
+        // A reference index past the four inputs takes the last, slot 3; its slave, slot 5, has no packet.
+        {"reference frame 9 of four: master slot 3", paraltest::fixture(),
+         row(withMeta({3}, {{"ref_frame_index", "9"}}), false),
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 3", "bokehSetMultiOISValue success"}},
         {"slave_base_index 3", paraltest::fixture(), row(withMeta({3}, {{"slave_base_index", "3"}}), false),
          {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "hall lines 3", "bokehSetMultiOISValue success"}},
         // activeNum 3 in an entry of two: the third sample reads as zero (time 0), and a start of
@@ -544,7 +549,72 @@ TEST(BokehParal, RelightInputDump) {
                          "                face[0]  coordinate(1,2,3,4),angles(90)",
                          "    portraitLight_param:type_2_red_blue(0_0)", "--depthmap_param:",
                          "                  depthmapsize:(8x4x2x1),depthmap_header_len(12)", "PARAMS: end",
-                         "invalid argument 1", "text line 1"}}});
+                         "invalid argument 1", "text line 1"}},
+                       // Without the dump folder both record files fail to open, each logged; a
+                       // missing path or record writes and logs nothing.
+                       {"no dump folder", paraltest::fixture(),
+                        [](Session& s) {
+                            auto ctx = std::make_unique<paral::Vbokeh>();
+                            ctx->dumpTimeStamp = 9;
+                            dumpRelightInputToFileParal(ctx.get(), 12, 1);
+                            const std::string dir = "/data/vendor/camera_dump/bokehdump/";
+                            for (const char* name : {"IMG9_relight_param.bin", "IMG9_relightparams.txt"})
+                                s.note(std::string(name) + " " +
+                                       std::to_string(s.loggedLine("file:" + dir + name + " open failed!", ANDROID_LOG_ERROR)));
+                            PortraitInputParams params{};
+                            const std::string path = s.root() + dir + "x.bin";
+                            dumpRelightParamBinParal(nullptr, &params);
+                            dumpRelightParamTxtParal(nullptr, &params);
+                            dumpRelightParamBinParal(path.c_str(), nullptr);
+                            dumpRelightParamTxtParal(path.c_str(), nullptr);
+                            s.note("open lines " + std::to_string(s.logged("open failed!")) + ", dumped lines " +
+                                   std::to_string(s.logged("dumped file:")));
+                        },
+                        {"IMG9_relight_param.bin 1", "IMG9_relightparams.txt 1", "open lines 2, dumped lines 0"}}});
+}
+
+// An image dump: "<prefix>_<stride>x<scanline>_idx0_<tag>.yuv" with the 4:2:0 bytes; a name past
+// 255 characters is cut there; an image without pixels writes nothing.
+TEST(BokehParal, ImageDumpNamesAndSizes) {
+    Fixture f = paraltest::fixture();
+    f.files.push_back({"/data/vendor/camera_dump/bokehdump/.keep", ""});
+    gluetest::runRows({{"names and sizes", f,
+                        [](Session& s) {
+                            std::vector<uint8_t> pixels(12 * 6 * 3 / 2, 5);
+                            image_data_t image{};
+                            image.width = 10;
+                            image.height = 4;
+                            image.stride = 12;
+                            image.scanline = 6;
+                            image.Y = pixels.data();
+                            char prefix[] = "IMG3";
+                            char tag[] = "in";
+                            dumpImageDataToFileParal(prefix, &image, tag);
+                            const std::string dir = "/data/vendor/camera_dump/bokehdump/";
+                            // 35 + 230 + 17 characters, cut to 255: 220 of the prefix.
+                            const std::string longPrefix(230, 'p');
+                            dumpImageDataToFileParal(longPrefix.c_str(), &image, tag);
+                            image_data_t empty = image;
+                            empty.Y = nullptr;
+                            dumpImageDataToFileParal("IMG4", &empty, tag);
+                            empty = image;
+                            empty.stride = 0;
+                            dumpImageDataToFileParal("IMG5", &empty, tag);
+                            for (const std::string& name : {std::string("IMG3_12x6_idx0_in.yuv"), std::string(220, 'p')}) {
+                                std::ifstream in(s.root() + dir + name, std::ios::binary | std::ios::ate);
+                                s.note(name.substr(0, 24) + " " + (in ? std::to_string(in.tellg()) : std::string("none")));
+                            }
+                            // The input dump's frames follow the same rule.
+                            auto param = std::make_unique<paral::BokehParam>();
+                            char inputPrefix[] = "IMG6";
+                            paral::dumpInputToFileParal(inputPrefix, &image, 0, &empty, 1, &image, param.get());
+                            s.note(std::to_string(paraltest::dumpedFiles(s.root(), {"IMG4"}).size() +
+                                                  paraltest::dumpedFiles(s.root(), {"IMG5"}).size()) +
+                                   " files without pixels");
+                            for (const std::string& n : paraltest::dumpedFiles(s.root(), {"master", "slave"})) s.note(n);
+                        },
+                        {"IMG3_12x6_idx0_in.yuv 108", std::string(24, 'p') + " 108", "0 files without pixels",
+                         "IMG_12x6_idx0_master.yuv 108"}}});
 }
 
 // The record logs: the valid input-metadata entries (a record without any logs nothing), the focus
@@ -1766,6 +1836,28 @@ TEST(BokehParal, CalibrationRanges) {
                                                     "range no change, no need reset calibration"}},
         {"the next range, its tag present", fixture(0), run(150, true),
          {"range 1", "distance: 150.000000, in range[1]:[100, 200]", "reset calib index 1: com.tavro.calib.near"}},
+        // The reloaded calibration is logged under its tag's name; a tag without a header is taken whole.
+        {"the next range: its calibration logged under the tag's name", fixture(0),
+         [run](Session& s) {
+             run(150, true)(s);
+             s.note(std::to_string(s.loggedMatching("com\\.tavro\\.calib\\.near pCalibdata, (errY|yaw|xShift|cam1K1):.*",
+                                                    ANDROID_LOG_INFO)) +
+                    " label lines");
+         },
+         {"range 1", "distance: 150.000000, in range[1]:[100, 200]", "reset calib index 1: com.tavro.calib.near",
+          "4 label lines"}},
+        {"the next range, a tag without a header", fixture(0),
+         [kNear](Session& s) {
+             Capture cap(4, {paraltest::calibTag(), bokehtest::bytesTag(kNear, reinterpret_cast<const uint8_t*>("abc"), 3)});
+             dvAridoRegisterparal(cap.get());
+             auto meta = std::make_unique<paral::BokehMetaData>();
+             meta->inputMetadata.cameraMetadata[0].focusDistCm = 150;
+             paral::bokehCheckCalibRangeParal(cap.get(), meta.get());
+             s.note("range " + std::to_string(paral::gCalibRangeIndex) + ", size lines " +
+                    std::to_string(s.loggedLine("Dual Calibration data size is 3", ANDROID_LOG_INFO)));
+             dvAridoUinit(nullptr);
+         },
+         {"range 1, size lines 1"}},
         {"the next range without its tag", fixture(0), run(150, false),
          {"range 0", "distance: 150.000000, in range[1]:[100, 200]", "Dual Calibration data error!",
           "reload calibration failed!"}},
@@ -1905,11 +1997,25 @@ TEST(BokehParal, MendedFaults) {
              Capture cap;
              cap.set("copied_base_frame_index", "3");
              dvAridoRegisterparal(cap.get());
-             initBokehProcessParam(cap.get());
-             s.note("master " + std::string(paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set"));
+             const int rc = initBokehProcessParam(cap.get());
+             s.note("init " + std::to_string(rc) + ", master " +
+                    std::string(paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set"));
              dvAridoUinit(nullptr);
          },
-         {"master empty"}},
+         {"init 0, master empty"}},
+        {"a slave frame without a buffer: still 0, no images", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             void* kept = cap.get()->dizInputBuff[2].imageBuffer;
+             cap.get()->dizInputBuff[2].imageBuffer = nullptr;
+             const int rc = initBokehProcessParam(cap.get());
+             cap.get()->dizInputBuff[2].imageBuffer = kept;
+             s.note("init " + std::to_string(rc) + ", master " +
+                    std::string(paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set"));
+             dvAridoUinit(nullptr);
+         },
+         {"init 0, master empty"}},
         {"a picture title keeps no path", paraltest::fixture(),
          [](Session& s) {
              Capture cap;

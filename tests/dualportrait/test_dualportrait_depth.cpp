@@ -164,12 +164,13 @@ TEST(DualPortraitRefocus, BlurTablePointerNeedsIdAndPath) {
         const char* name;
         const char* id;
         const char* path;
-        bool set;
+        const char* set;  // the record's path; null: the pointer stays null
     };
     const Case cases[] = {
-        {"id and path", "7", "[\"/odm/lib64/a.so\", \"/odm/lib64/b.so\"]", true},
-        {"an id without a path", "7", nullptr, false},
-        {"a path without an id", nullptr, "[\"/odm/lib64/a.so\"]", false},
+        {"id and path", "7", "[\"/odm/lib64/a.so\", \"/odm/lib64/b.so\"]", "/odm/lib64/b.so"},
+        {"a path of one character", "7", "[\"/odm/lib64/a.so\", \"b\"]", "b"},
+        {"an id without a path", "7", nullptr, nullptr},
+        {"a path without an id", nullptr, "[\"/odm/lib64/a.so\"]", nullptr},
     };
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
@@ -178,10 +179,10 @@ TEST(DualPortraitRefocus, BlurTablePointerNeedsIdAndPath) {
         auto context = blankContext();
         std::strcpy(context->param.masterSensorName, "main");
         tavrv::loadBlurTables(context.get());
-        EXPECT_EQ(context->blurTable != nullptr, c.set) << c.name;
-        if (c.set) {
+        EXPECT_EQ(context->blurTable != nullptr, c.set != nullptr) << c.name;
+        if (c.set != nullptr && context->blurTable != nullptr) {
             EXPECT_EQ(context->blurTable->id, 7) << c.name;
-            EXPECT_STREQ(context->blurTable->libPath, "/odm/lib64/b.so") << c.name;
+            EXPECT_STREQ(context->blurTable->libPath, c.set) << c.name;
         }
     }
     DIZJsonParser::clearJsonValues();
@@ -213,10 +214,20 @@ TEST(DualPortraitRefocus, BlurBlocksFollowTheIzoomAndRearSelfModes) {
         std::strcpy(context->param.masterSensorName, "main");
         context->param.isIzoomMode = c.izoom ? 1 : 0;
         context->param.isRearSelf = c.rearSelf ? 1 : 0;
+        LogMasksOn masks;
+        LogCapture log;
         tavrv::loadBlurTables(context.get());
+        const std::vector<LogLine> lines = log.take();
         ASSERT_NE(context->blurTable, nullptr);
         EXPECT_EQ(context->blurTable->fullPortraitBlur[0].param[0].faceWidth, c.full);
         EXPECT_EQ(context->blurTable->halfPortraitBlur[0].param[0].faceWidth, c.half);
+        // Each copied level logged with its row's scene.
+        for (int face : {c.full, c.half}) {
+            EXPECT_EQ(linesAt(lines, "DEBUG", "scene_type:0, face:" + std::to_string(face) +
+                                                  ", objectdistance:0, blur intensity:0"),
+                      1u);
+        }
+        EXPECT_EQ(linesAt(lines, "DEBUG", "scene_type:0, face:0, objectdistance:0, blur intensity:0"), 16u);
     }
     DIZJsonParser::clearJsonValues();
 }

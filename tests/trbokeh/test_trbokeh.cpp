@@ -443,9 +443,28 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                     s.note(units(t.get()));
                     s.note(same(t, original));
                     s.note(logged(s, "process_fail, rc:5"));
+                    s.note(loggedLine(s, "failed to do bokeh effect"));
                     s.note("locks " + std::to_string(t.cap.c.locks()));
                 },
-                {"register 0", "units 0 0 0 0 0 5 0", "frame kept", "process_fail, rc:5 1", "locks 0"}),
+                {"register 0", "units 0 0 0 0 0 5 0", "frame kept", "process_fail, rc:5 1", "failed to do bokeh effect 1",
+                 "locks 0"}),
+        // A failing Bokeh that wrote into its input: the blur-edit copy, when made, goes back.
+        unitRow("Bokeh failing after writing its input, without blur editing: the frame as it left it",
+                fixture("{\"bokeh_rc\": 5, \"bokeh_rc_scribbles\": 1}"), none,
+                [same](Session& s, TrCapture& t, const std::string& original) {
+                    s.note(units(t.get()));
+                    s.note(same(t, original));
+                },
+                {"register 0", "units 0 0 0 0 0 5 0", "frame changed"}),
+        unitRow("Bokeh failing after writing its input, with blur editing: the copy restores the frame",
+                fixture("{\"bokeh_rc\": 5, \"bokeh_rc_scribbles\": 1}"),
+                [](TrCapture& t) { t.cap.set("blur_edit_enable", "true"); },
+                [same](Session& s, TrCapture& t, const std::string& original) {
+                    s.note(units(t.get()));
+                    s.note(same(t, original));
+                    s.note("locks " + std::to_string(t.cap.c.locks()));
+                },
+                {"register 0", "units 0 0 0 0 0 5 0", "frame kept", "locks 0"}),
         unitRow("a library without matting: the units go on", with({}, "{}", {{"turboraw-nodcirmatting", "libarcsoft_turbo_raw.so"}}),
                 none,
                 [](Session& s, TrCapture& t, const std::string&) {
@@ -1298,6 +1317,18 @@ TEST(TRBokeh, EngineRefusalsAreLogged) {
              DIZMemTrace::HardwareBuff::release(t.get()->extraOutputBuffer, "test", __LINE__);
          },
          {"units 0 0 0 0 0 0 0", "param 18 block 3713 128 96 0, locks 0, usage 3, extra locks 0"}},
+        {"a failing Bokeh unlocks the extra output too", fixture(R"({"block_ids": [18], "bokeh_rc": 5})"),
+         [](Session& s) {
+             TrCapture t;
+             t.get()->extraOutputBuffer = DIZUtils::copyHardwareBuffer(t.get()->dizInputBuff[0].imageBuffer, nullptr, true);
+             doTRBokehRegister(t.get());
+             s.note(units(t.get()));
+             s.note(journal({"param 18"}) + ", locks " + std::to_string(t.cap.c.locks()) + ", extra locks " +
+                    std::to_string(DizHostBuffers::lockCount(t.get()->extraOutputBuffer)));
+             doTRBokehUnregister(t.get());
+             DIZMemTrace::HardwareBuff::release(t.get()->extraOutputBuffer, "test", __LINE__);
+         },
+         {"units 0 0 0 0 0 5 0", "param 18 block 3713 128 96 0, locks 0, extra locks 0"}},
         {"gallery spotlight refused", fixture(R"({"status": {"ARC_TRB_DCIR_GetShineImgForGallery": 6}})"),
          [](Session& s) {
              TrCapture t;

@@ -7,7 +7,8 @@
 // GetShineImgForGallery writes the subject mask (255 subject, 0 background) at the size asked.
 //
 // Control keys: "set_images_rc" (result of SetImages), "disparity_size" (size reported instead),
-// "bokeh_rc" (result of Bokeh), "shine_size" (size reported by GetShineImgForGallery).
+// "bokeh_rc" (result of Bokeh), "bokeh_rc_scribbles" (a failing Bokeh first overwrites the
+// input's first luma row), "shine_size" (size reported by GetShineImgForGallery).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -205,7 +206,10 @@ int behave_ARC_TRB_DCIR_Bokeh(void* handle, void* input, void* refocus, void* ou
     standin_journal(lib, "bokeh refocus %d %d %d %d %d %d %d", rf->blur_intensity, rf->curve_val, rf->foregroundBlurScale,
                     rf->shine_thres, rf->shine_level, rf->spotSharpenAmount, rf->spotSharpenRadius);
     const int rc = static_cast<int>(standin_control_int(lib, "bokeh_rc", 0));
-    if (rc != 0) return rc;
+    if (rc != 0) {
+        if (standin_control_int(lib, "bokeh_rc_scribbles", 0) != 0 && usable(in)) std::memset(in->planes[0], 0x5A, in->width);
+        return rc;
+    }
     if (!usable(in) || !usable(out) || in->width != out->width || in->height != out->height) {
         standin_journal(lib, "bokeh no input");
         return 0;
