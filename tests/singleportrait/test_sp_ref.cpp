@@ -141,6 +141,10 @@ TEST_F(RefBench, TheBlurSaysWhichBufferItCouldNotGet) {
     EXPECT_EQ(android::singlePortraitRefProcess(r()), 0);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(log_.at("ERROR", "Allocate memory for copy base frame fail!"), 1u);
+    // The frame locked for the copy is unlocked again, without a fence.
+    void* frame0 = r()->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(DizHostBuffers::lockCount(frame0), 0);
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(frame0), 0);
 }
 
 // Without "blur_value" (0) the render is set to no blur; without the dump switch nothing is dumped.
