@@ -562,6 +562,16 @@ TEST_F(SinglePortraitV2Hdr, HdrEnginesAreTracedAndTheLowLightTextIsDumped) {
         EXPECT_EQ(found, 1u) << input;
     }
     const std::string text = readDump(dir, "LLHDR_Params_");
+    // The one face of the scene in frame space, each label padded to 27 characters.
+    const std::string faces = "========== Face Info Start ==========\n"
+                              "nFace                      : 1\n"
+                              "rcFace[0].left             : 16\n"
+                              "rcFace[0].top              : 12\n"
+                              "rcFace[0].right            : 48\n"
+                              "rcFace[0].bottom           : 36\n"
+                              "lFaceOrient[0]             : 1\n"
+                              "========== Face Info End ==========\n\n";
+    EXPECT_EQ(text.rfind(faces, 0), 0u) << text;
     EXPECT_NE(text.find("========== Face Info End ==========\n\n========== LLHDR Parameters Start ==========\n"
                         "i32Intensity"),
               std::string::npos)
