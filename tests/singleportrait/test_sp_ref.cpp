@@ -1,6 +1,8 @@
 // The reference-image portrait on a surfaceless GLES context with the preview stand-ins.
 #include <cutils/properties.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -167,6 +169,10 @@ TEST_F(RefBench, TheBlurSaysWhichBufferItCouldNotGet) {
     EXPECT_EQ(android::singlePortraitRefProcess(r()), 0);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(log_.at("ERROR", "Allocate memory for copy base frame fail!"), 1u);
+    // The frame locked for the copy is unlocked again, without a fence.
+    void* frame0 = r()->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(DizHostBuffers::lockCount(frame0), 0);
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(frame0), 0);
 }
 
 // Without "blur_value" (0) the render is set to no blur; without the dump switch nothing is dumped.
@@ -277,6 +283,10 @@ TEST_F(RefBench, AMaskTextureTheRenderRefusesIsUsedOnceAndNotKept) {
     std::vector<uint8_t> mask(192 * 192);
     EXPECT_NE(android::getMaskTextureBySegment(mask.data(), 1), std::stoi(tex));
     EXPECT_EQ(count("libBokehPre", "maskTexture size="), 2);
+    // A refusal that leaves the texture argument alone gives the preset 0.
+    root_.writeControl("libBokehPre", "{\"mask_texture_status\": 4, \"mask_texture_untouched\": 1}");
+    EXPECT_EQ(android::getMaskTextureBySegment(mask.data(), 1), 0);
+    EXPECT_EQ(log_.at("INFO", "getMaskTextureBySegment X, result: 0, maskTexture: 0"), 1u);
 }
 
 TEST_F(RefBench, AFailedSegmentationInitLeavesThePathDisabled) {
@@ -333,6 +343,34 @@ TEST_F(RefBench, AFrameOfAnotherSizeIsNotSegmented) {
     EXPECT_TRUE(logged("singlePortraitCopyBaseFrame: frame 48x36 is not the reference size 40x30"));
     EXPECT_EQ(count("libaiseg", "execute"), 0);
     EXPECT_NE(first("libBokehPre", "mask=-1"), "");
+    void* frame0 = r()->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(DizHostBuffers::totalLocks(frame0), 1);
+    EXPECT_EQ(DizHostBuffers::lockCount(frame0), 0);
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(frame0), 0);
+}
+
+// After the unregister no render is bound: both modes say so, call no library and keep the
+// textures where they are.
+TEST_F(RefBench, AProcessAfterTheUnregisterRendersNothing) {
+    oneFace();
+    run();
+    android::singlePortraitRefUnregister(r());
+    for (const char* mode : {"0", "1"}) {
+        SCOPED_TRACE(mode);
+        req_->set("single_portrait_effect_mode", mode);
+        standin_journal_clear("libBokehPre");
+        standin_journal_clear("libaiseg");
+        const int32_t current = r()->refTextureIn, spare = r()->refTextureOut;
+        LogMasksOn masks;
+        log_.clear();
+        EXPECT_EQ(android::singlePortraitRefProcess(r()), 0);
+        EXPECT_EQ(log_.at("ERROR", "malloc pFuncHandle faild!!!"), 2u);
+        EXPECT_EQ(log_.at("INFO", "singlePortraitRefProcess X"), 1u);
+        EXPECT_EQ(count("libBokehPre", ""), 0);
+        EXPECT_EQ(count("libaiseg", ""), 0);
+        EXPECT_EQ(r()->refTextureIn, current);
+        EXPECT_EQ(r()->refTextureOut, spare);
+    }
 }
 
 TEST_F(RefBench, FaceRecordsAreClampedScaledAndOriented) {
@@ -476,6 +514,37 @@ TEST(RefBitmap, RowsArePaddedToFourBytesBottomUp) {
     EXPECT_EQ(std::vector<uint8_t>(c.begin() + 54, c.end()), (std::vector<uint8_t>{9, 8, 7, 0, 6, 5, 4, 0, 3, 2, 1, 0}));
 }
 
+// The lowest descriptor number free now: one left open by a call shows as a higher number.
+int freeDescriptor() {
+    const int fd = ::open("/dev/null", O_RDONLY);
+    ::close(fd);
+    return fd;
+}
+
+// A path that cannot be opened, or no buffer for the pixels: the line says which, no descriptor
+// or buffer is kept, nothing is written.
+TEST(RefBitmap, AFailedOpenOrBufferWritesNothingAndKeepsNothing) {
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    StandinRoot::mkdirs(root.root() + "/sdcard");
+    const std::vector<uint8_t> rgba(5 * 2 * 4, 7);
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    const int fd = freeDescriptor();
+    const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    android::refgles::saveSinglePortraitBitmap(5, 2, rgba.data(), "/sdcard/none/small.bmp");
+    EXPECT_EQ(log.at("ERROR", "fopen failed!!!"), 1u);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    android::refgles::saveSinglePortraitBitmap(5, 2, rgba.data(), "/sdcard/small.bmp");
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(log.at("ERROR", "malloc failed!!!"), 1u);
+    EXPECT_EQ(log.at("INFO", "saveBitmap finish, fileName: /sdcard/small.bmp", false), 0u);
+    EXPECT_EQ(freeDescriptor(), fd);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, buffers);
+    struct stat st{};
+    if (::stat((root.root() + "/sdcard/small.bmp").c_str(), &st) == 0) EXPECT_EQ(st.st_size, 0);
+}
+
 // Fills frame 0 (8-bit NV21 or a P010 form) with a pattern and gives the journal line of the tight
 // NV21 block the segmentation is to get: the high byte of each P010 sample, chroma V before U.
 std::string filledFrameAsNV21(void* frame, bool wide) {
@@ -520,8 +589,10 @@ TEST_P(RefFrameCopy, SegmentsFrameZeroAsTightNV21) {
     // Locked for the copy with usage 51, and unlocked again.
     void* frame0 = r()->dizInputBuff[0].imageBuffer;
     EXPECT_EQ(DizHostBuffers::lastLockUsage(frame0), 51u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(frame0), -1);
     EXPECT_EQ(DizHostBuffers::totalLocks(frame0), 1);
     EXPECT_EQ(DizHostBuffers::lockCount(frame0), 0);
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(frame0), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RefFrameCopy,

@@ -130,9 +130,11 @@ TEST(BlurPreviewRender, EachStateWritesItsLine) {
     dizfs::setDeviceRoot(root.root());
     LogCapture log;
     android::BlurPreviewRender render;
+    EXPECT_EQ(render.loadPreviewRenderLib(), 0x401);
     EXPECT_EQ(render.unloadPreviewRenderLib(), 0x401);
     EXPECT_EQ(render.bokehPreviewRenderGetVersion(nullptr), nullptr);
     std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "mBokehPreviewRender is null"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "mBokehPreviewRender is null , unloadPreviewRenderLib failed!"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "Render handle is invalid!"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "bokehPreviewRenderGetVersion invalid handle: 1026"), 1u);
@@ -145,6 +147,7 @@ TEST(BlurPreviewRender, EachStateWritesItsLine) {
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "bokehPreview_destory failed!: 3"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "bokehPreviewRenderUnloadLib sucessfully!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "unloadPreviewRenderLib failed!"), 0u);
     EXPECT_EQ(linesAt(lines, "INFO", "bokehPreviewRenderDestory sucessfully!"), 1u);
     if (standin_handle_count("libBokehPre") != 0) {
         // The refusing library kept its instance: release it as its owner would.

@@ -243,6 +243,24 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannot
         std::swap(c->pd().dizInputBuff[1].imageBuffer, larger);
         DIZMemTrace::HardwareBuff::release(larger, "test", __LINE__);
     }
+    {
+        // One-plane frames hold less than a 4:2:0 frame of their stride: no output buffer is made.
+        SCOPED_TRACE("frames smaller than their geometry");
+        auto c = sptest::capture();
+        void* packed[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_RGBA_8888, &packed[i], 0x20003, "test", __LINE__), 0);
+            std::swap(c->pd().dizInputBuff[i].imageBuffer, packed[i]);
+        }
+        log_.take();
+        EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &c->pd()), -1);
+        EXPECT_TRUE(logged("allocate CHDR output image buffer failed!"));
+        EXPECT_EQ(ctx.chdrEngine.procParam.ouputImage.ppu8Plane[0], nullptr);
+        for (int i = 0; i < 2; ++i) {
+            std::swap(c->pd().dizInputBuff[i].imageBuffer, packed[i]);
+            DIZMemTrace::HardwareBuff::release(packed[i], "test", __LINE__);
+        }
+    }
     singlePortraitCHdrUnloadLibrary_V2(&ctx.chdrEngine);
 }
 
@@ -544,6 +562,16 @@ TEST_F(SinglePortraitV2Hdr, HdrEnginesAreTracedAndTheLowLightTextIsDumped) {
         EXPECT_EQ(found, 1u) << input;
     }
     const std::string text = readDump(dir, "LLHDR_Params_");
+    // The one face of the scene in frame space, each label padded to 27 characters.
+    const std::string faces = "========== Face Info Start ==========\n"
+                              "nFace                      : 1\n"
+                              "rcFace[0].left             : 16\n"
+                              "rcFace[0].top              : 12\n"
+                              "rcFace[0].right            : 48\n"
+                              "rcFace[0].bottom           : 36\n"
+                              "lFaceOrient[0]             : 1\n"
+                              "========== Face Info End ==========\n\n";
+    EXPECT_EQ(text.rfind(faces, 0), 0u) << text;
     EXPECT_NE(text.find("========== Face Info End ==========\n\n========== LLHDR Parameters Start ==========\n"
                         "i32Intensity"),
               std::string::npos)

@@ -446,7 +446,12 @@ TEST_F(SinglePortraitV3Chdr, RefusedRunsKeepFrameZeroAndReleaseEverything) {
         ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(128, 96, 17, &larger, 0x20003, "test", __LINE__), 0);
         std::swap(c->pd().dizInputBuff[slot].imageBuffer, larger);
         const auto before = frameBytes(c->pd(), 1 - slot);
+        log_.take();
         EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), -1);
+        // Frame 0's size against the last frame's.
+        EXPECT_EQ(holding(log_.take(), slot == 0 ? "input frames differ in geometry: 128x96 and 64x48"
+                                                 : "input frames differ in geometry: 64x48 and 64x48"),
+                  1u);
         EXPECT_EQ(frameBytes(c->pd(), 1 - slot), before);
         std::swap(c->pd().dizInputBuff[slot].imageBuffer, larger);
         EXPECT_EQ(DizHostBuffers::lockCount(larger), 0);

@@ -4,7 +4,8 @@
 // luma). A mask texture of -1 counts as background everywhere. getMaskTexture makes an R8 texture
 // of the mask bytes; textureCopy and textureResize draw the source over the whole target.
 // setParam journals and keeps ids 0..7. Control "pixels": 0 draws nothing; "mask_texture_status":
-// getMaskTexture still makes its texture, then answers this status.
+// getMaskTexture still makes its texture, then answers this status; with "mask_texture_untouched"
+// non-zero it answers the status at once, leaving the texture argument as it was.
 #include <GLES3/gl32.h>
 
 #include <cmath>
@@ -96,6 +97,8 @@ int behave_bokehPreview_process(void* handle, int input, int mask, int a, int b,
 int behave_bokehPreview_getMaskTexture(void*, unsigned char* mask, int width, int height, bool flag, int* texture) {
     standin_lib* L = standin_self();
     if (texture == nullptr || mask == nullptr || width <= 0 || height <= 0) return -1;
+    if (standin_control_int(L, "mask_texture_untouched", 0) != 0)
+        return static_cast<int>(standin_control_int(L, "mask_texture_status", 0));
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
