@@ -140,6 +140,8 @@ TEST_F(Process, DebugLevelOneLogsTheImages) {
             return l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
         });
     };
+    // The picture: two planes of rows of 80, 64 x 48 pixels, 80 x (48 + 24) bytes.
+    EXPECT_EQ(1, endsWith(" numPlane 2 bt 1 o 0 image_info(64 48 3072 5760) format 5"));
     for (const slogan_info_t& s : request->sloganInfo.slogans) {
         const int w = int(s.sloganWidth), h = int(s.sloganHeight);
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
