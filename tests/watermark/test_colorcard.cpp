@@ -217,6 +217,7 @@ TEST_F(ColorCard, FailuresKeepTheCanvas) {
     canvas.fillPattern(3);
     root_.removeControl(wmtest::kColorLib);
     EXPECT_EQ(-1, colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 5));
+    EXPECT_EQ(-1, colorMarkProcess(c, canvas.planes(), photo.planes(), nullptr, 0, 0, 0)) << "no request";
     Image raw(32, 40, 30);
     EXPECT_EQ(0, colorMarkProcess(c, canvas.planes(), raw.planes(), request.get(), 0, 0, 0));
     EXPECT_TRUE(has(lines(), "error , format: 32 not support"));
