@@ -126,6 +126,7 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
               1u);
     EXPECT_EQ(linesAt(seen, "INFO", "get Gamma from KEY_HDRTRANSFORM_HLG_GAMMA & KEY_HDRTRANSFORM_SRGB_GAMMA!"), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "release gainmaskBuffer, ret = 0"), 1u);
+    EXPECT_EQ(bodiesAt(seen, "ERROR", "pHdrTransformData"), std::vector<std::string>{}) << "the record was kept";
     EXPECT_EQ(bodiesMatching("inputParams: tmcModeFlag 2, renderMode 0 APIType 0, transTypeFlag: 0, inputNativeHandle "
                              "0x[0-9a-f]+, GammaEnable 1, LutEnable 0, SharpenEnable 0, lightUpEnable 0, "
                              "HDRTransformFlag: 0, Metadatas\\[0\\]: 0x[0-9a-f]+"),

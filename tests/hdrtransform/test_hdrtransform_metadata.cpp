@@ -41,6 +41,13 @@ TEST_P(Summary, GathersFromTheTagsAndTheRequest) {
 
 void none(hdrtest::Meta&) {}
 void plain(AlgoProcessData&, Request&) {}
+// A capture of the given feature type, and the zoom flag it should give.
+template <int kFeature>
+void featureType(AlgoProcessData&, Request& r) {
+    r.param("capture_feature_type", std::to_string(kFeature));
+}
+void zoomOn(const HdrTransformMetadataHDR& m) { EXPECT_EQ(m.IsZoomMode, 1); }
+void zoomOff(const HdrTransformMetadataHDR& m) { EXPECT_EQ(m.IsZoomMode, 0); }
 // Frame control of a total DRC gain of 301 over an exposure ratio of 2.
 void frameControl(hdrtest::Meta& t) {
     std::vector<uint8_t> fc(64, 0);
@@ -145,6 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_FLOAT_EQ(m.ISO, 2147483647.0f);
                         EXPECT_EQ(m.LuxIndex, INT32_MIN);
                     }},
+        SummaryCase{"zoomFeature52", none, featureType<52>, zoomOn},
+        SummaryCase{"zoomFeature56", none, featureType<56>, zoomOn},
+        SummaryCase{"zoomFeature64", none, featureType<64>, zoomOn},
+        SummaryCase{"noZoomFeature72", none, featureType<72>, zoomOff},
+        SummaryCase{"noZoomFeature53", none, featureType<53>, zoomOff},
         SummaryCase{"zoomFeatureOnAQbcFrame", none,
                     [](AlgoProcessData& pd, Request& r) {
                         r.param("capture_feature_type", "52");

@@ -741,6 +741,10 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         {"no memory for the parameters", 0, {}, "fail2", "", -1, {"=rectifyRegister malloc PRectifyParam failed!"}},
         {"no memory for the own engine's table", 0, {}, "fail3", "", -1,
          {"=mDCLibHandle malloc fail!", "=rectifyRegister Load lib failed!"}},
+        // The second correction map not had: the first one is given back.
+        {"no memory for the second map", 1, {true, false, {}}, "fail5", "", -22,
+         {"=distortion map allocation failed",
+          "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

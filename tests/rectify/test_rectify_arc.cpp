@@ -515,6 +515,22 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
     }
 }
 
+// A shift before any register gave a calibration copy: refused, nothing corrected. The copy
+// outlives every register of the process, so the case needs a process of its own (ctest runs
+// each alone) and is skipped after a register.
+TEST_F(RectifyArc, ShiftWithoutACalibrationCopyIsRefused) {
+    if (android::rectifyRegisterCopy() != nullptr) GTEST_SKIP() << "a register ran in this process already";
+    AlgoProcessData& pd = request(grid(nullptr), {}, false, {stdInts(ANDROID_SCALER_CROP_REGION, {80, 60, 160, 120})}, {}, 3);
+    pd.logicCameraId = 3;
+    pd.dizInputBuff[2].role = 2;
+    EXPECT_EQ(android::RectifyRegister(nullptr), -1);
+    EXPECT_EQ(log_.count("arcRectifyRegister NULL param!"), 1u);
+    EXPECT_EQ(android::FusionRectifyProcessShift(&pd, rect_info_t()), -1);
+    EXPECT_EQ(log_.count("param: (nil) or mRectifyLibHandle: "), 1u);
+    EXPECT_EQ(arcCalls("ARC_DC_Process"), 0u);
+    EXPECT_EQ(android::RectifyUnregister(&pd), 0);
+}
+
 // Another camera than the SAT one takes its crop and sensor sizes from the static metadata.
 TEST_F(RectifyArc, FusionModeOfAnotherCameraReadsTheStaticCrop) {
     useRoot(root_);

@@ -90,6 +90,17 @@ TEST_F(ColorCard, DiscRowsAndRingEdgeBy10BitDepth) {
         if (p010) EXPECT_NE(100, img.at(0, 18, 27)) << "and smoothed on 10 bits";
         EXPECT_LT(img.at(0, 16, 27), img.at(0, 13, 27)) << "exactly r away: painted, then smoothed";
     }
+    // On a padded 10-bit canvas of the disc's own luma the smoothing (mean of the 8 neighbours)
+    // changes nothing.
+    float grey[1][4] = {{180, 180, 180, 1}};
+    int yuv[1][4] = {};
+    rgbColor2P010yuv(grey, yuv, 1);
+    Image flat(54, 40, 40, 96, 44);
+    wmtest::fillFlat(flat, yuv[0][0], yuv[0][1], yuv[0][2]);
+    auto e = card(0, 10, 10, 3, 0, 1, 2);
+    ASSERT_EQ(0, drawP010Colorcard(flat.planes(), e, grey));
+    for (uint32_t x = 6; x <= 20; ++x)
+        for (uint32_t y = 20; y <= 34; ++y) ASSERT_EQ(yuv[0][0], flat.at(0, x, y)) << x << "," << y;
 }
 
 TEST_F(ColorCard, BlockCardWithTooFewColoursIsBlackWhereColoursAreMissing) {
@@ -206,6 +217,7 @@ TEST_F(ColorCard, FailuresKeepTheCanvas) {
     canvas.fillPattern(3);
     root_.removeControl(wmtest::kColorLib);
     EXPECT_EQ(-1, colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 5));
+    EXPECT_EQ(-1, colorMarkProcess(c, canvas.planes(), photo.planes(), nullptr, 0, 0, 0)) << "no request";
     Image raw(32, 40, 30);
     EXPECT_EQ(0, colorMarkProcess(c, canvas.planes(), raw.planes(), request.get(), 0, 0, 0));
     EXPECT_TRUE(has(lines(), "error , format: 32 not support"));

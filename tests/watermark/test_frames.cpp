@@ -36,8 +36,10 @@ TEST_F(Frames, PolaroidFramesThePhotoExactly) {
     } cases[] = {{17, false, 255, 128}, {35, true, 0, 128}, {54, false, 1023, 512}, {0x7FA30C0A, true, 0, 512}};
     for (const Case& c : cases) {
         const bool p010 = wmtest::isP010(c.format);
-        // A gap between the planes: chroma is found through plane 1, not after plane 0.
-        Image photo(c.format, 40, 30, p010 ? 96 : 48, 32, 64), canvas(c.format, 48, 40, p010 ? 112 : 56, 40, 256);
+        // A gap between the planes and chroma rows of their own stride on the canvas: chroma is
+        // found through plane 1, not after plane 0.
+        Image photo(c.format, 40, 30, p010 ? 96 : 48, 32, 64),
+            canvas(c.format, 48, 40, p010 ? 112 : 56, 40, 256, p010 ? 128 : 64);
         photo.fillPattern(c.format);
         const int status = p010 ? watermarkPolaroidProcessP010(photo.planes(), canvas.planes(), 4, 6, c.black)
                                 : watermarkPolaroidProcess(photo.planes(), canvas.planes(), 4, 6, c.black);

@@ -1,6 +1,8 @@
 // The exported entry that fills a wrapper record, found by name in the built library.
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstring>
 
@@ -55,6 +57,21 @@ TEST(WaterMarkLibrary, ImplicitMarkOperationsAreExportedUnderTheirNames) {
                              "_ZN7android17ImplicitWaterMark11addWarkMarkEPNS_15AlgoProcessDataEi",
                              "_ZN7android17ImplicitWaterMark13unloadLibraryEv"})
         EXPECT_NE(nullptr, dlsym(lib, name)) << name;
+}
+
+// The adapter slots are one exported array of six pointers, all null once loaded.
+TEST(WaterMarkLibrary, AdapterSlotsAreSixNullPointers) {
+    void* lib = dlopen(QUORVEL_BINARY_DIR "/lib/libquorvel.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, lib) << dlerror();
+    void* slots = dlsym(lib, "_ZN7android21gWaterMarkAlgoWrapperE");
+    ASSERT_NE(nullptr, slots);
+    Dl_info info{};
+    void* entry = nullptr;
+    ASSERT_NE(0, dladdr1(slots, &info, &entry, RTLD_DL_SYMENT));
+    const auto* sym = static_cast<const ElfW(Sym)*>(entry);
+    ASSERT_NE(nullptr, sym);
+    EXPECT_EQ(6 * sizeof(void*), sym->st_size);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(nullptr, static_cast<void**>(slots)[i]) << i;
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ TEST_F(Process, SlogansAreBlendedAtTheirPlaceInEveryFormat) {
                                 " planes=3 border=(3,4) image=64x48 display=64x48";  // no display keys: the image's size
         EXPECT_NE(std::string::npos, lines[0].find(fmt)) << lines[0];
         for (const std::string& l : lines) {
-            const std::string noFds = " slogan fds=(0,0,0)";  // the slogan's planes carry no descriptors
+            // Neither the slogan's planes nor the photo's carry descriptors.
+            const std::string noFds = " slogan fds=(0,0,0) main fds=(0,0)";
             EXPECT_EQ(l.size() - noFds.size(), l.rfind(noFds)) << l;
         }
         EXPECT_EQ(64u, request->sloganInfo.bgWidth) << "the canvas size defaults to the photo's";
@@ -105,6 +106,7 @@ TEST_F(Process, CanvasWithPolaroidFrameReplacesThePhoto) {
         const auto lines = calls();
         ASSERT_EQ(1u, lines.size());
         EXPECT_NE(std::string::npos, lines[0].find("image=72x60")) << lines[0];
+        EXPECT_NE(std::string::npos, lines[0].find(" main fds=(0,0)")) << "the canvas planes carry no descriptors";
         const std::vector<std::string> logged = this->lines();
         for (const char* line : {"Watermark makeup params, makeupEnable: 1, makeupWdith: 72, makeupHeight: 60, makeupX: 4, "
                                  "makeupY: 2, callerType: 0",
@@ -138,6 +140,8 @@ TEST_F(Process, DebugLevelOneLogsTheImages) {
             return l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
         });
     };
+    // The picture: two planes of rows of 80, 64 x 48 pixels, 80 x (48 + 24) bytes.
+    EXPECT_EQ(1, endsWith(" numPlane 2 bt 1 o 0 image_info(64 48 3072 5760) format 5"));
     for (const slogan_info_t& s : request->sloganInfo.slogans) {
         const int w = int(s.sloganWidth), h = int(s.sloganHeight);
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));

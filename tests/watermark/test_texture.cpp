@@ -80,6 +80,16 @@ TEST_F(Texture, HostileTexturesAreRefused) {
         EXPECT_EQ(nullptr, out) << c.what;
         EXPECT_TRUE(has(lines(), c.line)) << c.what;
     }
+    // At the side limit itself a texture decodes.
+    for (const auto& side : {std::pair<uint32_t, uint32_t>{8192, 16}, {16, 8192}}) {
+        std::vector<uint8_t> edge = wmtest::encodeJpeg(side.first, side.second, 2);
+        void* tex = nullptr;
+        swJpegToNv21(edge.data(), int(edge.size()), &tex);
+        ASSERT_NE(nullptr, tex) << side.first << "x" << side.second;
+        Image decoded(tex, true);
+        EXPECT_EQ(side.first, decoded.width());
+        EXPECT_EQ(side.second, decoded.height());
+    }
     void* out = nullptr;
     swJpegToNv21(good.data(), 0, &out);
     swJpegToNv21(good.data(), kMaxTextureBytes + 1, &out);
@@ -121,6 +131,12 @@ TEST_F(Texture, BackgroundIsTheCentredCropScaled) {
         EXPECT_EQ(1, std::count(logged.begin(), logged.end(), line)) << line;
         EXPECT_FALSE(has(logged, "crop rect:"));
     }
+    // The decoded texture cannot be locked (the decode's own lock is the first): refused, and the
+    // texture is given back.
+    DizHostBuffers::failNthLock(2);
+    EXPECT_EQ(-1, waterMarkBackgroundTextureProcess(canvas.planes(), path));
+    DizHostBuffers::clearLockFaults();
+    EXPECT_FALSE(has(lines(), "crop rect:"));
 }
 
 TEST_F(Texture, OnlyRegularFilesInTheApplicationFolder) {

@@ -44,7 +44,7 @@ inline bool isP010(uint32_t f) { return f == 54 || f == 0x7FA30C0A; }
 class Image {
 public:
     Image(uint32_t format, uint32_t width, uint32_t height, uint32_t stride = 0, uint32_t scanline = 0,
-          int64_t planeGap = -1) {
+          int64_t planeGap = -1, uint32_t chromaStride = 0) {
         DizHostBufferSpec spec;
         spec.format = format;
         spec.width = width;
@@ -52,6 +52,7 @@ public:
         spec.rowStride = stride;
         spec.scanline = scanline;
         spec.planeGap = planeGap;
+        spec.chromaRowStride = chromaStride;
         handle_ = DizHostBuffers::create(spec, __FILE__, __LINE__);
         if (handle_ == nullptr || camDizBufferLockPlanes(handle_, &planes_, 0x33, -1) != 0) ADD_FAILURE() << "image";
     }

@@ -380,7 +380,11 @@ TEST_F(WatermarkIpu, DumpTypeThreeWritesTheImagesAndLogsTheRecords) {
         const size_t at = l.text.find("()  ");
         const std::string message = at == std::string::npos ? l.text : l.text.substr(at + 4);
         // Picture: total size and both planes' stride x scanline (64 x 24 + 64 x 12).
-        record |= message.rfind("input numPlane 2 bufferType 1 orientation 0 image_info(32 24 2304 2304) format 5, watermark ", 0) == 0;
+        // Slogan: three planes, flags 1, 8 x 4 pixels.
+        record |= message.rfind("input numPlane 2 bufferType 1 orientation 0 image_info(32 24 2304 2304) format 5, watermark "
+                                "numPlane 3 bufferType 1 orientation 0 image_info(8 4 32 ",
+                                0) == 0 &&
+                  message.size() > 10 && message.compare(message.size() - 10, 10, ") format 5") == 0;
         messages.push_back(message);
     }
     EXPECT_TRUE(record);
@@ -411,6 +415,11 @@ TEST_F(WatermarkIpu, DumpTypeThreeWritesTheImagesAndLogsTheRecords) {
     EXPECT_GT(sizeOf("watermark_0_", ".nv21"), 0);
     EXPECT_EQ(sizeOf("watermarkalpha_0_8x4_", ".gray"), 8 * 4);
     EXPECT_EQ(sizeOf("watermark_output_64x24_", ".nv21"), 64 * 24 * 3 / 2);
+    // A dump path that climbs out of its folder writes nothing.
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/up");
+    set("dump_path", "/data/vendor/camera_dump/../up/");
+    ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(root_.root() + "/data/vendor/up"));
 }
 
 TEST_F(WatermarkIpu, ALibraryFailureIsReturned) {

@@ -36,10 +36,11 @@ int behave_processImage(void* h, algov1::Image* in, algov1::Image* out, void* ex
     if (in == nullptr || s == nullptr || p == nullptr || p->sloganImage != s) return STANDIN_ALGO_BAD_PARAM;
     standin_journal(lib,
                     "slogan main=%dx%d fmt=%d planes=%d slogan=%dx%d fmt=%d planes=%d border=(%d,%d) image=%ux%u "
-                    "display=%ux%u ref=%u slogan fds=(%d,%d,%d)",
+                    "display=%ux%u ref=%u slogan fds=(%d,%d,%d) main fds=(%d,%d)",
                     in->imageWidth, in->imageHeight, in->format, in->numPlane, s->imageWidth, s->imageHeight,
                     s->format, s->numPlane, p->borderX, p->borderY, p->imageWidth, p->imageHeight, p->displayWidth,
-                    p->displayHeight, p->refWidth, s->planes[0].fd, s->planes[1].fd, s->planes[2].fd);
+                    p->displayHeight, p->refWidth, s->planes[0].fd, s->planes[1].fd, s->planes[2].fd, in->planes[0].fd,
+                    in->planes[1].fd);
     if (standin_control_int(lib, "fail_call", 0) == n) return static_cast<int>(standin_control_int(lib, "fail_call_status", -7));
     standin_wm::Main m;
     if (!mainKind(in->format, &m.kind) || in->planes[0].data == nullptr) return STANDIN_ALGO_BAD_PARAM;
