@@ -1366,8 +1366,13 @@ TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
     // A process entry of a request that bound nothing.
     AlgoProcessData* unbound = another();
     unbound->captureSequenceId = 9;
-    EXPECT_EQ(android::faceRectifyLineDetectProcessV3(unbound), -1);
-    EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, pParam=0x[0-9a-f]+, captureSequenceId=9"), 1u);
+    for (int (*entry)(AlgoProcessData*) :
+         {android::faceRectifyLineDetectProcessV3, android::faceRectifyFaceDetectProcessV3,
+          android::faceRectifySegmentProcessV3, android::faceRectifyProcessV3, android::faceRectifyProcessDiffV3,
+          android::faceRectifyProcessRemapV3}) {
+        EXPECT_EQ(entry(unbound), -1);
+        EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, pParam=0x[0-9a-f]+, captureSequenceId=9"), 1u);
+    }
     EXPECT_EQ(android::faceRectifyReleaseResourceV3(unbound), -1);
     EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, param=0x[0-9a-f]+, captureSequenceId=9"), 1u);
     // A register of a request that cannot hold an object (no parameter holder).
@@ -1531,12 +1536,13 @@ TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
     EXPECT_EQ(self->processRemap(nullptr), -1);
     EXPECT_EQ(self->getPreInputImage(nullptr), -1);
     EXPECT_EQ(self->segmentProcess(nullptr), -1);
+    EXPECT_EQ(self->process(nullptr), -1);
     step = capture.take();
     EXPECT_EQ(linesAt(step, "ERROR", " pParam (nil), status: 0"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "PFDCProcessParams (nil)"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "preProcess X! pParam is null"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "FDCInitParams is null, ret = -1"), 1u);
-    EXPECT_EQ(linesAt(step, "ERROR", " pParam (nil)"), 2u) << "the difference and the remap step";
+    EXPECT_EQ(linesAt(step, "ERROR", " pParam (nil)"), 3u) << "the correction, difference and remap steps";
     EXPECT_EQ(self->getFDCReleaseParams(nullptr), -1);
     EXPECT_EQ(linesAt(capture.take(), "ERROR", "PFDCReleaseParams (nil)"), 1u);
     // A request without its static metadata has no process record.
