@@ -1,6 +1,8 @@
 // Face rectify, staged generation: pre-process, line detection and correction over the stand-in
 // correction library; the process record filled from metadata, parameters and JSON values.
+#include <iterator>
 #include <regex>
+#include <sstream>
 
 #include "AllocFault.h"
 #include "FaceRectifyV3Fixture.h"
@@ -390,6 +392,9 @@ TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
         g.score[i] = 0.5f;
         g.landmarks[i].x[0] = 2;
         g.landmarks[i].y[0] = 3;
+        g.landmarks[i].x[105] = 7;  // the last of the 106 points
+        g.landmarks[i].y[105] = 9;
+        g.landmarks[i].x[106] = 11;  // past them: never read
     }
     g.rect[1] = {-5, -3, 400, 300};   // over every edge: the whole 1280 x 960
     g.rect[2] = {330, 250, 400, 300};  // past the right and the bottom: an empty box at the far corner
@@ -402,7 +407,17 @@ TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
     EXPECT_EQ(boxes.rfind("40 20 200 940 0 0 1280 960 1280 960 0 0 52 20 188 940 ", 0), 0u) << boxes;
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), ' '), 120);
     EXPECT_EQ(self->mSceneInfo.confidencesStr.rfind("0.500000 9.999565 ", 0), 0u);
-    EXPECT_EQ(self->mSceneInfo.landmarksStr.rfind("40 20 200 940 8.000000 12.000000 ", 0), 0u);
+    const std::string& marks = self->mSceneInfo.landmarksStr;
+    EXPECT_EQ(marks.rfind("40 20 200 940 8.000000 12.000000 ", 0), 0u);
+    // Per face the four box integers and 106 points: 216 numbers.
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), ' '), 30 * 216);
+    std::istringstream words(marks);
+    std::vector<std::string> numbers{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    ASSERT_GT(numbers.size(), 217u);
+    EXPECT_EQ(numbers[214], "28.000000");
+    EXPECT_EQ(numbers[215], "36.000000");
+    EXPECT_EQ(numbers[216], "0") << "the second face's box follows the 106th point";
+    EXPECT_EQ(std::count(self->mSceneInfo.confidencesStr.begin(), self->mSceneInfo.confidencesStr.end(), ' '), 60);
     const auto* diff = static_cast<const float*>(request->pLocalHDRMeta->faceGrid);
     ASSERT_NE(diff, nullptr);
     EXPECT_EQ(diff[0], 30.5f);
@@ -413,6 +428,22 @@ TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
     EXPECT_TRUE(request->pParamsHolder->getValue("facerectify_effective").empty());
     EXPECT_NE(self->mInputImages->image, nullptr) << "and the request's images";
     EXPECT_EQ(android::faceRectifyReleaseResourceV3(request.get()), 0);
+
+    // A 640 x 240 frame scales across by 2 and down by 4.
+    AlgoProcessData* wide = another();
+    DIZMemTrace::HardwareBuff::release(wide->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+    wide->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, 640, 240, [](uint32_t, uint32_t) { return 90; });
+    g.faceNum = 1;
+    g.rect[0] = {100, 30, 200, 90};
+    g.landmarks[0].x[0] = 10;
+    g.landmarks[0].y[0] = 20;
+    wide->pSnapFaceInfo = block;
+    analyse(wide);
+    ASSERT_EQ(android::faceRectifyProcessDiffV3(wide), 0);
+    EXPECT_EQ(bound(wide)->mSceneInfo.headBoxStr, "200 120 200 240 ");
+    EXPECT_EQ(bound(wide)->mSceneInfo.landmarksStr.rfind("200 120 200 240 20.000000 80.000000 ", 0), 0u);
+    wide->pSnapFaceInfo = nullptr;
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(wide), 0);
 
     // After a failed pre-process: -1 without a call, the buffer left in the record.
     AlgoProcessData* r = another();
@@ -640,6 +671,12 @@ TEST_F(FaceRectifyV3Steps, ImageOrientationReachesTheDetectorAndTheSegmenterInTh
         EXPECT_EQ(seen.out.orientation, row.segmenterDegrees);
         EXPECT_EQ(seen.in.width, 640);
         EXPECT_EQ(seen.in.height, 480);
+        EXPECT_EQ(seen.in.bytes, 640u * 480u * 3u / 2u) << "NV21 in";
+        EXPECT_EQ(seen.in.imageType, 0);
+        EXPECT_EQ(seen.out.width, 640);
+        EXPECT_EQ(seen.out.height, 480);
+        EXPECT_EQ(seen.out.bytes, 640u * 480u) << "one mask byte a pixel out";
+        EXPECT_EQ(seen.out.imageType, 0);
         ASSERT_EQ(android::faceRectifyProcessV3(r), 0);  // gives the request's working images back
         android::faceRectifyFaceDetectUnregisterV3(r);
         android::faceRectifySegmentUnregisterV3(r);
@@ -1329,8 +1366,13 @@ TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
     // A process entry of a request that bound nothing.
     AlgoProcessData* unbound = another();
     unbound->captureSequenceId = 9;
-    EXPECT_EQ(android::faceRectifyLineDetectProcessV3(unbound), -1);
-    EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, pParam=0x[0-9a-f]+, captureSequenceId=9"), 1u);
+    for (int (*entry)(AlgoProcessData*) :
+         {android::faceRectifyLineDetectProcessV3, android::faceRectifyFaceDetectProcessV3,
+          android::faceRectifySegmentProcessV3, android::faceRectifyProcessV3, android::faceRectifyProcessDiffV3,
+          android::faceRectifyProcessRemapV3}) {
+        EXPECT_EQ(entry(unbound), -1);
+        EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, pParam=0x[0-9a-f]+, captureSequenceId=9"), 1u);
+    }
     EXPECT_EQ(android::faceRectifyReleaseResourceV3(unbound), -1);
     EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, param=0x[0-9a-f]+, captureSequenceId=9"), 1u);
     // A register of a request that cannot hold an object (no parameter holder).
@@ -1484,6 +1526,8 @@ TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
     ASSERT_EQ(android::faceRectifyRegisterV3(rgba), 0);
     EXPECT_EQ(android::faceRectifyPreProcessV3(rgba), -1);
     EXPECT_EQ(linesAt(capture.take(), "ERROR", "getPreInputImage fail, ret: -1"), 1u);
+    EXPECT_EQ(android::faceRectifySegmentProcessV3(rgba), -1) << "no working images to segment";
+    EXPECT_EQ(matching(capture.take(), "ERROR", " pParam 0x[0-9a-f]+, status: -?[1-9][0-9]*"), 1u);
     // Without a request.
     VimoFaceRectifyV3* self = bound(r);
     EXPECT_EQ(self->preProcess(nullptr), -1);
@@ -1491,11 +1535,14 @@ TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
     EXPECT_EQ(self->processDiff(nullptr), -1);
     EXPECT_EQ(self->processRemap(nullptr), -1);
     EXPECT_EQ(self->getPreInputImage(nullptr), -1);
+    EXPECT_EQ(self->segmentProcess(nullptr), -1);
+    EXPECT_EQ(self->process(nullptr), -1);
     step = capture.take();
+    EXPECT_EQ(linesAt(step, "ERROR", " pParam (nil), status: 0"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "PFDCProcessParams (nil)"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "preProcess X! pParam is null"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "FDCInitParams is null, ret = -1"), 1u);
-    EXPECT_EQ(linesAt(step, "ERROR", " pParam (nil)"), 2u) << "the difference and the remap step";
+    EXPECT_EQ(linesAt(step, "ERROR", " pParam (nil)"), 3u) << "the correction, difference and remap steps";
     EXPECT_EQ(self->getFDCReleaseParams(nullptr), -1);
     EXPECT_EQ(linesAt(capture.take(), "ERROR", "PFDCReleaseParams (nil)"), 1u);
     // A request without its static metadata has no process record.

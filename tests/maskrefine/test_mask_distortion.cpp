@@ -275,6 +275,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
             EXPECT_EQ(recordWord(kWarp, "MorphProcess", 8), 2);
             // One plane; plane 1 right after width x height bytes of the buffer.
             EXPECT_TRUE(standintest::journalHas(kWarp, "morph image 4x2 planes 1 plane1 +8"));
+            EXPECT_TRUE(standintest::journalHas(kWarp, "morph input count 1")) << "one image, the rest of the list zero";
             for (const char* call : {"setInitParameters(ptr, null)", "getParameters(ptr, null)", "releaseHandle(ptr, ptr)"})
                 EXPECT_TRUE(standintest::journalHas(kWarp, call)) << call;
         }

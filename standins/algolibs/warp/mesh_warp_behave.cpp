@@ -111,6 +111,9 @@ int behave_morphProcessImage(void* h, InputImage* in, Image* out, void* extra1, 
     MorphProcess seen = proc;
     seen.mesh = nullptr;
     standin_journal_record(standin_self(), "MorphProcess", &seen, sizeof(seen));
+    // The list's count read as the 64-bit word some libraries take it for.
+    standin_journal(standin_self(), "morph input count %llu",
+                    static_cast<unsigned long long>(in->imageNum) | static_cast<unsigned long long>(in->reserved12) << 32);
     // Where plane 1 starts, from plane 0 (none: -1).
     const Image& img = *in->image;
     standin_journal(standin_self(), "morph image %dx%d planes %d plane1 +%td", img.imageWidth, img.imageHeight,
