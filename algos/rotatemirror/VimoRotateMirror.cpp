@@ -135,6 +135,7 @@ void dumpStepImage(const DizBufferPlanes& planes, int frame, const char* name) {
              planes.height, planes.planes[0].rowStride);
     const size_t size = planes.allocSize != 0 ? planes.allocSize : planes.size;
     if (DIZDump::dumpImage(file, planes.planes[0].data, size) != 0) {
+        // A debug aid of this code's own: a failed dump changes nothing else in the step.
         DIZ_LOGE(ALGO_ROTATEMIRROR, "dump of %s failed", file);
     }
 }

@@ -220,6 +220,7 @@ int upScaleRefProcess(AlgoProcessData* data) {
     if (srcLocked) camDizBufferUnlock(image, nullptr, attrs);
     if (dstLocked) camDizBufferUnlock(output, nullptr, attrs);
     if (ret != 0) {
+        // This code's own line: a failed scale is otherwise silent, the reference kept.
         DIZ_LOGE(ALGO_UPSCALE, "scale to %ux%u failed: %d, reference kept", outWidth, outHeight, ret);
         DIZMemTrace::HardwareBuff::release(output, __FILE__, __LINE__);
         return 0;

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -119,7 +120,12 @@ TEST_F(FrontNightV1Test, BurstMergedIntoTheFirstFrameInPlace) {
     void* first = b.pd().dizInputBuff[0].imageBuffer;
     root.writeControl(kPsn, R"({"crop": [2, 4, 60, 44]})");
     llhdrtest::Logged log;
+    const auto wallMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const long long began = wallMs();
     EXPECT_EQ(run(b), 0);
+    const long long spent = wallMs() - began;
     EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, first);
     EXPECT_EQ(b.pd().frameNum, 8);
     EXPECT_EQ(b.samples(0), mean(before));
@@ -169,6 +175,13 @@ TEST_F(FrontNightV1Test, BurstMergedIntoTheFirstFrameInPlace) {
                              "ARC_PSN::prepare rawInfo & add one input"}) {
         EXPECT_EQ(linesAt(lines, "INFO", std::string(call) + " start"), 1u) << call;
         EXPECT_EQ(linesAt(lines, "INFO", std::string(call) + " process_time ", false), 1u) << call;
+    }
+    // Each timing is the time the call took, within the run's.
+    for (const LogLine& l : lines) {
+        const size_t at = l.text.find(" process_time ");
+        if (at == std::string::npos) continue;
+        const long long ms = std::atoll(l.text.c_str() + at + 14);
+        EXPECT_TRUE(ms >= 0 && ms <= spent + 1) << l.text;
     }
     EXPECT_TRUE(log.has("mem: frontNightV1 ")) << "register's memory scope";
 }

@@ -50,6 +50,7 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
         EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
         expectP010Of(b, planes, run == 0 ? 0x7FA30C0Au : 54u);
         EXPECT_EQ(b.pd().frameNum, 1);
+        EXPECT_EQ(frontNightCancelV7(&b.pd()), 0) << "nothing to cancel";
         EXPECT_EQ(b.pd().metaIndex, 0);
         EXPECT_EQ(b.pd().logicMeta[0], meta5) << "the reference frame's metadata in slot 0";
         EXPECT_EQ(b.pd().cropRect.left, 2);
@@ -403,12 +404,20 @@ TEST_F(FrontNightV7Test, DumpsAndParameterText) {
     ASSERT_TRUE(DizHostBuffers::layout(b.pd().dizInputBuff[0].imageBuffer, &out));
     const std::string outName = "_turbonight_psn_" + std::to_string(out.planes[0].rowStride) + "x" +
                                 std::to_string(out.planes[0].scanline) + "_out_face.p010";
-    bool named = false;
+    std::string outFile;
     if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d)) named |= std::string(e->d_name).find(outName) != std::string::npos;
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).find(outName) != std::string::npos) outFile = folder + "/" + e->d_name;
         closedir(d);
     }
-    EXPECT_TRUE(named) << outName;
+    ASSERT_FALSE(outFile.empty()) << outName;
+    // Its bytes: stride x rows of plane 0, then half as many of plane 1.
+    void* image = b.pd().dizInputBuff[0].imageBuffer;
+    const size_t lumaBytes = size_t(out.planes[0].rowStride) * out.planes[0].scanline;
+    std::string dumped(lumaBytes + lumaBytes / 2, '\0');
+    ASSERT_TRUE(DizHostBuffers::read(image, out.planes[0].offset, dumped.data(), lumaBytes));
+    ASSERT_TRUE(DizHostBuffers::read(image, out.planes[1].offset, dumped.data() + lumaBytes, lumaBytes / 2));
+    EXPECT_TRUE(readFile(outFile) == dumped);
     EXPECT_EQ(text.rfind("PSN Version:ArcSoft turbo fusion raw portrait super night stand-in 7.2.0\n"
                          "ArcsoftArgs PortraitSuperNight Algorithm\n\n[InputFrameIndex:0]\nredGain:2.000000\n"
                          "blueGain:1.500000\n",

@@ -234,6 +234,22 @@ TEST_F(FusionBlurless, MaskFollowsTheFaceRecordCount) {
         EXPECT_EQ(log_.count(line), 1u);
         EXPECT_EQ(log_.count("fusionblurless:com.tavro.PlatformFaceROIInfoDIZ is null"), 0u);
     }
+    // Without frame 0's metadata nothing but the geometry is read: the mask stays 0.
+    AlgoProcessData& pd = burst(6, isoEntries());
+    camera_metadata* meta0 = pd.logicMeta[0];
+    pd.logicMeta[0] = nullptr;
+    registerEngine();
+    Views v(pd);
+    // The geometry is the first view's: a smaller second one changes nothing.
+    v.views[1].width = kW / 2;
+    v.views[1].height = kH / 2;
+    log_.clear();
+    // A failed fusion, so the outdoor rule does not skip the merge.
+    android::fusionBlurlessProcess(&pd, v.views, 2, 1, FUSION_RESULT_PREPARE, nullptr);
+    pd.logicMeta[0] = meta0;
+    EXPECT_EQ(log_.count("VDInitializeBlurlessWithCores  ret:0 Mask:0 baseFrame:2 useHexagonDSP:1"), 1u);
+    EXPECT_EQ(lastInit().width, kW);
+    EXPECT_EQ(lastInit().height, kH);
 }
 
 TEST_F(FusionBlurless, EachMissingTagOfTheMergeHasItsLine) {

@@ -975,6 +975,12 @@ TEST(FusionV1Dumps, FilesOutsideTheDumpFolderAreRefused) {
     std::string got;
     in >> got;
     EXPECT_EQ(got, "abcd");
+    // One byte is written; a size of 0 writes nothing.
+    DumpBuffer(data, 1, (dir + "one.txt").c_str());
+    std::ifstream one(dizfs::devicePath(dir + "one.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(one), {}), "a");
+    DumpBuffer(data, 0, (dir + "none.txt").c_str());
+    EXPECT_FALSE(std::ifstream(dizfs::devicePath(dir + "none.txt")).good());
     log.clear();
     DumpBuffer(nullptr, 4, (dir + "ok.txt").c_str());
     DumpYUVData(nullptr, (dir + "ok.nv21").c_str());

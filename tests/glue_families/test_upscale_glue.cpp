@@ -198,6 +198,9 @@ TEST_F(UpscaleRef, CompositionRatiosCropAndTheGainMapFollows) {
     EXPECT_EQ(DizHostBuffers::lastLockUsage(now), 0x33u);
     EXPECT_EQ(DizHostBuffers::lastLockAttributes(now), 1);
     EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(now), 1);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(now), -1);
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(now), 0);
+    EXPECT_EQ(DizHostBuffers::lockCount(now), 0);
     // Corners of the output come from the corners of the crop (1000, 750) .. (2999, 2249).
     EXPECT_NEAR(luma(0, 0), 1000 / 20 + 750 / 60, 2);
     EXPECT_NEAR(luma(1599, 0), 2999 / 20 + 750 / 60, 2);
@@ -338,6 +341,11 @@ TEST_F(UpscaleRef, FailuresKeepTheReferenceAndReleaseWhatWasMade) {
         EXPECT_EQ(request->pUltraHDRInfo->pGainMap->pGainMapImage, oldMap);
         if (std::string(c.what) != "gain map allocation") EXPECT_EQ(request->dizInputBuff[0].imageBuffer, old);
         EXPECT_EQ(DizHostBuffers::lockCount(request->dizInputBuff[0].imageBuffer), 0);
+        if (std::string(c.what) == "lock of the output") {
+            // The kept reference was locked with no fence and unlocked with none.
+            EXPECT_EQ(DizHostBuffers::lastLockFence(old), -1);
+            EXPECT_EQ(DizHostBuffers::lastUnlockFence(old), 0);
+        }
         finish();
     }
     begin();

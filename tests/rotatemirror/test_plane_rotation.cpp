@@ -113,18 +113,21 @@ TEST(PlaneRotation, RoundTripsRestoreP010AndNV12) {
 // Planes of a megabyte and more leave through streaming stores, a destination row in pieces
 // that carry a partial line over to the next block of source rows: destination rows at
 // every alignment (a byte of padding, two for 16-bit samples), more rows than one block and
-// more units than two block columns, neither a multiple of a tile.
+// more units than two block columns, neither a multiple of a tile. The wider plane has a chroma
+// plane of a megabyte too, whose odd stride ends every other row off a two-byte unit boundary.
 TEST(PlaneRotation, StreamedPlanesMatchTheMapAtEveryRowAlignment) {
     for (const Family& f : {kP010, kNV}) {
         for (int code : {1, 2, 3}) {
-            SCOPED_TRACE(std::string(f.name) + " code " + std::to_string(code));
-            const Geometry g{1030, 1046, 0, 0, f.sample};
-            Image src(g, f.format);
-            src.fill(uint32_t(code) + 40);
-            Image dst(turned(g, code, f.sample, 1), f.format);
-            const std::vector<uint8_t> expected = expectedPlanes(src, dst, code);
-            f.fn(src.view, dst.view, code);
-            ASSERT_EQ(firstDiff(dst.block.bytes(), expected), -1);
+            for (const auto& [w, h] : {std::pair{1030, 1046}, std::pair{2050, 1030}}) {
+                SCOPED_TRACE(std::string(f.name) + " code " + std::to_string(code) + " width " + std::to_string(w));
+                const Geometry g{w, h, 0, 0, f.sample};
+                Image src(g, f.format);
+                src.fill(uint32_t(code) + 40);
+                Image dst(turned(g, code, f.sample, 1), f.format);
+                const std::vector<uint8_t> expected = expectedPlanes(src, dst, code);
+                f.fn(src.view, dst.view, code);
+                ASSERT_EQ(firstDiff(dst.block.bytes(), expected), -1);
+            }
         }
     }
 }

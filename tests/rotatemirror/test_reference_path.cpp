@@ -17,6 +17,7 @@ TEST_F(RotateMirrorStep, ReferencePathTurnsThroughTheHostAndMarksZeroDegrees) {
         rmtest::Geometry g;
         const std::vector<uint8_t> before = imageOf(input, &g);
         const int code = degrees == 90 ? 1 : degrees == 180 ? 2 : 3;
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
         EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
         void* out = request->dizInputBuff[0].imageBuffer;
         ASSERT_NE(out, input);
@@ -32,6 +33,11 @@ TEST_F(RotateMirrorStep, ReferencePathTurnsThroughTheHostAndMarksZeroDegrees) {
         EXPECT_EQ(made.usage, 0x20003u);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(out), 51u);
         EXPECT_EQ(DizHostBuffers::lastLockFence(out), -1);
+        // Both buffers left unlocked, each with no fence and the one-entry list.
+        EXPECT_EQ(DizHostBuffers::lockCount(out), 0);
+        EXPECT_EQ(DizHostBuffers::lastUnlockFence(out), 0);
+        EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(out), 1);
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced);
         EXPECT_EQ(request->refCropRect.right, quarter ? 108 : 144);
         EXPECT_EQ(request->refCropRect.bottom, quarter ? 144 : 108);
         EXPECT_TRUE(logged(log.take(), "set metadata: ANDROID_JPEG_ORIENTATION to 0 successed!"));
@@ -72,6 +78,9 @@ TEST_F(RotateMirrorStep, ReferencePathMirrorsWithoutATurnInPlace) {
         rmtest::Geometry g;
         const std::vector<uint8_t> before = imageOf(input, &g);
         EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+        EXPECT_EQ(DizHostBuffers::lockCount(input), 0);
+        EXPECT_EQ(DizHostBuffers::lastUnlockFence(input), 0);
+        EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(input), 1);
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
         EXPECT_EQ(imageOf(input, &g), expectedPicture(before, g, 0, true, g));
         EXPECT_EQ(orientationOf(request->logicMeta[0]), orientation);

@@ -70,6 +70,7 @@ TEST_P(UpscaleV1Rows, CropAndScaleAsTheRowSays) {
     EXPECT_EQ(countMessages(seen, "INFO",
                             [](const std::string& m) { return framedBy(m, "upScale process_time ", " ms"); }),
               scaled);
+    EXPECT_EQ(linesAt(seen, "INFO", "X"), scaled);
     const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
     if (r.outW == 0) {
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);

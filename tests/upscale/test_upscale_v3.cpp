@@ -444,6 +444,12 @@ TEST_F(UpscaleV3, RegisterReadsTheArraysAndRetriesAFailedLoad) {
     EXPECT_EQ(upScaleProcessV3(request.get()), 1);
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
     EXPECT_TRUE(logged("g_diz_upscalev3_lib is NULL, cannot process upscale"));
+    // The same with a crop window to scale from.
+    log.take();
+    setAll({{"crop_stage", "16"}, {"crop_type", "4"}});
+    EXPECT_EQ(upScaleProcessV3(request.get()), 1);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+    EXPECT_TRUE(logged("g_diz_upscalev3_lib is NULL, cannot process upscale"));
 }
 
 // Register's JSON arrays, one key at a time over the load-time defaults: how many values each
@@ -622,6 +628,8 @@ TEST_F(UpscaleV3, ZoomWindowUnlessTheCropSizeHasAnotherAspect) {
     EXPECT_EQ(linesAt(seen, "INFO", "input: width_", false), 0u);
     // A crop size needs both sides: without its height the zoom window stays.
     setAll({{"crop_height", "0"}});
+    EXPECT_EQ(window(), (std::vector<int>{1332, 1000, 2665, 2000}));
+    setAll({{"crop_width", "0"}, {"crop_height", "1000"}});
     EXPECT_EQ(window(), (std::vector<int>{1332, 1000, 2665, 2000}));
     // A rear selfie takes the host's region, its offsets made even and its size kept.
     setAll({{"crop_width", "0"}, {"rearSelfMode", "1"}, {DIZCropUtils::kCropRegionKey, "[101, 203, 500, 400]"}});

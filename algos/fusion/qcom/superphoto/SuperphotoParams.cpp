@@ -113,6 +113,7 @@ int populateJsonToDIZSuperPhotoData(JsonParamSuperphoto& json, super_photo_param
     *table = super_photo_param_t_bytype();
     const float* v = json.values;
     const int rows = std::clamp(truncatedWord(v[0]), 0, fusion::kSuperPhotoRows);
+    // How a count past the table is answered is this code's choice; the line is its own.
     if (truncatedWord(v[0]) != rows)
         DIZ_LOGE(ALGO_FUSION, "superphoto json row count %f held to %d", static_cast<double>(v[0]), rows);
     for (int k = 0; k < fusion::kSuperPhotoBlocks; ++k) {
