@@ -335,16 +335,24 @@ TEST(BlurlessDump, InputDescriptionOfVersionSix) {
     std::strcpy(f.sensorName, "s5k");
     f.openId = 1, f.iso_value = 640, f.inputWidth = 64, f.inputHeight = 48, f.stride = 80, f.scanline = 56, f.mask = 2;
     FILE* info = nullptr;
-    dumpInput_v6(7, &info, &p, 3, nullptr, nullptr);
+    const std::string head =
+        "input_frame_num:3, sensorName:s5k, cam_position_t:1 iso_value:640, inputWidth:64, inputHeight:48, "
+        "stride:80, scanline:56 mask:2";
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        dumpInput_v6(7, &info, &p, 3, nullptr, nullptr);
+        const std::vector<std::string> logged = bodiesAt(log.take(), "INFO", "input_frame_num:");
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].rfind(head, 0), 0u) << logged[0];  // the head line also goes to the log
+    }
     g_diz_blurless_lib_v6 = saved;
     ASSERT_NE(info, nullptr);
     std::fclose(info);
     std::string text;
     for (const File& file : files(DIZDump::getDumpPath()))
         if (file.name == "7group_info.txt") text = read(DIZDump::getDumpPath(), file);
-    EXPECT_EQ(text,
-              "input_frame_num:3, sensorName:s5k, cam_position_t:1 iso_value:640, inputWidth:64, inputHeight:48, "
-              "stride:80, scanline:56 mask:2\n"
+    EXPECT_EQ(text, head + "\n"
               "idx:0 faceCnt:0 (faceid,top,left,width,height,angle,yaw)\n"
               "idx:1 faceCnt:2 (faceid,top,left,width,height,angle,yaw)(0,40,100,160,180,90,0)(1,500,300,40,30,90,0)\n"
               "idx:2 faceCnt:0 (faceid,top,left,width,height,angle,yaw)\n");
