@@ -548,10 +548,10 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
     }
 }
 
-// Versions 4 and 5 log the first six values of the chosen row's lnr, cnr and sharpen, its
+// Versions 1, 2, 4 and 5 log the first six values of the chosen row's lnr, cnr and sharpen, its
 // moving-object removal, the camera and the ISO.
 TEST(BlurlessProcess, TheSettingsSummaryLogsTheChosenRow) {
-    for (int version : {4, 5}) {
+    for (int version : {1, 2, 4, 5}) {
         SCOPED_TRACE("v" + std::to_string(version));
         const auto lines = inVersion(version, [&](Session& s) {
             // Every row alike but its ISO: lnr 0.3 .. 1.2, cnr 1.3 .. 2.2, sharpen 2.3 .. 3.2, the tail 4.
