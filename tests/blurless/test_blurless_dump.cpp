@@ -214,6 +214,16 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
     for (int i = 0; i < 17; ++i) v5.sharpenRadialEffect[i] = static_cast<float>(i + 1);
     v5.sharpenBrightnessEffect[16] = 9.0f;
     v5.drcGain = 1.75f;
+    v5.chromaNoiseReduction[9] = 2.0f;
+    v5.sharpen[0] = 0.5f;
+    v5.brightening = 1.5f;
+    v5.contrastEnhancement = 2.5f;
+    v5.colorBoost = 3.5f;
+    v5.movingObjectNoiseRemoval = 6;
+    v5.inputSharpnessThreshold = 7;
+    v5.inputBrightnessThreshold = 0.75f;
+    v5.allocate = 9;
+    v5.baseFrame = 1;
     const std::string listing = blurlessParameterListing_v5(v5, 4, 0, p);
     // Version 5's own fields close the listing, each array at its full length and no further.
     const auto zeros = [](int n) {
@@ -229,7 +239,12 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
                                "9,\ndrcGain:1.75,\nisMDHdr:1,\nbracketMode:2,\nadrc_gain:1.5,\ndark_boost_gain:0,\nCapExposureTime:60000000,\n";
     ASSERT_GE(listing.size(), v5Tail.size());
     EXPECT_EQ(listing.substr(listing.size() - v5Tail.size()), v5Tail);
-    EXPECT_EQ(listing.rfind("VDBlurless_GetVersion:\nAlgo Ret:0,\nUse Frame:4,\nluminanceNoiseReduction:1.25 0 0 0 0 0 0 0 0 0,\n", 0), 0u)
+    EXPECT_EQ(listing.rfind("VDBlurless_GetVersion:\nAlgo Ret:0,\nUse Frame:4,\nluminanceNoiseReduction:1.25 0 0 0 0 0 0 0 0 0,\n"
+                            "chromaNoiseReduction:0 0 0 0 0 0 0 0 0 2,\nsharpen:0.5 0 0 0 0 0 0 0 0 0,\nbrightening:1.5,\n"
+                            "contrastEnhancement:2.5,\ncolorBoost:3.5,\nmovingObjectNoiseRemoval:6,\ninputSharpnessThreshold:7,\n"
+                            "inputBrightnessThreshold:0.75,\nallocate:9,\nbaseFrame:1,\nfaceNoiseReductionStrength:0,\n",
+                            0),
+              0u)
         << listing;
     for (const char* line : {"\nisoValue:400,\nkeepFOV:1,\n", "\nskinNoiseReductionStrength:0,\neffectiveFrames:8,\nfaceSharpnessWeight:0,\n",
                              "\nisMDHdr:1,\n", "\nCapExposureTime:60000000,\n",
