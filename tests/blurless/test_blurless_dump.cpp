@@ -205,8 +205,46 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
     v5.deghostingStrength = 7;
     v5.keepFOV = 1;
     v5.movingPixelsRatioRejectionThreshold = 0.45f;
+    v5.localContrastEnhance = 3;
+    v5.localContrastSigma = 0.5f;
+    v5.noiseReductionRadialEffect[33] = 2.0f;
+    v5.noiseReductionBrightnessEffect[0] = 3.0f;
+    v5.noiseReductionGradientThreshold[33] = 4.0f;
+    v5.blendingStrengthForLowPassFilter = 0.25f;
+    for (int i = 0; i < 17; ++i) v5.sharpenRadialEffect[i] = static_cast<float>(i + 1);
+    v5.sharpenBrightnessEffect[16] = 9.0f;
+    v5.drcGain = 1.75f;
+    v5.chromaNoiseReduction[9] = 2.0f;
+    v5.sharpen[0] = 0.5f;
+    v5.brightening = 1.5f;
+    v5.contrastEnhancement = 2.5f;
+    v5.colorBoost = 3.5f;
+    v5.movingObjectNoiseRemoval = 6;
+    v5.inputSharpnessThreshold = 7;
+    v5.inputBrightnessThreshold = 0.75f;
+    v5.allocate = 9;
+    v5.baseFrame = 1;
     const std::string listing = blurlessParameterListing_v5(v5, 4, 0, p);
-    EXPECT_EQ(listing.rfind("VDBlurless_GetVersion:\nAlgo Ret:0,\nUse Frame:4,\nluminanceNoiseReduction:1.25 0 0 0 0 0 0 0 0 0,\n", 0), 0u)
+    // Version 5's own fields close the listing, each array at its full length and no further.
+    const auto zeros = [](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i) t += "0 ";
+        return t;
+    };
+    const std::string v5Tail = "\nprocessMode:0,\nlocalContrastEnhance:3,\nlocalContrastSigma:0.5,\nnoiseReductionRadialEffect:" +
+                               zeros(33) + "2,\nnoiseReductionBrightnessEffect:3 " + zeros(32) +
+                               "0,\nnoiseReductionGradientThreshold:" + zeros(33) +
+                               "4,\nblendingStrengthForLowPassFilter:0.25,\nsharpenRadialEffect:1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17,\n"
+                               "sharpenBrightnessEffect:" + zeros(16) +
+                               "9,\ndrcGain:1.75,\nisMDHdr:1,\nbracketMode:2,\nadrc_gain:1.5,\ndark_boost_gain:0,\nCapExposureTime:60000000,\n";
+    ASSERT_GE(listing.size(), v5Tail.size());
+    EXPECT_EQ(listing.substr(listing.size() - v5Tail.size()), v5Tail);
+    EXPECT_EQ(listing.rfind("VDBlurless_GetVersion:\nAlgo Ret:0,\nUse Frame:4,\nluminanceNoiseReduction:1.25 0 0 0 0 0 0 0 0 0,\n"
+                            "chromaNoiseReduction:0 0 0 0 0 0 0 0 0 2,\nsharpen:0.5 0 0 0 0 0 0 0 0 0,\nbrightening:1.5,\n"
+                            "contrastEnhancement:2.5,\ncolorBoost:3.5,\nmovingObjectNoiseRemoval:6,\ninputSharpnessThreshold:7,\n"
+                            "inputBrightnessThreshold:0.75,\nallocate:9,\nbaseFrame:1,\nfaceNoiseReductionStrength:0,\n",
+                            0),
+              0u)
         << listing;
     for (const char* line : {"\nisoValue:400,\nkeepFOV:1,\n", "\nskinNoiseReductionStrength:0,\neffectiveFrames:8,\nfaceSharpnessWeight:0,\n",
                              "\nisMDHdr:1,\n", "\nCapExposureTime:60000000,\n",
@@ -248,6 +286,53 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
     }
 }
 
+// Version 6's tone-map dump: size bytes as they are, under the image dump's name form and messages.
+TEST(BlurlessDump, ToneMapDumpOfVersionSix) {
+    root();
+    std::vector<uint8_t> data(37);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(200 - 3 * i);
+    const std::string dir = DIZDump::getDumpPath();
+    const std::string tail = "_id3_40x24_tone.dat";
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(diz_dump_tonemap_v6(data.data(), 37, 3, 40, 24, "tone"), 37);
+        const std::vector<std::string> ok = bodiesAt(log.take(), "INFO", "success write dump to :" + dir + "IMG");
+        ASSERT_EQ(ok.size(), 1u);
+        EXPECT_TRUE(endsWith(ok[0], tail + ", length:37 ")) << ok[0];
+        EXPECT_NE(ok[0].find("_group"), std::string::npos) << ok[0];
+    }
+    const std::vector<File> dumps = files(dir);
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].name.rfind("IMG", 0), 0u) << dumps[0].name;
+    EXPECT_TRUE(endsWith(dumps[0].name, tail)) << dumps[0].name;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(dumps[0].mode, 0777u & ~mask);
+    const std::string bytes = read(dir, dumps[0]);
+    EXPECT_EQ(bytes, std::string(data.begin(), data.end()));
+
+    // A dump folder that is a plain file: nothing written, the name logged with 0.
+    std::string plain = dizfs::devicePath(dir);
+    plain.pop_back();  // the folder's trailing '/'
+    clear(dir);
+    const std::string aside = plain + ".aside";
+    ASSERT_EQ(::rename(plain.c_str(), aside.c_str()), 0);
+    std::ofstream(plain) << "x";
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(diz_dump_tonemap_v6(data.data(), 37, 3, 40, 24, "tone"), 0);
+        const std::vector<LogLine> lines = log.take();
+        const std::vector<std::string> failed = bodiesAt(lines, "ERROR", "failed to write dump to :" + dir + "IMG");
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_TRUE(endsWith(failed[0], tail + ", length:0 ")) << failed[0];
+        EXPECT_EQ(linesAt(lines, "INFO", "success write dump to :", false), 0u);
+    }
+    ::remove(plain.c_str());
+    ASSERT_EQ(::rename(aside.c_str(), plain.c_str()), 0);
+}
+
 // Version 6's input description: the head line, then per frame its faces from the library
 // record's blocks (left, top, right, bottom) as top, left, width and height, one line each.
 TEST(BlurlessDump, InputDescriptionOfVersionSix) {
@@ -265,16 +350,24 @@ TEST(BlurlessDump, InputDescriptionOfVersionSix) {
     std::strcpy(f.sensorName, "s5k");
     f.openId = 1, f.iso_value = 640, f.inputWidth = 64, f.inputHeight = 48, f.stride = 80, f.scanline = 56, f.mask = 2;
     FILE* info = nullptr;
-    dumpInput_v6(7, &info, &p, 3, nullptr, nullptr);
+    const std::string head =
+        "input_frame_num:3, sensorName:s5k, cam_position_t:1 iso_value:640, inputWidth:64, inputHeight:48, "
+        "stride:80, scanline:56 mask:2";
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        dumpInput_v6(7, &info, &p, 3, nullptr, nullptr);
+        const std::vector<std::string> logged = bodiesAt(log.take(), "INFO", "input_frame_num:");
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].rfind(head, 0), 0u) << logged[0];  // the head line also goes to the log
+    }
     g_diz_blurless_lib_v6 = saved;
     ASSERT_NE(info, nullptr);
     std::fclose(info);
     std::string text;
     for (const File& file : files(DIZDump::getDumpPath()))
         if (file.name == "7group_info.txt") text = read(DIZDump::getDumpPath(), file);
-    EXPECT_EQ(text,
-              "input_frame_num:3, sensorName:s5k, cam_position_t:1 iso_value:640, inputWidth:64, inputHeight:48, "
-              "stride:80, scanline:56 mask:2\n"
+    EXPECT_EQ(text, head + "\n"
               "idx:0 faceCnt:0 (faceid,top,left,width,height,angle,yaw)\n"
               "idx:1 faceCnt:2 (faceid,top,left,width,height,angle,yaw)(0,40,100,160,180,90,0)(1,500,300,40,30,90,0)\n"
               "idx:2 faceCnt:0 (faceid,top,left,width,height,angle,yaw)\n");

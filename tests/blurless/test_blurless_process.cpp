@@ -196,7 +196,8 @@ TEST(BlurlessProcess, EachVersionRunsInItsOwnTraceSection) {
     }
 }
 
-// The logged process time covers the library's fusion and lies within the run.
+// The logged process time covers the library's fusion and lies within the run; version 6
+// takes it into its next estimate.
 TEST(BlurlessProcess, EachVersionLogsTheTimeOfItsEngine) {
     for (int version : {1, 2, 4, 5, 6}) {
         SCOPED_TRACE("v" + std::to_string(version));
@@ -215,8 +216,17 @@ TEST(BlurlessProcess, EachVersionLogsTheTimeOfItsEngine) {
             const unsigned long long us = std::stoull(told[0].substr(std::strlen("process_time = ")));
             s.note(static_cast<long long>(us) >= busy ? "covers the fusion" : "shorter than the fusion");
             s.note(us <= run ? "within the run" : std::to_string(us) + " us, the run " + std::to_string(run));
+            if (version != 6) return;
+            // Version 6's next estimate is the mean of the start-up 510 ms and this run's time.
+            AlgoInfoData info{1920, 1080, 5, 0, 0};
+            android::doBlurlessGetInfoFunc_v6(&info);
+            const int32_t mean = static_cast<int32_t>((510 + us / 1000) / 2);
+            s.note(info.processTimeEstimate == mean ? "estimate follows the run"
+                                                    : "estimate " + std::to_string(info.processTimeEstimate));
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"covers the fusion", "within the run"}));
+        std::vector<std::string> expected = {"covers the fusion", "within the run"};
+        if (version == 6) expected.push_back("estimate follows the run");
+        EXPECT_EQ(lines, expected);
     }
 }
 
@@ -548,10 +558,10 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
     }
 }
 
-// Versions 4 and 5 log the first six values of the chosen row's lnr, cnr and sharpen, its
+// Versions 1, 2, 4 and 5 log the first six values of the chosen row's lnr, cnr and sharpen, its
 // moving-object removal, the camera and the ISO.
 TEST(BlurlessProcess, TheSettingsSummaryLogsTheChosenRow) {
-    for (int version : {4, 5}) {
+    for (int version : {1, 2, 4, 5}) {
         SCOPED_TRACE("v" + std::to_string(version));
         const auto lines = inVersion(version, [&](Session& s) {
             // Every row alike but its ISO: lnr 0.3 .. 1.2, cnr 1.3 .. 2.2, sharpen 2.3 .. 3.2, the tail 4.

@@ -112,7 +112,7 @@ TEST(BlurlessTuning, JsonRowsConvertPerLayout) {
     lines = log.take();
     EXPECT_EQ(bodiesAt(lines, "INFO", head), std::vector<std::string>{early});
     EXPECT_EQ(bodiesAt(lines, "DEBUG", head), std::vector<std::string>{});
-    store.set(kBase, table(1, {row(800, 57, 0.5f, {{55, 0.75f}, {56, 1}})}));
+    store.set(kBase, table(1, {row(800, 57, 0.5f, {{46, 0.3f}, {55, 0.75f}, {56, 1}})}));
     blurless_params_framecnt_v6 v6[15] = {};
     log.take();
     ASSERT_EQ(parseJsonParams_v6(kBase, kSensor, v6, &count), 0);
@@ -121,7 +121,7 @@ TEST(BlurlessTuning, JsonRowsConvertPerLayout) {
               (std::vector<std::string>{
                   head + "0, scene: 0, iso: 800, engine_cfg[0]: lnr[0]: 0.5, cnr[0]: 0.5, sharpen[0]: 0.5, "
                          "{0.500000, 0.500000, 0, 0, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0}"
-                         "lowFrequencyNoiseReduction[0]: 0.5, saveFilteringWeightMask: 1\n"}));
+                         "lowFrequencyNoiseReduction[0]: 0.3, saveFilteringWeightMask: 1\n"}));
     EXPECT_FLOAT_EQ(v6[0].cfg.lowFrequencyNoiseReduction[9], 0.75f);
     EXPECT_EQ(v6[0].cfg.saveFilteringWeightMask, 1);
     EXPECT_EQ(v6[0].cfg.effectiveFrames, 0);  // 0.5 truncated

@@ -58,6 +58,7 @@ TEST(HdrMetadata, ExposureIsoSceneAndSensor) {
     const hdr_param_t p = readV1(c);
     for (const char* line : {"ptrParam->m_EV[0]: -2", "ptrParam->m_EV[1]: 0", "ptrParam->m_EV[2]: 2",
                              "getHDRAlgoMetaData preview_iso:800", "getHDRAlgoMetaData preview_isp_dgain:1.500000",
+                             "getHDRAlgoMetaData total_iso:1200",
                              "getHDRAlgoMetaData aiSceneID 61 3 0",
                              "getHDRAlgoMetaData aiSceneConfidenceLevel 0.950000 0.200000 0.000000",
                              "getHDRAlgoMetaData position:3", "getHDRAlgoMetaData faceLumaRatio is null",
