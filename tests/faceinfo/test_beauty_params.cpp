@@ -8,6 +8,7 @@
 
 #include "face_fixture.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsParse.h"
+#include "faceinfo/v0/ffd/FaceSdkBinding.h"
 
 using namespace facetest;
 
@@ -134,3 +135,19 @@ TEST(BeautyParamsParse, FailuresLeaveTheSetUntouched) {
 }
 
 }  // namespace
+
+// The face-information binding reads the file with the parser's log at level 1: its errors show.
+TEST(BeautyParamsParse, FaceInfoBindingLogsTheParserErrors) {
+    FaceRoot root;
+    FaceBeautyParamSet_t set;
+    std::memset(&set, 0x33, sizeof(set));
+    LogCapture log;
+    faceinfo::readFaceBeautyValues(1, 8, &set, false);
+    // No file: the two level-1 errors and nothing of the higher levels.
+    std::vector<std::string> lines;
+    for (const LogLine& l : log.withTag("faceinfo_debug")) lines.push_back(l.text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(framedBy(lines[0], "[parseFbParams][", "]: json file open parse failed!!!")) << lines[0];
+    EXPECT_TRUE(framedBy(lines[1], "[getFacebeautyParam][", "]: parse_fb_params failed!!! ret = -1")) << lines[1];
+    EXPECT_EQ(set.versionId, 0);  // zeroed before the read
+}

@@ -222,6 +222,24 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     std::getline(snapLines, first);
     EXPECT_EQ(first, "2 0 0 0");
     EXPECT_EQ(std::count(snap.begin(), snap.end(), '\n'), 1 + 2 * (2 + 296));
+    // Each face: left, right, top, bottom; pitch, roll, yaw and 0; then x, y, flag and 0 per point.
+    for (int i = 0; i < 2; ++i) {
+        const FfdFace& r = factory->getFfdResult()[i];
+        char want[128];
+        std::string got;
+        std::getline(snapLines, got);
+        std::snprintf(want, sizeof(want), "%d %d %d %d", r.left, r.right, r.top, r.bottom);
+        EXPECT_EQ(got, want) << i;
+        std::getline(snapLines, got);
+        std::snprintf(want, sizeof(want), "%f %f %f 0", static_cast<double>(r.pitch), static_cast<double>(r.roll),
+                      static_cast<double>(r.yaw));
+        EXPECT_EQ(got, want) << i;
+        for (int k = 0; k < 296; ++k) {
+            std::getline(snapLines, got);
+            std::snprintf(want, sizeof(want), "%d %d %d 0", r.points[k].x, r.points[k].y, r.points[k].flag);
+            if (got != want) ADD_FAILURE() << i << " point " << k << ": " << got;
+        }
+    }
     const std::string attr = file("/data/vendor/camera_dump/fbdump/IMGIMGT1_1280x960_1312X968_snap_out_attr.txt");
     EXPECT_EQ(attr.substr(0, 2 + 3 + 3), "2\n30\n25\n");
     EXPECT_EQ(std::count(attr.begin(), attr.end(), '\n'), 1 + 2 * 13);

@@ -394,7 +394,13 @@ TEST_F(FaceProcess, SkinMaskOwnership) {
     hybrid.block().skinMaskData = &preset;
     hybrid.block().useHybridrawSkinMask = 1;
     standin_journal_clear(kSkin);
-    ASSERT_EQ(android::faceInfoProcessV0(hybrid.get()), 0);
+    {
+        LogCapture log;
+        ASSERT_EQ(android::faceInfoProcessV0(hybrid.get()), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "skinMaskData: ", false), 0u);  // not named in this generation
+        EXPECT_EQ(linesAt(lines, "INFO", "parallel mode: 0"), 0u);
+    }
     EXPECT_EQ(hybrid.block().skinMaskData, &preset);
     EXPECT_EQ(countContaining(journal(kSkin), "processImage: input"), 0);
     hybrid.block().skinMaskData = nullptr;
@@ -728,6 +734,18 @@ TEST_F(FaceProcess, VegaGenerationFillsTheGroupView) {
     ASSERT_EQ(android::faceInfoProcessV1(r.get()), 0);
     EXPECT_EQ(faceinfo::handleV1()->faceInfoDebug.detectExMode, -1);
     EXPECT_FLOAT_EQ(r.group.version, -3.0f);
+    // Hybrid raw's mask stays: the mask step does not run, but this generation still names the mask.
+    r.set("input_is_gallery", "0");
+    SkinMaskData preset{};
+    r.block().skinMaskData = &preset;
+    r.block().useHybridrawSkinMask = 1;
+    log.take();
+    ASSERT_EQ(android::faceInfoProcessV1(r.get()), 0);
+    EXPECT_EQ(r.block().skinMaskData, &preset);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "skinMaskData: " + pointerText(&preset)), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "parallel mode: 0"), 0u);
+    r.block().skinMaskData = nullptr;
 }
 
 // The frame record's pixel format: both generations name NV12 and NV21; generation 0 also both

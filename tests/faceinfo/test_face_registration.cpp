@@ -665,3 +665,31 @@ TEST_F(FaceRegistration, VegaBindingAndItsLogSwitch) {
 }
 
 }  // namespace
+
+// Each generation reports from its own estimate and last process time, and keeps its new estimate.
+TEST_F(FaceRegistration, InfoReportOfEachGeneration) {
+    faceinfo::ModuleStatics& g0 = faceinfo::statics(0);
+    faceinfo::ModuleStatics& g1 = faceinfo::statics(1);
+    const int32_t estimate0 = g0.processTimeEstimate, estimate1 = g1.processTimeEstimate;
+    const uint64_t last0 = g0.lastProcessTimeUs, last1 = g1.lastProcessTimeUs;
+    g0.processTimeEstimate = 100;
+    g0.lastProcessTimeUs = 100000;
+    g1.processTimeEstimate = 600;
+    g1.lastProcessTimeUs = 200000;
+    android::AlgoInfoData info{};
+    info.width = 4000;
+    info.height = 3000;
+    EXPECT_EQ(android::faceInfoGetInfoFuncV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 400);
+    EXPECT_EQ(info.runTimeMemSize, 114);
+    EXPECT_EQ(g1.processTimeEstimate, 400);
+    EXPECT_EQ(android::faceInfoGetInfoFuncV0(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 100);
+    EXPECT_EQ(g1.processTimeEstimate, 400);
+    EXPECT_EQ(android::faceInfoGetInfoFuncV1(nullptr), 0);
+    EXPECT_EQ(g1.processTimeEstimate, 400);
+    g0.processTimeEstimate = estimate0;
+    g0.lastProcessTimeUs = last0;
+    g1.processTimeEstimate = estimate1;
+    g1.lastProcessTimeUs = last1;
+}

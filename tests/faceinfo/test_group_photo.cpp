@@ -16,6 +16,17 @@ using namespace facetest;
 
 namespace {
 
+// One zeroed detector face with the given rectangle.
+std::vector<FfdFace> oneFace(const android::DIZFaceRect& rect) {
+    std::vector<FfdFace> faces(1);
+    std::memset(faces.data(), 0, sizeof(FfdFace));
+    faces[0].left = rect.left;
+    faces[0].top = rect.top;
+    faces[0].right = rect.right;
+    faces[0].bottom = rect.bottom;
+    return faces;
+}
+
 struct Case {
     const char* name;
     int W, H, orientation, camera;
@@ -89,12 +100,7 @@ TEST(GroupPhoto, GeometryRows) {
         if (c.outW != nullptr) r.set("output_width", c.outW);
         if (c.outH != nullptr) r.set("output_height", c.outH);
         if (c.skipRotate != nullptr) r.set("skip_rotate", c.skipRotate);
-        std::vector<FfdFace> faces(1);
-        std::memset(faces.data(), 0, sizeof(FfdFace));
-        faces[0].left = c.face.left;
-        faces[0].top = c.face.top;
-        faces[0].right = c.face.right;
-        faces[0].bottom = c.face.bottom;
+        std::vector<FfdFace> faces = oneFace(c.face);
         faces[0].points[0] = {c.px, c.py, 1, {}};
         faces[0].ID = 4;
         int32_t attrs[32] = {};
@@ -287,12 +293,7 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
             r.addVendor<int32_t>("com.tavro.af.focus.roi", row.focus);
             r.add<int64_t>(ANDROID_SENSOR_EXPOSURE_TIME, {20000000});
         }
-        std::vector<FfdFace> faces(1);
-        std::memset(faces.data(), 0, sizeof(FfdFace));
-        faces[0].left = row.face.left;
-        faces[0].top = row.face.top;
-        faces[0].right = row.face.right;
-        faces[0].bottom = row.face.bottom;
+        std::vector<FfdFace> faces = oneFace(row.face);
         int32_t attrs[32] = {};
         std::vector<std::pair<int, int>> ranked = {{0, 0}};
         android::faceInfo_processParam_t param{};
@@ -328,6 +329,38 @@ TEST(GroupPhoto, FocusFromTheSecondTag) {
         android::getAFFocusROI(r.get(), &info, w, h);
         EXPECT_EQ(info.focusRect[0], 0x55555555) << w << "x" << h;
         EXPECT_TRUE(log.take().empty());
+    }
+    // The first tag with negative edges: left and top become 0, a negative height 0; without the
+    // AF-space tag the ratios are 1.
+    FaceRequest neg(1, 64, 48);
+    neg.addVendor<int32_t>("com.tavro.af.focus.roi", {7, -20, -5, 300, -30});
+    std::memset(info.focusRect, 0x55, sizeof(info.focusRect));
+    android::getAFFocusROI(neg.get(), &info, 4000, 3000);
+    EXPECT_EQ(std::vector<int32_t>(info.focusRect, info.focusRect + 4), (std::vector<int32_t>{0, 0, 320, 0}));
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "get com.tavro.af.rect.roi fail"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "origin focus rect:[0, 0, 320, 0],sensorCropRatio:[1.000000,1.000000]"), 1u);
+}
+
+// Generation 1 reads the output size with default 0: without it every coordinate is 0, even on a
+// frame one pixel wide or high, where a default of 1 would scale by 1.
+TEST(GroupPhoto, Generation1WithoutOutputSizeScalesToZero) {
+    struct Row {
+        int W, H;
+        android::DIZFaceRect face;
+    };
+    for (const Row& row : {Row{1, 800, {0, 50, 1, 250}}, Row{600, 1, {100, 0, 300, 1}}}) {
+        SCOPED_TRACE(std::to_string(row.W) + "x" + std::to_string(row.H));
+        FaceRequest r(1, 64, 48);
+        std::vector<FfdFace> faces = oneFace(row.face);
+        faces[0].points[0] = {row.face.right, row.face.bottom, 1, {}};
+        int32_t attrs[32] = {};
+        std::vector<std::pair<int, int>> ranked = {{0, 0}};
+        faceinfov1::faceInfo_processParam_t param{};
+        android::fillGroupPhotoInfoV1(r.get(), faces.data(), attrs, ranked, row.W, row.H, 1, &param);
+        EXPECT_EQ(std::vector<int32_t>(r.group.rect[0], r.group.rect[0] + 4), (std::vector<int32_t>{0, 0, 0, 0}));
+        EXPECT_EQ(r.group.landmarks[0].x[0], 0);
+        EXPECT_EQ(r.group.landmarks[0].y[0], 0);
     }
 }
 

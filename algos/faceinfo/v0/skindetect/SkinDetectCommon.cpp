@@ -18,6 +18,7 @@ namespace faceinfo {
 
 namespace {
 
+// The status only picks the "incomplete" line; callers otherwise go on whatever it says.
 int copyFile(const std::string& from, const std::string& to) {
     FILE* in = dizfs::fopen(from.c_str(), "rb");
     if (in == nullptr) return -1;
