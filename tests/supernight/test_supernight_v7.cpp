@@ -1230,8 +1230,10 @@ TEST_F(SuperNightV7Test, GammaCurvesAndTheirLength) {
     } cases[] = {
         {"tuning Y shorter", 257, 256, 0, 256, 2.0f, "The size of gamma table is different, X:257, Y:256"},
         {"tag Y longer", 256, 0, 257, 256, 3.0f, "The size of gamma table is different, X: 256, Y: 257"},
+        {"one tuning Y value beside a tag", 3, 1, 5, 1, 2.0f, "The size of gamma table is different, X:3, Y:1"},
         {"tag Y without X", 0, 0, 60, 0, 3.0f, nullptr},
         {"Y copied from X", 40, 0, 0, 40, 1.0f, nullptr},
+        {"one X value copied to Y", 1, 0, 0, 1, 1.0f, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
