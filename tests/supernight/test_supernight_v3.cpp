@@ -345,18 +345,21 @@ TEST_F(SuperNightV3Test, FailedFusionLeavesTheCorrectedBaseFrame) {
         const char* line;
         const char* exit;
         bool corrected;
+        bool elsewhere;  // the engine corrects into a buffer of its own
     } cases[] = {
-        {"ARC_SN_Process", "SN::ARC_SN_Process fail -5", "SN_EXIT copy input to output 0", true},
-        {"ARC_SN_PreProcess", "SN::ARC_SN_PreProcess::error::nRet = -5 \n", "SN_EXIT copy input 0 to output", false},
+        {"ARC_SN_Process", "SN::ARC_SN_Process fail -5", "SN_EXIT copy input to output 0", true, false},
+        {"ARC_SN_Process", "SN::ARC_SN_Process fail -5", "SN_EXIT copy input to output 0", true, true},
+        {"ARC_SN_PreProcess", "SN::ARC_SN_PreProcess::error::nRet = -5 \n", "SN_EXIT copy input 0 to output", false, false},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.symbol);
+        SCOPED_TRACE(std::string(k.symbol) + (k.elsewhere ? " elsewhere" : ""));
         BurstSpec spec;
         Burst b(spec);
         b.pd().metaIndex = 1;
         const std::vector<uint16_t> base = b.samples(1);
         const std::vector<uint16_t> first = b.samples(0);
-        control(std::string(R"({"status": {")") + k.symbol + R"(": -5}, "correct_factor": 1.5})");
+        control(std::string(R"({"status": {")") + k.symbol + R"(": -5}, "correct_factor": 1.5, "correct_elsewhere": )" +
+                (k.elsewhere ? "1}" : "0}"));
         LogMasksOn masks;
         llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
@@ -373,6 +376,7 @@ TEST_F(SuperNightV3Test, FailedFusionLeavesTheCorrectedBaseFrame) {
         EXPECT_TRUE(log.has(k.line));
         EXPECT_TRUE(log.has(k.exit));
         EXPECT_EQ(journalHas("correct factor=1.5"), k.corrected);
+        if (k.corrected) EXPECT_EQ(journalCount("postprocess"), 1u);
         expectUnlocked(b);
     }
 }
