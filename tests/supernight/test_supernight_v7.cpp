@@ -939,12 +939,13 @@ TEST_F(SuperNightV7Test, WithoutFirstFrameMetadataNothingIsRead) {
 TEST_F(SuperNightV7Test, IpeGammaTablesFollowTheFaces) {
     struct Case {
         const char* name;
-        bool faces, plainY;
+        bool faces, plainY, tag;
         std::vector<uint16_t> y;
     } cases[] = {
-        {"faces: the portrait list", true, true, {9, 10, 0}},
-        {"no faces: the plain list", false, true, {7, 8, 0}},
-        {"no faces, no plain list: the last frame's tag", false, false, {5, 6, 0}},
+        {"faces: the portrait list", true, true, true, {9, 10, 0}},
+        {"no faces: the plain list", false, true, true, {7, 8, 0}},
+        {"no faces, no plain list: the last frame's tag", false, false, true, {5, 6, 0}},
+        {"no source: cleared after the run before", false, false, false, {0, 0, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -952,13 +953,14 @@ TEST_F(SuperNightV7Test, IpeGammaTablesFollowTheFaces) {
         DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAY_PORTRAIT", {9.0f, 10.6f}, kSnSensor);
         if (k.plainY) DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAY", {7.2f, 8.0f}, kSnSensor);
         BurstSpec spec = eight();
-        spec.extra.floats.push_back({"com.tavro.ipe.gamma.info", std::vector<float>(257, 1.0f)});
+        if (k.tag) spec.extra.floats.push_back({"com.tavro.ipe.gamma.info", std::vector<float>(257, 1.0f)});
         if (k.faces) spec.faceBlocks = {hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 0, 0)};
         Burst b(spec);
         const std::vector<float> last = {5.9f, 6.0f};
-        ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[7], *b.pd().vendorTagMap, "com.tavro.ipe.gamma.info", last.data(),
-                                           2),
-                  0);
+        if (k.tag)
+            ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[7], *b.pd().vendorTagMap, "com.tavro.ipe.gamma.info",
+                                               last.data(), 2),
+                      0);
         snv7::prepareParaInfo(&b.pd());
         const snv7::State& st = snv7::state();
         EXPECT_EQ(std::vector<uint16_t>(st.ipeGammaX, st.ipeGammaX + 4), (std::vector<uint16_t>{1, 2, 300, 0}));
