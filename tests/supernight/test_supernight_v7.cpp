@@ -939,17 +939,20 @@ TEST_F(SuperNightV7Test, WithoutFirstFrameMetadataNothingIsRead) {
 TEST_F(SuperNightV7Test, IpeGammaTablesFollowTheFaces) {
     struct Case {
         const char* name;
-        bool faces, plainY, tag;
+        bool faces, plainY, tag;  // tag: on the last frame; without it no X list either
         std::vector<uint16_t> y;
     } cases[] = {
         {"faces: the portrait list", true, true, true, {9, 10, 0}},
         {"no faces: the plain list", false, true, true, {7, 8, 0}},
         {"no faces, no plain list: the last frame's tag", false, false, true, {5, 6, 0}},
-        {"no source: cleared after the run before", false, false, false, {0, 0, 0}},
+        {"no sources: both cleared after the run before", false, false, false, {0, 0, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAX", {1.9f, 2.5f, 300.7f}, kSnSensor);
+        if (k.tag)
+            DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAX", {1.9f, 2.5f, 300.7f}, kSnSensor);
+        else
+            DIZJsonParser::removeJsonValue("TURBO_RAW_IPE_GAMMAX", kSnSensor);
         DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAY_PORTRAIT", {9.0f, 10.6f}, kSnSensor);
         if (k.plainY) DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAY", {7.2f, 8.0f}, kSnSensor);
         BurstSpec spec = eight();
@@ -963,7 +966,8 @@ TEST_F(SuperNightV7Test, IpeGammaTablesFollowTheFaces) {
                       0);
         snv7::prepareParaInfo(&b.pd());
         const snv7::State& st = snv7::state();
-        EXPECT_EQ(std::vector<uint16_t>(st.ipeGammaX, st.ipeGammaX + 4), (std::vector<uint16_t>{1, 2, 300, 0}));
+        EXPECT_EQ(std::vector<uint16_t>(st.ipeGammaX, st.ipeGammaX + 4),
+                  k.tag ? (std::vector<uint16_t>{1, 2, 300, 0}) : (std::vector<uint16_t>{0, 0, 0, 0}));
         EXPECT_EQ(std::vector<uint16_t>(st.ipeGammaY, st.ipeGammaY + 3), k.y);
         snv7::releaseFaces();
         DIZJsonParser::removeJsonValue("TURBO_RAW_IPE_GAMMAY", kSnSensor);
