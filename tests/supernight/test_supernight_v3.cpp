@@ -559,6 +559,16 @@ TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
     dizfs::setDeviceRoot(root.root());
     standin_rt_reset(root.root().c_str());
     expectRegisterMemScope();
+    // Without a QNN runtime configured none is opened.
+    {
+        standin_journal_clear("libQnnTurboStub");
+        LogMasksOn masks;
+        llhdrtest::Logged log;
+        EXPECT_EQ(superNightRegisterV3(nullptr), 0);
+        EXPECT_TRUE(log.has("QNNPath not config, load default libs"));
+        EXPECT_FALSE(journalHas("dlopen(", "libQnnTurboStub"));
+        EXPECT_EQ(superNightUnregisterV3(nullptr), 0);
+    }
     // A QNN runtime named outside the library folder is refused before the engine is opened.
     {
         DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "../evil.so");
