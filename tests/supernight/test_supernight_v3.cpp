@@ -267,13 +267,21 @@ TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
 }
 
 // Dynamic black levels go to the engine truncated, none below 0 and none past the signed field.
+// The switch set to 1, or left out (the camera's levels by default).
 TEST_F(SuperNightV3Test, DynamicBlackLevelsAreTruncatedIntoTheField) {
-    DIZJsonParser::setJsonInts("SENSOR_BLACK_LEVEL_ISDYNAMIC", {1}, kSnSensor);
-    BurstSpec spec;
-    spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {3.0e9f, 64.7f, -5.0f, 0.0f}});
-    Burst b(spec);
-    EXPECT_EQ(run(b), 0);
-    EXPECT_TRUE(journalHas(" black=2147483647,64,0,0 ")) << journalText().substr(0, 600);
+    for (bool configured : {false, true}) {
+        SCOPED_TRACE(configured);
+        if (configured)
+            DIZJsonParser::setJsonInts("SENSOR_BLACK_LEVEL_ISDYNAMIC", {1}, kSnSensor);
+        else
+            DIZJsonParser::removeJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", kSnSensor);
+        BurstSpec spec;
+        spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {3.0e9f, 64.7f, -5.0f, 0.0f}});
+        Burst b(spec);
+        standin_journal_clear(kSnLib);
+        EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(journalHas(" black=2147483647,64,0,0 ")) << journalText().substr(0, 600);
+    }
 }
 
 // Pairs past the 256 the table holds are not read.
