@@ -34,6 +34,7 @@ constexpr const char* kSnSensor = "IMX_NIGHT";
 struct BurstFrame {
     double level = 300;         // mean sample value above nothing (black included)
     int64_t exposureNs = 33333333;  // negative: no exposure tag
+    int iso = 0;                    // ANDROID_SENSOR_SENSITIVITY of this frame; 0: the burst's
 };
 
 struct BurstSpec {
@@ -70,7 +71,7 @@ public:
             hdrtest::Meta m = spec.extra;
             if (!spec.sensor.empty())
                 m.bytes.push_back({"com.tavro.SensorName", std::vector<uint8_t>(spec.sensor.c_str(), spec.sensor.c_str() + spec.sensor.size() + 1)});
-            if (spec.iso >= 0) m.standard.push_back({ANDROID_SENSOR_SENSITIVITY, spec.iso});
+            if (spec.iso >= 0) m.standard.push_back({ANDROID_SENSOR_SENSITIVITY, spec.frames[i].iso != 0 ? spec.frames[i].iso : spec.iso});
             if (spec.frames[i].exposureNs >= 0) m.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, spec.frames[i].exposureNs});
             m.standardFloats.push_back({ANDROID_COLOR_CORRECTION_GAINS, spec.wbGains});
             if (i < spec.faceBlocks.size() && !spec.faceBlocks[i].empty())

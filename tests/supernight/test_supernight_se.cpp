@@ -64,8 +64,10 @@ TEST_F(SuperNightSETest, NoisyBurstFusesIntoSlotZero) {
     control(R"({"crop": [8, 6, 632, 474]})");
     // The whole skeleton name reaches the engine.
     DIZJsonParser::setJsonText("com.tavro.diz.params.snse.skelname", std::string(300, 'k'));
+    LogMasksOn masks;
     llhdrtest::Logged log;
     EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(log.has("skelname " + std::string(300, 'k') + " "));
     const Stats fused = stats(b.samples(0));
     EXPECT_NEAR(fused.mean, 300, 3.0);
     EXPECT_NEAR(fused.sigma, single.sigma / std::sqrt(6.0), 0.15 * single.sigma / std::sqrt(6.0));

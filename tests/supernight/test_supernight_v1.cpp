@@ -163,6 +163,8 @@ TEST_F(SuperNightV1Test, EngineIsHandedTheCaptureRecords) {
     BurstSpec spec;
     spec.evList = "[0, -12, 12, 12, 0, 0]";
     spec.frames[3].exposureNs = 50000000;
+    // The gains of every frame come from the first.
+    for (size_t i = 1; i < spec.frames.size(); ++i) spec.frames[i].iso = 1600;
     // Faces on the base frame only (frame 2: the first with the largest positive EV).
     spec.faceBlocks.resize(6);
     spec.faceBlocks[2] = hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 16, 12);

@@ -267,13 +267,21 @@ TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
 }
 
 // Dynamic black levels go to the engine truncated, none below 0 and none past the signed field.
+// The switch set to 1, or left out (the camera's levels by default).
 TEST_F(SuperNightV3Test, DynamicBlackLevelsAreTruncatedIntoTheField) {
-    DIZJsonParser::setJsonInts("SENSOR_BLACK_LEVEL_ISDYNAMIC", {1}, kSnSensor);
-    BurstSpec spec;
-    spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {3.0e9f, 64.7f, -5.0f, 0.0f}});
-    Burst b(spec);
-    EXPECT_EQ(run(b), 0);
-    EXPECT_TRUE(journalHas(" black=2147483647,64,0,0 ")) << journalText().substr(0, 600);
+    for (bool configured : {false, true}) {
+        SCOPED_TRACE(configured);
+        if (configured)
+            DIZJsonParser::setJsonInts("SENSOR_BLACK_LEVEL_ISDYNAMIC", {1}, kSnSensor);
+        else
+            DIZJsonParser::removeJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", kSnSensor);
+        BurstSpec spec;
+        spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {3.0e9f, 64.7f, -5.0f, 0.0f}});
+        Burst b(spec);
+        standin_journal_clear(kSnLib);
+        EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(journalHas(" black=2147483647,64,0,0 ")) << journalText().substr(0, 600);
+    }
 }
 
 // Pairs past the 256 the table holds are not read.
@@ -345,18 +353,21 @@ TEST_F(SuperNightV3Test, FailedFusionLeavesTheCorrectedBaseFrame) {
         const char* line;
         const char* exit;
         bool corrected;
+        bool elsewhere;  // the engine corrects into a buffer of its own
     } cases[] = {
-        {"ARC_SN_Process", "SN::ARC_SN_Process fail -5", "SN_EXIT copy input to output 0", true},
-        {"ARC_SN_PreProcess", "SN::ARC_SN_PreProcess::error::nRet = -5 \n", "SN_EXIT copy input 0 to output", false},
+        {"ARC_SN_Process", "SN::ARC_SN_Process fail -5", "SN_EXIT copy input to output 0", true, false},
+        {"ARC_SN_Process", "SN::ARC_SN_Process fail -5", "SN_EXIT copy input to output 0", true, true},
+        {"ARC_SN_PreProcess", "SN::ARC_SN_PreProcess::error::nRet = -5 \n", "SN_EXIT copy input 0 to output", false, false},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.symbol);
+        SCOPED_TRACE(std::string(k.symbol) + (k.elsewhere ? " elsewhere" : ""));
         BurstSpec spec;
         Burst b(spec);
         b.pd().metaIndex = 1;
         const std::vector<uint16_t> base = b.samples(1);
         const std::vector<uint16_t> first = b.samples(0);
-        control(std::string(R"({"status": {")") + k.symbol + R"(": -5}, "correct_factor": 1.5})");
+        control(std::string(R"({"status": {")") + k.symbol + R"(": -5}, "correct_factor": 1.5, "correct_elsewhere": )" +
+                (k.elsewhere ? "1}" : "0}"));
         LogMasksOn masks;
         llhdrtest::Logged log;
         EXPECT_EQ(run(b), 0);
@@ -373,6 +384,7 @@ TEST_F(SuperNightV3Test, FailedFusionLeavesTheCorrectedBaseFrame) {
         EXPECT_TRUE(log.has(k.line));
         EXPECT_TRUE(log.has(k.exit));
         EXPECT_EQ(journalHas("correct factor=1.5"), k.corrected);
+        if (k.corrected) EXPECT_EQ(journalCount("postprocess"), 1u);
         expectUnlocked(b);
     }
 }
@@ -555,6 +567,16 @@ TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
     dizfs::setDeviceRoot(root.root());
     standin_rt_reset(root.root().c_str());
     expectRegisterMemScope();
+    // Without a QNN runtime configured none is opened.
+    {
+        standin_journal_clear("libQnnTurboStub");
+        LogMasksOn masks;
+        llhdrtest::Logged log;
+        EXPECT_EQ(superNightRegisterV3(nullptr), 0);
+        EXPECT_TRUE(log.has("QNNPath not config, load default libs"));
+        EXPECT_FALSE(journalHas("dlopen(", "libQnnTurboStub"));
+        EXPECT_EQ(superNightUnregisterV3(nullptr), 0);
+    }
     // A QNN runtime named outside the library folder is refused before the engine is opened.
     {
         DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "../evil.so");

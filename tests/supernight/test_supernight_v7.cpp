@@ -939,29 +939,35 @@ TEST_F(SuperNightV7Test, WithoutFirstFrameMetadataNothingIsRead) {
 TEST_F(SuperNightV7Test, IpeGammaTablesFollowTheFaces) {
     struct Case {
         const char* name;
-        bool faces, plainY;
+        bool faces, plainY, tag;  // tag: on the last frame; without it no X list either
         std::vector<uint16_t> y;
     } cases[] = {
-        {"faces: the portrait list", true, true, {9, 10, 0}},
-        {"no faces: the plain list", false, true, {7, 8, 0}},
-        {"no faces, no plain list: the last frame's tag", false, false, {5, 6, 0}},
+        {"faces: the portrait list", true, true, true, {9, 10, 0}},
+        {"no faces: the plain list", false, true, true, {7, 8, 0}},
+        {"no faces, no plain list: the last frame's tag", false, false, true, {5, 6, 0}},
+        {"no sources: both cleared after the run before", false, false, false, {0, 0, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAX", {1.9f, 2.5f, 300.7f}, kSnSensor);
+        if (k.tag)
+            DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAX", {1.9f, 2.5f, 300.7f}, kSnSensor);
+        else
+            DIZJsonParser::removeJsonValue("TURBO_RAW_IPE_GAMMAX", kSnSensor);
         DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAY_PORTRAIT", {9.0f, 10.6f}, kSnSensor);
         if (k.plainY) DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAY", {7.2f, 8.0f}, kSnSensor);
         BurstSpec spec = eight();
-        spec.extra.floats.push_back({"com.tavro.ipe.gamma.info", std::vector<float>(257, 1.0f)});
+        if (k.tag) spec.extra.floats.push_back({"com.tavro.ipe.gamma.info", std::vector<float>(257, 1.0f)});
         if (k.faces) spec.faceBlocks = {hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 0, 0)};
         Burst b(spec);
         const std::vector<float> last = {5.9f, 6.0f};
-        ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[7], *b.pd().vendorTagMap, "com.tavro.ipe.gamma.info", last.data(),
-                                           2),
-                  0);
+        if (k.tag)
+            ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[7], *b.pd().vendorTagMap, "com.tavro.ipe.gamma.info",
+                                               last.data(), 2),
+                      0);
         snv7::prepareParaInfo(&b.pd());
         const snv7::State& st = snv7::state();
-        EXPECT_EQ(std::vector<uint16_t>(st.ipeGammaX, st.ipeGammaX + 4), (std::vector<uint16_t>{1, 2, 300, 0}));
+        EXPECT_EQ(std::vector<uint16_t>(st.ipeGammaX, st.ipeGammaX + 4),
+                  k.tag ? (std::vector<uint16_t>{1, 2, 300, 0}) : (std::vector<uint16_t>{0, 0, 0, 0}));
         EXPECT_EQ(std::vector<uint16_t>(st.ipeGammaY, st.ipeGammaY + 3), k.y);
         snv7::releaseFaces();
         DIZJsonParser::removeJsonValue("TURBO_RAW_IPE_GAMMAY", kSnSensor);
@@ -1230,8 +1236,10 @@ TEST_F(SuperNightV7Test, GammaCurvesAndTheirLength) {
     } cases[] = {
         {"tuning Y shorter", 257, 256, 0, 256, 2.0f, "The size of gamma table is different, X:257, Y:256"},
         {"tag Y longer", 256, 0, 257, 256, 3.0f, "The size of gamma table is different, X: 256, Y: 257"},
+        {"one tuning Y value beside a tag", 3, 1, 5, 1, 2.0f, "The size of gamma table is different, X:3, Y:1"},
         {"tag Y without X", 0, 0, 60, 0, 3.0f, nullptr},
         {"Y copied from X", 40, 0, 0, 40, 1.0f, nullptr},
+        {"one X value copied to Y", 1, 0, 0, 1, 1.0f, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

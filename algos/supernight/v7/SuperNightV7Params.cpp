@@ -203,7 +203,7 @@ int prepareParaInfo(AlgoProcessData* data) {
             DIZ_LOGE(ALGO_SUPER_NIGHT, "getHDRAlgoMetaData supernight.snapshot.size is null, use the size of input image");
         }
     }
-    char sensor[128] = "imx586";
+    char sensor[128] = "imx586";  // no length is set for the tag's text; longer names are cut
     if (!hdrReadText(m0, "com.tavro.SensorName", sensor, sizeof(sensor)))
         DIZ_LOGE(ALGO_SUPER_NIGHT, "getAiNightAlgoMetaData SensorName is null");
     DIZ_LOGI(ALGO_SUPER_NIGHT, "sensorName_const = %s", sensor);

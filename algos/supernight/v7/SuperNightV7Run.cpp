@@ -67,7 +67,7 @@ void rawDump(const supernight::LockedFrames& frames, const State& s, const char*
     const int count = std::min({s.global.frameNum, kMaxEngineFrames, static_cast<int>(frames.planes.size())});
     const size_t bytes = static_cast<size_t>(s.global.width) * static_cast<size_t>(s.global.height) * 2;
     for (int i = 0; i < count; ++i) {
-        char name[512];
+        char name[512];  // no bound is set for the name; 512 holds the host's dump paths
         std::snprintf(name, sizeof(name), "%sturbonight/%s_turbonight_sn_%dx%d_%02d.raw", DIZDump::getDumpPath().c_str(), stamp,
                       s.global.width, s.global.height, i);
         writeFile(name, frames.planes[static_cast<size_t>(i)].planes[0].data, bytes, nullptr, 0);

@@ -13,7 +13,8 @@
 // Control keys: "null_handle" (init answers 0 and leaves the handle null), "leave_handle"
 // (uninit frees the engine's state but leaves its MMemAlloc block and the caller's pointer),
 // "crop" (four integers written as the crop rectangle; default 0, 0, width, height),
-// "correct_factor" (CorrectImage scales each sample about the black level by it; default 1.5).
+// "correct_factor" (CorrectImage scales each sample about the black level by it; default 1.5),
+// "correct_elsewhere" (CorrectImage corrects a copy of its own, same pitch, and points the image at it).
 #include <unistd.h>
 
 #include <cmath>
@@ -94,7 +95,10 @@ long behave_ARC_SN_PreProcess(void* handle, const char* skeleton, void*) {
     return 0;
 }
 
-long behave_ARC_SN_PostProcess(void* handle) { return engine(handle) != nullptr ? 0 : kBadParam; }
+long behave_ARC_SN_PostProcess(void* handle) {
+    standin_journal(standin_self(), "postprocess");
+    return engine(handle) != nullptr ? 0 : kBadParam;
+}
 
 long behave_ARC_SN_AddOneInputInfo(void* handle, void* raw, SNImageInfo* image, void*) {
     standin_lib* lib = standin_self();
@@ -157,6 +161,12 @@ long behave_ARC_SN_CorrectImage(void* handle, void* raw, SNImageInfo* image) {
     standin_journal(lib, "correct factor=%g", factor);
     const int w = image->i32Width, h = image->i32Height, pitch = image->i32Pitch[0];
     if (w < 1 || h < 1 || pitch < 2 * w) return kBadParam;
+    if (standin_control_int(lib, "correct_elsewhere", 0) != 0) {
+        static std::vector<uint8_t> own;
+        const auto* in = static_cast<const uint8_t*>(image->pPlane[0]);
+        own.assign(in, in + static_cast<size_t>(h) * static_cast<size_t>(pitch));
+        image->pPlane[0] = own.data();
+    }
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(image->pPlane[0]) + static_cast<size_t>(y) * pitch);
         for (int x = 0; x < w; ++x) {
