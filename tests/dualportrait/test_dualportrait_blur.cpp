@@ -40,16 +40,14 @@ void setFace(tavrv::image_metadata_t& m, int slot, int w, int h) {
     std::memcpy(m.faceRect[slot], r, sizeof(r));
 }
 
-// Faces 0 and 1 are 120x200 and 150x100 (wider, shorter: it wins); 2 to 9 are small; 10 and 11,
-// the biggest, lie past the ten visited.
+// Faces 0 and 1 are 120x200 and 150x100 (wider, shorter: it wins); 2 to 9 are small. A count
+// past the record's ten slots is visited to the tenth.
 tavrv::image_metadata_t faceMeta(int count) {
     tavrv::image_metadata_t m{};
     m.face_num = count;
     setFace(m, 0, 120, 200);
     setFace(m, 1, 150, 100);
     for (int k = 2; k < 10; ++k) setFace(m, k, 50, 50);
-    setFace(m, 10, 400, 400);
-    setFace(m, 11, 400, 400);
     m.object_distance = 150;
     return m;
 }
