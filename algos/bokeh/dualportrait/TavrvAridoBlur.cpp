@@ -82,7 +82,7 @@ void loadBlurTables(Tavrvarido* ctx) {
     if (const paral::JsonEntry id = paral::jsonEntry("diz.params.bokeh.blus.param.id", sensor); id.found())
         gDualPortraitBlurLib.id = id.ints()[0];
     if (const paral::JsonEntry path = paral::jsonEntry("diz.params.bokeh.blus.param.path", sensor); path.found()) {
-        // An empty last entry counts as no path, as in the other generations; the rule leaves it open.
+        // An empty last entry counts as no path, as in the other generations.
         if (bokehLastListEntry(path.data, path.count, gDualPortraitBlurPath) && gDualPortraitBlurPath[0] != '\0')
             gDualPortraitBlurLib.libPath = gDualPortraitBlurPath;
     }

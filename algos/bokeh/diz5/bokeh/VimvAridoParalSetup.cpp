@@ -159,7 +159,7 @@ int initBokehProcessParam(AlgoProcessData* r) {
         // One frame gives an empty master list: the image fill below then clears the records.
         const int half = n / 2;
         if (!collect(r, 0, half, master) || !collect(r, half, n, slave)) {
-            // A frame whose planes cannot be had: the step's rule has no such case; its one status, 0.
+            // A frame whose planes cannot be had still gives the step's one status, 0.
             DIZ_LOGE(ALGO_BOKEH, "%d input frames: no master and slave pair", n);
             return 0;
         }

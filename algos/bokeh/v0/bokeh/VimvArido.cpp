@@ -292,7 +292,7 @@ int bokehLoadAndInitLib(Vbokeh* ctx, AlgoProcessData* request) {
 
 int bokehInit(Vbokeh* ctx, AlgoProcessData* request) {
     DIZTraceScope trace("bokehInit");
-    // The init's rule gives a missing argument no status; -1 keeps it apart from success.
+    // A missing argument answers -1, apart from success.
     if (ctx == nullptr || request == nullptr) return -1;
     if (bokehTakeLutHold(ctx) != 0) {
         DIZ_LOGE(ALGO_BOKEH, "init failed!!");

@@ -33,7 +33,7 @@ T param(AlgoProcessData* request, const char* key, T def) {
 
 bool inSet(int v, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 
-// Cleared whole: the input dump stores all 33 bytes, and the rule says nothing of those past the text.
+// Cleared whole: the input dump stores all 33 bytes, those past the text too.
 void copyName(char (&out)[33], const char* in) {
     std::memset(out, 0, sizeof(out));
     std::snprintf(out, sizeof(out), "%.32s", in);
