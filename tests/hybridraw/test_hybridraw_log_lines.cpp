@@ -9,6 +9,7 @@
 #include "HybridRawRequest.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "hybridraw/HybridRawTuning.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
@@ -49,6 +50,12 @@ TEST(HybridRawLogLines, PreviewLuxIndexOfEitherTagInBothVersionsThatGatherIt) {
                 std::vector<uint8_t> record(53504);
                 getSensorNameV3(r.get());
                 ASSERT_EQ(hybridRawGetMetadataV3(r.get(), 0, reinterpret_cast<HybridRawMetadata*>(record.data())), 0);
+            }
+            // The current sensor names are process-wide: leave them as a fresh process has them.
+            hybridraw::setCurrentSensorName("none", 4);
+            {
+                hybridraw::StagedSensorName staged;
+                hybridraw::setCurrentSensorName("none", 4);
             }
             const std::vector<LogLine> all = log.take();
             EXPECT_EQ(linesAt(all, "INFO", c.preview), 1u);
