@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -181,6 +182,8 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     debug.snapOutFlag = 1;
     debug.drawAttrFlag = 1;
     debug.dumpFlag = 2;
+    // A longer name from an earlier input: the new one replaces it whole, zeros after its end.
+    std::memset(debug.simulationName, 'x', sizeof(debug.simulationName) - 1);
     standin_journal_clear(kVega);
     LogCapture log;
     run(debug);
@@ -199,6 +202,8 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     EXPECT_EQ(orientation, 0);
     EXPECT_EQ(debug.deviceOrientation, 90);
     EXPECT_STREQ(debug.simulationName, "IMGT1");
+    EXPECT_EQ(std::count(std::begin(debug.simulationName), std::end(debug.simulationName), '\0'),
+              static_cast<std::ptrdiff_t>(sizeof(debug.simulationName) - 5));
     const auto lines = journal(kVega);
     EXPECT_EQ(countContaining(lines, "vega_face_to_vega_common_result: face 0 [120, 340, 560, 780] age 0 gender 1 "
                                      "probability 0.77"),
