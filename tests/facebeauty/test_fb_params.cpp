@@ -441,6 +441,8 @@ TEST(FbParams, PreviewAndOtherAppLinesAtTheirLevels) {
         {"defaultParamLength: 1, nodePath1: front\\.preview\\.default_params", 4, 1},
         {"nodePath: front\\.preview, nodePath2: front\\.preview\\.feature_flag", 4, 1},
         {"X", 2, 1},
+        {"parseParams failed!", 1, 0},
+        {"parse_fb_params failed!!!.*", 1, 0},
     };
     const Row other[] = {
         {"E", 2, 1},
@@ -453,6 +455,9 @@ TEST(FbParams, PreviewAndOtherAppLinesAtTheirLevels) {
         {"defaultParamName:Depouch", 4, 1},
         {"defaultParamName:MakeUp", 4, 1},
         {"X", 2, 1},
+        {"parse PlatFormId failed!", 1, 0},
+        {"parseParams failed!", 1, 0},
+        {"parse_fb_params failed!!!.*", 1, 0},
     };
     for (int level = 0; level <= 4; ++level) {
         SCOPED_TRACE(level);

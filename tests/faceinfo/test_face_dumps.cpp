@@ -189,6 +189,8 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     run(debug);
     const std::vector<Said> said = objectLines(log);
     EXPECT_EQ(countSaid(said, "inputYuvName:" + name + ", inputpath:/data/fbdump/" + name), 1u);
+    EXPECT_EQ(countSaid(said, "simulation: iso:800, colorTemperature:5000, faceLumaRatio:45"), 1u);
+    EXPECT_EQ(countSaid(said, "simulation: stride:1312, scanline:968, deviceOrientation:90"), 1u);
     EXPECT_EQ(countSaid(said, "simulation: mPreFaceNum:1"), 1u);
     EXPECT_EQ(countSaid(said, "simulation: PreFace:[0]:[120.000000,340.000000,560.000000,780.000000], preGender: 77"),
               1u);

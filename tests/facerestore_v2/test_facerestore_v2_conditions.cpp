@@ -266,6 +266,18 @@ TEST_F(FaceRestoreV2Conditions, IsoOrientationRawBaseModeAndShutterBrackets) {
                   1u);
         EXPECT_EQ(linesAt(all, "INFO", "dataArray[", false), 0u);
     }
+    AlgoProcessData* first = another();  // capture mode 0 has its entry, 0
+    first->cameraId = 1;
+    first->capMode = static_cast<android::DIZCapMode>(0);
+    first->enabledAlgoList = {T(69)};
+    first->pParamsHolder->set<bool>("facerectify_effective", true);
+    {
+        LogCapture log;
+        EXPECT_EQ(fr::faceRestoreGetRawBaseMode(first), 1);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", "dataArray[0] = 0"), 1u);
+        EXPECT_EQ(linesAt(all, "ERROR", "get json data ", false), 0u);
+    }
 
     constexpr int kAbsent = -1;  // no "decision_bracket_mode": 0
     for (const auto& [bracket, shutter] : std::vector<std::pair<int, bool>>{
