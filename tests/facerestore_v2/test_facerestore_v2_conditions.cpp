@@ -251,32 +251,23 @@ TEST_F(FaceRestoreV2Conditions, IsoOrientationRawBaseModeAndShutterBrackets) {
                               (row.fdcEffective ? "1" : "0")),
                   rear ? 0u : 1u);
     }
-    AlgoProcessData* pastEnd = another();  // no rejection entry for capture mode 2
-    pastEnd->cameraId = 1;
-    pastEnd->capMode = static_cast<android::DIZCapMode>(2);
-    pastEnd->enabledAlgoList = {T(69)};
-    pastEnd->pParamsHolder->set<bool>("facerectify_effective", true);
-    {
+    // Capture mode 0 reads its entry (0); mode 2 is past the two entries: the error line, rejection 0.
+    for (const auto& [mode, entryLine] : std::vector<std::pair<int, const char*>>{{0, "dataArray[0] = 0"}, {2, nullptr}}) {
+        SCOPED_TRACE(mode);
+        AlgoProcessData* r = another();
+        r->cameraId = 1;
+        r->capMode = static_cast<android::DIZCapMode>(mode);
+        r->enabledAlgoList = {T(69)};
+        r->pParamsHolder->set<bool>("facerectify_effective", true);
         LogCapture log;
-        EXPECT_EQ(fr::faceRestoreGetRawBaseMode(pastEnd), 1);
+        EXPECT_EQ(fr::faceRestoreGetRawBaseMode(r), 1);
         const std::vector<LogLine> all = log.take();
         EXPECT_EQ(linesAt(all, "INFO", "retRawBaseMode: 1, p010FdcRejection: 0, fdcEffective: 1"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "dataArray[", false), entryLine != nullptr ? 1u : 0u);
+        if (entryLine != nullptr) EXPECT_EQ(linesAt(all, "INFO", entryLine), 1u);
         EXPECT_EQ(linesAt(all, "ERROR",
                           "get json data com.tavro.diz.params.facerestore.p010.fdc.rejection.enable failed, count:2"),
-                  1u);
-        EXPECT_EQ(linesAt(all, "INFO", "dataArray[", false), 0u);
-    }
-    AlgoProcessData* first = another();  // capture mode 0 has its entry, 0
-    first->cameraId = 1;
-    first->capMode = static_cast<android::DIZCapMode>(0);
-    first->enabledAlgoList = {T(69)};
-    first->pParamsHolder->set<bool>("facerectify_effective", true);
-    {
-        LogCapture log;
-        EXPECT_EQ(fr::faceRestoreGetRawBaseMode(first), 1);
-        const std::vector<LogLine> all = log.take();
-        EXPECT_EQ(linesAt(all, "INFO", "dataArray[0] = 0"), 1u);
-        EXPECT_EQ(linesAt(all, "ERROR", "get json data ", false), 0u);
+                  entryLine != nullptr ? 0u : 1u);
     }
 
     constexpr int kAbsent = -1;  // no "decision_bracket_mode": 0
