@@ -304,6 +304,21 @@ TEST(FbParams, PreviewAndOtherAppParses) {
         ASSERT_EQ(parser.getPreFaceBeautyParam(&ps), 0);
         EXPECT_FLOAT_EQ(ps.originFbParam.value[kFbSkinSoften], n.soften);
     }
+    // A file that is not JSON: -1 and the set untouched.
+    {
+        root.writeCamera("fb_pv_malformed", "{\"front\": ");
+        fileParseInfo_t pf = info("pv_malformed", 0, 0);
+        FaceBeautyParamSet_t ps = defaults();
+        LogCapture log;
+        {
+            BeautyParamsParse parser(&pf, &config);
+            EXPECT_EQ(parser.getPreFaceBeautyParam(&ps), -1);
+        }
+        expectSameSet(ps, defaults());
+        const auto lines = log.take();
+        for (const char* line : {"]: json file open parse failed!!!", "]: parse_fb_params failed!!! ret = -1"})
+            EXPECT_EQ(fbtest::countLogged(lines, line), 1) << line;
+    }
 
     // Other app: the sample's "wechat" object equals the built-in other-app set.
     FaceBeautyParamSet3rd third{}, builtIn{};
@@ -331,6 +346,7 @@ TEST(FbParams, PreviewAndOtherAppParses) {
         std::vector<std::string> lines;
     };
     const Failing failing[] = {
+        {"malformed", "{\"wechat\": ", {"]: json file open parse failed!!!", "]: parse_fb_params failed!!! ret = -1"}},
         {"nowechat", replaced(sample, "\"wechat\":", "\"other\":"),
          {"]: defaultParamObject is NULL: ", "]: parse PlatFormId failed!", "]: parse_fb_params failed!!! ret = -2"}},
         {"nostream", replaced(sample, "\"wechat\": {", "\"wechat\": {\"wechat_platform\": 2}, \"old\": {"),
@@ -425,6 +441,8 @@ TEST(FbParams, PreviewAndOtherAppLinesAtTheirLevels) {
         {"defaultParamLength: 1, nodePath1: front\\.preview\\.default_params", 4, 1},
         {"nodePath: front\\.preview, nodePath2: front\\.preview\\.feature_flag", 4, 1},
         {"X", 2, 1},
+        {"parseParams failed!", 1, 0},
+        {"parse_fb_params failed!!!.*", 1, 0},
     };
     const Row other[] = {
         {"E", 2, 1},
@@ -437,6 +455,9 @@ TEST(FbParams, PreviewAndOtherAppLinesAtTheirLevels) {
         {"defaultParamName:Depouch", 4, 1},
         {"defaultParamName:MakeUp", 4, 1},
         {"X", 2, 1},
+        {"parse PlatFormId failed!", 1, 0},
+        {"parseParams failed!", 1, 0},
+        {"parse_fb_params failed!!!.*", 1, 0},
     };
     for (int level = 0; level <= 4; ++level) {
         SCOPED_TRACE(level);

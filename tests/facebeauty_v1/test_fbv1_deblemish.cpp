@@ -427,7 +427,7 @@ TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
     EXPECT_EQ(fbv1test::exactLines(lines, sdrLine), 1u);
     EXPECT_EQ(journalCount("retouch2 level=80% modeType=1 faceLevels=80,80,0,0 fwMax=80 dualMax=0,0,0 hw=ptr sdr=ptr "),
               1) << ::testing::PrintToString(journal());
-    EXPECT_EQ(journalCount("rects= 8,8,32,38 50,8,74,38"), 1);
+    EXPECT_EQ(journalCount("rects= 8,8,32,38 50,8,74,38 one=1.00"), 1);
     EXPECT_EQ(journalCount("retouch summary"), 0);
     EXPECT_NE(luma(), before);
     // The dual-mode maxima are this capture's: lower levels on the next capture lower them.

@@ -184,10 +184,10 @@ TEST_F(ParallelStage, SoftenMaskOnlyInRunOneAndTheDifferenceBuffer) {
     run(1);
     EXPECT_EQ(line("FbDiff: "), 0);
     record_.fdcNeedFbDiff = 1;
-    // NeckSoften stays 0 with the soften bits.
+    // The full stage's levels for each face, but NeckSoften stays 0 with the soften bits.
     levels_[0].neckSoften = levels_[1].neckSoften = 30;
     run(4);
-    EXPECT_EQ(line("NeckSoften:0, LipsPink"), 2);
+    EXPECT_EQ(line("SkinSoften: 40, SkinWhiten:25, NeckSoften:0, LipsPink"), 2);
 }
 
 TEST_F(ParallelStage, BlurEditPassOnlyInRunsTwoAndThree) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -181,11 +182,15 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     debug.snapOutFlag = 1;
     debug.drawAttrFlag = 1;
     debug.dumpFlag = 2;
+    // A longer name from an earlier input: the new one replaces it whole, zeros after its end.
+    std::memset(debug.simulationName, 'x', sizeof(debug.simulationName) - 1);
     standin_journal_clear(kVega);
     LogCapture log;
     run(debug);
     const std::vector<Said> said = objectLines(log);
     EXPECT_EQ(countSaid(said, "inputYuvName:" + name + ", inputpath:/data/fbdump/" + name), 1u);
+    EXPECT_EQ(countSaid(said, "simulation: iso:800, colorTemperature:5000, faceLumaRatio:45"), 1u);
+    EXPECT_EQ(countSaid(said, "simulation: stride:1312, scanline:968, deviceOrientation:90"), 1u);
     EXPECT_EQ(countSaid(said, "simulation: mPreFaceNum:1"), 1u);
     EXPECT_EQ(countSaid(said, "simulation: PreFace:[0]:[120.000000,340.000000,560.000000,780.000000], preGender: 77"),
               1u);
@@ -199,6 +204,8 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     EXPECT_EQ(orientation, 0);
     EXPECT_EQ(debug.deviceOrientation, 90);
     EXPECT_STREQ(debug.simulationName, "IMGT1");
+    EXPECT_EQ(std::count(std::begin(debug.simulationName), std::end(debug.simulationName), '\0'),
+              static_cast<std::ptrdiff_t>(sizeof(debug.simulationName) - 5));
     const auto lines = journal(kVega);
     EXPECT_EQ(countContaining(lines, "vega_face_to_vega_common_result: face 0 [120, 340, 560, 780] age 0 gender 1 "
                                      "probability 0.77"),

@@ -173,6 +173,65 @@ TEST_F(FaceProcess, FrameStrideIsTheLumaRowStride) {
     }
 }
 
+// A request from another camera starts a new handle without reading the debug switches again; a
+// group-photo switch starts one and reads them. Either way the run goes on with the new handle.
+TEST_F(FaceProcess, CameraOrGroupPhotoSwitchStartsANewHandle) {
+    writeVegaModels(root);
+    root.write(root.camera("config/fbparam.txt"), "FaceInfoParams:\na\n0\nb\n0\nc\n0\nd\n0\ne\n0\nf\n90\n");
+    struct Generation {
+        int (*reg)(android::AlgoProcessData*);
+        int (*process)(android::AlgoProcessData*);
+        int (*unreg)(android::AlgoProcessData*);
+        const void* (*handle)();
+        int32_t (*orientation)();
+        const char* freed;
+    } generations[] = {
+        {android::faceInfoRegisterV0, android::faceInfoProcessV0, android::faceInfoUnregisterV0,
+         [] { return static_cast<const void*>(faceinfo::handleV0()); },
+         [] { return faceinfo::handleV0()->faceInfoDebug.deviceOrientation; }, "free g_faceInfoHandle "},
+        {android::faceInfoRegisterV1, android::faceInfoProcessV1, android::faceInfoUnregisterV1,
+         [] { return static_cast<const void*>(faceinfo::handleV1()); },
+         [] { return faceinfo::handleV1()->faceInfoDebug.deviceOrientation; }, "DIZ_DELETE g_faceInfoHandle "},
+    };
+    struct Row {
+        int32_t camera;
+        const char* group;
+        const char* cameraLine;
+        bool renewed;
+        int32_t orientation;  // of the debug record after the run
+    };
+    const Row rows[] = {
+        {0, "0", "faceinfo cameraId: 0, g_lastCameraId: 0", false, 90},
+        {1, "0", "faceinfo cameraId: 1, g_lastCameraId: 0", true, 0},
+        {1, "0", "faceinfo cameraId: 1, g_lastCameraId: 1", false, 0},
+        {1, "1", "faceinfo cameraId: 1, g_lastCameraId: 1", true, 90},
+        {1, "1", "faceinfo cameraId: 1, g_lastCameraId: 1", false, 90},
+        {0, "1", "faceinfo cameraId: 0, g_lastCameraId: 1", true, 0},
+    };
+    for (const Generation& g : generations) {
+        SCOPED_TRACE(g.freed);
+        FaceRequest r;
+        twoFaces(r);
+        ASSERT_EQ(g.reg(r.get()), 0);
+        EXPECT_EQ(g.orientation(), 90);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.cameraLine);
+            r.get()->cameraId = row.camera;
+            r.set("group_photo_on_off", row.group);
+            LogCapture log;
+            ASSERT_EQ(g.process(r.get()), 0);
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", row.cameraLine), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", g.freed, false), row.renewed ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "INFO", "ALLOC g_faceInfoHandle " + pointerText(g.handle())),
+                      row.renewed ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "ERROR", "mFaceInfoHandle is null"), 0u);
+            EXPECT_EQ(g.orientation(), row.orientation);
+        }
+        g.unreg(r.get());
+    }
+}
+
 TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     FaceRequest r(2);
     twoFaces(r);

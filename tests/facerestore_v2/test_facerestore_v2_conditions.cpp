@@ -231,7 +231,7 @@ TEST_F(FaceRestoreV2Conditions, IsoOrientationRawBaseModeAndShutterBrackets) {
         {"front MFLL", 1, {T(23)}, false, 3},
         {"front, none of them", 1, {T(7)}, false, 4},
     };
-    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.p010.fdc.rejection.enable", {0, 1});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.p010.fdc.rejection.enable", {0, 7});
     LogMasksOn masks;
     for (const RawRow& row : rawRows) {
         SCOPED_TRACE(row.what);
@@ -245,21 +245,29 @@ TEST_F(FaceRestoreV2Conditions, IsoOrientationRawBaseModeAndShutterBrackets) {
         const std::vector<LogLine> all = log.take();
         const bool rear = row.cameraId == 0;
         EXPECT_EQ(linesAt(all, "INFO", "no need rawBaseMode for rear, just return"), rear ? 1u : 0u);
-        EXPECT_EQ(linesAt(all, "INFO", "dataArray[1] = 1"), rear ? 0u : 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "dataArray[1] = 7"), rear ? 0u : 1u);
         EXPECT_EQ(linesAt(all, "INFO",
-                          "retRawBaseMode: " + std::to_string(row.expected) + ", p010FdcRejection: 1, fdcEffective: " +
+                          "retRawBaseMode: " + std::to_string(row.expected) + ", p010FdcRejection: 7, fdcEffective: " +
                               (row.fdcEffective ? "1" : "0")),
                   rear ? 0u : 1u);
     }
-    AlgoProcessData* mode5 = another();  // no rejection entry for capture mode 5
-    mode5->cameraId = 1;
-    mode5->capMode = static_cast<android::DIZCapMode>(5);
-    mode5->enabledAlgoList = {T(69)};
-    mode5->pParamsHolder->set<bool>("facerectify_effective", true);
-    {
+    // Capture mode 0 reads its entry (0); mode 2 is past the two entries: the error line, rejection 0.
+    for (const auto& [mode, entryLine] : std::vector<std::pair<int, const char*>>{{0, "dataArray[0] = 0"}, {2, nullptr}}) {
+        SCOPED_TRACE(mode);
+        AlgoProcessData* r = another();
+        r->cameraId = 1;
+        r->capMode = static_cast<android::DIZCapMode>(mode);
+        r->enabledAlgoList = {T(69)};
+        r->pParamsHolder->set<bool>("facerectify_effective", true);
         LogCapture log;
-        EXPECT_EQ(fr::faceRestoreGetRawBaseMode(mode5), 1);
-        EXPECT_EQ(linesAt(log.take(), "INFO", "retRawBaseMode: 1, p010FdcRejection: 0, fdcEffective: 1"), 1u);
+        EXPECT_EQ(fr::faceRestoreGetRawBaseMode(r), 1);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", "retRawBaseMode: 1, p010FdcRejection: 0, fdcEffective: 1"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "dataArray[", false), entryLine != nullptr ? 1u : 0u);
+        if (entryLine != nullptr) EXPECT_EQ(linesAt(all, "INFO", entryLine), 1u);
+        EXPECT_EQ(linesAt(all, "ERROR",
+                          "get json data com.tavro.diz.params.facerestore.p010.fdc.rejection.enable failed, count:2"),
+                  entryLine != nullptr ? 0u : 1u);
     }
 
     constexpr int kAbsent = -1;  // no "decision_bracket_mode": 0

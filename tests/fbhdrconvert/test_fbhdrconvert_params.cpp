@@ -64,9 +64,12 @@ TEST_P(Directions, FieldsByDirection) {
     EXPECT_EQ(in.transTypeFlag, c.direction);
     EXPECT_EQ(in.tmcModeFlag, 2);
     EXPECT_EQ(in.GammaEnable, c.gammaEnable);
+    EXPECT_EQ(in.LutEnable, 0);
+    EXPECT_EQ(in.SharpenEnable, 0);
     EXPECT_EQ(in.hlgGammaTableLength, 257);
     EXPECT_EQ(in.srgbGammaTableLength, 257);
     EXPECT_EQ(in.hlgGammaTable != nullptr, c.tables);
+    EXPECT_EQ(in.srgbGammaTable != nullptr, c.tables);
     EXPECT_EQ(in.lightUpEnable, 0);
     EXPECT_EQ(in.linearImage, nullptr);
     EXPECT_STREQ(in.timeStamp, "stamp");

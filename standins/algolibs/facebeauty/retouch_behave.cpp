@@ -151,7 +151,7 @@ void retouchSecond(const RetouchImage* in, RetouchImage* out, const void* param)
                 std::to_string(boxes[i].right) + "," + std::to_string(boxes[i].bottom);
     standin_journal(L,
                     "retouch2 level=%d%% modeType=%d faceLevels=%d,%d,%d,%d fwMax=%d dualMax=%d,%d,%d hw=%s sdr=%s "
-                    "ffd_points=%llu rects=%s",
+                    "ffd_points=%llu rects=%s one=%.2f",
                     percent, at<int32_t>(param, 72), levels != nullptr ? static_cast<int>(levels[15] * 100.0f) : -1,
                     levels != nullptr ? static_cast<int>(levels[16] * 100.0f) : -1,
                     levels != nullptr ? static_cast<int>(levels[17] * 100.0f) : -1,
@@ -160,7 +160,7 @@ void retouchSecond(const RetouchImage* in, RetouchImage* out, const void* param)
                     dual != nullptr ? static_cast<int>(dual[4] * 100.0f) : -1,
                     dual != nullptr ? static_cast<int>(dual[9] * 100.0f) : -1,
                     dual != nullptr ? static_cast<int>(dual[14] * 100.0f) : -1, standin_ptr(at<void*>(param, 56)),
-                    standin_ptr(at<void*>(param, 88)), sum, text.c_str());
+                    standin_ptr(at<void*>(param, 88)), sum, text.c_str(), static_cast<double>(at<float>(param, 32)));
     const size_t bytes = static_cast<size_t>(in->stride) * static_cast<size_t>(in->scanline) * 3 / 2;
     if (out->data != in->data) std::memcpy(out->data, in->data, bytes);
     blend(out, boxes, count, percent);
