@@ -707,3 +707,33 @@ TEST(TurboRawEnginePrepare, TmcStatusOnlyWhenTurnedOn) {
         row("TMC off", 0, {"no TMC status"}),
     });
 }
+
+// The background record goes to the SDK as parameter 2 only for a rear bokeh capture whose record
+// has a non-zero index.
+TEST(TurboRawEnginePrepare, BackgroundRecordOnlyForRearBokehWithAnIndex) {
+    using namespace android;
+    auto row = [](const char* what, DIZCapMode mode, int32_t index, std::vector<std::string> expected) {
+        return gluetest::Row{what, Fixture{}, [mode, index](Session& s) {
+            TurboRaw* e = loadedEngine();
+            trtest::Request r(4, 16, 8, {}, {});
+            r.get()->capMode = mode;
+            e->checkAndInitBeforeProcess(r.get());
+            e->mArea = TRProcessArea{};
+            e->arcBackGroundParam = {};
+            e->arcBackGroundParam.index = index;
+            e->setParamsBeforProcess(r.get());
+            const std::string record =
+                "param 2 value " + std::to_string(reinterpret_cast<intptr_t>(&e->arcBackGroundParam));
+            const std::vector<std::string> sent = trtest::journal(trtest::kSdk, "param 2 ");
+            s.note(sent.empty() ? std::string("no param 2")
+                                : std::to_string(sent.size()) + (sent[0] == record ? " at the record" : " elsewhere"));
+            e->turboRawUnInit();
+        }, expected};
+    };
+    gluetest::runRows({
+        row("rear bokeh, index 1", DIZ_CAPMODE_REAR_BOKEH, 1, {"1 at the record"}),
+        row("rear bokeh, index 9", DIZ_CAPMODE_REAR_BOKEH, 9, {"1 at the record"}),
+        row("rear bokeh, index 0", DIZ_CAPMODE_REAR_BOKEH, 0, {"no param 2"}),
+        row("normal capture, index 1", static_cast<DIZCapMode>(0), 1, {"no param 2"}),
+    });
+}
