@@ -484,6 +484,7 @@ int rotateMirrorRefProcess(AlgoProcessData* data) {
     camDizBufferUnlock(output, 0, oneEmptyEntry());
     // A refused turn leaves the new buffer unwritten: the frame stays rather than be lost.
     if (result != 0) {
+        // Our own diagnostic: no reader depends on its text, so no test pins it.
         DIZ_LOGE(ALGO_ROTATEMIRROR, "rotateMirrorRefProcess: turn by %d failed (%d), image left as it was", degrees,
                  result);
         DIZMemTrace::HardwareBuff::release(output, __FILE__, __LINE__);

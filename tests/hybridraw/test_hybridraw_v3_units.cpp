@@ -162,6 +162,53 @@ TEST(HybridRawV3Bokeh, MissingRequestOrRecordIsRefusedWithItsLine) {
     }
 }
 
+// The release after the fusion: the output record's image and warped-image records are deleted
+// and their fields cleared; the skin mask's buffer is unlocked and released; the EV-12 and EV-24
+// images and the request's spotlight buffer are unlocked and stay allocated.
+TEST(HybridRawV3Bokeh, ReleaseAfterTheFusionDeletesTheOutputRecords) {
+    auto r = newRequest();
+    HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(hybridrawSetSpotlightImgInfo(r.get(), PictureSize{64, 48}), 0);
+    DizBufferPlanes spot;
+    ASSERT_EQ(camDizBufferLockPlanes(r->spotlightImgo, &spot, 51, -1), 0);
+    hybridraw3::stateOf(record).spotlightLocked = r->spotlightImgo;
+    VimoHybridRaw3* const saved = hybridraw3::gHybridRawObj;
+    auto object = std::make_unique<VimoHybridRaw3>();
+    hybridraw3::gHybridRawObj = object.get();
+    ASSERT_TRUE(hybridraw3::allocateLocked(40, 30, DIZ_FMT_NV21, &record->pBokehNegEv12ImgPtr, &object->ev12Planes));
+    ASSERT_TRUE(hybridraw3::allocateLocked(40, 30, DIZ_FMT_NV21, &record->pBokehNegEv24ImgPtr, &object->ev24Planes));
+    DizBufferPlanes skin;
+    ASSERT_TRUE(hybridraw3::allocateLocked(24, 18, DIZ_FMT_Y8, &object->skinMaskBuffer, &skin));
+    void* const skinBuffer = object->skinMaskBuffer;
+    const size_t objects = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+    auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+    auto params = std::make_unique<HybridRawProcess_InputParamsV3>();
+    ::Image** images[] = {&out->grayImage, &out->linearImage, &out->fusionImage, &out->spotLightImage,
+                          &out->skinMaskForFaceInfo};
+    for (::Image** image : images) *image = hybridraw3::newImage();
+    void** warps[] = {&out->bokehHandOff.warpNegEv12ImageInfo, &out->bokehHandOff.warpNegEv24ImageInfo};
+    for (void** warp : warps) {
+        auto* info = new WarpNegImageInfo{};
+        hybridraw::trackObject(info, sizeof(*info), __FILE__, __LINE__);
+        *warp = info;
+    }
+    ASSERT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, objects + 7);
+    EXPECT_EQ(releaseMem(r.get(), *params, *out), 0);
+    for (::Image** image : images) EXPECT_EQ(*image, nullptr);
+    for (void** warp : warps) EXPECT_EQ(*warp, nullptr);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, objects);
+    for (void* kept : {r->spotlightImgo, record->pBokehNegEv12ImgPtr, record->pBokehNegEv24ImgPtr}) {
+        EXPECT_EQ(DizHostBuffers::lockCount(kept), 0);
+        EXPECT_TRUE(DIZMemTrace::isAllocated(kept));
+    }
+    EXPECT_EQ(hybridraw3::stateOf(record).spotlightLocked, nullptr);
+    EXPECT_EQ(object->skinMaskBuffer, nullptr);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(skinBuffer));
+    hybridraw3::gHybridRawObj = saved;
+    EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
+}
+
 // Each hand-off buffer refused in turn (the depth table first, then the EV-12 image, with the
 // second darker frame the EV-24 image): the step refuses with the line naming what it holds, and
 // without the EV-12 image the bokeh images are not prepared either.

@@ -168,18 +168,18 @@ TEST_F(LlhdrRunTest, TuningRowsCameraTypeAndFacesReachTheEngine) {
     struct Case {
         const Version& v;
         int cameraId;
-        const char* cameraType;  // v1 reads the JSON key, v2 the position only
-    } cases[] = {{kV1, 1, "cameraType=7"}, {kV2, 2, "cameraType=2"}};
+        const char* cameraType;  // v1 reads the JSON key, v2 the position only (1 or 2, else 0)
+    } cases[] = {{kV1, 1, "7"}, {kV2, 2, "2"}, {kV2, 3, "0"}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.v.number);
+        SCOPED_TRACE(std::to_string(k.v.number) + " at " + std::to_string(k.cameraId));
         clearJournal(kLib);
         Capture c = darkCapture(5, k.cameraId, m);
         c.pd().logicCameraId = k.cameraId;
         Logged log;
         EXPECT_EQ(run(k.v, c), 0);
-        EXPECT_TRUE(journalHas(k.cameraType, kLib));
+        EXPECT_TRUE(journalHas(std::string("cameraType=") + k.cameraType, kLib));
         EXPECT_EQ(countMessages(log.lines(), "INFO", [&](const std::string& l) {
-                      return l == std::string("nRetIndex 0, nISO 1200, nCamreaType ") + (k.v.number == 1 ? "7" : "2");
+                      return l == std::string("nRetIndex 0, nISO 1200, nCamreaType ") + k.cameraType;
                   }),
                   1u);
         // The run's lines: images, faces, the engine's version and settings, the row's intensities.

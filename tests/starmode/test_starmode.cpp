@@ -377,7 +377,11 @@ TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
           "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST isp gain 17.000000 sensor ISO: 100"}},
         {"forced gain, no boost", [] { Meta m; m.boost = -1; return m; }(), R"({"IS_FORCE_STAR_MODE_GAIN_TO_3": 1})",
          "iso 3 ", {"ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST ISP digital gain is null"}},
-        {"switch 2", Meta(), R"({"IS_FORCE_STAR_MODE_GAIN_TO_3": 2})", "iso 0 "},
+        // Without a boost the ISO of step one reaches the engine as it is: 0 when none was read.
+        {"switch 2", [] { Meta m; m.boost = -1; return m; }(), R"({"IS_FORCE_STAR_MODE_GAIN_TO_3": 2})", "iso 0 ",
+         {"ANDROID_SENSOR_SENSITIVITY null"}},
+        {"no sensitivity", [] { Meta m; m.sensitivity = -1; m.boost = -1; return m; }(), "{}", "iso 0 ",
+         {"ANDROID_SENSOR_SENSITIVITY null"}},
         {"no gains", [] { Meta m; m.gains.clear(); return m; }(), "{}", "wb 0,0,0,0 "},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -706,4 +707,58 @@ TEST(TurboRawEnginePrepare, TmcStatusOnlyWhenTurnedOn) {
         row("TMC on", 1, {"1, 1, 0.5)"}),
         row("TMC off", 0, {"no TMC status"}),
     });
+}
+
+// The SDK parameters before the run, in their order: the area's IR ratio always, the IPE gamma
+// and the face matrix when supported, the background record only for a rear bokeh capture whose
+// record has a non-zero index (parameters 5, 2 and 10 are the engine's own fields).
+TEST(TurboRawEnginePrepare, ParamsBeforeTheRunInTheirOrder) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        DIZCapMode mode;
+        int32_t index;
+        bool supported;  // IPE gamma and face matrix
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"rear bokeh, index 1, both supported", DIZ_CAPMODE_REAR_BOKEH, 1, true, "5 own | 1 | 2 own | 10 own"},
+        {"rear bokeh, index 9, neither supported", DIZ_CAPMODE_REAR_BOKEH, 9, false, "5 own | 2 own"},
+        {"rear bokeh, index 0", DIZ_CAPMODE_REAR_BOKEH, 0, true, "5 own | 1 | 10 own"},
+        {"normal capture, index 1", static_cast<DIZCapMode>(0), 1, false, "5 own"},
+    };
+    std::vector<gluetest::Row> rows;
+    for (const Case& c : cases) {
+        const Case k = c;
+        rows.push_back({c.what, Fixture{}, [k](Session& s) {
+            TurboRaw* e = loadedEngine();
+            trtest::Request r(4, 16, 8, {}, {});
+            r.get()->capMode = k.mode;
+            e->checkAndInitBeforeProcess(r.get());
+            e->mArea = TRProcessArea{};
+            e->arcBackGroundParam = {};
+            e->arcBackGroundParam.index = k.index;
+            e->supportSetIpeGamma = k.supported;
+            e->supportSetFaceCcm = k.supported;
+            standin_journal_clear(trtest::kSdk);
+            e->setParamsBeforProcess(r.get());
+            const std::map<std::string, const void*> own = {
+                {"5", &e->mArea.irratio}, {"2", &e->arcBackGroundParam}, {"10", e->faceCcm}};
+            std::string ids;
+            for (const std::string& l : trtest::journal(trtest::kSdk, "param ")) {
+                const std::string id = l.substr(6, l.find(' ', 6) - 6);
+                if (id == "26" || id == "54" || id == "25") continue;  // scene, fog, flicker: their own test
+                std::string shown = id;
+                const auto field = own.find(id);
+                if (field != own.end())
+                    shown += l == "param " + id + " value " + std::to_string(reinterpret_cast<intptr_t>(field->second))
+                                 ? " own"
+                                 : " elsewhere";
+                ids += (ids.empty() ? "" : " | ") + shown;
+            }
+            s.note(ids.empty() ? std::string("-") : ids);
+            e->turboRawUnInit();
+        }, {k.expected}});
+    }
+    gluetest::runRows(rows);
 }
