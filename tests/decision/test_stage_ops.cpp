@@ -129,6 +129,23 @@ TEST_F(StageOpsTest, SecondRemovalOfTheSameStageFails) {
     EXPECT_EQ(a.count, 1);
 }
 
+// A list of all 100 stages: the last stage and the first can be removed.
+TEST_F(StageOpsTest, AFullListLosesItsLastAndFirstStages) {
+    for (int i = 0; i < ProcPipelineC::kMaxStages; ++i)
+        a.add("S" + std::to_string(i), i == 0 ? Names{} : Names{"S" + std::to_string(i - 1)});
+    log.take();
+    ASSERT_EQ(mode.removePipeline("S99", a.data(), a.count), 0);
+    EXPECT_TRUE(logged("remove pipeline S99, index: 99", ANDROID_LOG_INFO));
+    EXPECT_EQ(a.count, 99);
+    EXPECT_TRUE(isZero(a.records[99]));
+    ASSERT_EQ(mode.removePipeline("S0", a.data(), a.count), 0);
+    EXPECT_EQ(a.count, 98);
+    EXPECT_EQ(a.names().front(), "S1");
+    EXPECT_EQ(a.names().back(), "S98");
+    EXPECT_TRUE(deps(*a.find("S1")).empty());
+    EXPECT_EQ(deps(*a.find("S2")), Names{"S1"});
+}
+
 TEST_F(StageOpsTest, InheritedNamesStopAtTheLastDependencySlot) {
     std::vector<std::string> many;
     for (int i = 0; i < 99; ++i) many.push_back("D" + std::to_string(i));

@@ -173,6 +173,9 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         bool instance = true;  // the library made an instance before the failure
     };
     const Case cases[] = {
+        // The background file is not reached.
+        {"no portrait bitmap", [](AIColorTest&) { ::remove(tablePath("duallut_portrait.bmp").c_str()); }, -1,
+         "load duallut_portrait.bmp fail", false},
         {"no background bitmap", [](AIColorTest&) { ::remove(tablePath("duallut_background.bmp").c_str()); }, -1,
          "load duallut_background.bmp fail", false},
         {"no library", [](AIColorTest&) { NodeTestRoot::get().removeLibrary(kAicLibFile); }, -22,
@@ -206,6 +209,11 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         EXPECT_EQ(node->doInit(&frame.data), c.rc);
         const auto initLines = messages();
         EXPECT_TRUE(has(initLines, c.line));
+        if (c.rc == -1 && std::string(c.line).rfind("load duallut_", 0) == 0) {
+            EXPECT_EQ(std::count(initLines.begin(), initLines.end(), std::string("fopen failed!!!")), 1);
+            EXPECT_FALSE(has(initLines, "loadLUPTable end"));
+            EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_SetLookUpTable("), 0u);
+        }
         // Only an instance the library made is handed back to it.
         EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Uninit("), !c.initialised && c.instance ? 1u : 0u);
         EXPECT_TRUE(std::none_of(initLines.begin(), initLines.end(),
@@ -246,6 +254,7 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         release();
         root->clearControls();
         root->restore(kAicLibFile);
+        writeTable("duallut_portrait.bmp", 1, 54 + android::aicolor::kTableBytes);
         writeTable("duallut_background.bmp", 2, 54 + android::aicolor::kTableBytes);
     }
 }

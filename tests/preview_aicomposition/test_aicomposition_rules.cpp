@@ -699,19 +699,24 @@ TEST_F(AiCompositionRules, GradeAndWholeBodyKeepTheirHysteresis) {
     SingleSubject upright = subjectOf("1", 10, {}, 0);
     RectCoordinate_t quarter{0, 0, 100, 120};  // 25 % of the height
     RectCoordinate_t fifth{0, 0, 100, 96};
-    log.take();
-    EXPECT_FALSE(node.wholeBodyComposition(f.data(), &upright, quarter));
-    EXPECT_EQ(aicomp::logged(log.take(), "DEBUG",
-                             "rect: [0, 0, 100, 120], scale: [0.156250, 0.250000], scaleRatio: 0.250000, "
-                             "scaleThreshold: 0.220000, m_MeetWholeComposition: 0"),
-              1u);
+    // The decision and its debug line.
+    auto decidesWithLine = [&](SingleSubject& s, RectCoordinate_t r, bool whole, const char* line) {
+        log.take();
+        EXPECT_EQ(node.wholeBodyComposition(f.data(), &s, r), whole) << line;
+        EXPECT_EQ(aicomp::logged(log.take(), "DEBUG", line), 1u) << line;
+    };
+    decidesWithLine(upright, quarter, false,
+                    "rect: [0, 0, 100, 120], scale: [0.156250, 0.250000], scaleRatio: 0.250000, "
+                    "scaleThreshold: 0.220000, m_MeetWholeComposition: 0");
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, fifth));
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, quarter));
     // The thresholds themselves: 0.22 from false, 0.3 (ends included) from true.
     RectCoordinate_t tall{0, 0, 100, 150};   // 0.3125
     RectCoordinate_t under{0, 0, 100, 105};  // 0.21875
     RectCoordinate_t at{0, 0, 100, 144};     // 0.3
+    RectCoordinate_t above{0, 0, 100, 108};  // 0.225
     EXPECT_FALSE(node.wholeBodyComposition(f.data(), &upright, tall));
+    EXPECT_FALSE(node.wholeBodyComposition(f.data(), &upright, above));
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, under));
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, at));
     // In portrait the share is taken across: 200 / 640 and 160 / 640, while the heights are 20 %.
@@ -720,6 +725,10 @@ TEST_F(AiCompositionRules, GradeAndWholeBodyKeepTheirHysteresis) {
     RectCoordinate_t quarterAcross{0, 0, 160, 96};
     EXPECT_FALSE(node.wholeBodyComposition(f.data(), &turned, wide));
     EXPECT_FALSE(node.wholeBodyComposition(f.data(), &turned, quarterAcross));
+    // 128 / 640 across, while the height is 62.5 %.
+    decidesWithLine(turned, RectCoordinate_t{0, 0, 128, 300}, true,
+                    "rect: [0, 0, 128, 300], scale: [0.200000, 0.625000], scaleRatio: 0.200000, "
+                    "scaleThreshold: 0.220000, m_MeetWholeComposition: 1");
 }
 
 TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {

@@ -1213,7 +1213,8 @@ TEST_F(FrcNode, TheQueueDumpNamesItself) {
 }
 
 // One interpolation locks the source and the three output buffers (usage 0x33, fence -1), unlocks
-// all four and passes the library's status up.
+// all four before its error line and passes the library's status up. The logger asks the host's
+// buffer table from inside the log: no lock fault is injected here.
 TEST_F(FrcNode, AnInterpolationLocksAndUnlocksItsFourBuffers) {
     ASSERT_EQ(start(), 0);
     root->writeControl(kFrcLib, R"({"status": {"AFRC_Interpolation": -3}})");
@@ -1221,9 +1222,21 @@ TEST_F(FrcNode, AnInterpolationLocksAndUnlocksItsFourBuffers) {
     one.batch = 1;
     android::AlgoPreviewProcessData* const records[4] = {&frame(1).data, &frame(2, one).data, &frame(3, one).data,
                                                          &frame(4, one).data};
-    LogCapture log;
+    static const void* held[4];
+    static int heldAtLine;
+    static int errorLines;
+    for (int r = 0; r < 4; ++r) held[r] = records[r]->inputImages[0].imageBuffer;
+    heldAtLine = -1, errorLines = 0;
+    __android_log_set_logger([](const struct __android_logger_data*, const char* message) {
+        if (message == nullptr || std::strstr(message, "interpolation error -3") == nullptr) return;
+        errorLines += std::strncmp(message, "[ERROR]", 7) == 0 ? 1 : 0;
+        heldAtLine = 0;
+        for (const void* b : held) heldAtLine += DizHostBuffers::lockCount(b);
+    });
     EXPECT_EQ(frc()->doFRCProcess(records, 3), -3);
-    EXPECT_EQ(linesAt(log.take(), "ERROR", "interpolation error -3"), 1u);
+    __android_log_set_logger(__android_log_stderr_logger);
+    EXPECT_EQ(errorLines, 1);
+    EXPECT_EQ(heldAtLine, 0);
     for (int r = 0; r < 4; ++r) {
         void* b = records[r]->inputImages[0].imageBuffer;
         EXPECT_EQ(DizHostBuffers::totalLocks(b), 1) << r;

@@ -128,6 +128,8 @@ TEST_F(GestureNode, MissingLibraryPassesFramesForTheNodesLife) {
             root->useVariant(variant, "libeffect_custom.so");
         const size_t closes = NodeTestRoot::countCalls("libeffect_custom", "dlclose");
         start();
+        // An init asked before the first frame answers -1; the init thread tries again.
+        EXPECT_EQ(node->doGestureInit(nullptr), -1);
         for (int i = 0; i < 20; ++i) {
             auto f = frame(i, discs({{20, 20}}));
             EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
@@ -136,11 +138,11 @@ TEST_F(GestureNode, MissingLibraryPassesFramesForTheNodesLife) {
         stop();
         root->restore("libeffect_custom.so");
         const auto lines = log.take();
-        EXPECT_EQ(NodeLogSwitch::count(lines, "ERROR: load library failed!"), 1u);
-        EXPECT_EQ(around(at(lines, "ERROR"), "dlopen error ", "."), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "ERROR: load library failed!"), 2u);
+        EXPECT_EQ(around(at(lines, "ERROR"), "dlopen error ", "."), 2u);
         EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes X, mHandle == nullptr"), 1u);
         EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes succeed"), 0u);
-        EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "dlclose") - closes, variant != nullptr ? 1u : 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "dlclose") - closes, variant != nullptr ? 2u : 0u);
     }
 }
 
@@ -717,6 +719,40 @@ TEST_F(GestureNode, AFailedCreateKeepsItsHandleForTheTeardown) {
     stop();
     EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "bef_effect_ai_hand_detect_destroy"), 1u);
     EXPECT_EQ(standin_handle_count("libeffect_custom"), 0);
+}
+
+// The init's answer: 0 once the detector is made, whatever its parameter calls answer; -1 when
+// the create fails. Run here on the test thread, before any frame starts the init thread.
+TEST_F(GestureNode, TheInitAnswersZeroOnceTheDetectorIsMade) {
+    struct Case {
+        const char* name;
+        const char* control;
+        int rc;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"ready", "{}", 0, nullptr},
+        {"parameters refused", "{\"status\": {\"bef_effect_ai_hand_detect_setparam\": 9}}", 0,
+         "hand_detect_setparam fail ret = 9"},
+        {"create refused", "{\"create_status\": 5}", -1, "hand_detect_create fail ret = 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root->writeControl("libeffect_custom", c.control);
+        start();
+        log.take();
+        EXPECT_EQ(node->doGestureInit(nullptr), c.rc);
+        const auto errors = at(log.take(), "ERROR");
+        if (c.line != nullptr) EXPECT_EQ(has(errors, c.line), 1u);
+        else EXPECT_TRUE(errors.empty());
+        if (c.line == nullptr) {
+            // Ready without an init thread: the next frame is detected, not passed.
+            auto f = frame(0, discs({{20, 20}}));
+            EXPECT_NE(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+        }
+        stop();
+        root->clearControls();
+    }
 }
 
 // A node the host releases without its uninit still gives its detector back.

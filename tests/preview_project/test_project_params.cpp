@@ -379,6 +379,41 @@ TEST_F(ProjectParams, TwoDolSupportAndTheSensorModeList) {
     }
 }
 
+// 51516 fills the entries of cameras 0, 2 and 3 from their DOL states, in modes 0 and 4 from the
+// main menu, outside extensions and high-picture-size captures.
+TEST_F(ProjectParams, SensorModeListOf51516) {
+    const std::vector<int32_t> kNone(8, -1);
+    const std::vector<int32_t> kFill = {2, -1, 3, 2, -1, -1, -1, -1};
+    struct Case {
+        int mode;
+        bool mainMenu, extension;
+        int highPic;
+        bool filled, support, hr;  // support and hr: camera 2's state is 2
+    } const cases[] = {
+        {0, true, false, 0, true, true, false},    {4, true, false, 0, true, true, false},
+        {2, true, false, 0, false, true, false},   {7, true, false, 0, false, false, true},
+        {29, true, false, 0, false, false, true},  {0, false, false, 0, false, false, false},
+        {7, false, false, 0, false, false, false}, {0, true, true, 0, false, false, false},
+        {0, true, false, 1, false, false, false},
+    };
+    ProjectRig r("51516", R"({"IS_SUPPORT_2DOL": 1})");
+    r.init(0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        r.frame(FrameMeta().i32("com.tavro.aec.dol.states", {1, 2, 2, 0, -1}));
+        r.frameParams.setValue("is_from_camera_extension", c.extension ? "1" : "0");
+        r.set("captureMode", c.mode);
+        r.set("highPicSizeEnable", c.highPic);
+        r.setBool("isFromMainMenu", c.mainMenu);
+        r.rig.input.mPhysicCameraId = 2;
+        runParams(r);
+        const int32_t* list = Tree::mCommonParam.sensorModeList();
+        EXPECT_EQ(std::vector<int32_t>(list, list + 8), c.filled ? kFill : kNone) << i;
+        EXPECT_EQ(paramVar<bool>("isSupportTurboRaw2Dol"), c.support) << i;
+        EXPECT_EQ(paramVar<bool>("isSupportHR2Dol"), c.hr) << i;
+    }
+}
+
 // 51327's portrait mode (2) supports 2-DOL only when the sensor enables two exposures there.
 TEST_F(ProjectParams, PortraitTwoExposuresOf51327) {
     for (const int enable : {1, 2, 0}) {

@@ -876,29 +876,40 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
     }
 }
 
+// The set-up answers -1 without its library or engine; the node is ready all the same.
 TEST_F(SuperEis, MissingLibraryOrEngineRefusesEveryFrame) {
     struct Case {
         const char* variant;  // null: the library is missing
         const char* control;
-        const char* line;
+        const char* line;     // null: the engine is made
     } const cases[] = {
         {nullptr, "{}", "eiseis dlopen libEIS.so failed "},
         {"eis-noentry", "{}", "eiseis EISLibGet failed: "},
         {"", R"({"create_status": -3})", "eiseis Failed to create lib: -3"},
+        {"", R"({"create_status": 3})", "eiseis Failed to create lib: 3"},
+        {"", "{}", nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.line != nullptr ? c.line : "engine made");
         if (c.variant == nullptr) root->removeLibrary("libEIS.so");
         else if (c.variant[0] != '\0') root->useVariant(c.variant, "libEIS.so");
         root->writeControl(kEis, c.control);
-        LogCapture log;
-        DIZSuperEISNode* node = open("preview_supereis", 9);
+        // Mode word 0: the init leaves the set-up to this call.
+        DIZSuperEISNode* node = open("preview_supereis", 0);
         ASSERT_NE(node, nullptr);
+        ASSERT_FALSE(node->ready());
+        LogCapture log;
+        EXPECT_EQ(node->doEISInit(&frame(0, 9).data), c.line != nullptr ? -1 : 0);
         const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+        EXPECT_TRUE(node->ready());
+        EXPECT_EQ(node->hasEngine(), c.line == nullptr);
+        if (c.line == nullptr) {
+            EXPECT_TRUE(errors.empty());
+            stream.stop();
+            continue;
+        }
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors[0].rfind(c.line, 0), 0u) << errors[0];
-        EXPECT_TRUE(node->ready());
-        EXPECT_FALSE(node->hasEngine());
         PreviewTestFrame& f = frame(1, 9);
         EXPECT_EQ(stream.node->doProcess(&f.data), -22);
         EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS").back(), "EIS Engine is NULL");
@@ -1211,6 +1222,10 @@ TEST_F(SuperEis, MotionSamplesAreBoundedConvertedAndCorrected) {
     const auto lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "  calculateTimeStamp()  before timeStamp 1000000, fabs(lagCoeffs[0]) = 0.500000"),
               120u);
+    for (const LogLine& l : lines) {
+        if (l.text.find("  calculateTimeStamp()  before timeStamp ") == std::string::npos) continue;
+        EXPECT_EQ(l.priority, ANDROID_LOG_DEBUG) << l.text;
+    }
     // Below a first coefficient of 1 the logged difference is 0.
     EXPECT_EQ(NodeLogSwitch::count(lines, "  hyperlapseCalculateTimeStamp()  after timeStamp 499900, exposureTime 100, "
                                           "lagCoeffs[5.00000000e-01, 0.00000000e+00, 0.00000000e+00, 1.00000000e+02], "

@@ -1113,6 +1113,33 @@ TEST_F(TreeEval, FaceRectifyOutsideTheCentralFifths) {
         EXPECT_EQ(count, c.roiCount) << c.what;
         free_camera_metadata(m);
     }
+    // Only debug mode 1 logs each examined face at info level, with the result so far.
+    FrameMeta f;
+    f.bytes("com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{250, 200, 300, 300}, {700, 500, 200, 100}}, 1000, 800, -1));
+    camera_metadata* m = f.build();
+    for (const int mode : {0, 1, 2}) {
+        T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle{0});
+        T::clearValueInKeyValuePairTableFlag(&T::mComplexParams);
+        LogMasksOn masks;
+        LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        bool need = false;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<bool>("isNeedFaceRectify", need, rig->input, m));
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        EXPECT_TRUE(need);
+        std::vector<std::string> lines;
+        for (const LogLine& l : cap.take()) {
+            const size_t body = l.text.find("()  FaceRectify faceRect:");
+            if (body != std::string::npos && l.text.rfind("[INFO]", 0) == 0) lines.push_back(l.text.substr(body + 4));
+        }
+        const std::vector<std::string> want =
+            mode != 1 ? std::vector<std::string>{}
+                      : std::vector<std::string>{
+                            "FaceRectify faceRect:[250, 200, 550, 500], fullsize: [1000, 800], isNeedFaceRectify 0",
+                            "FaceRectify faceRect:[700, 500, 900, 600], fullsize: [1000, 800], isNeedFaceRectify 1"};
+        EXPECT_EQ(lines, want) << "mode " << mode;
+    }
+    free_camera_metadata(m);
 }
 
 TEST(TreeText, StringValueField) {

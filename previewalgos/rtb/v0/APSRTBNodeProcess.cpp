@@ -187,7 +187,7 @@ int APSRTBNode::doRTBProcess(rtb::rtb_process_params_t* params) {
         if (rc != 0) DIZ_LOGE(ALGO_RTB, "rtbSetDepthMapSize failed, rc = %d", rc);
         if ((rc = f->rtbCalcDepthMap(m_algoHandle, &params->master, &params->slave)) != 0)
             DIZ_LOGE(ALGO_RTB, "rtbCalcDepthMap failed, rc = %d", rc);
-        int length = 0;
+        int length = 0;  // only logged: a library that fails without writing it shows this start value
         rc = f->rtbGetDepthMapBufLen(m_algoHandle, &length);
         DIZ_LOGI(ALGO_RTB, "dpmBufLen = %d", length);
         if (rc != 0) DIZ_LOGE(ALGO_RTB, "rtbGetDepthMapBufLen failed, rc = %d", rc);
