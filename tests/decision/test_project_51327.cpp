@@ -199,6 +199,8 @@ TEST_F(Project51327Test, RearNormalScenes) {
                   ownCount ? std::vector<std::string>{}
                            : std::vector<std::string>{"algo pipelineNum: " + std::to_string(k.scene)})
             << k.label;
+        EXPECT_EQ(linesAt(r->lines, "INFO", "algo DIZ_ALGO_EDOF pipelineNum: 3"), ownCount && k.scene != 0 ? 1u : 0u)
+            << k.label;
         EXPECT_TRUE(r->logged("before remove and add common pipelineNum: " + std::to_string(k.scene))) << k.label;
         EXPECT_EQ(linesAt(r->lines, "INFO", "add common pipelines"), 1u) << k.label;
         EXPECT_EQ(r->count, k.total) << k.label;
