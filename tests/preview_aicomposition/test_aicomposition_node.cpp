@@ -726,19 +726,21 @@ TEST_F(AiCompositionNode, SupplementCorrectsTheFacesWhenItHoldsThemAll) {
         size_t bytes;
         int32_t id;
         float yaw;
-    } const cases[] = {{100, 9, 15.0f}, {60, 3, 20.0f}};
+    } const cases[] = {{100, 9, 15.0f}, {60, 3, 20.0f}, {200, 9, 15.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         APSAICompositionNode node;
         Frame f(1);
         f.faces({{3, 20.0f}});
-        android::FaceInfoSupplement s = {};
-        s.id = 9;
-        s.yaw = 5;
-        s.roll = 2;
-        s.landmarks[0] = 41;
-        s.landmarks[1] = 57;
-        f.f->setTagBytes(0, "com.tavro.faceInfoSupplement", &s, c.bytes);
+        // A second record past the frame's one face is not read.
+        android::FaceInfoSupplement s[2] = {};
+        s[0].id = 9;
+        s[0].yaw = 5;
+        s[0].roll = 2;
+        s[0].landmarks[0] = 41;
+        s[0].landmarks[1] = 57;
+        s[1].id = 7;
+        f.f->setTagBytes(0, "com.tavro.faceInfoSupplement", s, c.bytes);
         android::GPFaceInfo faces = {};
         NodeLogSwitch logs;
         LogCapture log;
@@ -746,10 +748,12 @@ TEST_F(AiCompositionNode, SupplementCorrectsTheFacesWhenItHoldsThemAll) {
         ASSERT_EQ(faces.faceNum, 1);
         EXPECT_EQ(faces.faces[0].id, c.id);
         EXPECT_FLOAT_EQ(faces.faces[0].yaw, c.yaw);
+        EXPECT_EQ(faces.faces[1].id, 0);
         // The corrected face is logged with its first landmark point; a present entry is named either way.
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "DEBUG", "id: 9, yaw: 15.000000, roll: 2.000000, landmarks[0]: (41, 57)"),
-                  c.bytes >= sizeof(s) ? 1u : 0u);
+                  c.bytes >= sizeof(s[0]) ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "id: 7, ", false), 0u);
         EXPECT_EQ(linesAt(lines, "DEBUG", "MTK faceinfo supplement"), 1u);
     }
 }

@@ -201,7 +201,7 @@ TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
         const char* force = nullptr;  // "persist.camera.diz.antibanding.force"
         const char* param = nullptr;  // a frame parameter set to "value"
         const char* value = nullptr;
-        int32_t enableTag = -1;       // "com.tavro.enable.Antibanding"; -1: absent (flicker detection on)
+        int32_t enableTag = -1;       // "com.tavro.enable.Antibanding"; -1: absent, -2: no bytes (flicker detection on)
         int32_t flickerTag = -1;      // "com.tavro.aec.flickermode"; -1: absent (flicker detection on)
         bool halFlicker = false;
         long memory = 4000000;
@@ -224,6 +224,8 @@ TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
         {"platform says yes", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, 1, 0, true, 4000000, true},
         {"flicker mode", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, 1, true, 4000000, true},
         {"no platform tags", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, true, 4000000, false},
+        {"empty platform answer, flicker mode", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -2, 1, true, 4000000,
+         true},
         {"low memory", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 1000, false},
         {"no memory, default threshold", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 0, true, nullptr},
         {"2DOL short exposure", 20000000, DIZ_FMT_NV21, 5, nullptr, "capture_feature_type", "50", -1, -1, false, 4000000, true},
@@ -253,7 +255,7 @@ TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
         ASSERT_NE(node, nullptr);
         auto f = frame(c.frameIndex, c.exposure, c.format);
         if (c.param != nullptr) f->setParam(c.param, c.value);
-        if (c.enableTag >= 0) f->setTagBytes(0, "com.tavro.enable.Antibanding", &c.enableTag, 1);
+        if (c.enableTag != -1) f->setTagBytes(0, "com.tavro.enable.Antibanding", &c.enableTag, c.enableTag >= 0 ? 1 : 0);
         if (c.flickerTag >= 0) f->setTag<int32_t>(0, "com.tavro.aec.flickermode", {c.flickerTag});
         if (std::string(c.what).find("2DOL") != std::string::npos) {
             setShortExposure(*f);

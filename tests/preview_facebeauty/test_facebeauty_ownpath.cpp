@@ -146,6 +146,16 @@ TEST_F(FaceBeautyNode, OwnPathLogsTheRecordsItReadsAndWrites) {
     EXPECT_EQ(node->updataInputMetaData296(&bare.data, meta.get()), 0);
     lines = log.take();
     EXPECT_EQ(logged(lines, "DEBUG", "pointCount: 296, ffd[0]:(9, 7)"), 1u);
+    {
+        // The frame carries the landmark record whole, as 32-bit words.
+        void* stored = nullptr;
+        size_t count = 0, size = 0;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(bare.data.inputImages[0].metadata, *bare.data.vendorTagMap,
+                                                    "com.tavro.preview.ffd", &stored, &count, &size),
+                  0);
+        ASSERT_EQ(count * size, sizeof(ffd));
+        EXPECT_EQ(std::memcmp(stored, &ffd, sizeof(ffd)), 0);
+    }
     EXPECT_EQ(logged(lines, "INFO", "ANDROID_SENSOR_SENSITIVITY is NULL!"), 1u);
     EXPECT_EQ(logged(lines, "INFO", "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!"), 1u);
     EXPECT_EQ(logged(lines, "INFO", "sensitivity: 0, boost: 0, iso: 0"), 1u);

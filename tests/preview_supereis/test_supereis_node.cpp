@@ -380,6 +380,16 @@ TEST_F(SuperEis, ConfigurationLines) {
     EXPECT_EQ(NodeLogSwitch::count(lines, "cropFactorH is:"), 0u);
     stream.stop();
 
+    // A zero input height against the section's 1920 x 1080: no ratio, so no check.
+    PreviewTestFrame& flat = frame(0, 9);
+    flat.data.streamGeometry[0] = 2000;
+    flat.data.streamGeometry[1] = 0;
+    ASSERT_NE(stream.open("preview_video_supereis", pipeline, &flat.data), nullptr);
+    lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "inputRatio is:"), 0u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "isvideo:1 camera0 inputW:2000 inputH:0 "), 1u);
+    stream.stop();
+
     // Mode word 0 at 1920 x 1080 against the multi-camera sections' 4000 x 3000: 16:9, so the
     // vertical crop takes the horizontal one.
     PreviewTestFrame& multi = frame(0, 0);

@@ -279,16 +279,29 @@ TEST_F(VideoAIColor, DebugOutlinesAndAnUnsupportedOutput) {
     dizandroid::setProperty("vendor.tavro.camera.videoaicolor.debug", "1");
     DIZVideoAIColorNode* node = make();
     // Left 12, top 5, right 22, bottom 11: rows 5 and 11 from x 12 to 22, columns 12 and 22
-    // from y 5 to 11, nothing else.
-    VideoFrame frame({{12, 5, 10, 6}});
-    ASSERT_EQ(node->doInit(&frame.data), 0);
-    ASSERT_EQ(node->doProcess(&frame.data), 0);
-    const auto out = frame.luma(true);
-    std::vector<uint8_t> outline(out.size(), 0), want(out.size(), 0);
-    for (size_t i = 0; i < out.size(); ++i) outline[i] = out[i] == 0;
-    for (int x = 12; x <= 22; ++x) want[size_t(5) * kW + x] = want[size_t(11) * kW + x] = 1;
-    for (int y = 5; y <= 11; ++y) want[size_t(y) * kW + 12] = want[size_t(y) * kW + 22] = 1;
-    EXPECT_EQ(outline, want);
+    // from y 5 to 11, nothing else; a grey output (one plane) is drawn by its own row stride.
+    bool initialised = false;
+    for (uint32_t format : {uint32_t(DIZ_FMT_NV21), uint32_t(DIZ_FMT_Y8)}) {
+        SCOPED_TRACE(format);
+        VideoFrame frame({{12, 5, 10, 6}}, -1, kW, kH, format);
+        if (!initialised) ASSERT_EQ(node->doInit(&frame.data), 0);
+        initialised = true;
+        if (format == DIZ_FMT_Y8) {
+            DizBufferPlanes p;
+            ASSERT_EQ(camDizBufferLockPlanes(frame.data.outputImages[0].imageBuffer, &p, 51, -1), 0);
+            for (uint32_t y = 0; y < p.height; ++y)
+                std::memset(static_cast<uint8_t*>(p.planes[0].data) + size_t(y) * p.planes[0].rowStride, 200, p.width);
+            camDizBufferUnlock(frame.data.outputImages[0].imageBuffer, nullptr);
+        }
+        // The library takes no grey output from a colour input (-1); the outline is drawn anyway.
+        EXPECT_EQ(node->doProcess(&frame.data), format == DIZ_FMT_NV21 ? 0 : -1);
+        const auto out = frame.luma(true);
+        std::vector<uint8_t> outline(out.size(), 0), want(out.size(), 0);
+        for (size_t i = 0; i < out.size(); ++i) outline[i] = out[i] == 0;
+        for (int x = 12; x <= 22; ++x) want[size_t(5) * kW + x] = want[size_t(11) * kW + x] = 1;
+        for (int y = 5; y <= 11; ++y) want[size_t(y) * kW + 12] = want[size_t(y) * kW + 22] = 1;
+        EXPECT_EQ(outline, want);
+    }
     // A box past the right edge: only the pixels inside the plane are written, none of the
     // next rows' first pixels.
     VideoFrame edge({{uint32_t(kW) - 10, 10, 20, 10}});
