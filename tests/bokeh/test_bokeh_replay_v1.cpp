@@ -211,11 +211,15 @@ TEST(BokehReplayV1, FrameReadersCreateMissingFiles) {
 }
 
 uint32_t gHandedSum = 0;
+uint32_t gHandedSize = 0;
 int gHandedType = -1;
+void* gHandedHandle = nullptr;
 int gLibraryStatus = 0;
-int fakeSetCalibV1(void*, int type, void* calib) {
+int fakeSetCalibV1(void* h, int type, void* calib) {
     const auto* c = static_cast<const calibData_t*>(calib);
+    gHandedHandle = h;
     gHandedType = type;
+    gHandedSize = c->size;
     gHandedSum = 0;
     for (uint32_t i = 0; i < c->size; ++i) gHandedSum = gHandedSum * 31 + c->data[i];
     return gLibraryStatus;
@@ -540,7 +544,8 @@ TEST(BokehReplayV1, HdrGroupsOfBothGenerations) {
 }
 
 // A generation-1 bundle: frames with their geometry into slots 0 and 1, exposure and ISO into the
-// platform parameters, the after-denoise frame kept in the context until unregister.
+// platform parameters, the after-denoise frame kept in the context until unregister; the file's
+// calibration handed to the bound library, its status logged.
 TEST(BokehReplayV1, BundleReplay) {
     LogMasksOn masks;
     NodeTestRoot::get();
@@ -556,7 +561,9 @@ TEST(BokehReplayV1, BundleReplay) {
         r.foregroundBlurScale = 6;
         r.master.meta.face_num = 1;
         std::string file(reinterpret_cast<const char*>(&r), sizeof(r));
-        file += std::string(3946, '\x01');
+        std::string calib(3946, '\x01');
+        calib.back() = '\x02';
+        file += calib;
         std::ofstream(dumpDir() + "4_params.bin", std::ios::binary) << file;
         std::ofstream(dumpDir() + "4_master.yuv", std::ios::binary) << std::string(48, 'm');
         std::ofstream(dumpDir() + "4_slave.yuv", std::ios::binary) << std::string(48, 's');
@@ -574,8 +581,17 @@ TEST(BokehReplayV1, BundleReplay) {
         auto ctx = std::make_unique<bokehv1::Vbokeh>();
         ctx->param.hdrEnable = 1;
         ctx->param.mdEnable = 1;
+        int library = 0, instance = 0;
+        ctx->libHandle = &library;
+        ctx->algoHandle = &instance;
+        ctx->dualCaliType = 3;
+        ctx->funcs.bokehSetCalibData = fakeSetCalibV1;
+        uint32_t calibSum = 0;
+        for (char ch : calib) calibSum = calibSum * 31 + static_cast<uint8_t>(ch);
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         for (int run = 0; run < 2; ++run) {  // a second replay replaces the kept frame
+            gHandedHandle = nullptr;
+            gLibraryStatus = run == 0 ? 0 : 9;  // the library takes the first calibration, refuses the second
             LogCapture log;
             EXPECT_EQ(denoise ? bokehv1::readDenoiseInputParamsAndYuvFormDumpFileV1(ctx.get(), buffers.get(),
                                                                                      platform.get(), &table->entries[0])
@@ -590,6 +606,12 @@ TEST(BokehReplayV1, BundleReplay) {
             EXPECT_EQ(linesAt(lines, "INFO", "read after denoise readed_len:48"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "read master readed_len:48"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "read slave readed_len:48"), 1u);
+            EXPECT_EQ(gHandedHandle, &instance);
+            EXPECT_EQ(gHandedType, 3);
+            EXPECT_EQ(gHandedSize, 3946u);
+            EXPECT_EQ(gHandedSum, calibSum);
+            EXPECT_EQ(linesAt(lines, "ERROR", "reset calibdata failed"), run == 0 ? 0u : 1u);
+            if (run == 0) EXPECT_EQ(linesAt(lines, "INFO", "seted calibration data success"), 1u);
         }
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before + 1);
         EXPECT_EQ(ctx->dumpId, 4);

@@ -165,7 +165,10 @@ TEST_F(DarkSightTest, BurstRegisteredIntoFrameOneAndDenoisedIntoFrameZero) {
         for (const char* line : {"sensorName: imx766, bayer pattern : 2",
                                  "darksight process fLuxIndex:300.000000, denoiseLevel[0]:0.700000",
                                  "cropRect init left:1, top:2, right:15, bottom:7",
-                                 "uZoom left:3, top:4, bottom:7, right:14"})
+                                 "uZoom left:3, top:4, bottom:7, right:14",
+                                 // The crop two pixels inside the region; the stand-in reports 7 feature points.
+                                 "cropRect left:5, top:6, param->cropRect.bottom:5, param->cropRect.right:12, "
+                                 "numOfFeaturePoint:7"})
             EXPECT_EQ(linesAt(run, "", line), 1u) << line;
         // Stage timings are end minus start: never negative, and far below a minute here.
         size_t timed = 0;

@@ -239,6 +239,9 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
             context->param.isIzoomMode = c.izoom ? 1 : 0;
             context->param.masterImageInfo.ispOutWidth = 4000;
             context->param.masterImageInfo.ispOutHeight = 3000;
+            // Names left by an earlier request: a tag replaces them whole, a missing tag clears them.
+            std::strcpy(context->meta.sensorName, "earlier_sensor_name_0123456789");
+            std::strcpy(context->meta.chromatixName, "earlier_chromatix_name_0123456");
             s.note("rc " + std::to_string(tavrv::initBokehMetaData(cap.meta.get(), &context->meta)));
             for (const std::string& l : metaLines(context->meta, context->param)) s.note(l);
             const std::vector<std::string> info = s.messagesMatching(".*", ANDROID_LOG_INFO);

@@ -161,6 +161,7 @@ TEST_F(FbAdjust, PortraitAndPerFaceLevels) {
         bool portraitTaken, perFaceTaken;
     };
     for (const Row& r : {Row{"both", 5, 8, -1, 0, true, true}, Row{"no portrait count", 0, 8, -1, 0, false, true},
+                         Row{"four portrait values", 4, 8, -1, 0, true, true},
                          Row{"three portrait values", 3, 8, -1, 0, false, true},
                          Row{"per-face mode 0", 5, 8, 0, 0, true, false},
                          Row{"another face's levels", 5, 8, -1, 1, true, false},
@@ -185,6 +186,54 @@ TEST_F(FbAdjust, PortraitAndPerFaceLevels) {
         for (int k = 0; k < 7; ++k)
             if (r.perFaceTaken) EXPECT_FLOAT_EQ(v[slots[k]], k + 1) << k;
         EXPECT_FLOAT_EQ(v[kFbEnlargeEyes], r.perFaceTaken ? 3 : 40);
+    }
+}
+
+// The requested levels' lines at their levels: errors for a missing record or too few levels, the
+// portrait, zero-request and summary lines at level 3 (debug), none of them above the factory's level.
+TEST_F(FbAdjust, RequestedLevelsLogAtTheirLevels) {
+    int32_t portrait[5] = {11, 12, 13, 14, 15};
+    const std::string summary40 = "slimFace:40, smallFace:40, dragChin:40, enlargeEyes:40, narrowNose:40, makeUp:40, ";
+    struct Row {
+        const char* name;
+        int level;  // the factory's
+        bool nullApp, withPortrait, zeroLevels;
+        int count;
+        std::vector<std::pair<int, std::string>> lines;  // priority, whole message after the prefix
+    };
+    const Row rows[] = {
+        {"no app record", 1, true, false, false, 8, {{ANDROID_LOG_ERROR, "app param is NULL!!!"}}},
+        {"seven levels", 1, false, false, false, 7, {{ANDROID_LOG_ERROR, "app param num is smaller than preset!"}}},
+        {"portrait levels", 3, false, true, false, 8,
+         {{ANDROID_LOG_DEBUG, "app input param (Pro Selfie mode), Soften:11, White:12, Sharp:13, Modelling:14"},
+          {ANDROID_LOG_DEBUG,
+           "app input param, skinSoften:11, " + summary40 + "shadow:14, aiMakeUp:30,aimakeup_support_ui is 0"}}},
+        {"all levels zero", 3, false, false, true, 8,
+         {{ANDROID_LOG_DEBUG, "aimakeup_support_ui is 1, app input param is 0!"},
+          {ANDROID_LOG_DEBUG, "app input param, skinSoften:0, slimFace:0, smallFace:0, dragChin:0, enlargeEyes:0, "
+                              "narrowNose:0, makeUp:0, shadow:0, aiMakeUp:30,aimakeup_support_ui is 1"}}},
+        {"portrait levels above the factory's level", 2, false, true, false, 8, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FaceBeautyConfigParam_t cfg = cfg_;
+        cfg.logLevel = r.level;
+        ParamAdjustFactory factory(&cfg);
+        app_.portraitParam = r.withPortrait ? portrait : nullptr;
+        app_.portraitParamCount = r.withPortrait ? 5 : 0;
+        app_.appBeautyParamCount = r.count;
+        app_.supportMakeup = r.zeroLevels ? 1 : 0;
+        std::fill(std::begin(levels_), std::end(levels_), r.zeroLevels ? 0 : 40);
+        FaceBeautyParam_t target{};
+        LogCapture log;
+        factory.updateParamByAppParam(r.nullApp ? nullptr : &app_, &target, 0, &cfg);
+        std::vector<std::pair<int, std::string>> got;
+        for (const LogLine& l : log.withTag(cfg.logTag)) {
+            const size_t at = l.text.find("]: ");
+            if (l.text.rfind("[updateParamByAppParam][", 0) == 0 && at != std::string::npos)
+                got.emplace_back(l.priority, l.text.substr(at + 3));
+        }
+        EXPECT_EQ(got, r.lines);
     }
 }
 

@@ -965,4 +965,45 @@ TEST(FbLipColour, SamplesAreMidpointsOfTheirPairs) {
     EXPECT_EQ(luma[14 * stride + 30], 255);  // landmark 220
 }
 
+// Hue by the largest of R, G and B (R on its ties, G on a tie with B), a negative hue wrapped, and
+// a difference of one already coloured; saturation and value truncated.
+TEST(FbLipColour, HueSaturationAndValueOfEachMaximum) {
+    struct Row {
+        const char* name;
+        uint8_t y, u, v;
+        const char* rgb;
+        int h, s, val;
+    };
+    const Row rows[] = {
+        {"red above green, hue wrapped", 90, 140, 170, "R: 147, G: 56, B: 110", 325, 61, 57},
+        {"green largest", 100, 110, 120, "R: 89, G: 111, B: 68", 90, 38, 43},
+        {"blue largest", 120, 150, 110, "R: 95, G: 125, B: 158", 211, 39, 61},
+        {"green ties blue", 100, 128, 127, "R: 98, G: 100, B: 100", 179, 1, 39},
+        {"red ties green, difference 1", 1, 127, 128, "R: 1, G: 1, B: 0", 59, 99, 0},
+        {"blue alone, difference 1", 0, 129, 128, "R: 0, G: 0, B: 1", 240, 99, 0},
+    };
+    const int width = 64, height = 40, stride = 72;
+    LogMasksOn masks;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<uint8_t> luma(stride * height, r.y), chroma(stride * height / 2);
+        for (size_t k = 0; k < chroma.size(); ++k) chroma[k] = k % 2 == 0 ? r.v : r.u;  // NV21: V first
+        DizBufferPlanes planes = nv21Planes(luma, chroma, width, height, stride);
+        std::vector<FaceFfdResult> faces(1);
+        std::memset(faces.data(), 0, sizeof(FaceFfdResult));
+        for (int k = 198; k <= 250; ++k) faces[0].points[k] = {20 + k % 30, 9 + k % 21, 0, {}};
+        int hsv[3] = {-1, -1, -1};
+        LogCapture log;
+        ASSERT_EQ(android::calcuLipColor(planes, faces.data(), 1, hsv), 0);
+        EXPECT_EQ(hsv[0], r.h);
+        EXPECT_EQ(hsv[1], r.s);
+        EXPECT_EQ(hsv[2], r.val);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(countLogged(lines, "LIP_RGB[0] " + std::string(r.rgb)), 1);
+        EXPECT_EQ(countLogged(lines, "LIP_HSV[0] H: " + std::to_string(r.h) + ", S: " + std::to_string(r.s) +
+                                         ", V: " + std::to_string(r.val)),
+                  1);
+    }
+}
+
 }  // namespace

@@ -463,6 +463,7 @@ TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
     set.bp_params[9].iso = 7;
     set.otherFbParam = {300, 0.8f, 0.75f, 0.6f, 2400};
     set.bp_params[0].iso = 8000;  // the group after otherFbParam
+    set.bp_params[4] = {1600, 35, 45, 9};
     set.attrAdjustCurve[6][1] = {0, 1, 65, 75, 75, 75};
     set.isoAdjustRatio[9].iso = 100;
     FaceBeautyParamSet3rd third{};
@@ -512,6 +513,15 @@ TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
             EXPECT_EQ(n, g.rows * r.isoLines + (r.debug ? g.thirdRows : 0)) << g.title;
         }
         EXPECT_EQ(fbtest::countLogged(lines, "bp_params[9], iso: 7, skinSoften:0, skinWhiten: 0"), r.bpLines);
+        EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", "bp_params[4], iso: 1600, skinSoften:35, skinWhiten: 45\n"),
+                  r.bpLines);
+        // The ten rows and no more.
+        int bpRows = 0;
+        for (const LogLine& l : lines) {
+            const std::optional<std::string> m = l.priority == ANDROID_LOG_DEBUG ? messageAt(l.text) : std::nullopt;
+            bpRows += m && m->rfind("bp_params[", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(bpRows, 10 * r.bpLines);
         EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", "wechatPlatformId:5\n"), r.debug ? 1 : 0);
         // Both gender rows of the other-app set.
         EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", "GenderAdjustRatio[0]: 0.50 0.00", false), r.debug ? 1 : 0);
