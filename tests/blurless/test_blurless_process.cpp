@@ -1355,7 +1355,7 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
         std::string told = "";  // the overrides' line: first values of built-in row 0
         std::vector<std::pair<const char*, const char*>> props = {};  // further debug properties
         std::string overridden = "";  // then: contrast, low-pass blend (version 5) and the ISO shown
-        bool tuned = false;  // a sensor table whose row at ISO 400 holds 4 in every value
+        bool tuned = false;  // a sensor table whose row at ISO 400 holds 4, 5 in every array's second entry
     };
     const std::vector<Case> cases = {
         {1, "1", true, "5 inputs 1 output"},
@@ -1412,7 +1412,9 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
             for (const auto& [name, value] : c.props) dizandroid::setProperty(name, value);
             if (c.tuned) {
                 std::string row = "[1, 0, 0, 400";
-                for (int i = 3; i < (c.version == 6 ? 57 : 46); ++i) row += ", 4";
+                // The line tells each array's first entry.
+                for (int i = 3; i < (c.version == 6 ? 57 : 46); ++i)
+                    row += i == 4 || i == 14 || i == 24 || i == 47 ? ", 5" : ", 4";
                 DIZJsonParser::setJsonValue(android::kBlurlessTuningKey, row + "]", kSensor);
             }
             g_PropEnableFlag = c.hostAllows;

@@ -233,10 +233,11 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              blurTable();
          },
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 33"},
+        // The switch is the key's first value.
         {"dynamic blur: 0.5 x 33 x 100 / 100 + 1", [&](Tags& t, Input& i, Faces& f, Req& r) {
              level(0.5f)(t, i, f, r);
              blurTable();
-             DIZJsonParser::setJsonInts("com.diz.params.rtb.enableDynamicblurIntensity", {1});
+             DIZJsonParser::setJsonInts("com.diz.params.rtb.enableDynamicblurIntensity", {1, 0});
          },
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 17",
          {"tempbokehLevel: 33, appBokehLevel: 0.500000, blurSlope: 100, m_blurIntercept: 0, bokehLevel: 17"}},

@@ -1213,7 +1213,7 @@ TEST(TRBokeh, MetadataIsoFromTheLongGain) {
 }
 
 // The bokeh record is taken only at its exact size: a longer one leaves the record zero and
-// block 0 the master.
+// block 0 the master. The record is logged, its valid blocks only.
 TEST(TRBokeh, MetadataBokehRecordOfItsExactSizeOnly) {
     InputMetadataBokehDIZ m = bokehtest::inputMeta(true);
     m.cameraMetadata[0].userCropRegion = {8, 6, 1200, 900};
@@ -1224,12 +1224,15 @@ TEST(TRBokeh, MetadataBokehRecordOfItsExactSizeOnly) {
             s.note("rc " + std::to_string(rc) + ", master " + std::to_string(meta.masterMetaIndex) + ", slave " +
                    std::to_string(meta.slaveMetaIndex) + ", crop width " +
                    std::to_string(meta.inputMetadata.cameraMetadata[0].userCropRegion.width));
+            s.note("record lines " + std::to_string(s.loggedLine("isValid            :1")) + " " +
+                   std::to_string(s.loggedLine("userCropRegion     :[8, 6, 1200, 900]")));
         });
     };
     std::vector<Row> rows = {
-        {"exact size", fixture(), run(bokehtest::inputTag(m)), {"rc 0, master 1, slave 0, crop width 1200"}},
+        {"exact size", fixture(), run(bokehtest::inputTag(m)),
+         {"rc 0, master 1, slave 0, crop width 1200", "record lines 2 1"}},
         {"eight bytes longer", fixture(), run(bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", longer.data(), longer.size())),
-         {"rc 0, master 0, slave 1, crop width 0"}},
+         {"rc 0, master 0, slave 1, crop width 0", "record lines 0 0"}},
     };
     gluetest::runRows(rows);
 }
