@@ -20,6 +20,7 @@
 #include "BokehParalFixture.h"
 #include "DIZErrorCode.h"
 #include "DIZCodecs.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
@@ -1197,17 +1198,23 @@ std::function<void(Session&)> readCaptureMetadata(std::vector<bokehtest::Tag> ta
 }
 
 // The capture metadata's ISO: the aec long gain x 100, rounded; 100 and an error line without it.
-TEST(TRBokeh, MetadataIsoFromTheLongGain) {
+// The lux as the tag gives it, 0 without it.
+TEST(TRBokeh, MetadataIsoFromTheLongGainAndLux) {
     auto run = [](std::vector<bokehtest::Tag> tags) {
         return readCaptureMetadata(std::move(tags), [](Session& s, int, const paral::BokehMetaData& meta) {
-            s.note("iso " + std::to_string(meta.iso) + ", lines " +
+            char lux[32];
+            std::snprintf(lux, sizeof(lux), "lux %.2f, ", static_cast<double>(meta.lux));
+            s.note("iso " + std::to_string(meta.iso) + ", " + lux + "lines " +
                    std::to_string(s.loggedLine("debug_bokeh_ISO get meta data [com.qti.stats_control.aec_long_gain] fail\n",
                                                ANDROID_LOG_ERROR)));
         });
     };
     std::vector<Row> rows = {
-        {"gain 2.5", fixture(), run({bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 2.5f)}), {"iso 250, lines 0"}},
-        {"no gain", fixture(), run({}), {"iso 100, lines 1"}},
+        {"gain 2.5, lux 320.5", fixture(),
+         run({bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 2.5f),
+              bokehtest::floatTag("com.qti.chi.statsaec.AecLux", 320.5f)}),
+         {"iso 250, lux 320.50, lines 0"}},
+        {"no gain, no lux", fixture(), run({}), {"iso 100, lux 0.00, lines 1"}},
     };
     gluetest::runRows(rows);
 }
@@ -1233,6 +1240,36 @@ TEST(TRBokeh, MetadataBokehRecordOfItsExactSizeOnly) {
          {"rc 0, master 1, slave 0, crop width 1200", "record lines 2 1"}},
         {"eight bytes longer", fixture(), run(bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", longer.data(), longer.size())),
          {"rc 0, master 0, slave 1, crop width 0", "record lines 0 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The snapshot frame dimension is logged; on platform 1 in the portrait 3x fall-back it becomes the
+// master block's applied crop (block 1 here), from the origin.
+TEST(TRBokeh, MetadataFrameDimensionInThePortrait3xFallback) {
+    const InputMetadataBokehDIZ m = bokehtest::inputMeta(true);
+    auto run = [m](int platform, bool fallback) {
+        return [m, platform, fallback](Session& s) {
+            setPlatform(platform);
+            Capture cap(2, {bokehtest::focusTag(), bokehtest::inputTag(m),
+                            bokehtest::intsTag("com.tavro.diz.sat.snapshot.frameDimension", {1000, 750})});
+            cap.set("copied_base_frame_index", "0");
+            if (fallback) cap.set("portrait_3x_fallback", "true");
+            auto meta = std::make_unique<paral::BokehMetaData>();
+            std::memset(static_cast<void*>(meta.get()), 0, sizeof(*meta));
+            const int rc = trb::initTRBokehMetaData(cap.get(), meta.get());
+            for (int b = 0; b < 2; ++b) {
+                const BokehRegion& c = meta->inputMetadata.cameraMetadata[b].ifeAppliedCrop;
+                s.note("block " + std::to_string(b) + " crop " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                       std::to_string(c.width) + "x" + std::to_string(c.height));
+            }
+            s.note("rc " + std::to_string(rc) + ", lines " + std::to_string(s.loggedLine("frameDimension (1000, 750)")));
+        };
+    };
+    std::vector<Row> rows = {
+        {"platform 1, fall-back", fixture(), run(1, true), {"block 0 crop 0 0 4000x3000", "block 1 crop 0 0 1000x750", "rc 0, lines 1"}},
+        {"platform 1 without it", fixture(), run(1, false), {"block 0 crop 0 0 4000x3000", "block 1 crop 0 0 4000x3000", "rc 0, lines 1"}},
+        {"platform 2, fall-back", fixture(), run(2, true), {"block 0 crop 0 0 4000x3000", "block 1 crop 0 0 4000x3000", "rc 0, lines 1"}},
     };
     gluetest::runRows(rows);
 }
