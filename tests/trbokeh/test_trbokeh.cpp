@@ -21,6 +21,7 @@
 #include "DIZErrorCode.h"
 #include "DIZCodecs.h"
 #include "DIZHostUtils.h"
+#include "system/camera_metadata_tags.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
@@ -1198,23 +1199,28 @@ std::function<void(Session&)> readCaptureMetadata(std::vector<bokehtest::Tag> ta
 }
 
 // The capture metadata's ISO: the aec long gain x 100, rounded; 100 and an error line without it.
-// The lux as the tag gives it, 0 without it.
-TEST(TRBokeh, MetadataIsoFromTheLongGainAndLux) {
+// The lux and the JPEG orientation as the tags give them, 0 without them (the orientation with an
+// error line).
+TEST(TRBokeh, MetadataIsoLuxAndOrientation) {
     auto run = [](std::vector<bokehtest::Tag> tags) {
         return readCaptureMetadata(std::move(tags), [](Session& s, int, const paral::BokehMetaData& meta) {
             char lux[32];
             std::snprintf(lux, sizeof(lux), "lux %.2f, ", static_cast<double>(meta.lux));
-            s.note("iso " + std::to_string(meta.iso) + ", " + lux + "lines " +
+            s.note("iso " + std::to_string(meta.iso) + ", " + lux + "orientation " + std::to_string(meta.orientation) +
+                   ", lines " +
                    std::to_string(s.loggedLine("debug_bokeh_ISO get meta data [com.qti.stats_control.aec_long_gain] fail\n",
-                                               ANDROID_LOG_ERROR)));
+                                               ANDROID_LOG_ERROR)) +
+                   " " + std::to_string(s.loggedLine("get meta data ANDROID_JPEG_ORIENTATION fail", ANDROID_LOG_ERROR)));
         });
     };
+    const int32_t degrees = 270;
     std::vector<Row> rows = {
-        {"gain 2.5, lux 320.5", fixture(),
+        {"gain 2.5, lux 320.5, orientation 270", fixture(),
          run({bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 2.5f),
-              bokehtest::floatTag("com.qti.chi.statsaec.AecLux", 320.5f)}),
-         {"iso 250, lux 320.50, lines 0"}},
-        {"no gain, no lux", fixture(), run({}), {"iso 100, lux 0.00, lines 1"}},
+              bokehtest::floatTag("com.qti.chi.statsaec.AecLux", 320.5f),
+              {"", ANDROID_JPEG_ORIENTATION, TYPE_INT32, std::string(reinterpret_cast<const char*>(&degrees), 4)}}),
+         {"iso 250, lux 320.50, orientation 270, lines 0 0"}},
+        {"none of them", fixture(), run({}), {"iso 100, lux 0.00, orientation 0, lines 1 1"}},
     };
     gluetest::runRows(rows);
 }
