@@ -150,6 +150,7 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
                  for (const char* line : {"bokehCalcDepthmap enter", "no need multisegmask",
                                           "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: -1, val: 0, ret: 0"})
                      s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
+                 s.note("depth timer " + std::to_string(s.loggedMatching("time: bokehCalcDepthmap \\d+ ms \\(20, 0\\)")));
                  s.note("subject pixels changed " + std::to_string(subjectChanged(cap, original)));
                  s.note(std::string("background blurred ") + (cap.c.activity(2, 2, 30, 94) < before / 2 ? "yes" : "no"));
                  const std::string depth(reinterpret_cast<const char*>(cap.rear.rearDepth.pData),
@@ -163,7 +164,7 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
          {"register 0", "units 0 0 0 0", "bokehCalcDepthmap enter: 1", "no need multisegmask: 1",
-          "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: -1, val: 0, ret: 0: 1", "subject pixels changed 0", "background blurred yes", "rear depth 900x1200 equal",
+          "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: -1, val: 0, ret: 0: 1", "depth timer 1", "subject pixels changed 0", "background blurred yes", "rear depth 900x1200 equal",
           kRoad, "locks 0", "blocks left 0"}},
         blurEditRow("blur edit: the master copy in the request's slot, released by the request", 17),
         blurEditRow("blur edit of an NV12 master", 35),
