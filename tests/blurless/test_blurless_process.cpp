@@ -1248,10 +1248,16 @@ TEST(BlurlessProcess, CoreBindingIsUndoneAfterEveryRun) {
                 s.note(std::to_string(s.loggedLine("DIZ thread bind cpu cores current:0x1 lastCpuMask:0x3, gCpuAdjustMask:0x1",
                                                    ANDROID_LOG_INFO)) +
                        " " + std::to_string(s.loggedLine("DIZ thread restore cpu cores mask:3", ANDROID_LOG_INFO)));
+            // A whole run binds back before its closing line.
+            if (c.binds != 0 && c.version != 5) {
+                const auto ends = s.messagesMatching("DIZ thread restore cpu cores mask:3|blurless finished -?\\d+");
+                s.note(ends.empty() ? "no closing lines" : ends.front());
+            }
             android::blurlessUnregister(&s.request());
         });
         std::vector<std::string> expected = {std::to_string(c.binds) + " binds", "affinity restored"};
         if (c.version != 2) expected.push_back(c.binds != 0 ? "1 1" : "0 0");
+        if (c.binds != 0 && c.version != 5) expected.push_back("DIZ thread restore cpu cores mask:3");
         EXPECT_EQ(lines, expected);
     }
 }
