@@ -13,6 +13,7 @@
 #include "DIZJsonParser.h"
 #include "blurless/common/BlurlessMeta.h"
 #include "dizandroid/PropertyTable.h"
+#include "system/camera_metadata.h"
 #include "system/camera_metadata_tags.h"
 
 using namespace android;
@@ -183,6 +184,55 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
     vd_blurless_param_t untouched{};
     getAlgoMetaData_v4(&untouched, &missing->pd(), faces);
     EXPECT_EQ(untouched.frameInfo.iso_value, 0);
+}
+
+// An entry present without a value is missing: its error line, and the field keeps its default
+// (vendor tags by name and standard tags alike).
+TEST(BlurlessMeta, EntriesWithoutValuesCountAsMissing) {
+    auto empty = [](const char* name, uint32_t tag, int type) {
+        Entry e;
+        e.name = name;
+        e.tag = tag;
+        e.type = type;
+        return e;
+    };
+    auto b = burst({empty("com.tavro.BracketMode", 0, TYPE_INT32), empty("com.qti.stats_control.aec_long_gain", 0, TYPE_FLOAT),
+                    empty("com.qti.stats_control.drc_gain", 0, TYPE_FLOAT), empty("com.tavro.gyroSqr.value", 0, TYPE_FLOAT),
+                    empty("", ANDROID_FLASH_MODE, TYPE_BYTE), empty("", ANDROID_SENSOR_EXPOSURE_TIME, TYPE_INT64)});
+    struct Case {
+        int version;
+        std::vector<const char*> missing;
+    };
+    const std::vector<Case> cases = {
+        {1, {"com.tavro.bracketMode is null", "aec_long_gain is null", "gyroSqr.value is null ",
+             "ANDROID_SENSOR_EXPOSURE_TIME is NULL", "flash_mode is null "}},
+        {4, {"com.tavro.bracketMode is null", "aec_long_gain is null", "drc_gain is null", "flash_mode is null "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        vd_blurless_param_t p = sized(64, 48);
+        p.bracketMode = 7;
+        p.frameInfo.flash_mode = 3;
+        BlurlessFaces faces{};
+        LogMasksOn masks;
+        LogCapture log;
+        if (c.version == 1) {
+            getAlgoMetaData(&p, &b->pd());
+        } else {
+            getAlgoMetaData_v4(&p, &b->pd(), faces);
+        }
+        const std::vector<LogLine> lines = log.take();
+        for (const char* line : c.missing) EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
+        EXPECT_EQ(p.bracketMode, 7);
+        EXPECT_EQ(p.frameInfo.flash_mode, 3);
+        EXPECT_EQ(p.frameInfo.iso_value, 100);
+        if (c.version == 1) {
+            EXPECT_FLOAT_EQ(p.gyroSqr, std::numeric_limits<float>::max());
+            EXPECT_EQ(p.expTime, 0.0f);
+        } else {
+            EXPECT_FLOAT_EQ(p.frameInfo.adrc_gain, 1.0f);
+        }
+    }
 }
 
 // Lines of a level, module and message.

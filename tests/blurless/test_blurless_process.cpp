@@ -1248,10 +1248,16 @@ TEST(BlurlessProcess, CoreBindingIsUndoneAfterEveryRun) {
                 s.note(std::to_string(s.loggedLine("DIZ thread bind cpu cores current:0x1 lastCpuMask:0x3, gCpuAdjustMask:0x1",
                                                    ANDROID_LOG_INFO)) +
                        " " + std::to_string(s.loggedLine("DIZ thread restore cpu cores mask:3", ANDROID_LOG_INFO)));
+            // A whole run binds back before its closing line.
+            if (c.binds != 0 && c.version != 5) {
+                const auto ends = s.messagesMatching("DIZ thread restore cpu cores mask:3|blurless finished -?\\d+");
+                s.note(ends.empty() ? "no closing lines" : ends.front());
+            }
             android::blurlessUnregister(&s.request());
         });
         std::vector<std::string> expected = {std::to_string(c.binds) + " binds", "affinity restored"};
         if (c.version != 2) expected.push_back(c.binds != 0 ? "1 1" : "0 0");
+        if (c.binds != 0 && c.version != 5) expected.push_back("DIZ thread restore cpu cores mask:3");
         EXPECT_EQ(lines, expected);
     }
 }
@@ -1355,7 +1361,7 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
         std::string told = "";  // the overrides' line: first values of built-in row 0
         std::vector<std::pair<const char*, const char*>> props = {};  // further debug properties
         std::string overridden = "";  // then: contrast, low-pass blend (version 5) and the ISO shown
-        bool tuned = false;  // a sensor table whose row at ISO 400 holds 4 in every value
+        bool tuned = false;  // a sensor table whose row at ISO 400 holds 4, 5 in every array's second entry
     };
     const std::vector<Case> cases = {
         {1, "1", true, "5 inputs 1 output"},
@@ -1412,7 +1418,9 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
             for (const auto& [name, value] : c.props) dizandroid::setProperty(name, value);
             if (c.tuned) {
                 std::string row = "[1, 0, 0, 400";
-                for (int i = 3; i < (c.version == 6 ? 57 : 46); ++i) row += ", 4";
+                // The line tells each array's first entry.
+                for (int i = 3; i < (c.version == 6 ? 57 : 46); ++i)
+                    row += i == 4 || i == 14 || i == 24 || i == 47 ? ", 5" : ", 4";
                 DIZJsonParser::setJsonValue(android::kBlurlessTuningKey, row + "]", kSensor);
             }
             g_PropEnableFlag = c.hostAllows;

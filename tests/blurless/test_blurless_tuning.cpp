@@ -617,6 +617,17 @@ TEST(BlurlessTuning, CustomKeysPerSensor) {
         expected.push_back((version == 4 ? "ERROR " : "INFO ") + none);
         EXPECT_EQ(told(log.take()), expected);
     }
+    // A key configured with no elements is missing, whatever word its address holds.
+    ASSERT_EQ(DIZJsonParser::setJsonNoElements("ENABLE_BLURLESS_2IPE", kSensor, 7), 0);
+    ASSERT_EQ(DIZJsonParser::setJsonNoElements("MODIFY_BLURLESS_SIMULATE", kSensor, 7), 0);
+    vd_blurless_param_t bare{};
+    std::snprintf(bare.frameInfo.sensorName, sizeof(bare.frameInfo.sensorName), "%s", kSensor);
+    getCustomJasonPara_v5(&bare);
+    EXPECT_EQ(bare.jsonEnable2IPE, 0);
+    EXPECT_FLOAT_EQ(bare.modifyBlurlessSimulate, 0.0f);
+    expected = missing;
+    expected.push_back("INFO jsonEnable2IPE:0,modifyBlurlessSimulate: 0.000000, isNewBluressSupportKeepFov is 1");
+    EXPECT_EQ(told(log.take()), expected);
     // Without a record nothing is read.
     for (auto* read : {getCustomJasonPara, getCustomJasonPara_v5, getCustomJasonPara_v6}) {
         read(nullptr);

@@ -347,6 +347,20 @@ TEST_F(BokehLlhdrEngine, FacesScaledWithOrientationsKeptInTheEngine) {
     EXPECT_EQ(engine_.faceStatus, 3);
     EXPECT_EQ(engine_.faceRecord.faceNum, 0);
     EXPECT_GE(logged("yuvllhdr com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
+    // Twelve faces in the record: the first ten are handed over.
+    bokehLLHdrDestoryEngine(&engine_);
+    unlock();
+    Meta many = Meta::typical();
+    std::vector<hdrtest::Face> twelve;
+    for (uint32_t k = 0; k < 12; ++k) twelve.push_back({k, 1, 2, 2, 0.0f});
+    many.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", hdrtest::faceBlock(twelve, 16, 12)});
+    const size_t before = logged("LLHDR 0[");
+    Capture& t = make(evs(10), 64, 36, many);
+    ASSERT_TRUE(run(t));
+    EXPECT_EQ(engine_.faceRecord.faceNum, 10);
+    EXPECT_EQ(logged("LLHDR 0[") - before, 10u);
+    EXPECT_EQ(1u, logged("LLHDR 0[36 4 44 12 ]"));
+    EXPECT_EQ(0u, logged("LLHDR 0[40 4 48 12 ]"));
 }
 
 TEST_F(BokehLlhdrEngine, PixelFormats) {

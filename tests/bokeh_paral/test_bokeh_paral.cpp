@@ -147,9 +147,10 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
                  s.note("register " + std::to_string(dvAridoRegisterparal(cap.get())));
                  s.note(paraltest::runUnits(cap.get()));
                  // The turbo status is -1 outside a turbo run: no wait.
-                 for (const char* line : {"no need multisegmask",
+                 for (const char* line : {"bokehCalcDepthmap enter", "no need multisegmask",
                                           "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: -1, val: 0, ret: 0"})
                      s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
+                 s.note("depth timer " + std::to_string(s.loggedMatching("time: bokehCalcDepthmap \\d+ ms \\(20, 0\\)")));
                  s.note("subject pixels changed " + std::to_string(subjectChanged(cap, original)));
                  s.note(std::string("background blurred ") + (cap.c.activity(2, 2, 30, 94) < before / 2 ? "yes" : "no"));
                  const std::string depth(reinterpret_cast<const char*>(cap.rear.rearDepth.pData),
@@ -162,8 +163,8 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              }
              s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
          },
-         {"register 0", "units 0 0 0 0", "no need multisegmask: 1",
-          "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: -1, val: 0, ret: 0: 1", "subject pixels changed 0", "background blurred yes", "rear depth 900x1200 equal",
+         {"register 0", "units 0 0 0 0", "bokehCalcDepthmap enter: 1", "no need multisegmask: 1",
+          "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: -1, val: 0, ret: 0: 1", "depth timer 1", "subject pixels changed 0", "background blurred yes", "rear depth 900x1200 equal",
           kRoad, "locks 0", "blocks left 0"}},
         blurEditRow("blur edit: the master copy in the request's slot, released by the request", 17),
         blurEditRow("blur edit of an NV12 master", 35),
@@ -1550,15 +1551,15 @@ TEST(BokehParal, BypassAndSkipRows) {
          "units 0 -1 0 0, debug 0, depth calls 0"},
         {"thermal 0x12: pets off, depth skipped", {{"thermal_algo_mask", "18"}}, {},
          {{"thermalDisableMask: 0x12, bokehExtraMask 0x2", 1}, {"skip bokeh depth calc", 1},
-          {"skip bokehDvAridoEffect", 1}, {"bokehDvAridoEffect exit", 0}},
+          {"bokehCalcDepthmap enter", 0}, {"skip bokehDvAridoEffect", 1}, {"bokehDvAridoEffect exit", 0}},
          "units 0 -1 0 0, debug 0, depth calls 0"},
         {"async depth without depth data", {{"thermal_algo_mask", "16"}}, {{"com.tavro.diz.bokeh.async.depthmap", "1"}},
          {{"thermalDisableMask: 0x10, bokehExtraMask 0x0", 1}, {"depthmap is null! skip bokeh effect", 1},
           {"skip bokehDvAridoEffect", 0}},
          "units 0 -1 0 0, debug 0, depth calls 0"},
         {"state 2 without retention", {}, {},
-         {{"thermalDisableMask: 0x0, bokehExtraMask 0x0", 1}, {"process_fail, rc:0", 1}, {"bokehDvAridoEffect exit", 1},
-          {"monoPortrait: 1, debugMode: 0", 0}},
+         {{"thermalDisableMask: 0x0, bokehExtraMask 0x0", 1}, {"process_fail, rc:0", 1}, {"bokehCalcDepthmap enter", 0},
+          {"bokehDvAridoEffect exit", 1}, {"monoPortrait: 1, debugMode: 0", 0}},
          "units 0 -1 0 0, debug 0, depth calls 0"},
         {"thermal 0x14: multi-segmentation off, the other switches cut to their lowest bit", {{"thermal_algo_mask", "20"}},
          {{"com.tavro.diz.bokeh.set.extra.effects", "[3, 3, 3]"}},

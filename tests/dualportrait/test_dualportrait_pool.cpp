@@ -849,6 +849,7 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
                                     for (const bokehSegEntry& e : r.get()->pSegResult->bokehSeg[c.blockStage - 1].entries)
                                         kept = kept && static_cast<uint8_t*>(e.block0)[0] >= 10;
                                 s.note(std::string("masks kept ") + (kept ? "yes" : "no"));
+                                s.note("refusal lines " + std::to_string(s.loggedMatching("setParameters failed!.*")));
                                 for (const std::string& l : c.once)
                                     s.note(std::to_string(s.loggedMatching(l)) + " x " + l);
                             }
@@ -859,6 +860,7 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
                         },
                         [&c] {
                             std::vector<std::string> want = c.expect;
+                            want.push_back(std::string("refusal lines ") + (c.control != nullptr ? "1" : "0"));
                             for (const std::string& l : c.once) want.push_back("1 x " + l);
                             return want;
                         }()});

@@ -227,16 +227,23 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         // Blur level from the application's level, dynamic blur off: (50 x 100 - 1) / 100 + 1.
         {"level 0.5, slope 100: 50", level(0.5f), "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 50",
          {"get meta data [com.tavro.bokeh.level], bokehLevel: 50"}},
+        // 37 x 73 = 2701: the 1 taken off before the division shows.
+        {"level 0.375, slope 73: (37 x 73 - 1) / 100 + 1", [&](Tags& t, Input& i, Faces& f, Req& r) {
+             level(0.375f)(t, i, f, r);
+             DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", rtbTable(73, 0));
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 28"},
         {"level 0.5, intercept 60: past 99, the face's table step", [&](Tags& t, Input& i, Faces& f, Req& r) {
              level(0.5f)(t, i, f, r);
              DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", rtbTable(100, 60));
              blurTable();
          },
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 33"},
+        // The switch is the key's first value.
         {"dynamic blur: 0.5 x 33 x 100 / 100 + 1", [&](Tags& t, Input& i, Faces& f, Req& r) {
              level(0.5f)(t, i, f, r);
              blurTable();
-             DIZJsonParser::setJsonInts("com.diz.params.rtb.enableDynamicblurIntensity", {1});
+             DIZJsonParser::setJsonInts("com.diz.params.rtb.enableDynamicblurIntensity", {1, 0});
          },
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 17",
          {"tempbokehLevel: 33, appBokehLevel: 0.500000, blurSlope: 100, m_blurIntercept: 0, bokehLevel: 17"}},

@@ -20,6 +20,8 @@
 #include "BokehParalFixture.h"
 #include "DIZErrorCode.h"
 #include "DIZCodecs.h"
+#include "DIZHostUtils.h"
+#include "system/camera_metadata_tags.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
@@ -1197,23 +1199,34 @@ std::function<void(Session&)> readCaptureMetadata(std::vector<bokehtest::Tag> ta
 }
 
 // The capture metadata's ISO: the aec long gain x 100, rounded; 100 and an error line without it.
-TEST(TRBokeh, MetadataIsoFromTheLongGain) {
+// The lux and the JPEG orientation as the tags give them, 0 without them (the orientation with an
+// error line).
+TEST(TRBokeh, MetadataIsoLuxAndOrientation) {
     auto run = [](std::vector<bokehtest::Tag> tags) {
         return readCaptureMetadata(std::move(tags), [](Session& s, int, const paral::BokehMetaData& meta) {
-            s.note("iso " + std::to_string(meta.iso) + ", lines " +
+            char lux[32];
+            std::snprintf(lux, sizeof(lux), "lux %.2f, ", static_cast<double>(meta.lux));
+            s.note("iso " + std::to_string(meta.iso) + ", " + lux + "orientation " + std::to_string(meta.orientation) +
+                   ", lines " +
                    std::to_string(s.loggedLine("debug_bokeh_ISO get meta data [com.qti.stats_control.aec_long_gain] fail\n",
-                                               ANDROID_LOG_ERROR)));
+                                               ANDROID_LOG_ERROR)) +
+                   " " + std::to_string(s.loggedLine("get meta data ANDROID_JPEG_ORIENTATION fail", ANDROID_LOG_ERROR)));
         });
     };
+    const int32_t degrees = 270;
     std::vector<Row> rows = {
-        {"gain 2.5", fixture(), run({bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 2.5f)}), {"iso 250, lines 0"}},
-        {"no gain", fixture(), run({}), {"iso 100, lines 1"}},
+        {"gain 2.5, lux 320.5, orientation 270", fixture(),
+         run({bokehtest::floatTag("com.qti.stats_control.aec_long_gain", 2.5f),
+              bokehtest::floatTag("com.qti.chi.statsaec.AecLux", 320.5f),
+              {"", ANDROID_JPEG_ORIENTATION, TYPE_INT32, std::string(reinterpret_cast<const char*>(&degrees), 4)}}),
+         {"iso 250, lux 320.50, orientation 270, lines 0 0"}},
+        {"none of them", fixture(), run({}), {"iso 100, lux 0.00, orientation 0, lines 1 1"}},
     };
     gluetest::runRows(rows);
 }
 
 // The bokeh record is taken only at its exact size: a longer one leaves the record zero and
-// block 0 the master.
+// block 0 the master. The record is logged, its valid blocks only.
 TEST(TRBokeh, MetadataBokehRecordOfItsExactSizeOnly) {
     InputMetadataBokehDIZ m = bokehtest::inputMeta(true);
     m.cameraMetadata[0].userCropRegion = {8, 6, 1200, 900};
@@ -1224,12 +1237,45 @@ TEST(TRBokeh, MetadataBokehRecordOfItsExactSizeOnly) {
             s.note("rc " + std::to_string(rc) + ", master " + std::to_string(meta.masterMetaIndex) + ", slave " +
                    std::to_string(meta.slaveMetaIndex) + ", crop width " +
                    std::to_string(meta.inputMetadata.cameraMetadata[0].userCropRegion.width));
+            s.note("record lines " + std::to_string(s.loggedLine("isValid            :1")) + " " +
+                   std::to_string(s.loggedLine("userCropRegion     :[8, 6, 1200, 900]")));
         });
     };
     std::vector<Row> rows = {
-        {"exact size", fixture(), run(bokehtest::inputTag(m)), {"rc 0, master 1, slave 0, crop width 1200"}},
+        {"exact size", fixture(), run(bokehtest::inputTag(m)),
+         {"rc 0, master 1, slave 0, crop width 1200", "record lines 2 1"}},
         {"eight bytes longer", fixture(), run(bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", longer.data(), longer.size())),
-         {"rc 0, master 0, slave 1, crop width 0"}},
+         {"rc 0, master 0, slave 1, crop width 0", "record lines 0 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The snapshot frame dimension is logged; on platform 1 in the portrait 3x fall-back it becomes the
+// master block's applied crop (block 1 here), from the origin.
+TEST(TRBokeh, MetadataFrameDimensionInThePortrait3xFallback) {
+    const InputMetadataBokehDIZ m = bokehtest::inputMeta(true);
+    auto run = [m](int platform, bool fallback) {
+        return [m, platform, fallback](Session& s) {
+            setPlatform(platform);
+            Capture cap(2, {bokehtest::focusTag(), bokehtest::inputTag(m),
+                            bokehtest::intsTag("com.tavro.diz.sat.snapshot.frameDimension", {1000, 750})});
+            cap.set("copied_base_frame_index", "0");
+            if (fallback) cap.set("portrait_3x_fallback", "true");
+            auto meta = std::make_unique<paral::BokehMetaData>();
+            std::memset(static_cast<void*>(meta.get()), 0, sizeof(*meta));
+            const int rc = trb::initTRBokehMetaData(cap.get(), meta.get());
+            for (int b = 0; b < 2; ++b) {
+                const BokehRegion& c = meta->inputMetadata.cameraMetadata[b].ifeAppliedCrop;
+                s.note("block " + std::to_string(b) + " crop " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                       std::to_string(c.width) + "x" + std::to_string(c.height));
+            }
+            s.note("rc " + std::to_string(rc) + ", lines " + std::to_string(s.loggedLine("frameDimension (1000, 750)")));
+        };
+    };
+    std::vector<Row> rows = {
+        {"platform 1, fall-back", fixture(), run(1, true), {"block 0 crop 0 0 4000x3000", "block 1 crop 0 0 1000x750", "rc 0, lines 1"}},
+        {"platform 1 without it", fixture(), run(1, false), {"block 0 crop 0 0 4000x3000", "block 1 crop 0 0 4000x3000", "rc 0, lines 1"}},
+        {"platform 2, fall-back", fixture(), run(2, true), {"block 0 crop 0 0 4000x3000", "block 1 crop 0 0 4000x3000", "rc 0, lines 1"}},
     };
     gluetest::runRows(rows);
 }
