@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "DIZHostUtils.h"
@@ -848,28 +849,61 @@ TEST_F(FaceProcess, PixelFormatLines) {
     }
 }
 
-// A gallery request without its keys takes the defaults: orientation 0, ISO 1000, colour
-// temperature 4500, face luma ratio 1.0 and zoom 1, as the input dump's name shows.
-TEST_F(FaceProcess, GalleryRequestWithoutKeysTakesTheDefaults) {
+// A gallery request takes orientation, ISO, colour temperature, face luma ratio and zoom from its
+// keys, as the input dump's name shows, and the face beauty level, as its line shows; without the
+// keys the defaults: 0, 1000, 4500, 1.0, 1 and level 1.
+TEST_F(FaceProcess, GalleryRequestTakesItsKeysOrTheDefaults) {
     root.write(root.camera("config/fbparam.txt"), "FaceInfoParams:\nfbdumpMode\n1\n");
     dizfs::mkdir("/data", 0771);
+    struct Row {
+        std::vector<std::pair<const char*, const char*>> keys;
+        const char* fields;
+        const char* line;
+    };
+    const Row rows[] = {
+        {{}, "_0-1000-4500-100-0-1_", "deviceOrientation: 0, frontCameraFlag: 0, faceBeautyLevel: 1"},
+        {{{"jpeg_real_orientation", "90"},
+          {"input_face_beauty_level", "3"},
+          {"face_info_iso", "800"},
+          {"face_info_color_temperature", "5000"},
+          {"face_info_face_luma_ratio", "0.75"},
+          {"zoom_ratio", "3"}},
+         "_90-800-5000-75-0-3_",
+         "deviceOrientation: 90, frontCameraFlag: 0, faceBeautyLevel: 3"},
+    };
+    const std::string dir = root.root() + "/data/vendor/camera_dump/fbdump";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fields);
+        std::filesystem::remove_all(dir);
+        FaceRequest r(1, 320, 240);
+        r.get()->cameraId = 0;
+        twoFaces(r);
+        r.set("input_is_gallery", "1");
+        for (const auto& [key, value] : row.keys) r.set(key, value);
+        ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+        LogCapture log;
+        ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", row.line), 1u);
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (const dirent* e = ::readdir(d))
+                if (std::strstr(e->d_name, ".yuv") != nullptr) names.push_back(e->d_name);
+            ::closedir(d);
+        }
+        ASSERT_EQ(names.size(), 1u);
+        const std::string sizes = "_320x240_" + std::to_string(r.size().stride) + "x" + std::to_string(r.size().scanline);
+        EXPECT_NE(names[0].find(sizes + row.fields), std::string::npos) << names[0];
+        android::faceInfoUnregisterV0(r.get());
+    }
+}
+
+// A request without parameters is no group photo: its faces go into the main view only.
+TEST_F(FaceProcess, RequestWithoutParametersIsNoGroupPhoto) {
     FaceRequest r(1, 320, 240);
     r.get()->cameraId = 0;
     twoFaces(r);
-    r.set("input_is_gallery", "1");
     ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
     ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
-    const std::string dir = root.root() + "/data/vendor/camera_dump/fbdump";
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            if (std::strstr(e->d_name, ".yuv") != nullptr) names.push_back(e->d_name);
-        ::closedir(d);
-    }
-    ASSERT_EQ(names.size(), 1u);
-    const std::string sizes = "_320x240_" + std::to_string(r.size().stride) + "x" + std::to_string(r.size().scanline);
-    EXPECT_NE(names[0].find(sizes + "_0-1000-4500-100-0-1_"), std::string::npos) << names[0];
-    // A request without parameters is no group photo: its faces go into the main view only.
     android::DIZParamsHolder* held = r.get()->pParamsHolder;
     r.get()->pParamsHolder = nullptr;
     r.block().snapFaceFFdData.faceNum = -1;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "DIZHostUtils.h"
 #include "DirFiles.h"
@@ -359,6 +360,29 @@ TEST_F(SkinDetect, ProcessFailureAndMaskDump) {
     EXPECT_EQ(face.mSkinMask->Y[0], 1);
     std::ifstream dump(root.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/fbdump/SIMU_640x480_640x480.gray",
                        std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 640u * 480);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 40);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[640 * 480 - 1]), 80);
+}
+
+// The first implementation dumps the scaled mask through its adapter, as output 0 of "SkinDetect";
+// the mask keeps the library's values.
+TEST_F(SkinDetect, FirstImplementationDumpsTheMaskThroughItsAdapter) {
+    const std::string folder = root.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/fbdump";
+    StandinRoot::mkdirs(folder);
+    ASSERT_EQ(android::skinDetectRegisterV1(nullptr), 0);
+    frameWithFace(VERID_PIX_FMT_NV21);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.skindetect.dump", "1");
+    ASSERT_EQ(android::skinDetectProcessV1(&face), 0);
+    EXPECT_EQ(face.mSkinMask->Y[0], 1);
+    android::skinDetectUnregisterV1();
+    const std::regex name("IMG[0-9]{8}_[0-9]{6}_[0-9]{3}_SkinDetect_640x480_640x480_0_out\\.gray");
+    const std::vector<std::string> files = testutil::dirFiles(folder);
+    ASSERT_EQ(files.size(), 1u) << testing::PrintToString(files);
+    EXPECT_TRUE(std::regex_match(files[0], name)) << files[0];
+    std::ifstream dump(folder + "/" + files[0], std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 640u * 480);
     EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 40);

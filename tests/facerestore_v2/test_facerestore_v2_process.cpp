@@ -799,6 +799,7 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         int32_t cropHeight = 32;
         std::array<int32_t, 4> roi = {-1, -1, -1, -1};  // of the face (50, 35, 20, 10)
         int32_t refIndex = -1;  // "ref_frame_index"; set: frame 1 is a 192 x 128 buffer
+        int32_t frameNum = 2;   // 3: a last frame without metadata
     };
     const Row rows[] = {
         // 96 x 64 over 192 x 128 halves the crop; the shift (20, 10) scaled by 192 / 192 and
@@ -837,6 +838,11 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
          "cropRegion ltwh(60, 34, 96, 64)", "cropRegion after adjust ltwh(60, 50, 96, 32)",
          "[outputshiftEnable: 0],[verticalShift=10.000000] [horizonalShift=20.000000] ", Shift::None, 0, false, 96, 32,
          {-1, -1, -1, -1}, 2},
+        // A last frame without metadata gives no shift data: the record's shift serves.
+        {"the last frame has no metadata", 3, "tele cropRegion: left:40,top:22,width:48,height:32",
+         "cropRegion ltwh(40, 22, 48, 32)", "cropRegion after adjust ltwh(40, 30, 48, 16)",
+         "[outputshiftEnable: 0],[verticalShift=10.000000] [horizonalShift=20.000000] ", Shift::List, 0, false, 96, 32,
+         {14, 7, 52, 26}, -1, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -876,7 +882,7 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         if (row.dimension) ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kDimension, dimension, 2), 0);
         r->logicMeta[1] = android::DIZMetadata::copyMetadata(plain);
         free_camera_metadata(plain);
-        r->frameNum = 2;
+        r->frameNum = row.frameNum;
         r->baseFrameIndex = row.baseFrameIndex;
         r->dizInputBuff[0].role = 5, r->dizInputBuff[1].role = 6;  // the reference frame's role is logged
         if (row.refIndex >= 0) {
@@ -894,8 +900,10 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         EXPECT_EQ(log.at("INFO", row.shiftLine), 1u) << row.shiftLine;
         EXPECT_EQ(log.at("INFO", "get snapshot outputshift baseframe outputShifData 4, 2"),
                   row.shift == Shift::Pair && row.baseFrameIndex == 0 ? 1u : 0u);
-        EXPECT_EQ(log.at("INFO", "snapshot.outputshift.list ", false), row.shift == Shift::List ? 16u : 0u);
-        EXPECT_EQ(log.at("INFO", "snapshot.outputshift.list 15: 30, 60"), row.shift == Shift::List ? 1u : 0u);
+        const bool listRead = row.shift == Shift::List && row.frameNum == 2;
+        EXPECT_EQ(log.at("INFO", "snapshot.outputshift.list ", false), listRead ? 16u : 0u);
+        EXPECT_EQ(log.at("INFO", "snapshot.outputshift.list 15: 30, 60"), listRead ? 1u : 0u);
+        EXPECT_EQ(log.at("ERROR", "The input pMetadata is nullptr"), row.frameNum == 3 ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "frameDimension (384, 256)"), row.dimension ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "ref frame index: " + std::to_string(row.refIndex >= 0 ? 1 : 0)), 1u);
         // The master entry's lines; none without a master.

@@ -142,6 +142,7 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     holder->setValue("dump_type", "2");
     holder->setValue("ipu_hdrtransform_image_coeff", "[1.5,2,3,4,5]");
     holder->setValue("ipu_hdrtransform_luxindex", "77");
+    standin_journal_clear(kPortraitLib);
     ASSERT_EQ(process(0), 0);
     EXPECT_EQ(DizHostBuffers::lastLockUsage(slot), 51u);  // the output's dump
     const std::vector<std::string> names = files();
@@ -156,6 +157,9 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     EXPECT_NE(named("hdrConvert_output_hlg_to_srgb_32x16_", ".p010"), "");
     const std::string txt = named("hdrConvert_input_hlg_to_srgb_", ".txt");
     ASSERT_NE(txt, "");
+    // The call's time stamp names the dumps and goes to the library in the input record.
+    const std::string stamp = txt.substr(29, txt.size() - 29 - 4);
+    EXPECT_EQ(journalCount("timeStamp=" + stamp + " "), 1u) << journal();
     logged("");
     EXPECT_EQ(linesAt(seen, "INFO", "save ipu parametes filename:" + dir + txt), 1u);
     std::ifstream in(dir + txt);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
@@ -48,8 +49,8 @@ protected:
         DIZMemTrace::clearFaults();
         FilterTest::TearDown();
     }
-    void fresh(uint32_t format = DIZ_FMT_NV21) {
-        FilterTest::fresh(format);
+    void fresh(uint32_t format = DIZ_FMT_NV21, uint32_t rowStride = 0, uint32_t scanline = 0) {
+        FilterTest::fresh(format, rowStride, rowStride, scanline);
         request->filterEffectInfo = &info;
         if (format == DIZ_FMT_P010 || format == DIZ_FMT_P010_QC) fillP010();
     }
@@ -374,10 +375,11 @@ TEST_F(MeisheTest, TheCaptureKeepsOneUnfilteredCopyAndRecordsTheLook) {
 
 // With the dump switch on: the kept copy and the image around the look, each announced.
 TEST_F(MeisheTest, DumpsAroundTheLookAreAnnounced) {
-    fresh();
+    fresh(DIZ_FMT_NV21, 48, 32);  // padded rows; the kept copy has the host's own layout
     request->srcImageSlot = &request->srcImage;
     param("filter_type", "invert.bin");
     ASSERT_EQ(doFilterRegister(request.get(), 0), 0);
+    std::filesystem::create_directories(root->root() + "/data/vendor/camera_dump/filter");
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.diz.filter.dumpenable", "1");
     LogMasksOn masks;
@@ -396,6 +398,31 @@ TEST_F(MeisheTest, DumpsAroundTheLookAreAnnounced) {
     for (const std::string& l : lines) k += k < want.size() && l == want[k] ? 1 : 0;
     EXPECT_EQ(k, want.size()) << testing::PrintToString(lines);
     for (const std::string& w : want) EXPECT_EQ(std::count(lines.begin(), lines.end(), w), 1) << w;
+    // Each dump announced by its path: "<dump path>filter/IMG<time>[_<look>]_<w>x<h>_<stride>x<scanline>_<what>.yuv",
+    // the geometry of the frame or of the kept copy.
+    void* frame = request->dizInputBuff[0].imageBuffer;
+    DizBufferPlanes image;
+    ASSERT_EQ(camDizBufferLockPlanes(frame, image, 51, -1), 0);
+    camDizBufferUnlock(frame, 0);
+    ASSERT_NE(image.planes[0].rowStride, kept.planes[0].rowStride);
+    auto geometry = [](const DizBufferPlanes& v) {
+        return "_" + std::to_string(v.width) + "x" + std::to_string(v.height) + "_" +
+               std::to_string(v.planes[0].rowStride) + "x" + std::to_string(v.planes[0].scanline) + "_";
+    };
+    const std::string stamp = "IMG[0-9]{8}_[0-9]{6}_[0-9]{3}";
+    const std::pair<std::string, uint32_t> dumps[] = {{stamp + geometry(image) + "origin_image", image.size},
+                                                      {stamp + geometry(kept) + "srcImage", kept.size},
+                                                      {stamp + "_invert\\.bin" + geometry(image) + "input", image.size},
+                                                      {stamp + "_invert\\.bin" + geometry(image) + "meishe_output", image.size}};
+    for (const auto& [name, size] : dumps) {
+        const std::regex path("path: (/data/vendor/camera_dump/filter/" + name + "\\.yuv)");
+        std::vector<std::string> paths;
+        std::smatch m;
+        for (const std::string& l : lines)
+            if (std::regex_match(l, m, path)) paths.push_back(m[1]);
+        ASSERT_EQ(paths.size(), 1u) << name;
+        EXPECT_EQ(std::filesystem::file_size(root->root() + paths[0]), size) << paths[0];
+    }
     doFilterUnregister(request.get(), 0);
 }
 

@@ -91,6 +91,17 @@ protected:
         return out;
     }
 
+    // Registers b and runs it with the engine's journal cleared: the run ends with its faces freed
+    // and no more native blocks outstanding than before it.
+    static void runFreeingFaces(Burst& b) {
+        ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
+        standin_journal_clear(kPsn);
+        const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+        EXPECT_EQ(fnv3::state().faceInfo.pFaceRects, nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native) << DIZMemTrace::report();
+    }
+
     LogMasksOn masks;
     const StandinRoot& root = hdrtest::hdrRoot();
     size_t hardwareBefore = 0, nativeBefore = 0;
@@ -161,21 +172,29 @@ TEST_F(FrontNightV3Test, BurstMergedIntoANewFirstBuffer) {
     }
 }
 
-// A face count whose 16-byte rectangles make a negative 32-bit size: the run goes on without faces.
-TEST_F(FrontNightV3Test, ANegativeFaceCountRunsWithoutFaces) {
-    BurstSpec s = spec(8);
-    s.faceBlocks.assign(8, hdrtest::faceBlock({}, 16, 12));
-    s.faceBlocks[0] = hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 16, 12, -1);
-    Burst b(s);
-    void* first = b.pd().dizInputBuff[0].imageBuffer;
-    ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
-    standin_journal_clear(kPsn);
-    llhdrtest::Logged log;
-    EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
-    EXPECT_TRUE(log.has("pFaceRects is NULL"));
-    EXPECT_TRUE(journalHas("faces count=0 ", kPsn)) << journalText(kPsn);
-    EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first) << "the merged output replaces the first frame";
-    expectUnlocked(b);
+// The faces of the brightest frame reach the engine and are freed when the run ends; a face count
+// whose 16-byte rectangles make a negative 32-bit size runs without faces.
+TEST_F(FrontNightV3Test, FacesReachTheRunAndAreFreedAfterIt) {
+    struct Case {
+        int32_t count;  // the block's face count; -1 is the refused one
+        const char* journal;
+        bool refusedLine;
+    } cases[] = {{1, "faces count=1 ", false}, {-1, "faces count=0 ", true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.count);
+        BurstSpec s = spec(8);
+        s.faceBlocks.assign(8, hdrtest::faceBlock({}, 16, 12));
+        s.faceBlocks[0] = hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 16, 12, k.count);
+        Burst b(s);
+        void* first = b.pd().dizInputBuff[0].imageBuffer;
+        llhdrtest::Logged log;
+        runFreeingFaces(b);
+        EXPECT_EQ(log.has("pFaceRects is NULL"), k.refusedLine);
+        EXPECT_TRUE(journalHas(k.journal, kPsn)) << journalText(kPsn);
+        EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first) << "the merged output replaces the first frame";
+        expectUnlocked(b);
+        frontNightUnregisterV3(nullptr);
+    }
 }
 
 TEST_F(FrontNightV3Test, LevelsFromThePureRawSwitchAndTheBayerTable) {
@@ -255,21 +274,26 @@ TEST_F(FrontNightV3Test, RefusedRequestsAreLeftAlone) {
         int frames;
         bool noMeta;
         const char* line;
+        bool oversized = false;  // a snapshot size the frames do not hold, and a face to read
     } cases[] = {
         {"seven frames", 7, false, "inputRawNum: 7, p_buffer: "},
         {"no first-frame metadata", 8, true, "meta is NULL, return"},
+        {"a run the frames do not hold", 8, false, "does not hold the run 128x96 pitch 256, no run", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Burst b(spec(k.frames));
+        BurstSpec s = spec(k.frames);
+        if (k.oversized) {
+            s.faceBlocks.assign(8, hdrtest::faceBlock({{4, 3, 8, 6, 0}}, 16, 12));
+            s.extra.ints.push_back({"com.tavro.ainight.snapshot.size", {128, 96}});
+        }
+        Burst b(s);
         camera_metadata* meta0 = b.pd().logicMeta[0];
         if (k.noMeta) b.pd().logicMeta[0] = nullptr;
         const auto before = all(b);
         void* first = b.pd().dizInputBuff[0].imageBuffer;
-        ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
-        standin_journal_clear(kPsn);
         llhdrtest::Logged log;
-        EXPECT_EQ(frontNightProcessV3(&b.pd()), 0);
+        runFreeingFaces(b);  // the faces read for a refused run too
         EXPECT_TRUE(log.has(k.line)) << k.line;
         EXPECT_FALSE(journalHas("ARC_PSN_Init", kPsn));
         EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, first);
@@ -498,7 +522,10 @@ TEST_F(FrontNightV3Test, DumpsAndTheShadingText) {
                 if (n.find("_rawhdrdump_64x48_0") != std::string::npos) ++frames;
                 if (n.find("_rawhdrdump_64x48_out_face.raw") != std::string::npos) {
                     ++outFace;
-                    EXPECT_EQ(readFile(folder + "/" + n).size(), 64u * 48u * 2u);
+                    // The merged picture's rows without their padding.
+                    const std::vector<uint16_t> merged = b.samples(0);
+                    EXPECT_TRUE(readFile(folder + "/" + n) ==
+                                std::string(reinterpret_cast<const char*>(merged.data()), merged.size() * 2u));
                 }
                 if (n.find("_64x48_PSN.txt") != std::string::npos) text += readFile(folder + "/" + n);
             }

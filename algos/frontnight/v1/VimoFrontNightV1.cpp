@@ -37,6 +37,7 @@ constexpr int kMinFrames = 4;
 constexpr int kFallbackFrame = 6;
 constexpr int32_t kRunTimeMemSize = 600;  // MB
 
+// The start value shows only as a 1 ms rounding after a first run of odd measured length.
 int32_t gTimeEstimate = 2500;
 int64_t gLastProcessTime = 2500;
 
