@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -353,21 +354,30 @@ TEST_F(PfV2Test, PortraitInputsOfEachFormatAndWithoutFaces) {
     EXPECT_EQ(android::perfectlyClearProcessV2(&burst_->pd()), 0);
     EXPECT_EQ(linesFrom(kSeg, nv12, "chroma order "), std::vector<std::string>{"chroma order 1"});
 
-    const size_t seg = standin_journal_count(kSeg), pc = standin_journal_count(kPc);
-    request(16, 1, {}, 17);
-    beautyLevel(40);
-    LogCapture log;
-    EXPECT_EQ(android::perfectlyClearProcessV2(&burst_->pd()), -1);
-    const std::vector<LogLine> lines = log.take();
-    EXPECT_EQ(linesAt(lines, "ERROR", "rect is NULL!"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "face num: 0"), 1u);
-    EXPECT_EQ(linesFrom(kSeg, seg, "segment ").size(), 0u);
-    EXPECT_EQ(linesFrom(kPc, pc, "grade ").size(), 0u);
-    EXPECT_EQ(linesFrom(kPc, pc, "pc_releaseHandle").size(), 0u);  // never initialised this call
-    int inside = 0, outside = 0;
-    changes(&inside, &outside);
-    EXPECT_EQ(inside + outside, 0);
-    EXPECT_EQ(DizHostBuffers::lockCount(burst_->pd().dizInputBuff[0].imageBuffer), 0);
+    // No face record, and a record whose signed count is negative though a face is filled in.
+    std::vector<uint8_t> negative = blurlesstest::faceRecord({{40, 20, 30, 30}}, 640, 480);
+    const int32_t minusTwo = -2;
+    std::memcpy(&negative[8], &minusTwo, 4);
+    const std::vector<std::vector<Entry>> noFaces = {
+        {}, {blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", negative)}};
+    for (const std::vector<Entry>& meta : noFaces) {
+        SCOPED_TRACE(meta.size());
+        const size_t seg = standin_journal_count(kSeg), pc = standin_journal_count(kPc);
+        request(16, 1, meta, 17);
+        beautyLevel(40);
+        LogCapture log;
+        EXPECT_EQ(android::perfectlyClearProcessV2(&burst_->pd()), -1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "rect is NULL!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "face num: 0"), 1u);
+        EXPECT_EQ(linesFrom(kSeg, seg, "segment ").size(), 0u);
+        EXPECT_EQ(linesFrom(kPc, pc, "grade ").size(), 0u);
+        EXPECT_EQ(linesFrom(kPc, pc, "pc_releaseHandle").size(), 0u);  // never initialised this call
+        int inside = 0, outside = 0;
+        changes(&inside, &outside);
+        EXPECT_EQ(inside + outside, 0);
+        EXPECT_EQ(DizHostBuffers::lockCount(burst_->pd().dizInputBuff[0].imageBuffer), 0);
+    }
 }
 
 TEST_F(PfV2Test, DumpsOfOnePortraitCall) {
