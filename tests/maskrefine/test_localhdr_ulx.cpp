@@ -165,7 +165,7 @@ TEST(LocalHdrUlxTest, LongLineIsCutAndRawRecordsConvert) {
     // the rest of it zeroed; a negative count zeroes it and fails.
     std::vector<char> block(144);
     for (size_t i = 0; i < block.size(); ++i) block[i] = char(0x81 + i * 7);
-    for (int bytes : {144, 200, 10, 0, -3}) {
+    for (int bytes : {144, 200, 10, 1, 0, -3}) {
         SCOPED_TRACE(bytes);
         LocalHDRData d;
         d.version = 7.5f;

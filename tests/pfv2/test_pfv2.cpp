@@ -257,7 +257,7 @@ TEST_F(PfV2Test, PortraitPathSegmentsGradesWithTheMaskAndSoftensSkin) {
     for (const char* line : {"isSuppotPortrait is 1, skinSoftenLevelSlope is 0.500000, 1.000000, 1.500000",
                              "version major :1, versin minor: 0, version patch : 104",
                              "outScene: 16, aiScene: 4, isPortrait: 1, isSuppotPortrait: 1", "face num: 1",
-                             "fbParamData: [60, 0, 25]"})
+                             "face[0]: [40, 20, 30, 30]", "fbParamData: [60, 0, 25]"})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(linesFrom(kSeg, 0, "segment "), std::vector<std::string>{"segment 128 x 96, size 18432, faces 1, mode 0"});
     EXPECT_TRUE(standintest::journalHas(kSeg, "face 0: 40 20 30 30"));
@@ -351,8 +351,12 @@ TEST_F(PfV2Test, PortraitInputsOfEachFormatAndWithoutFaces) {
     const size_t nv12 = standin_journal_count(kSeg);
     request(16, 1, oneFace(), 35);
     beautyLevel(40);
+    // The byte mask reaches the segmentation with its first four bytes zeroed.
+    DIZMemTrace::fillNativeAllocations(0x5A);
     EXPECT_EQ(android::perfectlyClearProcessV2(&burst_->pd()), 0);
+    DIZMemTrace::fillNativeAllocations(-1);
     EXPECT_EQ(linesFrom(kSeg, nv12, "chroma order "), std::vector<std::string>{"chroma order 1"});
+    EXPECT_EQ(linesFrom(kSeg, nv12, "output head "), std::vector<std::string>{"output head 0 0 0 0"});
 
     // No face record, and a record whose signed count is negative though a face is filled in.
     std::vector<uint8_t> negative = blurlesstest::faceRecord({{40, 20, 30, 30}}, 640, 480);
