@@ -851,6 +851,7 @@ TEST(RectifyMapsBuild, FailuresHoldNoMapAndSuccessHandsThemOver) {
         int calls;
     } const cases[] = {
         {"no width", 0, 6, 0, 0, true, "distortion map size 0 x 6 refused", 0},
+        {"no height", 8, 0, 0, 0, true, "distortion map size 8 x 0 refused", 0},
         {"past 2^28 cells", 16384, 16385, 0, 0, true, "distortion map size 16384 x 16385 refused", 0},
         {"map X not had", 8, 6, 1, 0, true, "distortion map allocation failed", 0},
         {"map Y not had", 8, 6, 2, 0, true, "distortion map allocation failed", 0},
