@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -160,6 +161,28 @@ TEST(LocalHdrUlxTest, LongLineIsCutAndRawRecordsConvert) {
     EXPECT_EQ(settingsErrors(log), (std::vector<std::string>{"convertMetaToStruct bytes:-1",
                                                             formatted("convertMetaToStruct failed pSrc: %p, pMeta: %p!",
                                                                       nullptr, &out)}));
+    // The 144-byte block taken as far as the count goes (a value cut short keeps its low bytes),
+    // the rest of it zeroed; a negative count zeroes it and fails.
+    std::vector<char> block(144);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = char(0x81 + i * 7);
+    for (int bytes : {144, 200, 10, 1, 0, -3}) {
+        SCOPED_TRACE(bytes);
+        LocalHDRData d;
+        d.version = 7.5f;
+        d.capMode = 9;
+        d.rotation = 270;
+        d.ispCropLeft = 12;
+        EXPECT_EQ(ulx.convertMetaToStruct(block.data(), bytes, &d), bytes >= 0);
+        std::vector<char> held(144);
+        std::memcpy(held.data(), &d.version, 144);
+        const size_t taken = size_t(std::clamp(bytes, 0, 144));
+        std::vector<char> expected(144, 0);
+        std::copy(block.begin(), block.begin() + long(taken), expected.begin());
+        EXPECT_EQ(held, expected);
+        EXPECT_EQ(d.rotation, 270);
+        EXPECT_EQ(d.ispCropLeft, 12);
+    }
+    EXPECT_EQ(settingsErrors(log), std::vector<std::string>{"convertMetaToStruct bytes:-3"});
     // Four little-endian bytes at the cursor, which moves on by 4; nothing read without bytes.
     char* cursor = raw.data() + 80;
     EXPECT_EQ(ulx.readInt32(&cursor, 4), 8);

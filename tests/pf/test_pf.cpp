@@ -736,6 +736,29 @@ TEST(PfDebugParams, EachPropertySetsItsField) {
         for (const Field& f : fields) EXPECT_EQ(p.*f.field, set ? f.set : f.unset) << f.suffix << " " << set;
     }
     for (const Field& f : fields) property_set((std::string("vendor.tavro.camera.debug.pi.") + f.suffix).c_str(), "");
+    // The sharpen scale is read as a fraction, "0.1" when unset; an enable of 0 follows the
+    // request's pi_enable, any other value (or none) enables.
+    struct Enable {
+        const char* sharpen;
+        const char* enabled;
+        int32_t piEnable;
+        float scale;
+        int32_t enable;
+    };
+    const Enable rows[] = {{"", "", 0, 0.1f, 1},    {"1.25", "0", 0, 1.25f, 0}, {"0.5", "0", 3, 0.5f, 1},
+                           {"", "7", 0, 0.1f, 1}, {"", "-1", 0, 0.1f, 1}};
+    for (const Enable& e : rows) {
+        SCOPED_TRACE(std::string(e.sharpen) + "/" + e.enabled + "/" + std::to_string(e.piEnable));
+        property_set("vendor.tavro.camera.debug.pi.fSharpenScale", e.sharpen);
+        property_set("vendor.tavro.camera.debug.pi.bEnabled", e.enabled);
+        row.pi_enable = e.piEnable;
+        android::pf_param_t p{};
+        android::pf::debugParams(p, row);
+        EXPECT_FLOAT_EQ(p.fSharpenScale, e.scale);
+        EXPECT_EQ(p.bEnable, e.enable);
+    }
+    property_set("vendor.tavro.camera.debug.pi.fSharpenScale", "");
+    property_set("vendor.tavro.camera.debug.pi.bEnabled", "");
 }
 
 TEST_F(PfTest, LockFailureNeitherMeasuresNorCorrects) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -256,7 +257,7 @@ TEST_F(PfV2Test, PortraitPathSegmentsGradesWithTheMaskAndSoftensSkin) {
     for (const char* line : {"isSuppotPortrait is 1, skinSoftenLevelSlope is 0.500000, 1.000000, 1.500000",
                              "version major :1, versin minor: 0, version patch : 104",
                              "outScene: 16, aiScene: 4, isPortrait: 1, isSuppotPortrait: 1", "face num: 1",
-                             "fbParamData: [60, 0, 25]"})
+                             "face[0]: [40, 20, 30, 30]", "fbParamData: [60, 0, 25]"})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(linesFrom(kSeg, 0, "segment "), std::vector<std::string>{"segment 128 x 96, size 18432, faces 1, mode 0"});
     EXPECT_TRUE(standintest::journalHas(kSeg, "face 0: 40 20 30 30"));
@@ -350,24 +351,37 @@ TEST_F(PfV2Test, PortraitInputsOfEachFormatAndWithoutFaces) {
     const size_t nv12 = standin_journal_count(kSeg);
     request(16, 1, oneFace(), 35);
     beautyLevel(40);
+    // The byte mask reaches the segmentation with its first four bytes zeroed.
+    DIZMemTrace::fillNativeAllocations(0x5A);
     EXPECT_EQ(android::perfectlyClearProcessV2(&burst_->pd()), 0);
+    DIZMemTrace::fillNativeAllocations(-1);
     EXPECT_EQ(linesFrom(kSeg, nv12, "chroma order "), std::vector<std::string>{"chroma order 1"});
+    EXPECT_EQ(linesFrom(kSeg, nv12, "output head "), std::vector<std::string>{"output head 0 0 0 0"});
 
-    const size_t seg = standin_journal_count(kSeg), pc = standin_journal_count(kPc);
-    request(16, 1, {}, 17);
-    beautyLevel(40);
-    LogCapture log;
-    EXPECT_EQ(android::perfectlyClearProcessV2(&burst_->pd()), -1);
-    const std::vector<LogLine> lines = log.take();
-    EXPECT_EQ(linesAt(lines, "ERROR", "rect is NULL!"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "face num: 0"), 1u);
-    EXPECT_EQ(linesFrom(kSeg, seg, "segment ").size(), 0u);
-    EXPECT_EQ(linesFrom(kPc, pc, "grade ").size(), 0u);
-    EXPECT_EQ(linesFrom(kPc, pc, "pc_releaseHandle").size(), 0u);  // never initialised this call
-    int inside = 0, outside = 0;
-    changes(&inside, &outside);
-    EXPECT_EQ(inside + outside, 0);
-    EXPECT_EQ(DizHostBuffers::lockCount(burst_->pd().dizInputBuff[0].imageBuffer), 0);
+    // No face record, and a record whose signed count is negative though a face is filled in.
+    std::vector<uint8_t> negative = blurlesstest::faceRecord({{40, 20, 30, 30}}, 640, 480);
+    const int32_t minusTwo = -2;
+    std::memcpy(&negative[8], &minusTwo, 4);
+    const std::vector<std::vector<Entry>> noFaces = {
+        {}, {blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", negative)}};
+    for (const std::vector<Entry>& meta : noFaces) {
+        SCOPED_TRACE(meta.size());
+        const size_t seg = standin_journal_count(kSeg), pc = standin_journal_count(kPc);
+        request(16, 1, meta, 17);
+        beautyLevel(40);
+        LogCapture log;
+        EXPECT_EQ(android::perfectlyClearProcessV2(&burst_->pd()), -1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "rect is NULL!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "face num: 0"), 1u);
+        EXPECT_EQ(linesFrom(kSeg, seg, "segment ").size(), 0u);
+        EXPECT_EQ(linesFrom(kPc, pc, "grade ").size(), 0u);
+        EXPECT_EQ(linesFrom(kPc, pc, "pc_releaseHandle").size(), 0u);  // never initialised this call
+        int inside = 0, outside = 0;
+        changes(&inside, &outside);
+        EXPECT_EQ(inside + outside, 0);
+        EXPECT_EQ(DizHostBuffers::lockCount(burst_->pd().dizInputBuff[0].imageBuffer), 0);
+    }
 }
 
 TEST_F(PfV2Test, DumpsOfOnePortraitCall) {

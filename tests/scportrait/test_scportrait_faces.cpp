@@ -153,25 +153,33 @@ TEST_F(ScpParams, SinglesLoggedOrReportedMissing) {
         int32_t orientation, pipeline;
         std::vector<std::string> info, error;
     };
+    // The first row has every single value but the colour temperature, the second none.
     const Row rows[] = {
-        {90, 2,
+        {270, 2,
          {"com.tavro.SensorName sensorName sensor_wide", "get tavro iShutter[0]: 33000000", "SCPortrait:_0_pipeline:2",
           "inputWidth_640, inputHeight_480, inputStride_704, inputScanline_496 ",
-          "SCPortrait: get com.tavro.PlatformFaceROIInfoDIZ"},
-         {}},
+          "SCPortrait: get com.tavro.PlatformFaceROIInfoDIZ", "orientation: 270", "aec_short_gain _0_1.500000",
+          "adrc_gain _0_2.25", "dark_boost_gain _0_1.25"},
+         {"com.tavro.pf.colortemperature is null"}},
         {-1, -1, {"rawhdr.sensor.exposure.time is null"},
-         {"get meta data com.tavro.preview.orientation fail", "SCPortrait state_pipeline vendorTAG is null",
-          "aec_short_gain vendorTAG is null", "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null"}},
+         {"com.tavro.pf.colortemperature is null", "get meta data com.tavro.preview.orientation fail",
+          "SCPortrait state_pipeline vendorTAG is null", "aec_short_gain vendorTAG is null",
+          "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null"}},
     };
     const std::vector<std::string> all = {"SCPortrait:_0_pipeline:2", "get meta data com.tavro.preview.orientation fail",
                                           "SCPortrait state_pipeline vendorTAG is null", "get tavro iShutter[0]: 33000000",
-                                          "rawhdr.sensor.exposure.time is null"};
+                                          "rawhdr.sensor.exposure.time is null", "orientation: 270",
+                                          "aec_short_gain _0_1.500000", "adrc_gain _0_2.25", "dark_boost_gain _0_1.25",
+                                          "aec_short_gain vendorTAG is null", "adrc_gain vendorTAG is null",
+                                          "dark_boost_gain vendorTAG is null"};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.pipeline);
         Scene s;
         s.orientation = row.orientation;
         s.pipeline = row.pipeline;
         s.hasExposure = row.pipeline >= 0;  // the second row misses the exposure time too
+        s.gains = row.pipeline >= 0;
+        s.aec = 1.5f, s.adrc = 2.25f, s.dark = 1.25f;
         scene(s, 640, 480);
         LogMasksOn masks;
         standintest::KeptLog log;
@@ -179,6 +187,7 @@ TEST_F(ScpParams, SinglesLoggedOrReportedMissing) {
         ASSERT_EQ(params(p, 640, 480, 704, 496), 0);
         EXPECT_EQ(p.pipeline, row.pipeline < 0 ? 0 : row.pipeline);
         EXPECT_EQ(p.expo, s.hasExposure ? 33000000 : 0);
+        if (row.orientation >= 0) EXPECT_EQ(p.orientation, row.orientation);
         EXPECT_FLOAT_EQ(p.gamma, 2.2f);
         for (const std::string& l : row.info) EXPECT_EQ(log.at("INFO", l), 1u) << l;
         for (const std::string& l : row.error) EXPECT_EQ(log.at("ERROR", l), 1u) << l;

@@ -311,15 +311,15 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
     holder_->setValue("singleportrait_struct", "0");
 }
 
-// A table without its log-level entry is refused whole.
-TEST_F(SinglePortraitIpu, ATableWithoutAnEntryIsRefused) {
-    expectRefusedLibrary("singleportrait-nologstatus", 1u);
-}
+// A table without any of its init, log-level, process or release entries is refused whole (one
+// library file per test: a library once opened stays loaded).
+class SinglePortraitIpuTable : public SinglePortraitIpu, public ::testing::WithParamInterface<const char*> {};
 
-// The same without the init entry, the table answering success.
-TEST_F(SinglePortraitIpu, ATableWithoutItsInitEntryIsRefused) {
-    expectRefusedLibrary("singleportrait-noinit", 1u);
-}
+TEST_P(SinglePortraitIpuTable, ATableWithoutAnEntryIsRefused) { expectRefusedLibrary(GetParam(), 1u); }
+
+INSTANTIATE_TEST_SUITE_P(EachEntry, SinglePortraitIpuTable,
+                         ::testing::Values("singleportrait-noinit", "singleportrait-nologstatus",
+                                           "singleportrait-noprocess", "singleportrait-norelease"));
 
 // A library without the table's entry point is refused without the table's message.
 TEST_F(SinglePortraitIpu, ALibraryWithoutTheTableEntryIsRefused) {

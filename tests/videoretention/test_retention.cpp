@@ -263,6 +263,17 @@ TEST_F(RetentionTest, SensorAngleOrientationAndLibraryStatus) {
         EXPECT_EQ(g.process(request.get()), -1);  // no sensor name
         EXPECT_TRUE(log.has("getMetaData SensorName is null"));
         sensor();
+        // A frame that cannot be locked is a failed run: the library is not called.
+        const size_t runs = standintest::journalStarting(g.lib, "retain_process(");
+        DizHostBuffers::failNthLock(1);
+        standintest::KeptLog unlocked;
+        EXPECT_EQ(g.process(request.get()), -1);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(unlocked.at("ERROR", "lock input buffer failed"), 1u);
+        EXPECT_EQ(standintest::journalStarting(g.lib, "retain_process("), runs);
+        EXPECT_EQ(planes().y, original().y);
+        EXPECT_EQ(planes().vu, original().vu);
+        EXPECT_EQ(DizHostBuffers::lockCount(request->dizInputBuff[0].imageBuffer), 0);
         DIZJsonParser::setJsonInts("VIDEO_RETENTION_ANGLE", {270}, "imx766");
         standintest::KeptLog configured;
         EXPECT_EQ(g.process(request.get()), 0);

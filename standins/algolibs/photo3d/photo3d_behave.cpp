@@ -68,6 +68,8 @@ int behave_segbaseSegment(void* instance, void* input, const int* faces, int cou
     standin_journal(standin_self(), "segment %d x %d, size %llu, faces %d%s, mode %d", in.cols, in.rows,
                     (unsigned long long)in.size, count, faces == nullptr ? " (none)" : "", mode);
     standin_journal(standin_self(), "chroma order %u", in.chromaOrder);
+    if (out.data != nullptr && out.size >= 4)
+        standin_journal(standin_self(), "output head %u %u %u %u", out.data[0], out.data[1], out.data[2], out.data[3]);
     for (int i = 0; faces != nullptr && i < count; ++i)
         standin_journal(standin_self(), "face %d: %d %d %d %d", i, faces[4 * i], faces[4 * i + 1], faces[4 * i + 2],
                         faces[4 * i + 3]);
