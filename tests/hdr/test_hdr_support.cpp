@@ -34,29 +34,30 @@ TEST(HdrSupport, EngineFormats) {
         uint32_t v1;
         uint32_t v2;
         bool v1Error;
+        bool v2Error;
     } cases[] = {
-        {17, ASVL_PAF_NV21, ASVL_PAF_NV21, false},     {35, ASVL_PAF_NV12, ASVL_PAF_NV12, false},
-        {54, ASVL_PAF_NV21, ASVL_PAF_P010_LSB, true},  {0x7FA30C0A, ASVL_PAF_NV21, ASVL_PAF_P010_LSB, true},
-        {1, ASVL_PAF_NV21, ASVL_PAF_NV21, true},
+        {17, ASVL_PAF_NV21, ASVL_PAF_NV21, false, false},
+        {35, ASVL_PAF_NV12, ASVL_PAF_NV12, false, false},
+        {54, ASVL_PAF_NV21, ASVL_PAF_P010_LSB, true, false},
+        {0x7FA30C0A, ASVL_PAF_NV21, ASVL_PAF_P010_LSB, true, false},
+        {1, ASVL_PAF_NV21, ASVL_PAF_NV21, true, true},
     };
     LogMasksOn masks;
-    // Every call ends with the info line of both formats.
-    const auto formatLines = [](const std::vector<LogLine>& lines, int in, uint32_t out) {
-        const std::string text = "inFormat:" + std::to_string(in) + " outFormat:" + std::to_string(out);
-        return std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) {
-            return l.priority == ANDROID_LOG_INFO && l.text.find(text) != std::string::npos;
-        });
+    // Every call ends with the info line of both formats; an unknown format is told first.
+    const auto expectLines = [](const std::vector<LogLine>& lines, int in, uint32_t out, bool error) {
+        const std::string unknown = "unknown format:" + std::to_string(in) + ", set to default nv21";
+        const std::string formats = "inFormat:" + std::to_string(in) + " outFormat:" + std::to_string(out);
+        EXPECT_EQ(linesAt(lines, "ERROR", unknown), error ? 1u : 0u) << in;
+        EXPECT_EQ(linesAt(lines, "INFO", formats), 1u) << in;
+        EXPECT_EQ(lines.size(), error ? 2u : 1u) << in;
+        if (error && lines.size() == 2) EXPECT_EQ(messageAt(lines[0].text), unknown) << in;
     };
     for (const Case& c : cases) {
         LogCapture log;
         EXPECT_EQ(formatVimoToHdr_v1(c.host), c.v1) << c.host;
-        const std::vector<LogLine> v1Lines = log.take();
-        bool error = false;
-        for (const LogLine& l : v1Lines) error = error || l.text.find("unknown format:") != std::string::npos;
-        EXPECT_EQ(error, c.v1Error) << c.host;
-        EXPECT_EQ(formatLines(v1Lines, c.host, c.v1), 1) << c.host;
+        expectLines(log.take(), c.host, c.v1, c.v1Error);
         EXPECT_EQ(formatVimoToHdr(c.host), c.v2) << c.host;
-        EXPECT_EQ(formatLines(log.take(), c.host, c.v2), 1) << c.host;
+        expectLines(log.take(), c.host, c.v2, c.v2Error);
     }
 }
 

@@ -29,6 +29,8 @@ struct FillSetup {
     hrtest::Json params;                                // request parameters
     hrtest::Json json;                                  // global JSON values
     bool orientation = true;                            // frame 0 has ANDROID_JPEG_ORIENTATION 90
+    std::vector<int64_t> exposure = {};                 // frame 0's ANDROID_SENSOR_EXPOSURE_TIME (none: absent)
+    std::vector<float> gyro = {};                       // frame 0's "com.tavro.gyro.data" (none: absent)
 };
 
 // The record filled over s; the fill's log lines into log.
@@ -43,6 +45,8 @@ LocalHDRData fill(const FillSetup& s, std::vector<LogLine>* log) {
     for (const auto& [k, v] : s.floats) r.vendor<float>(0, k, {v});
     for (const auto& [k, v] : s.ints) r.vendor<int32_t>(0, k, {v});
     if (s.orientation) r.standard<int32_t>(0, ANDROID_JPEG_ORIENTATION, {90});
+    if (!s.exposure.empty()) r.standard<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, s.exposure);
+    if (!s.gyro.empty()) r.vendor<float>(0, "com.tavro.gyro.data", s.gyro);
     for (const auto& [k, v] : s.params) r.params().setValue(k, v);
     r->cropRect.left = 4;
     r->cropRect.top = 2;
@@ -128,6 +132,12 @@ TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
              EXPECT_EQ(h.hdrInterval, -1.0f);
          },
          {"INFO get asd motion param failed json count 2, use default param"}},
+        {{"asd four values", false, {}, {}, {}, {{"com.tavro.asd.libv2.params", "[2.0, 3.0, 4.0, 5.0]"}}},
+         [](const LocalHDRData& h) {
+             EXPECT_EQ(h.motionInterval, -1.0f);
+             EXPECT_EQ(h.hdrInterval, -1.0f);
+         },
+         {"INFO get asd motion param failed json count 4, use default param"}},
         {{"mask and crop", false, {}, {}, {}, {}},
          [](const LocalHDRData& h) {
              EXPECT_EQ(h.valid, 1);
@@ -145,6 +155,17 @@ TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
          {"INFO localhdr cropRect, left: 4, top: 2, right: 36, bottom: 30"}},
         {{"gyro of one value", false, {{"com.tavro.gyro.data", 5.0f}}, {}, {}, {}},
          [](const LocalHDRData& h) { EXPECT_EQ(h.gyroDataX, 0.0f); }, {"DEBUG gyroData is null"}},
+        {{"gyro and exposure time", false, {}, {}, {}, {}, true, {33000000}, {0.5f, -1.5f, 2.5f}},
+         [](const LocalHDRData& h) {
+             EXPECT_EQ(h.gyroDataX, 0.5f);
+             EXPECT_EQ(h.gyroDataY, -1.5f);
+             EXPECT_EQ(h.gyroDataZ, 2.5f);
+             EXPECT_EQ(h.exposureTime, 33000000.0f);
+         }},
+        {{"staged exposure time", true, {}, {}, {}, {}, true, {8000000}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.exposureTime, 8000000.0f); }},
+        {{"no exposure time", false, {}, {}, {}, {}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.exposureTime, 0.0f); }, {"DEBUG exposureTime is null"}},
         {{"staged drc adjusted", true,
           {{"com.qti.stats_control.drc_gain", 2.0f}, {"com.qti.stats_control.hdr_EV_Zero", -6.0f}},
           {{"com.qti.stats_control.aec_face_num", 1}}, {}, {}},

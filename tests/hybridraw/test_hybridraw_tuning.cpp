@@ -242,6 +242,7 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         int raw, night;
         const char* line = nullptr;  // "LEVEL text" of the override
         const char* filter = "[1]";  // USE_ANDROID_SENSOR_COLOR_FILTER
+        int before = 0;              // the record's night pattern before the read
     };
     const Case cases[] = {
         {"absent pattern", 2, nullptr, "[1]", "56", -1, 14, 0},
@@ -267,6 +268,10 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         {"index 2 feature 72 v3", 3, "[2]", "[1]", "72", -1, 33, 1},
         {"index 2 feature 78 v3", 3, "[2]", "[1]", "78", -1, 33, 1},
         {"index 2 feature 78 v2", 2, "[2]", "[1]", "78", -1, 13, 0},
+        // A read only ever sets the night pattern: one already set stays without the night condition.
+        {"earlier night pattern v1", 1, "[3]", nullptr, "0", -1, 12, 1, nullptr, "[1]", 1},
+        {"earlier night pattern v2", 2, "[3]", nullptr, "0", -1, 12, 1, nullptr, "[1]", 1},
+        {"earlier night pattern v3", 3, "[3]", nullptr, "0", -1, 12, 1, nullptr, "[1]", 1},
     };
     LogMasksOn masks;
     for (const Case& c : cases) {
@@ -281,6 +286,7 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         LogCapture log;
         if (c.version == 3) {
             hybridraw3::staged().sensor = {};
+            hybridraw3::staged().sensor.nightBayerPattern = c.before;
             EXPECT_EQ(getSensorNameV3(cap.get()), 0);
             EXPECT_EQ(hybridRawGetSensorJsonDataV3(cap.get()), 0);
             EXPECT_EQ(hybridraw3::staged().sensor.rawType, c.raw);
@@ -289,12 +295,14 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
             getSensorName(cap.get());
             hybridraw1::gSensorInfo = {};
             hybridraw1::gProcessParams = {};
+            hybridraw1::gSensorInfo.nightBayerPattern = c.before;
             EXPECT_EQ(hybridRawGetSensorJsonData(cap.get()), 0);
             EXPECT_EQ(hybridraw1::gProcessParams.raw_format, c.raw);
             EXPECT_EQ(hybridraw1::gSensorInfo.nightBayerPattern, c.night);
         } else {
             getSensorName(cap.get());
             hybridraw2::gSensorInfo = {};
+            hybridraw2::gSensorInfo.nightBayerPattern = c.before;
             EXPECT_EQ(hybridRawGetSensorJsonDataV2(cap.get()), 0);
             EXPECT_EQ(hybridraw2::gSensorInfo.rawType, c.raw);
             EXPECT_EQ(hybridraw2::gSensorInfo.nightBayerPattern, c.night);

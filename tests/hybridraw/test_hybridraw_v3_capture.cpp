@@ -804,8 +804,9 @@ TEST(HybridRawV3Capture, FrontZoomCropBecomesTheBorder) {
 }
 
 // Stage one's duties beside the fusion: the calling thread to the background group for an L1
-// boost job, the shifted faces' line, and, without the face-restore copy key, the copy field
-// cleared (a copy it held released) with the hybrid raw tag on the line.
+// boost job, the shifted faces' line, the run's time as the object keeps it, and, without the
+// face-restore copy key, the copy field cleared (a copy it held released) with the hybrid raw tag
+// on the line.
 TEST(HybridRawV3Capture, StageOneMovesAnL1BoostThreadLogsTheFacesAndClearsTheFaceRestoreCopy) {
     const auto lines = v3Session({}, [](gluetest::Session& s) {
         const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
@@ -823,21 +824,26 @@ TEST(HybridRawV3Capture, StageOneMovesAnL1BoostThreadLogsTheFacesAndClearsTheFac
             for (const auto& [tid, group] : DIZThreadGroupUtil::getInstance()->getRecords())
                 moved = moved || (tid == static_cast<int>(gettid()) && group == 2);
             size_t faceLines = 0, restoreLines = 0;
-            for (const LogLine& l : log.take()) {
+            const std::vector<LogLine> all = log.take();
+            for (const LogLine& l : all) {
                 faceLines += l.text.find(" shift face info,faceNum:1 0:left:") != std::string::npos;
                 restoreLines += l.text.find("[ ALGO_HYBRIDRAW ]") != std::string::npos &&
                                 l.text.find("get json data com.tavro.diz.params.facerestore.copy.p010.enable failed, "
                                             "count:0") != std::string::npos;
             }
+            // The run's time, as the object keeps it.
+            const size_t timeLines = linesAt(
+                all, "INFO", "process_time: " + std::to_string(hybridraw3::gHybridRawObj->config.processTime));
             s.note(std::string(moved ? "moved" : "not moved") + " face lines " + std::to_string(faceLines) +
-                   " restore lines " + std::to_string(restoreLines) + " copy " +
-                   (r->hwBuffer33928 != nullptr ? "kept" : "cleared"));
+                   " restore lines " + std::to_string(restoreLines) + " time lines " + std::to_string(timeLines) +
+                   " copy " + (r->hwBuffer33928 != nullptr ? "kept" : "cleared"));
             endRequest(r);
             if (r->hwBuffer33928 != nullptr) DIZMemTrace::HardwareBuff::release(r->hwBuffer33928);
         }
         s.note("left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"moved face lines 1 restore lines 1 copy cleared", "left 0"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"moved face lines 1 restore lines 1 time lines 1 copy cleared", "left 0"}));
 }
 
 // The hand-off's lines of a rear bokeh with both darker frames: the switches and sizes, each

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <tuple>
@@ -1842,12 +1843,30 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         {"kind 6 frames keep their EV", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 0, false, false, {6, 6}},
         // The slot after the last frame is not its pair.
         {"last frame alone", 62, {1, 0}, "[-6, 0]", false, "-6 -6 -1 | 1"},
+        // Nor is it the short frame's pair in the EV step, though its identity word is the same.
+        {"last short frame alone", 62, {1, 0}, "[0, 0]", true, "6 6 -1 | 1"},
         {"feature 78 pairs", 78, {1, 1}, "[0, -6]", false, "0 0 -1 | 1"},
         {"psl frames with ais 7", 77, {1, 2}, "[-6, -6]", true, "-6 -6 -1 | 1", 0, false, false, {}, 0.5f, false, true},
         // A gain of one is not scaled by the EV zero, face or not.
         {"gain of one with a face", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 1, true, false, {}, 1.0f},
         // No frames: nothing is rewritten or copied.
         {"no frames", 62, {}, "[-6]", false, "-1 | 1"},
+    };
+    // The short frames' lines: the gain, the EV before truncation, the entry.
+    const std::string half = "2dol case short frame, fAdrcGain 0.500000, EVValue 6.000000, rawInfo->i32EV[frameIndex] 6";
+    const std::map<std::string, std::vector<std::string>> shortLines = {
+        {"short frames", {half, half}},
+        {"last short frame alone", {half, half}},
+        {"the long frame of a pair keeps 0", {half}},
+        {"short frames with a face",
+         std::vector<std::string>(
+             2, "2dol case short frame, fAdrcGain 0.250000, EVValue 12.000000, rawInfo->i32EV[frameIndex] 12")},
+        {"short frames without a face", {half, half}},
+        {"short frames with a face, no EV zero", {half, half}},
+        // ln 1 x -6.0 is a negative zero.
+        {"gain of one with a face",
+         std::vector<std::string>(
+             2, "2dol case short frame, fAdrcGain 1.000000, EVValue -0.000000, rawInfo->i32EV[frameIndex] 0")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1873,7 +1892,11 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         LogMasksOn masks;
         LogCapture log;
         ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 20, c.faces), 0);
-        EXPECT_EQ(linesAt(log.take(), "INFO", "no change fo ev"), c.motion || c.burst ? 2u : 0u);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", "no change fo ev"), c.motion || c.burst ? 2u : 0u);
+        const auto told = shortLines.find(c.name);
+        EXPECT_EQ(bodiesAt(all, "INFO", "2dol case short frame"),
+                  told != shortLines.end() ? told->second : std::vector<std::string>{});
         std::string got;
         for (int i = 0; i <= n; ++i) got += std::to_string(list[i]) + " ";
         EXPECT_EQ(got + "| " + std::to_string(hybridraw3::staged().isHR2Dol), c.expected);

@@ -34,7 +34,8 @@ std::string sizeOf(void* buffer) {
 
 // Four 60 x 44 frames (rows padded to 256 bytes, 48 rows allocated), crop 48 x 30, reference frame
 // 1. The P010 is the base frame's size; the mask half the crop; the Bayer output the crop, with rows
-// of twice its width in bytes.
+// of twice its width in bytes. Stage one publishes the library's model case (7 from the stand-in)
+// and CVTM status.
 TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
     struct Case {
         const char* what;
@@ -51,37 +52,37 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
         // The request's "sunsetStatus" is not the library's: the output record starts cleared.
         {"a crop smaller than the frame", 33, "{}", false, false,
          "align 0 made 3 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
-         "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0 | hint -"},
+         "ipe_type 1 sunset 0 dng 0.000000 case 7 cvtm 0 format 17 | flag 0 | hint -"},
         {"the library's sunset status and baseline exposure", 7, R"({"sunset_status": 1, "dng_baseline_exposure": 0.5})",
          false, false,
          "align 0 made 3 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
-         "ipe_type 3 sunset 1 dng 0.500000 format 17 | flag 0 | hint -"},
+         "ipe_type 3 sunset 1 dng 0.500000 case 7 cvtm 0 format 17 | flag 0 | hint -"},
         // An earlier mask is released for the new one: no buffer is left at the end.
         {"a mask already in the record", 33, "{}", false, false,
          "align 0 made 3 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
-         "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0 | hint -",
+         "ipe_type 1 sunset 0 dng 0.000000 case 7 cvtm 0 format 17 | flag 0 | hint -",
          true},
         {"ultra HDR: no mask", 33, "{}", false, true,
          "align 0 made 2 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask none | "
-         "ipe_type 1 sunset 0 dng 0.000000 format 2141391882 | flag 0 | hint -"},
+         "ipe_type 1 sunset 0 dng 0.000000 case 7 cvtm 0 format 2141391882 | flag 0 | hint -"},
         // The first pass fails: the fallback's frame (platform 1: the crop's width raised to 128, the
         // height in proportion), the Bayer output destroyed; stage one refuses.
         {"a failed first pass", 33, R"({"fail_align": 3})", false, false,
-         "align 0 made -3 one -1 | slot0 128x80 fmt 17 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
-         "format 17 | flag 1 | hint -",
+         "align 0 made -3 one -1 | slot0 128x80 fmt 17 frames 4 | raw none | mask none | ipe_type - sunset 2 "
+         "dng - case - cvtm - format 17 | flag 1 | hint -",
          false,
          {{ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
           {ANDROID_LOG_INFO, "hybridRawProcessProfStageOneRawAlign X"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // No fallback: frame 0 and the burst stay as they were; stage one refuses.
         {"a failed parameter fill", 33, "{}", true, false,
-         "align 0 made 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
-         "format 17 | flag 0 | hint 9",
+         "align 0 made 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 "
+         "dng - case - cvtm - format 17 | flag 0 | hint 9",
          false,
          {{ANDROID_LOG_ERROR, "hybridRawSetProcessParamV3 failed!"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // No reference buffer to size the run by: the fill fails the same way.
         {"no buffer in the reference slot", 33, "{}", false, false,
-         "align 0 made 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
-         "format 17 | flag 0 | hint 9",
+         "align 0 made 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 "
+         "dng - case - cvtm - format 17 | flag 0 | hint 9",
          false,
          {{ANDROID_LOG_ERROR, "hybridRawSetProcessParamV3 failed!"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}},
          true},
@@ -143,7 +144,8 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                        sizeOf(r->dizInputBuff[0].imageBuffer) + " frames " + std::to_string(r->frameNum) + " | raw " +
                        raw + " | mask " + sizeOf(r->pLocalHDRMeta->hwBuffer72) + " | ipe_type " +
                        keyOr(p, "ipe_type") + " sunset " + keyOr(p, "sunsetStatus") + " dng " +
-                       keyOr(p, "dng_baseline_exposure") + " format " + keyOr(p, "ipe_output_buffer_format") +
+                       keyOr(p, "dng_baseline_exposure") + " case " + keyOr(p, "hr_case_id") + " cvtm " +
+                       keyOr(p, "hybridraw_cvtm_status") + " format " + keyOr(p, "ipe_output_buffer_format") +
                        " | flag " + keyOr(p, "hybridraw_status_flag") + " | hint " + keyOr(p, "hybridraw_qmv"));
                 for (const auto& [level, pattern] : c.lines)
                     if (s.loggedMatching(pattern, level) != 1) s.note("not told once: " + pattern);

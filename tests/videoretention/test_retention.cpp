@@ -48,7 +48,7 @@ protected:
         for (const Gen& g : kGens) {
             g.unreg(nullptr);
             EXPECT_EQ(standin_handle_count(g.lib), 0);
-            g.state().estimate = android::captureblur::Estimate{270, 200, 270, 270};
+            g.state().estimate = android::retention::State{}.estimate;
         }
         DIZJsonParser::removeJsonValue(android::retention::kEstimateKey);
         CaptureBlurTest::TearDown();
@@ -319,7 +319,8 @@ TEST_F(RetentionTest, EstimateFromJsonAndTheLastRun) {
     for (const Gen& g : kGens) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(g.number) + " " + std::to_string(c.json.size()));
-            g.state().estimate = android::captureblur::Estimate{270, 200, 270, 270};
+            // The load-time figures: without the key get-info reports them.
+            g.state().estimate = android::retention::State{}.estimate;
             DIZJsonParser::removeJsonValue(android::retention::kEstimateKey);
             if (!c.json.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.videoretention", c.json);
             ASSERT_EQ(g.reg(request.get()), 0);
