@@ -94,6 +94,7 @@ int AlgoFisheye::init(int width, int height, APSRECT rect) {
 
 int AlgoFisheye::process(DizBufferPlanes* planes, int fd, AlgoFisheyeProcessParam* param) {
     if (!mInitialised) {
+        // Only the -1 is given for this refusal; the line is ours.
         DIZ_LOGE(ALGO_FISHEYE, "not inited");
         return -1;
     }

@@ -496,6 +496,8 @@ TEST_F(CfrTest, ParameterDumpOnlyAfterASuccessfulRun) {
                         "m_tFaceInfoWOI[0].m_wWidth:15,\nm_tFaceInfoWOI[0].m_wHeight:20,\n"),
               std::string::npos)
         << text;
+    // Only the windows the count holds.
+    EXPECT_EQ(text.find("m_tFaceInfoWOI[1]"), std::string::npos) << text;
 }
 
 // With debug properties on, the drawing switch outlines each face window in white on plane 0;

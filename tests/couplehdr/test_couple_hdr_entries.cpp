@@ -197,6 +197,11 @@ TEST_F(CoupleHdrEntries, GenerationFourFailuresKeepTheRecords) {
         EXPECT_EQ(nullptr, chdr4::engine()->libHandle);
         EXPECT_NE(nullptr, chdr4::metadata());
         for (const std::string& l : c.lines) EXPECT_EQ(1u, logged(l)) << l;
+        // The missing function is named under the bokeh module's tag.
+        if (c.lines[0].rfind("can not find function", 0) == 0)
+            EXPECT_EQ(1, std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+                          return l.find("[ ALGO_BOKEH ]") != l.npos && l.find(c.lines[0]) != l.npos;
+                      }));
         EXPECT_EQ(0, coupleHdrUnregister_v4(nullptr));
         EXPECT_EQ(0u, coupleBlocks());
     }

@@ -159,6 +159,7 @@ TEST_F(PolarrTest, P010LookIsAppliedOnTheEightBitCopyAndWrittenBack) {
     param("filter_type", "invert.bin");
     ASSERT_EQ(dofilterRegister(request.get(), 0), 0);
     EXPECT_EQ(dofilterProcess(request.get(), 0), 0);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(request->dizInputBuff[0].imageBuffer), -1);  // no fence to wait on
     EXPECT_EQ(p010Luma(), times4(filtered("invert.bin", 0.f, 0.f, 0)));
 }
 

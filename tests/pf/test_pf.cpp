@@ -132,6 +132,30 @@ TEST(PfScene, PresetFromSceneFaceAndLight) {
     EXPECT_STREQ(android::pf::presetName(-1), "normal");
 }
 
+// The tuning a library load starts from: configuration 0's row of each preset.
+TEST(PfScene, BuiltInRowsOfConfigurationZero) {
+    const int32_t rows[13][22] = {
+        {1, 1, 1, 100, 1, 1, 8, 12, 1, 93, 1, 1, 10, 100, 1, 1, 6, 0, 0, 12, 0, 0},
+        {1, 1, 1, 100, 1, 1, 12, 12, 1, 93, 0, 1, 10, 100, 1, 1, 10, 0, 0, 12, 0, 0},
+        {1, 1, 1, 100, 1, 1, 15, 12, 1, 85, 0, 1, 10, 100, 1, 1, 6, 0, 0, 12, 0, 0},
+        {1, 1, 1, 80, 1, 1, 3, 12, 1, 93, 0, 1, 10, 80, 1, 0, 2, 0, 0, 12, 0, 0},
+        {1, 1, 1, 100, 1, 1, 5, 20, 1, 93, 1, 1, 10, 100, 1, 1, 20, 0, 0, 12, 0, 0},
+        {1, 1, 0, 60, 1, 1, 8, 12, 1, 70, 0, 1, 10, 60, 1, 1, 10, 0, 0, 12, 0, 0},
+        {1, 1, 2, 100, 1, 1, 6, 12, 1, 93, 0, 1, 10, 100, 1, 0, 2, 0, 0, 12, 0, 0},
+        {1, 1, 2, 80, 1, 1, 3, 12, 1, 93, 0, 1, 10, 100, 1, 0, 1, 0, 0, 12, 0, 0},
+        {1, 1, 0, 50, 1, 1, 30, 12, 1, 90, 1, 1, 10, 50, 1, 1, 12, 0, 0, 12, 0, 0},
+        {1, 1, 0, 50, 1, 1, 30, 12, 1, 93, 1, 1, 10, 50, 1, 1, 12, 0, 0, 12, 0, 0},
+        {1, 1, 1, 100, 1, 1, 6, 12, 1, 90, 1, 1, 10, 100, 1, 1, 15, 0, 0, 12, 0, 0},
+        {1, 1, 1, 100, 1, 1, 5, 12, 1, 90, 1, 1, 10, 100, 1, 1, 5, 1, 0, 12, 0, 1},
+        {1, 1, 1, 100, 1, 1, 5, 12, 1, 90, 1, 1, 10, 100, 1, 1, 8, 1, 0, 12, 0, 1},
+    };
+    android::pf::reset();
+    for (int p = 0; p < 13; ++p) {
+        const int32_t* got = android::pf::state().tuning.PFParams[0][p];
+        EXPECT_EQ(std::vector<int32_t>(got, got + 22), std::vector<int32_t>(rows[p], rows[p] + 22)) << p;
+    }
+}
+
 TEST(PfScene, StatisticsAndTheRulesTheyDrive) {
     // Luma and chroma of an 8 x 8 image.
     std::vector<uint8_t> luma(64, 77), chroma(32, 130);

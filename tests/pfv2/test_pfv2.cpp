@@ -549,6 +549,28 @@ TEST_F(PfV2Test, PortraitFailuresAreLogged) {
     root_->removeControl(kSeg);
     EXPECT_EQ(standin_handles_release(kFb), 1);
     EXPECT_EQ(standin_handles_release(kSeg), 1);
+
+    // A re-initialisation that fails leaves face beauty released once: the unregister has no
+    // engine left to release, and does not try.
+    AlgoProcessData& first = request(16, 1, oneFace());
+    beautyLevel(60);
+    ASSERT_EQ(android::perfectlyClearRegisterV2(&first), 0);
+    EXPECT_EQ(android::perfectlyClearProcessV2(&first), 0);
+    const size_t from = standin_journal_count(kFb);
+    root_->writeControl(kFb, R"({"fail_init": -3})");
+    AlgoProcessData& wider = request(16, 1, oneFace(), 17, kW + 32, kH);
+    beautyLevel(60);
+    EXPECT_EQ(android::perfectlyClearProcessV2(&wider), -1);
+    root_->removeControl(kFb);
+    log.take();
+    ASSERT_EQ(android::perfectlyClearUnregisterV2(&wider), 0);
+    EXPECT_EQ(countMessages(log.take(), "ERROR",
+                            [](const std::string& m) { return m.find("function: releaseHandle is nullptr") != m.npos; }),
+              0u);
+    const std::vector<std::string> after = standintest::journal(kFb);
+    EXPECT_EQ(std::count_if(after.begin() + long(from), after.end(),
+                            [](const std::string& l) { return l.rfind("fbpi_releaseHandle(", 0) == 0; }),
+              1);
 }
 
 class PfV2Binding : public PfV2Test, public ::testing::WithParamInterface<int> {};

@@ -193,6 +193,7 @@ TEST_F(Segment, RegistrationsShareOneNodeUntilTheLastUnregistration) {
     }
     EXPECT_EQ(node->getNodeRef(), 2);
     EXPECT_EQ(node->initMode(), 256);
+    EXPECT_EQ(linesAt(seen, "INFO", "mode: 256"), 1u);
     EXPECT_EQ(node->maxPreResTime(), 5000);
     EXPECT_EQ(journalWith("init mode=256").size(), 1u);
     AlgoInfoData info;

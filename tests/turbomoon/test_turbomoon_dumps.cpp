@@ -134,6 +134,10 @@ TEST_F(TurboMoonDumps, FilesOfEachLevelBurstAndOutcome) {
             const std::string bytes = sntest::readFile(folder() + "/" + n);
             ASSERT_EQ(bytes.size(), ySize + ySize / 2);
             EXPECT_EQ(std::memcmp(bytes.data(), DizHostBuffers::planeRow(b.pd().dizInputBuff[0].imageBuffer, 0, 0), ySize), 0);
+            // Then the chroma plane's first half-luma bytes.
+            EXPECT_EQ(std::memcmp(bytes.data() + ySize, DizHostBuffers::planeRow(b.pd().dizInputBuff[0].imageBuffer, 1, 0),
+                                  ySize / 2),
+                      0);
         }
         for (const std::string& n : kinds["txt"]) {
             const std::string text = sntest::readFile(folder() + "/" + n);

@@ -209,13 +209,16 @@ TEST_F(YuvsrMeta, QualcommEntryGeometryAndOutputShift) {
         EXPECT_EQ(log_.count("pData: "), c.searched);
         EXPECT_EQ(log_.count(", dataVaild: 1, index: 1"), c.searched == 2 ? 1u : 0u);
     }
-    // A zero active height would divide by zero: no crop, zoom 1.
-    AlgoProcessData& flat = framesWith({{record({{0, 0, {32, 24, 64, 32}, {0, 0, 0, 0}, 128, 0}})}});
-    log_.clear();
-    const android::vd_yuvsr_param_t r = crop(flat);
-    EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({0, 0, 0, 0}));
-    EXPECT_FLOAT_EQ(r.zoomRatio, 1.0f);
-    EXPECT_EQ(log_.exact("zoom entry 0 has a zero size, no crop"), 1u);
+    // A zero active height or width would divide by zero: no crop, zoom 1.
+    for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{128, 0}, {0, 96}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        AlgoProcessData& flat = framesWith({{record({{0, 0, {32, 24, 64, 32}, {0, 0, 0, 0}, w, h}})}});
+        log_.clear();
+        const android::vd_yuvsr_param_t r = crop(flat);
+        EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({0, 0, 0, 0}));
+        EXPECT_FLOAT_EQ(r.zoomRatio, 1.0f);
+        EXPECT_EQ(log_.exact("zoom entry 0 has a zero size, no crop"), 1u);
+    }
 }
 
 // Without a record: the MediaTek scaler tag before the standard one, scaled from the 128 x 96
