@@ -274,6 +274,7 @@ int aiCutProcess(AlgoProcessData* data) {
     DizBufferPlanes in;
     in.reset();
     if (buffer == nullptr || camDizBufferLockPlanes(buffer, in, kLockUsage, -1, attrs()) != 0) {
+        // Our own line: only the -1 of a refused lock is given.
         DIZ_LOGE(ALGO_AI_CUT, "lock input buffer failed");
         return -1;
     }
@@ -304,6 +305,7 @@ int aiCutProcess(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_AI_CUT, "aiCutProcess rectCrop i :  %d, left: %d, top: %d, width %d, height: %d", int(i), r.left,
                  r.top, r.width, r.height);
         if (r.width == 0 || r.height == 0) {
+            // Our own line, for a crop the alignment empties.
             DIZ_LOGW(ALGO_AI_CUT, "aiCutProcess crop %d under %u pixels: dropped", int(i), kAlign);
             continue;
         }

@@ -181,6 +181,11 @@ TEST_F(DarkSightTest, BurstRegisteredIntoFrameOneAndDenoisedIntoFrameZero) {
             EXPECT_LT(ms, 60000) << l.text;
         }
         EXPECT_GT(timed, 0u);
+        // Each timed stage says first that it starts.
+        const size_t started = size_t(std::count_if(run.begin(), run.end(), [](const LogLine& l) {
+            return l.text.size() > 6 && l.text.compare(l.text.size() - 6, 6, " start") == 0;
+        }));
+        EXPECT_EQ(started, timed);
         for (const LogLine& l : run) lines.push_back(l.text);  // kept for saw()
     }
 

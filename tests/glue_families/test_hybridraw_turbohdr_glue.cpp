@@ -125,12 +125,18 @@ TEST(HybridRawGlue, ProcessAllRunsTheStageOfTheThreadsProcessType) {
     runRows({
         {"listed types reach the version 3 stages under any version", {},
          [](Session& s) {
+             size_t exact = 0;  // an unlisted type's line carries the whole holder
              for (int type : {64, 65, 66, 67, 68, 76, 77, 83, 84, 85, 86, 70, 0}) {
                  s.params().set<int32_t>(gluetest::processTypeKey(), type);
+                 const std::string holder = s.params().dumpValues();
                  s.call(("all(" + std::to_string(type) + ")").c_str(), android::hybridRawProcessAllItf);
+                 exact += s.loggedLine("get processType: " + gluetest::processTypeKey() + ", " + std::to_string(type) +
+                                           ", paramholder: " + holder,
+                                       ANDROID_LOG_ERROR);
              }
              s.note(std::to_string(s.logged("PROCESS_HYBRIDRAW_PROC_STAGE_ONE_RAW_ALIGN")) + "x stage line");
              s.note(std::to_string(s.logged(", paramholder: ", ANDROID_LOG_ERROR)) + "x holder lines");
+             s.note(std::to_string(exact) + "x whole holder lines");
              s.note(std::to_string(s.loggedLine("get processType: " + gluetest::processTypeKey() + ", 85",
                                                 ANDROID_LOG_INFO)) + "x type line");
              s.note(std::to_string(s.loggedMatching("time: hybridRawProcessAllItf [0-9]+ ms \\(20, 0\\)")) +
@@ -142,7 +148,8 @@ TEST(HybridRawGlue, ProcessAllRunsTheStageOfTheThreadsProcessType) {
           "all(77): hybridRawProcStageOneUninit = 0", "all(83): hybridRawProcessStagePostInit = 0",
           "all(84): hybridRawProcessStagePostUninit = 0", "all(85): hybridRawProcessStageOneRawAlign = 0",
           "all(86): hybridRawProcessStageOnePreprocess = 0", "all(70): hybridRawProcess = 0",
-          "all(0): hybridRawProcess = 0", "1x stage line", "2x holder lines", "1x type line", "13x timing scopes"}},
+          "all(0): hybridRawProcess = 0", "1x stage line", "2x holder lines", "2x whole holder lines", "1x type line",
+          "13x timing scopes"}},
     });
 }
 

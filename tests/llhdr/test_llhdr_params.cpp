@@ -145,6 +145,8 @@ TEST(LlhdrMetadata, IsoGainsScopeLuxAndSensor) {
     for (const std::string& line : {std::string("yuvllhdr getHDRAlgoMetaData drc_gain __2.5000"),
                                     std::string("yuvllhdr getHDRAlgoMetaData position:3"),
                                     std::string("getHDRAlgoMetaData preview_lux_index 240.000000"),
+                                    std::string("getHDRAlgoMetaData hdrscope:7"),
+                                    "getHDRAlgoMetaData sensorName: " + std::string(31, 'S'),
                                     "getLLHDRAlgoMetaData, SensorName:" + std::string(31, 'S')})
         EXPECT_EQ(linesAt(log.lines(), "INFO", line), 1u) << line;
     EXPECT_EQ(p.iso, 1200);

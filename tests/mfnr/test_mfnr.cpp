@@ -88,6 +88,10 @@ TEST_F(MfnrTest, PathsAndTheirMergeArguments) {
          true, nullptr, "0", 0, {"mfnrProcess(first=0, base=2, frames=4, mode=0, fallback=0) -> 0"},
          {"b2yProcess(slot=4, meta=3, third=4, flag=0, crop=none, frames=1) -> -1"}, {}, 3, "1",
          "do extension CHDRMFNR, mfnrNum: 4, frameNum:5, ret -1"},
+        {"couple HDR: a failed merge answers its status, the conversion is called all the same", DIZ_FMT_RAW10, 0, true,
+         true, nullptr, "-7", -7, {"mfnrProcess(first=0, base=2, frames=4, mode=0, fallback=0) -> -7"},
+         {"b2yProcess(slot=4, meta=3, third=4, flag=0, crop=none, frames=1) -> -1"}, {}, 3, "1",
+         "do extension CHDRMFNR, mfnrNum: 4, frameNum:5, ret -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -512,6 +512,11 @@ TEST_F(SupersensorTest, DebugDumpsSixInputsAndTheOutput) {
     EXPECT_EQ(exactly(lines, "debugtype:1"), 1u);
     EXPECT_EQ(exactly(lines, "supersensorDump start."), 7u);
     EXPECT_EQ(exactly(lines, "supersensorDump end."), 7u);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return messageAt(l).value_or("").rfind("success write dump to :", 0) == 0;
+                            }),
+              7);
     const std::string folder = root->root() + android::DIZDump::getDumpPath() + "supersensor";
     std::vector<std::string> names;
     if (DIR* d = opendir(folder.c_str())) {

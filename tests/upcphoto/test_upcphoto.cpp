@@ -288,6 +288,16 @@ TEST_F(UpcTest, RunParametersFacesShadingAndGains) {
     EXPECT_EQ(std::vector<int>(p.faceRect, p.faceRect + 4), std::vector<int>({32 - 500, 24 - 500, 32 + 500, 24 + 500}));
     EXPECT_EQ(linesAt(lines, "INFO", "no face, set faceRect center"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "get ANDROID_STATISTICS_LENS_SHADING_MAP failed"), 1u);
+    // A frame without its boost keeps an ISP gain of 1.0, and says so.
+    {
+        camera_metadata_entry_t e;
+        ASSERT_EQ(find_camera_metadata_entry(request->logicMeta[1], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &e), 0);
+        ASSERT_EQ(delete_camera_metadata_entry(request->logicMeta[1], e.index), 0);
+        log.take();
+        android::getUpcPhotoParam(request.get(), p);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "get i 1 ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST fail"), 1u);
+        EXPECT_FLOAT_EQ(p.isp_gain1, 1.0f);
+    }
     std::vector<float> odd(20 * 4, 1.0f);
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, odd.data(), odd.size());
     android::getUpcPhotoParam(request.get(), p);
