@@ -41,6 +41,7 @@ int HybridHDR::mChdrProcess(AlgoProcessData* pd) {
     const auto start = std::chrono::steady_clock::now();
     DIZTraceScope trace("chdrProcess");
     holder->setValue("HDR5_COPYFRAME_FLAG", std::to_string(1));
+    // Reached by a direct call only: the process dispatch refuses such slots before this run.
     if (copy < 1 || copy >= kMergeHdrSlots) {
         DIZ_LOGE(ALGO_HDR, "HDR5_COPYFRAME_SLOT %d is not a slot of 1..%d", copy, kMergeHdrSlots - 1);
         return 0;

@@ -153,6 +153,7 @@ private:
 
 void measure(int64_t start) { scportrait::lastRunMicros() = uint64_t(scpNowMicros() - start); }
 
+// The milliseconds shown come from the monotonic clock's reading of this run.
 void logRunTime() {
     DIZ_LOGI(ALGO_SCPORTRAIT, "superClearPortrait process time = %lld ms",
              static_cast<long long>(scportrait::lastRunMicros() / 1000));

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "DIZBufferAccess.h"
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "MergeHdrFixture.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -179,6 +181,26 @@ TEST_F(MergeHdrDumpTest, DebugTypeOneWritesTheFramesInLibraryOrderTheTextAndTheO
     const std::string out = "hdr_" + stamp + "_out_64x48_iso0_64x48.yuv";
     ASSERT_EQ(files.count(out), 1u);
     EXPECT_EQ(files.at(out), frameBytes(c, 0));
+}
+
+TEST_F(MergeHdrDumpTest, AReusedBufferNamesTheOutputByFrameZerosPlane) {
+    // One padded frame written over in place: the output dump takes frame 0's stride and scanline.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.mergehdr", {300, 200, 1});
+    AlgoInfoData info;
+    ASSERT_EQ(mergeHdrGetInfoFunc(&info), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.ashdr.debug", "1");
+    const DizHostLayoutConfig saved = DizHostBuffers::defaultLayout();
+    DizHostBuffers::setDefaultLayout({64, 1, 0});
+    Capture c = capture({0}, 40, 30);
+    DizHostBuffers::setDefaultLayout(saved);
+    EXPECT_EQ(run(c), 0);
+    const auto files = dumpFiles();
+    const std::string stamp = textStamp(files);
+    ASSERT_FALSE(stamp.empty());
+    const std::string out = "hdr_" + stamp + "_out_64x30_iso0_64x30.yuv";
+    ASSERT_EQ(files.count(out), 1u) << ::testing::PrintToString(files.size());
+    EXPECT_EQ(files.at(out).size(), 64u * 30 * 3 / 2);
 }
 
 TEST_F(MergeHdrDumpTest, DebugTypeTwoReadsTheSimulationInputInSlotOrder) {

@@ -150,6 +150,33 @@ TEST_F(MergeHdrParamsTest, OutOfRangeValuesAreHeldToTheIntegerRange) {
                                     r.SceneType, r.Contrast}),
               (std::vector<int64_t>{INT32_MAX, INT32_MIN, 0, 2, -2, 0, INT32_MAX}));
     EXPECT_EQ(out.rows[14].iso, 0);  // fifteen rows read, no more
+
+    // A negative row count reads no row; the two switches are still read.
+    JsonArcParamsMergeHDR negative{};
+    negative.values[0] = 1;
+    negative.values[1] = -2;
+    negative.values[2] = 1;
+    std::copy(row, row + 11, negative.values + 3);
+    ArcsoftMergeHdrSensorParam kept{};
+    kept.rows[0].iso = 7;
+    lines.clear();
+    EXPECT_EQ(HybridHDR::populateJsonToDIZData(negative, &kept), 0);
+    EXPECT_EQ(kept.rows[0].iso, 7);
+    EXPECT_EQ(kept.rows[0].Contrast, 0);
+    EXPECT_TRUE(kept.needNcf);
+    EXPECT_TRUE(kept.denoiseEnable);
+    EXPECT_EQ(loggedCount("final HDRParams["), 0u);
+
+    // An array longer than 168 values: the first 168 fill the fifteen rows, the rest are not read.
+    std::vector<float> longer(200, 0.0f);
+    longer[1] = 15;
+    for (int r = 0; r < 15; ++r) longer[static_cast<size_t>(3 + 11 * r + 10)] = static_cast<float>(r + 1);
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.long", longer, kSensor);
+    ArcsoftMergeHdrSensorParam filled{};
+    int zones = 0;
+    EXPECT_EQ(hdr.parseJsonParams("diz.params.snapshot.long", kSensor, &filled, zones), 0);
+    EXPECT_EQ(zones, 15);
+    EXPECT_EQ(filled.rows[14].Contrast, 15);
 }
 
 TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
@@ -159,8 +186,12 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
     m.floats.push_back({"com.qti.stats_control.drcGain", {2.5f}});
     m.floats.push_back({"com.tavro.rawhdr.isp.irratio", {0.75f}});
     m.floats.push_back({"com.qti.stats_control.aec_3hdr_ratio", {1.5f}});
+    m.ints.push_back({"com.tavro.InputMetadataOpticalZoomDIZ", {1}});
     Capture c = capture({0, 0}, 64, 48, m);
     c.pd().processDataResult.asdPipelineResult.hdrScope = 3;
+    // With the optical-zoom tag the position is the camera role, not the logical camera id.
+    c.pd().logicCameraId = 3;
+    c.pd().dizInputBuff[0].role = 4;
     DIZJsonParser::setJsonInts("ENABLE_HDR_2IPE", {1}, kSensor);
     DIZJsonParser::setJsonFloats("MERGE_HDR_EFFECT_PARAMETERS", {100, 200, 10, 0.5f, 1, 99}, kSensor);
     const MergeHdrParam p = gather(c);
@@ -172,6 +203,7 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
     EXPECT_FLOAT_EQ(p.previewIrRatio, 0.75f);
     EXPECT_FLOAT_EQ(p.aec_3hdr_ratio, 1.5f);
     EXPECT_EQ(p.hdrscop, 3);
+    EXPECT_EQ(p.position, 4);
     EXPECT_STREQ(p.SensorName, kSensor);
     EXPECT_EQ((std::vector<float>{p.outdoorLux, p.indoorLux, p.nightLux, p.irRatio, p.effectValue5}),
               (std::vector<float>{100, 200, 10, 0.5f, 1}));
@@ -183,6 +215,7 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
           std::string("hdr.scope 3"), std::string("getHDRAlgoMetaData preview_iso_700"),
           std::string("get tavro LuxIndex: 333.500000"),
           std::string("getHDRAlgoMetaData previewIspDgain:1.500000"),
+          std::string("getHDRAlgoMetaData total iso:1200"), std::string("getHDRAlgoMetaData position:4"),
           std::string("getHDRAlgoMetaData, SensorName:") + kSensor,
           std::string("getHDRAlgoMetaData, outdoorLux:100.000000, indoorLux:200.000000, nightLux:10.000000, "
                       "irRatio:0.500000")})
@@ -192,6 +225,8 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
     // others keep what the record held.
     lines.clear();
     Capture bare = capture({0, 0}, 64, 48, Meta{});
+    bare.pd().logicCameraId = 3;
+    bare.pd().dizInputBuff[0].role = 4;
     MergeHdrParam held{};
     held.Width = 64;
     held.Height = 48;
@@ -199,6 +234,10 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
     hdr.getHDRAlgoMetaData(&held, &bare.pd());
     EXPECT_EQ((std::vector<float>{held.dataIR, held.previewIrRatio, held.aec_3hdr_ratio, held.drcGain, held.lux}),
               (std::vector<float>{0.0f, 0.0f, 9.0f, 9.0f, 9.0f}));
+    EXPECT_EQ(held.position, 3);
+    EXPECT_EQ(loggedLine("getHDRAlgoMetaData position:3"), 1u);
+    EXPECT_EQ(loggedLine("getHDRAlgoMetaData (nil) 12072 "), 1u);  // no platform face record
+    EXPECT_EQ(loggedCount("getHDRAlgoMetaData total iso:"), 0u);
     for (const char* line : {"getHDRAlgoMetaData aec_long_gain is null", "getHDRAlgoMetaData luxindex is null",
                              "com.qti.chi.statsaec.AecLux is nullptr", "getHDRAlgoMetaData previewIso is null",
                              "yuvllhdr getHDRAlgoMetaData drcGain is null", "getHDRAlgoMetaData previewIspDgain is null",
@@ -217,6 +256,28 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
     EXPECT_FLOAT_EQ(v.lux, 240.0f);  // the lux index, with no AecLux to replace it
     EXPECT_EQ(loggedLine("getHDRAlgoMetaData, hdr ver:1, chdr ver:4"), 1u);
     EXPECT_EQ(loggedLine("MERGE_HDR_VERSION_SUPPORT is null"), 0u);
+
+    // A sensor name past the member keeps its first 127 characters.
+    Meta named = Meta::typical();
+    for (auto& e : named.bytes)
+        if (e.first == "com.tavro.SensorName") {
+            e.second.assign(200, 'n');
+            e.second.push_back(0);
+        }
+    Capture longName = capture({0, 0}, 64, 48, named);
+    const MergeHdrParam cut = gather(longName);
+    EXPECT_EQ(std::string(cut.SensorName), std::string(127, 'n'));
+    EXPECT_EQ(loggedLine("getHDRAlgoMetaData, SensorName:" + std::string(127, 'n')), 1u);
+
+    // A missing block or request: nothing read, nothing written.
+    lines.clear();
+    MergeHdrParam untouched{};
+    untouched.iso = 5;
+    hdr.getHDRAlgoMetaData(&untouched, nullptr);
+    hdr.getHDRAlgoMetaData(nullptr, &versioned.pd());
+    EXPECT_EQ(untouched.iso, 5);
+    EXPECT_EQ(untouched.position, 0);
+    EXPECT_EQ(loggedCount("getHDRAlgoMetaData"), 0u);
 }
 
 TEST_F(MergeHdrParamsTest, HdrModeAndCameraModeTables) {
@@ -236,7 +297,9 @@ TEST_F(MergeHdrParamsTest, HdrModeAndCameraModeTables) {
         MergeHdrParam p{};
         p.hdrVersion = k.hdrVersion;
         p.chdrVersion = k.chdrVersion;
+        lines.clear();
         EXPECT_EQ(hdr.getHdrMode(&p, &c.pd()), k.mode);
+        EXPECT_EQ(loggedLine("sceneMode: " + std::to_string(k.scene < 0 ? 0 : k.scene)), 1u);
     }
     struct Cap {
         int mode, logical, cameraId, value;
@@ -316,6 +379,28 @@ TEST_F(MergeHdrParamsTest, SimulationOverridesNeedBitOneAndDebugProperties) {
         EXPECT_EQ(p.ev[1], 4);
         EXPECT_EQ(p.ev[2], (k.debugType & 2) != 0 ? -7 : 0);
     }
+    // A lux property unset, 0 or negative leaves the lux as it was.
+    for (const char* lux : {"", "0", "-3"}) {
+        SCOPED_TRACE(lux);
+        dizandroid::setProperty("persist.camera.hdr.lux", lux);
+        MergeHdrParam p{};
+        p.lux = 10;
+        hdr.overrideMergeHdrParam(&p, 2);
+        EXPECT_FLOAT_EQ(p.lux, 10.0f);
+    }
+    // Without debug properties none is read.
+    g_PropEnableFlag = false;
+    dizandroid::setProperty("persist.camera.hdr.lux", "55.5");
+    dizandroid::setProperty("persist.camera.hdr.faceorient", "90");
+    MergeHdrParam off{};
+    off.lux = 10;
+    off.iso = 1200;
+    off.face_num = 3;
+    hdr.overrideMergeHdrParam(&off, 2);
+    EXPECT_FLOAT_EQ(off.lux, 10.0f);
+    EXPECT_EQ(off.iso, 1200);
+    EXPECT_EQ(off.face_num, 0);
+    EXPECT_EQ(off.ev[2], 0);
 }
 
 // ---------------------------------------------------------------- library set-up

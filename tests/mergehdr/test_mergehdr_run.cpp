@@ -16,6 +16,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
+#include "DIZTunelo.h"
 #include "MergeHdrFixture.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_rt.h"
@@ -73,6 +74,15 @@ TEST_F(MergeHdrRunTest, ThreeBracketedFramesFuseIntoSlotZeroWithTheBaseFramesMet
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(framed("[" + std::to_string(i) + " 3] inputYBuffers:0x", ",frame_idx " + std::to_string(ids[i])), 1u) << i;
     EXPECT_EQ(framed("HDR imgNum:3 inputImg wxh{64x48} stride_scanline{64x", ""), 1u);
+    EXPECT_EQ(framed("process_time = ", ""), 1u);
+    const std::string outFd = std::to_string(camDizBufferGetFd(c.pd().dizInputBuff[0].imageBuffer, nullptr));
+    EXPECT_EQ(framed("handle 0x", ", input size 64 48, output size 64 48, i32OutputFd " + outFd), 1u);
+    // The levels handed to the library: ISO row 1000 of the built-in record, the lux scene type.
+    for (const char* line : {"i32LuminDenoiseLevel = 120", "i32ColorDenoiseLevel = 150", "i32SharpLevel        = 50",
+                             "i32RingNoiseLevel    = 0", "needNcf              = 0", "i32ToneLength        = 20",
+                             "i32Brightness        = 0", "i32Saturation        = 6", "i32SceneType         = 2"})
+        EXPECT_EQ(loggedLine(line), 1u) << line;
+    EXPECT_EQ(loggedCount("mMergeHdrEngine->hdrDenoiseParam, DIZ_MEM_HARDWARE_ALLOCATE failed"), 0u);
     const auto fused = c.luma(0);
     EXPECT_GT(countAtLeast(bright, 250), 0);
     EXPECT_LT(countAtLeast(fused, 250), countAtLeast(bright, 250));
@@ -84,6 +94,55 @@ TEST_F(MergeHdrRunTest, ThreeBracketedFramesFuseIntoSlotZeroWithTheBaseFramesMet
     EXPECT_TRUE(journalHas("other enableFD=0 scene=2 sceneRatio=0 inputMode=3 tuningIso=1000"));
     EXPECT_TRUE(journalHas("denoise lumin=120 color=150 sharp=50 ring=0 type=0 needNcf=0"));
     EXPECT_TRUE(logged("do HDR2.0 uninit after process"));
+}
+
+TEST_F(MergeHdrRunTest, AOneFrameBurstGoesToTheLibraryAndIntoABufferOfItsOwnGeometry) {
+    // Rows padded to 64 bytes: the output and the records take frame 0's width, height and stride.
+    const DizHostLayoutConfig saved = DizHostBuffers::defaultLayout();
+    DizHostBuffers::setDefaultLayout({64, 1, 0});
+    Capture c = capture({0}, 40, 30);
+    void* input = c.pd().dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(run(c), 0);
+    DizHostBuffers::setDefaultLayout(saved);
+    EXPECT_TRUE(journalHas("hdrMode=0 frames=1 format=2050 size=40x30 pitch=64,64")) << ::testing::PrintToString(journal());
+    void* out = c.pd().dizInputBuff[0].imageBuffer;
+    EXPECT_NE(out, input);
+    DizHostBufferLayout layout;
+    ASSERT_TRUE(DizHostBuffers::layout(out, &layout));
+    EXPECT_EQ((std::vector<uint32_t>{layout.format, layout.width, layout.height, layout.planes[0].rowStride}),
+              (std::vector<uint32_t>{17, 40, 30, 64}));
+    expectOneFrame(c.pd());
+}
+
+TEST_F(MergeHdrRunTest, ThePerformanceHintIsTakenForTheRunAndGivenBackAfterTheLibraryCall) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.mergehdr", {270, 160, 0, 1});
+    AlgoInfoData info;
+    ASSERT_EQ(mergeHdrGetInfoFunc(&info), 0);
+    Capture c = capture({-2, 0, 2});
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    DIZTunelo::clearCalls();
+    EXPECT_EQ(mergeHdrProcess(&c.pd()), 0);
+    const auto calls = DIZTunelo::calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].op, "apply");
+    EXPECT_EQ(calls[0].action, 4);
+    EXPECT_EQ(calls[0].durationMs, 1200);
+    EXPECT_NE(calls[1].op, "apply");
+    EXPECT_EQ(calls[1].handle, calls[0].handle);
+    EXPECT_EQ(DIZTunelo::activeHints(), 0u);
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+}
+
+TEST_F(MergeHdrRunTest, ASlotPastTheBurstIsNotReleased) {
+    Capture c = capture({-2, 0, 2, 0});
+    c.pd().frameNum = 3;
+    void* past = c.pd().dizInputBuff[3].imageBuffer;
+    EXPECT_EQ(run(c), 0);
+    EXPECT_EQ(c.pd().frameNum, 1);
+    EXPECT_EQ(c.pd().dizInputBuff[3].imageBuffer, past);
+    EXPECT_TRUE(DIZMemTrace::isAllocated(past));
+    EXPECT_EQ(loggedCount("release frame: 3,"), 0u);
+    c.pd().releaseInputBuffer(3);  // past frameNum: the request's release would not reach it
 }
 
 TEST_F(MergeHdrRunTest, TheBaseFrameIsTheBaseFrameStepsChoiceNotTheHostsMetaIndex) {
@@ -226,6 +285,7 @@ TEST_F(MergeHdrRunTest, BufferReuseWritesIntoTheLastFrameAndMovesItToSlotZero) {
     EXPECT_EQ(mergeHdrGetInfoFunc(&info), 0);
     Capture c = capture({-2, 0, 2});
     void* last = c.pd().dizInputBuff[2].imageBuffer;
+    const auto bright = c.luma(2);
     const std::string lastFd = "outputFd=" + std::to_string(camDizBufferGetFd(last, nullptr));
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
     clearJournal(kLib);
@@ -239,6 +299,9 @@ TEST_F(MergeHdrRunTest, BufferReuseWritesIntoTheLastFrameAndMovesItToSlotZero) {
         << ::testing::PrintToString(calls);
     expectOneFrame(c.pd());
     EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, last);
+    // The last frame's own planes were the output: slot 0 holds the fused frame, not the bright one.
+    EXPECT_GT(countAtLeast(bright, 250), 0);
+    EXPECT_LT(countAtLeast(c.luma(0), 250), countAtLeast(bright, 250));
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before - 2);
 }
 
@@ -261,6 +324,18 @@ TEST_F(MergeHdrRunTest, ALibraryFailureStillLeavesOneFrame) {
         expectOneFrame(c.pd());
         EXPECT_EQ(c.luma(0), want);
     }
+    // An output view without chroma memory: the fallback copies the luma and passes over the chroma.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.mergehdr", {270, 160, 0});
+    AlgoInfoData info;
+    mergeHdrGetInfoFunc(&info);
+    Capture c = capture({-2, 0, 2});
+    const auto first = c.luma(0);
+    control(R"({"status": {"hdrApiProcess": -7}})");
+    DizHostBuffers::dropChromaOnNthLock(4);  // three input frames, then the output
+    EXPECT_EQ(run(c), -7);
+    DizHostBuffers::clearLockFaults();
+    expectOneFrame(c.pd());
+    EXPECT_EQ(c.luma(0), first);
 }
 
 TEST_F(MergeHdrRunTest, RefusedBurstsLeaveTheRequestAsItWas) {

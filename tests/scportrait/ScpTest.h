@@ -44,6 +44,7 @@ struct Scene {
     std::vector<uint8_t> zoom;               // the multi-camera record when not empty
     int32_t pipeline = -1;                   // -1: no tag
     int32_t orientation = 90;                // -1: no tag
+    int32_t colorTemperature = -1;           // -1: no tag
 };
 
 class ScpTest : public arcimagetest::StepTest {
@@ -134,6 +135,8 @@ protected:
         if (s.pipeline >= 0)
             EXPECT_EQ(DIZMetadata::setMetadata(m, tagMap(), "com.tavro.diz.sat.snapshot.master.pipeline", &s.pipeline, 1),
                       0);
+        if (s.colorTemperature >= 0)
+            EXPECT_EQ(DIZMetadata::setMetadata(m, tagMap(), "com.tavro.pf.colortemperature", &s.colorTemperature, 1), 0);
         const char name[] = "sensor_wide";
         EXPECT_EQ(DIZMetadata::setMetadata(m, tagMap(), "com.tavro.SensorName", name, int(sizeof(name))), 0);
         const int64_t exposure = 33000000;

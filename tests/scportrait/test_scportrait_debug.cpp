@@ -88,7 +88,7 @@ TEST(ScpDebugDraw, OverlayLinesPlainOrMirrored) {
     }
 }
 
-// The four lines read the counts, the first kept face's width and height and the time in ms.
+// The four lines read the counts, the first kept face's width and height and the time in whole ms.
 TEST(ScpDebugDraw, OverlayTextsCarryTheCountsTheFirstFaceAndTheTime) {
     constexpr int W = 400, H = 200;  // x = 40, line pitch 4
     struct Row {
@@ -104,9 +104,9 @@ TEST(ScpDebugDraw, OverlayTextsCarryTheCountsTheFirstFaceAndTheTime) {
         kept.rect[1] = {200, 50, 230, 90};
         std::vector<uint8_t> expected = luma;
         const std::string texts[] = {"face_before: 3", "face_after: " + std::to_string(row.keptFaces), row.firstFace,
-                                     "process_time: 150"};
+                                     "process_time: 2000"};
         for (int i = 0; i < 4; ++i) android::printString(texts[i].c_str(), 0, 255, expected.data(), 40, 4 * (i + 1), W, H);
-        android::scpShowOverlay(luma.data(), chroma.data(), W, H, 0, 0, 3, kept, 150999);
+        android::scpShowOverlay(luma.data(), chroma.data(), W, H, 0, 0, 3, kept, 2000999);
         EXPECT_TRUE(luma == expected);
     }
 }

@@ -1,5 +1,7 @@
 // Super-clear portrait entries: loading and binding the library, instances across registers,
 // the tuning record from JSON and the scheduler's figures.
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -84,11 +86,21 @@ TEST_F(ScpEntries, EntriesLogTheirStepsInOrder) {
     EXPECT_EQ(android::scportraitUnregister(nullptr), -1);
     EXPECT_EQ(entryLines(log),
               (std::vector<std::string>{" SCPortrait Unregister start!", " SCPortrait Unregister param is null!"}));
+
+    // A version text filling the whole buffer is cut to its first 127 characters.
+    root->writeControl(kScpLib, "{\"version\": \"" + std::string(130, 'v') + "\"}");
+    ASSERT_EQ(android::scportraitRegister(request.get()), 0);
+    EXPECT_EQ(entryLines(log), (std::vector<std::string>{"SCPortrait Register start!", " SCPortrait Loadlib in",
+                                                         "SCPortrait Loadlib out", "SCPortrait init time = # ms",
+                                                         "SCPortrait version: " + std::string(127, 'v') + ".",
+                                                         " SCPortrait Register finished!"}));
 }
 
 TEST_F(ScpEntries, InstancesAcrossRegistersUnregistersAndUnloads) {
     standintest::KeptLog log;
+    standin_journal_clear(kScpLib);
     ASSERT_EQ(android::scportraitRegister(request.get()), 0);
+    EXPECT_EQ(standintest::journalCount(kScpLib, "dlopen(mode=" + std::to_string(RTLD_LAZY | RTLD_NODELETE) + ")"), 1u);
     EXPECT_TRUE(log.has("SCPortrait version: SCPortrait stand-in 1.0.0."));
     EXPECT_TRUE(standintest::journalHas(kScpLib,
                                         "SetAdspLibraryPath(\";/odm/lib/rfsa/adsp/hta_lib;/odm/lib/rfsa/adsp;/odm/lib/"

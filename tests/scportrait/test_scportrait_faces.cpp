@@ -127,7 +127,7 @@ TEST_F(ScpParams, IsoFromTheThreeGains) {
         float aec, adrc, dark;
         int32_t iso;
     };
-    const Case cases[] = {{1.0f, 1.0f, 1.0f, 100}, {2.0f, 1.5f, 1.0f, 300}, {0.9f, 3.0f, 3.0f, 100},
+    const Case cases[] = {{1.0f, 1.0f, 1.0f, 100}, {2.0f, 1.5f, 1.0f, 300}, {0.9f, 3.0f, 3.0f, 100}, {3.0f, 3.0f, 0.9f, 100},
                           {1.0f, 0.0f, 2.0f, 0}, {1e30f, 1e30f, 1e30f, INT32_MAX}};
     for (const Case& c : cases) {
         Scene s;
@@ -153,18 +153,18 @@ TEST_F(ScpParams, SinglesLoggedOrReportedMissing) {
         int32_t orientation, pipeline;
         std::vector<std::string> info, error;
     };
-    // The first row has every single value but the colour temperature, the second none.
+    // The first row has every single value, the second none.
     const Row rows[] = {
         {270, 2,
          {"com.tavro.SensorName sensorName sensor_wide", "get tavro iShutter[0]: 33000000", "SCPortrait:_0_pipeline:2",
           "inputWidth_640, inputHeight_480, inputStride_704, inputScanline_496 ",
-          "SCPortrait: get com.tavro.PlatformFaceROIInfoDIZ", "orientation: 270", "aec_short_gain _0_1.500000",
-          "adrc_gain _0_2.25", "dark_boost_gain _0_1.25"},
-         {"com.tavro.pf.colortemperature is null"}},
+          "SCPortrait: get com.tavro.PlatformFaceROIInfoDIZ", "colortemperature: 5100", "orientation: 270",
+          "aec_short_gain _0_2.000000", "adrc_gain _0_1.50", "dark_boost_gain _0_1.25"},
+         {}},
         {-1, -1, {"rawhdr.sensor.exposure.time is null"},
-         {"com.tavro.pf.colortemperature is null", "get meta data com.tavro.preview.orientation fail",
-          "SCPortrait state_pipeline vendorTAG is null", "aec_short_gain vendorTAG is null",
-          "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null"}},
+         {"get meta data com.tavro.preview.orientation fail", "SCPortrait state_pipeline vendorTAG is null",
+          "aec_short_gain vendorTAG is null", "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null",
+          "com.tavro.pf.colortemperature is null"}},
     };
     const std::vector<std::string> all = {"SCPortrait:_0_pipeline:2", "get meta data com.tavro.preview.orientation fail",
                                           "SCPortrait state_pipeline vendorTAG is null", "get tavro iShutter[0]: 33000000",
@@ -177,9 +177,10 @@ TEST_F(ScpParams, SinglesLoggedOrReportedMissing) {
         Scene s;
         s.orientation = row.orientation;
         s.pipeline = row.pipeline;
-        s.hasExposure = row.pipeline >= 0;  // the second row misses the exposure time too
+        s.hasExposure = row.pipeline >= 0;  // the second row misses the exposure time, gains and colour too
         s.gains = row.pipeline >= 0;
-        s.aec = 1.5f, s.adrc = 2.25f, s.dark = 1.25f;
+        s.aec = 2.0f, s.adrc = 1.5f, s.dark = 1.25f;
+        s.colorTemperature = row.pipeline >= 0 ? 5100 : -1;
         scene(s, 640, 480);
         LogMasksOn masks;
         standintest::KeptLog log;
@@ -188,6 +189,7 @@ TEST_F(ScpParams, SinglesLoggedOrReportedMissing) {
         EXPECT_EQ(p.pipeline, row.pipeline < 0 ? 0 : row.pipeline);
         EXPECT_EQ(p.expo, s.hasExposure ? 33000000 : 0);
         if (row.orientation >= 0) EXPECT_EQ(p.orientation, row.orientation);
+        EXPECT_EQ(p.color_temperature, row.pipeline >= 0 ? 5100 : 0);
         EXPECT_FLOAT_EQ(p.gamma, 2.2f);
         for (const std::string& l : row.info) EXPECT_EQ(log.at("INFO", l), 1u) << l;
         for (const std::string& l : row.error) EXPECT_EQ(log.at("ERROR", l), 1u) << l;
@@ -249,13 +251,21 @@ TEST_F(ScpParams, FacesEnterBySizeAndShareInsideTheImage) {
     EXPECT_EQ(p.pitch[0], 3.0f);
     EXPECT_EQ(p.rect[1].bottom, 140);
     EXPECT_EQ(p.yaw[1], 8.0f);
-    EXPECT_EQ(p.cropRegion.right, 640);
-    EXPECT_EQ(p.cropRegion.bottom, 140);
+    EXPECT_EQ((std::vector<int32_t>{p.cropRegion.left, p.cropRegion.top, p.cropRegion.right, p.cropRegion.bottom}),
+              (std::vector<int32_t>{0, 0, 640, 140}));
 
     s.faces.assign(12, Face{0, 0, 40, 40});
     scene(s, 640, 140);
     ASSERT_EQ(params(p, 640, 140), 0);
     EXPECT_EQ(p.validFaceNum, 10) << "only ten faces are examined";
+
+    s.faces.clear();
+    scene(s, 640, 140);
+    ASSERT_EQ(params(p, 640, 140), 0);
+    EXPECT_EQ(p.validFaceNum, 0);
+    EXPECT_EQ((std::vector<int32_t>{p.cropRegion.left, p.cropRegion.top, p.cropRegion.right, p.cropRegion.bottom}),
+              (std::vector<int32_t>{0, 0, 640, 140}))
+        << "no face: the whole image all the same";
 }
 
 TEST_F(ScpParams, CropsOfTheScalerAndOfTheChosenCamera) {
@@ -280,6 +290,14 @@ TEST_F(ScpParams, CropsOfTheScalerAndOfTheChosenCamera) {
     satLarge.zoom = zoomRecord({{0, {0, 0, 0, 0}, 8000, 6000, {2000, 1500, 4000, 3000}}});
     Scene unmatched = sat;
     unmatched.pipeline = 2;
+    // A matching entry after the record's four is not examined.
+    Scene fifth = sat;
+    fifth.zoom = zoomRecord({{2, {0, 0, 0, 0}, 4000, 3000, {0, 0, 0, 0}}});
+    const std::vector<uint8_t> extra = zoomRecord({{0, {0, 0, 0, 0}, 4000, 3000, {1000, 750, 2000, 1500}}});
+    fifth.zoom.insert(fifth.zoom.end(), extra.begin() + 20, extra.begin() + 20 + 13896);
+    Scene fourth = sat;
+    const ZoomEntry other{2, {0, 0, 0, 0}, 4000, 3000, {0, 0, 0, 0}};
+    fourth.zoom = zoomRecord({other, other, other, {0, {0, 0, 0, 0}, 4000, 3000, {1000, 750, 2000, 1500}}});
     Scene shifted = sat;
     shifted.pipeline = 0;
     shifted.zoom = zoomRecord({{2, {900, 700, 2000, 1500}, 4000, 3000, {0, 0, 0, 0}}}, 100, 50);
@@ -293,20 +311,19 @@ TEST_F(ScpParams, CropsOfTheScalerAndOfTheChosenCamera) {
     const char* wholeDetector =
         "FDFaceROIInfo: fdDimensionW_4000, fdDimensionH_3000, previewScaleRatioW_1.000000,previewScaleRatioH_1.000000";
     const char* inputHead = "input: width_4000, height_3000. rectify snapshotCropRegion or pipelineCropRegion: ";
+    const char* halfCrop = "left_1000, top_750, right_3000, bottom_2250. zoomRation:2.000000.";
+    const char* wholeCrop = "left_0, top_0, right_4000, bottom_3000. zoomRation:1.000000.";
+    const char* twice = "zoomRatioW: 2.00, zoomRatioH: 2.00";
+    const char* once = "zoomRatioW: 1.00, zoomRatioH: 1.00";
     const Case cases[] = {
         {"scaler crop", scaler, 2.0f, {0, 0, 200, 200}, 1, "left_1000, top_750, right_3000, bottom_2250. zoomRation:2.000000",
-         "zoomRatioW: 2.00, zoomRatioH: 2.00", wholeDetector},
-        {"snapshot crop", sat, 2.0f, {0, 0, 200, 200}, 1, "left_1000, top_750, right_3000, bottom_2250. zoomRation:2.000000.",
-         "zoomRatioW: 2.00, zoomRatioH: 2.00", wholeDetector},
-        {"snapshot crop on a larger active array", satLarge, 2.0f, {0, 0, 200, 200}, 1,
-         "left_1000, top_750, right_3000, bottom_2250. zoomRation:2.000000.", "zoomRatioW: 2.00, zoomRatioH: 2.00",
-         wholeDetector},
-        {"no camera entry matches", unmatched, 1.0f, {1000, 750, 1100, 850}, 1,
-         "left_0, top_0, right_4000, bottom_3000. zoomRation:1.000000.", "zoomRatioW: 1.00, zoomRatioH: 1.00",
-         wholeDetector},
-        {"pipeline crop moved by the shift", shifted, 2.0f, {0, 0, 200, 200}, 1,
-         "left_1000, top_750, right_3000, bottom_2250. zoomRation:2.000000.", "zoomRatioW: 2.00, zoomRatioH: 2.00",
-         wholeDetector},
+         twice, wholeDetector},
+        {"snapshot crop", sat, 2.0f, {0, 0, 200, 200}, 1, halfCrop, twice, wholeDetector},
+        {"snapshot crop on a larger active array", satLarge, 2.0f, {0, 0, 200, 200}, 1, halfCrop, twice, wholeDetector},
+        {"no camera entry matches", unmatched, 1.0f, {1000, 750, 1100, 850}, 1, wholeCrop, once, wholeDetector},
+        {"the fourth entry", fourth, 2.0f, {0, 0, 200, 200}, 1, halfCrop, twice, wholeDetector},
+        {"a fifth entry", fifth, 1.0f, {1000, 750, 1100, 850}, 1, wholeCrop, once, wholeDetector},
+        {"pipeline crop moved by the shift", shifted, 2.0f, {0, 0, 200, 200}, 1, halfCrop, twice, wholeDetector},
         {"an empty crop maps nothing", empty, 0.0f, {0, 0, 0, 0}, 0,
          "left_1000, top_750, right_1000, bottom_2250. zoomRation:inf", "zoomRatioW: inf, zoomRatioH: 2.00",
          wholeDetector},
@@ -336,7 +353,8 @@ TEST_F(ScpParams, CropsOfTheScalerAndOfTheChosenCamera) {
         EXPECT_EQ(p.rect[0].top, c.first.top);
         EXPECT_EQ(p.rect[0].right, c.first.right);
         EXPECT_EQ(p.rect[0].bottom, c.first.bottom);
-        EXPECT_EQ(p.cropRegion.right, 4000);
+        EXPECT_EQ((std::vector<int32_t>{p.cropRegion.left, p.cropRegion.top, p.cropRegion.right, p.cropRegion.bottom}),
+                  (std::vector<int32_t>{0, 0, 4000, 3000}));
     }
 }
 
@@ -359,6 +377,19 @@ TEST_F(ScpParams, MissingRequiredItemsFail) {
     EXPECT_EQ(params(p, 640, 480), -1);
     request->logicMeta[0] = frame;
     EXPECT_EQ(log.at("ERROR", "metaAddr is NULL!!!"), 1u);
+    // Static metadata without the active array size.
+    camera_metadata_t* plain = allocate_camera_metadata(1, 8);
+    camera_metadata* bare = android::DIZMetadata::copyMetadata(plain);
+    free_camera_metadata(plain);
+    request->staticMetadata = bare;
+    {
+        standintest::KeptLog arrayless;
+        EXPECT_EQ(params(p, 640, 480), -1);
+        EXPECT_EQ(arrayless.at("ERROR", "GetMetaData 'android.sensor.info.activeArraySize' failed"), 1u);
+        EXPECT_EQ(arrayless.at("INFO", "inputWidth_640, inputHeight_480, inputStride_640, inputScanline_480 "), 0u);
+    }
+    request->staticMetadata = staticMeta;
+    DIZMemTrace::Native::free(bare, __FILE__, __LINE__);
     // Without the face record: the geometry read so far stays, no face is taken.
     s.hasCrop = true;
     s.hasFaceRecord = false;

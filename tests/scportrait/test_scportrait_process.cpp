@@ -162,8 +162,10 @@ TEST_F(ScpProcess, TenBitFramesGoThroughCopiesAndAllComeBack) {
     frames(DIZ_FMT_P010, 3, 128, 96, faces, softFace(112));
     const int face0 = luma(0, 20, 20, true), face1 = luma(1, 20, 20, true);
     LogCapture log;
+    const uint64_t fenced = DizHostBuffers::fencedLocks();
     run(withFaces(faces), 128, 96);
     EXPECT_EQ(runs(), 1u);
+    EXPECT_EQ(DizHostBuffers::fencedLocks(), fenced) << "frames and copies are locked with fence -1";
     EXPECT_EQ(luma(0, 20, 20, true), face0 + 8 * 4) << "frame 0 processed";
     EXPECT_EQ(luma(1, 20, 20, true), face1) << "frame 1 written back as it was";
     EXPECT_EQ(luma(2, 100, 20, true), 62 * 4);
@@ -242,6 +244,11 @@ TEST_F(ScpProcess, GatesAndFaceRules) {
         {"low light at the mean itself", 20.01f, 1.0, 64, 0, false, dimAtMean, true, 1, "SCP:SCPortrait_Process success"},
         {"high-ISO scene at 2401", 24.01f, 1.0, 64, 0, false, noisy, false, 0,
          "superClearPortrait face delete for high ISO scene, ISO: 2401, filtGrad_ratio: "},
+        // A uniform face: highGrad_per 0 is below any positive threshold, filtGrad_ratio (0 / 0) below none.
+        {"high-ISO scene, uniform face", 24.01f, 1.0, 64, 0, false, noisy, true, 1, "SCP:SCPortrait_Process success",
+         true},
+        {"moving at 2001, uniform face", 20.01f, 1.0, 64, 0, false, moving, false, 0,
+         "superClearPortrait face delete for moving scene, ISO: 2001, highGrad_per: 0.000000", true},
         {"focus at 1350", 13.5f, 1.0, 64, 0, false, focus, true, 1, "SCP:SCPortrait_Process success"},
         {"out of focus at 1349", 13.49f, 1.0, 64, 0, false, focus, false, 0,
          "superClearPortrait face delete for out of focus, ISO: 1349, highGrad_per: "},
@@ -263,7 +270,9 @@ TEST_F(ScpProcess, GatesAndFaceRules) {
         LogMasksOn masks;
         LogCapture log;
         const int before = luma(0, 20, 20);
+        android::scportrait::lastRunMicros() = UINT64_MAX;
         run(s, 64, 2520);
+        EXPECT_LT(android::scportrait::lastRunMicros(), 60000000u) << "measured on every ending";
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", c.line, false), 1u) << c.line;
         EXPECT_EQ(runs(), c.processed ? 1u : 0u);
@@ -452,7 +461,7 @@ TEST_F(ScpProcess, DumpNamesAreCutToTheNameBuffer) {
     img.height = 30;
     img.stride = 40;
     img.scanline = 30;
-    android::scpDumpOutput(c, img, SCP_ffd_result_t{}, 0);
+    android::scpDumpOutput(c, img, SCP_ffd_result_t{}, 2000999);
     char full[1024];
     std::snprintf(full, sizeof(full),
                   "%sscpdump/IMG%04d%02d%02d%02d%02d%02d_group%d_SCPOut%d_%dx%d_ornt%d_gama%.2f_expo%d_iso%d_clrtemp%d_"
@@ -467,6 +476,8 @@ TEST_F(ScpProcess, DumpNamesAreCutToTheNameBuffer) {
     EXPECT_EQ(files, (std::vector<std::string>{image, text}));
     std::ifstream f(folder + image, std::ios::binary | std::ios::ate);
     EXPECT_EQ(long(f.tellg()), 40L * 30 * 3 / 2);
+    const std::string written = scpFileText(folder + text);
+    EXPECT_EQ(written.substr(written.rfind('[')), "[Process time] 2000");
 }
 
 TEST(ScpDump, ImageBytesOrNothing) {

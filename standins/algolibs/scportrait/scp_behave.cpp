@@ -20,8 +20,8 @@ void journalImage(const char* name, const SCP_img_info_t* img) {
 
 void behave_SCP_GetVersion(char* version) {
     if (version == nullptr) return;
-    std::strncpy(version, standin_version(standin_self()), 127);
-    version[127] = '\0';
+    // Fills the 128 bytes the callers pass: a text that long is left without its terminator.
+    std::strncpy(version, standin_version(standin_self()), 128);
 }
 
 int behave_SCPortrait_Process_MultipleIn_OneOut(void*, SCP_meta_t* meta, SCP_ffd_result_t* faces,

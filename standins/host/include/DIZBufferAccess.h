@@ -212,6 +212,8 @@ intptr_t lastUnlockFence(const void* buffer);
 intptr_t lastUnlockFence();
 // Unlocks of every buffer so far whose second argument was neither 0 nor null.
 uint64_t fencedUnlocks();
+// Locks of every buffer so far whose fence was not -1.
+uint64_t fencedLocks();
 // Locks and unlocks of every buffer so far (failed ones included) whose attribute list was not
 // exactly one entry with empty key and value.
 uint64_t offListLocks();

@@ -60,6 +60,7 @@ struct Store {
     uint64_t unlocks = 0;  // every buffer's, for the unlock order
     intptr_t lastUnlockFence = INTPTR_MIN;  // of any buffer
     uint64_t fencedUnlocks = 0;  // unlocks whose second argument was not 0
+    uint64_t fencedLocks = 0;    // locks whose fence was not -1
     uint64_t offListCalls = 0;   // locks and unlocks not passing one entry of empty key and value
     int failNth = 0;
     bool failAll = false;
@@ -211,6 +212,7 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
     ++b->totalLocks;
     b->lastUsage = usage;
     b->lastLockFence = fence;
+    if (fence != -1) ++s.fencedLocks;
     b->lastLockAttrs = attrCount(attrs);
     b->lastLockKey = attrs != nullptr && !attrs->empty() ? (*attrs)[0].key : "-";
     return 0;
@@ -277,6 +279,7 @@ int lockBase(void* buffer, void** addr, uint64_t usage, int fence, const params_
     ++b->totalLocks;
     b->lastUsage = usage;
     b->lastLockFence = fence;
+    if (fence != -1) ++s.fencedLocks;
     b->lastLockAttrs = attrCount(attrs);
     b->lastLockKey = attrs != nullptr && !attrs->empty() ? (*attrs)[0].key : "-";
     return 0;
@@ -703,6 +706,10 @@ intptr_t lastUnlockFence() {
 uint64_t fencedUnlocks() {
     std::lock_guard<std::mutex> g(store().mutex);
     return store().fencedUnlocks;
+}
+uint64_t fencedLocks() {
+    std::lock_guard<std::mutex> g(store().mutex);
+    return store().fencedLocks;
 }
 uint64_t offListLocks() {
     std::lock_guard<std::mutex> g(store().mutex);
