@@ -110,6 +110,7 @@ TEST_F(FaceRestoreV2Lifecycle, FailedLoadOrInitLeavesAnEmptyBoundObjectThatPrePr
 }
 
 TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnlyAChangedMode) {
+    StillClock still;
     LogMasksOn masks;
     standintest::KeptLog lines;
     ASSERT_EQ(fr::faceRestoreRegisterV2(request.get()), 0);
@@ -122,15 +123,15 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnl
                        "cameraMode: 2, startupMode: 0, accessMask: 0, initParamsJsonPath: "
                        "/odm/etc/camera/facerestore/InitParams.json, frMethodMode: 0"),
               1u);
-    EXPECT_EQ(lines.at("INFO", "faceRestoreRegisterV2 time = ", false), 1u);
+    EXPECT_EQ(lines.at("INFO", "faceRestoreRegisterV2 time = 0 ms"), 1u);
     lines.clear();
     EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
     EXPECT_EQ(count("setInitParameters"), 0u) << "same mode as at init";
     EXPECT_EQ(count("processImage"), 1u);
     EXPECT_EQ(lines.at("INFO", "same cameraMode with init, no need to reset"), 1u);
     EXPECT_EQ(lines.at("INFO", "update cameraMode"), 0u);
-    EXPECT_EQ(lines.at("INFO", "resetAlgo time = ", false), 1u);
-    EXPECT_EQ(lines.at("INFO", "faceRestorePreProcess time = ", false), 1u);
+    EXPECT_EQ(lines.at("INFO", "resetAlgo time = 0 ms"), 1u);
+    EXPECT_EQ(lines.at("INFO", "faceRestorePreProcess time = 0 ms"), 1u);
 
     params().set<float>("zoom_ratio", 12.0f);  // rear, zoom 12, no motion tag: mode 3
     lines.clear();
@@ -152,7 +153,7 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnl
     EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
     EXPECT_TRUE(log.has("fr cameraId changes, re-init!"));
     EXPECT_EQ(lines.at("INFO", "release pFaceRestoreV2=" + pointerText(made)), 1u);
-    EXPECT_EQ(lines.at("INFO", "faceRestoreUnregisterV2 time = ", false), 1u);
+    EXPECT_EQ(lines.at("INFO", "faceRestoreUnregisterV2 time = 0 ms"), 1u);
     EXPECT_EQ(count("releaseHandle"), 1u);
     EXPECT_EQ(count("algoInitHandle"), 2u);
     EXPECT_EQ(bound(request.get())->pFaceRestoreV2->mInitCameraId, 1);

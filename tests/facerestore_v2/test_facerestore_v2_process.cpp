@@ -90,20 +90,25 @@ TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {
         int32_t faceNum;
         int32_t lastId;
         int32_t lastKeypoints;
+        std::array<int32_t, 4> lastRoi;
     };
+    // Preview box j (2 + 2j, 2, 4, 4): the platform record scales it by 2 (48 x 32 onto 96 x 64), the
+    // HAL record does not; both widen it by 15 % a side.
     const Row rows[] = {
-        {"12 capture, 15 preview", 1, 12, 15, 20, 19, 0},
-        {"no capture, 3 preview", 1, 0, 3, 3, 2, 0},
-        {"no capture, a count past the record's ten", 1, 0, 15, 10, 9, 0},
-        {"rear, 2 capture, HAL record of 1", 0, 2, 1, 3, 2, 0},
-        {"capture only", 1, 4, 0, 4, 3, 296},
-        {"2 capture, a negative preview count: no preview face", 1, 2, static_cast<uint32_t>(-1), 2, 1, 296},
+        {"12 capture, 15 preview", 1, 12, 15, 20, 19, 0, {38, 2, 11, 11}},
+        {"no capture, 3 preview", 1, 0, 3, 3, 2, 0, {10, 2, 11, 11}},
+        {"no capture, a count past the record's ten", 1, 0, 15, 10, 9, 0, {38, 2, 11, 11}},
+        {"rear, 2 capture, HAL record of 1", 0, 2, 1, 3, 2, 0, {1, 1, 5, 5}},
+        {"capture only", 1, 4, 0, 4, 3, 296, {1, 1, 4, 4}},
+        {"2 capture, a negative preview count: no preview face", 1, 2, static_cast<uint32_t>(-1), 2, 1, 296,
+         {1, 1, 4, 4}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::vector<std::array<int32_t, 4>> faces(static_cast<size_t>(row.capture), {1, 1, 5, 5});
         AlgoProcessData* r = capture(faces, row.cameraId);
-        std::vector<std::array<uint32_t, 4>> boxes(10, {2, 2, 4, 4});
+        std::vector<std::array<uint32_t, 4>> boxes;
+        for (uint32_t j = 0; j < 10; ++j) boxes.push_back({2 + 2 * j, 2, 4, 4});
         platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ",
                       row.preview, boxes, 48, 32);
         fr::sFaceRestoreProcessFaceInfo info{};
@@ -113,6 +118,8 @@ TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {
         EXPECT_EQ(info.faceNum, row.faceNum);
         EXPECT_EQ(info.faces[info.faceNum - 1].faceID, row.lastId);
         EXPECT_EQ(info.faces[info.faceNum - 1].keypointNum, row.lastKeypoints);
+        const int32_t* roi = info.faces[info.faceNum - 1].roi;
+        EXPECT_EQ((std::array<int32_t, 4>{roi[0], roi[1], roi[2], roi[3]}), row.lastRoi);
         fr::faceRestoreReleaseInputParam(in);
         EXPECT_EQ(info.faces, nullptr);
     }
@@ -266,6 +273,7 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
         int cropStage;
         uint32_t p010W, p010H;
         fr::sFaceRestoreCropAttr expected;
+        int32_t cropRight = 40;  // the request's crop, (4, 6) to (cropRight, 30)
     };
     const Row rows[] = {
         {"centred copy", {0, 1}, false, 0, kW + 16, kH + 8, {1, 8, 4, kW + 8, kH + 4}},
@@ -274,13 +282,15 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
         {"switched off", {0, 0}, false, 0, kW + 16, kH + 8, {0, 0, 0, 0, 0}},
         {"the request's rectangle", {0, 1}, true, 0, kW + 16, kH + 8, {1, 2, 3, 12, 23}},
         {"the ISP's evaluation", {0, 1}, false, 1, kW + 16, kH + 8, {1, 4, 6, 40, 30}},
+        {"the ISP's evaluation holds a crop past the picture to it", {0, 1}, false, 1, kW + 16, kH + 8,
+         {1, 4, 6, static_cast<int32_t>(kW), 30}, static_cast<int32_t>(kW) + 24},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.copy.p010.enable", row.enable);
         AlgoProcessData* r = capture({});
         r->capMode = static_cast<android::DIZCapMode>(1);
-        r->cropRect.left = 4, r->cropRect.top = 6, r->cropRect.right = 40, r->cropRect.bottom = 30;
+        r->cropRect.left = 4, r->cropRect.top = 6, r->cropRect.right = row.cropRight, r->cropRect.bottom = 30;
         r->imageBufferP010 = arcimagetest::frame(DIZ_FMT_P010, row.p010W, row.p010H, stripes);
         if (row.rectRecord) {
             auto* rect = new android::FaceRestoreCropRect{2, 3, 10, 20};
@@ -351,6 +361,7 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
          {24, 16, 72, 48}, "rect after crop ltrb: [0, 0, 0, 0]"},
     };
     LogMasksOn masks;
+    StillClock still;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         AlgoProcessData* r = capture({row.face});
@@ -380,7 +391,7 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
                       row.ltwh[3]);
         EXPECT_EQ(log.at("INFO", line), 1u) << line;
         EXPECT_EQ(log.at("INFO", "version: 4.2.0, versionInt: 420"), 1u);
-        EXPECT_EQ(log.at("INFO", "faceRestoreProcessV2 time = ", false), 1u);
+        EXPECT_EQ(log.at("INFO", "faceRestoreProcessV2 time = 0 ms"), 1u);
     }
 }
 
