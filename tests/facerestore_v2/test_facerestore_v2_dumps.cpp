@@ -278,6 +278,56 @@ TEST_F(FaceRestoreV2Dumps, FaceBoxesShowTheCallsAndTheLibrarysFaces) {
     EXPECT_NE(arcimagetest::luma(frame, 32, 32), 0) << "middle untouched";
 }
 
+// Three kinds of box, each with its thickness and colour (luma, then the V and U bytes): the
+// pre-process faces (16, 0xFF00), the call's faces (8, 0xFF) and the library's faceNum faces (8,
+// 0xFF0000); an output entry past the count is not drawn.
+TEST_F(FaceRestoreV2Dumps, FaceBoxesTakeTheirThicknessAndColourPerKind) {
+    // A face list of one face, its region (left, top, width, height).
+    struct OneFace {
+        fr::sFaceRestoreFace face{};
+        fr::sFaceRestoreProcessFaceInfo info{};
+        fr::sFaceRestoreInputParam in{};
+        explicit OneFace(std::array<int32_t, 4> roi) {
+            std::copy(roi.begin(), roi.end(), face.roi);
+            info.faceNum = 1;
+            info.faces = &face;
+            in.faceInfo = &info;
+        }
+    };
+    OneFace pre({4, 4, 36, 36}), call({48, 4, 24, 24});
+    fr::backupPreProcessParams(pre.in);
+    fr::sFaceRestoreInputParam& in = call.in;
+    fr::sFaceRestoreOutputFace faces[2]{};
+    const int32_t first[4] = {48, 36, 24, 24}, past[4] = {4, 44, 16, 16};
+    std::copy(first, first + 4, faces[0].faceROI);
+    std::copy(past, past + 4, faces[1].faceROI);
+    fr::sFaceRestoreOutputParam out{};
+    out.faceNum = 1;
+    out.faces = faces;
+
+    constexpr int32_t W = 96, H = 64, S = 104;
+    std::vector<uint8_t> nv21(S * H * 3 / 2, 128);
+    Image image;
+    image.imageWidth = W, image.imageHeight = H, image.numPlane = 2, image.format = 2;
+    image.planes[0] = {W, H, S, H, S * H, 0, nv21.data()};
+    image.planes[1] = {W, H / 2, S, H / 2, S * H / 2, 0, nv21.data() + S * H};
+    fr::drawDebugFaceRects(image, in, out);
+    const auto luma = [&](int x, int y) { return static_cast<int>(nv21[y * S + x]); };
+    const auto chroma = [&](int x, int y) { return static_cast<int>(nv21[S * H + (y / 2) * S + x]); };
+    // Each box's left edge on a row between its top and bottom edges.
+    EXPECT_EQ(luma(19, 22), 0x00) << "pre-process box, 16 wide";
+    EXPECT_EQ(luma(20, 22), 128);
+    EXPECT_EQ((std::array<int, 2>{chroma(18, 22), chroma(19, 22)}), (std::array<int, 2>{0xFF, 0x00}));
+    EXPECT_EQ(luma(55, 14), 0xFF) << "the call's box, 8 wide";
+    EXPECT_EQ(luma(56, 14), 128);
+    EXPECT_EQ((std::array<int, 2>{chroma(54, 14), chroma(55, 14)}), (std::array<int, 2>{0x00, 0x00}));
+    EXPECT_EQ(luma(55, 46), 0x00) << "the library's box, 8 wide";
+    EXPECT_EQ(luma(56, 46), 128);
+    EXPECT_EQ((std::array<int, 2>{chroma(54, 46), chroma(55, 46)}), (std::array<int, 2>{0x00, 0xFF}));
+    EXPECT_EQ(luma(8, 48), 128) << "the output entry past the count";
+    EXPECT_EQ(luma(4, 58), 128);
+}
+
 // The pre-process record is kept for the dumps when the debug level or the face boxes are on.
 TEST_F(FaceRestoreV2Dumps, PreProcessRecordIsKeptForTheDebugLevelOrTheFaceBoxes) {
     struct Row {
