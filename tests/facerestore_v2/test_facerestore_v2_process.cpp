@@ -359,6 +359,10 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
          "rect after crop ltrb: [12, 8, 32, 28]"},
         {"zoom 2, left of the crop", 0, false, 0, 2.0f, {2, 20, 10, 30}, {0, 0, 0, 0}, {2, 20, 10, 30},
          {24, 16, 72, 48}, "rect after crop ltrb: [0, 0, 0, 0]"},
+        {"zoom 2, across the crop's start", 0, false, 0, 2.0f, {20, 10, 30, 20}, {0, 0, 12, 8}, {20, 10, 30, 20},
+         {24, 16, 72, 48}, "rect after crop ltrb: [0, 0, 12, 8]"},
+        {"zoom 2, across the crop's end", 0, false, 0, 2.0f, {60, 40, 80, 56}, {72, 48, 24, 16}, {60, 40, 80, 56},
+         {24, 16, 72, 48}, "rect after crop ltrb: [72, 48, 96, 64]"},
     };
     LogMasksOn masks;
     StillClock still;
