@@ -167,11 +167,13 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     };
     for (const std::string& line : lines) EXPECT_EQ(log.at("INFO", line), 1u) << line;
     EXPECT_EQ(log.at("INFO", "PreviewFaceInfo: ", false), 3u);
-    // A frame without a size gives no crop; a thermal level at the limit is limited.
+    EXPECT_TRUE(log.has("zoomValue: 2.500000, isoValue: ", ", isGroupPhoto: 0"));
+    // A frame without a size gives no crop; a thermal level at the limit is limited; a group photo.
     void* frame = r->dizInputBuff[0].imageBuffer;
     r->dizInputBuff[0].imageBuffer = nullptr;
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", {3, 1});
     r->pParamsHolder->set<int>("capture_thermal_level", 3);
+    r->pParamsHolder->set<int>("group_photo_on_off", 1);
     log.clear();
     fr::sFaceRestoreProcessFaceInfo again{};
     fr::sFaceRestoreInputParam in2{};
@@ -186,6 +188,9 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     EXPECT_EQ(log.at("ERROR", "image WH error!"), 1u);
     EXPECT_EQ(log.at("INFO", "capMode: ", false), 0u);
     EXPECT_EQ(log.at("INFO", "isThermalLimit: 1"), 1u);
+    EXPECT_TRUE(in2.isGroupPhoto);
+    EXPECT_TRUE(log.has("zoomValue: 2.500000, isoValue: ", ", isGroupPhoto: 1"));
+    r->pParamsHolder->set<int>("group_photo_on_off", 0);
     // No face list to fill.
     log.clear();
     fr::sFaceRestoreInputParam none{};
@@ -684,6 +689,8 @@ TEST_F(FaceRestoreV2Process, PreProcessParamLines) {
     standintest::KeptLog log;
     EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), -1);
     EXPECT_EQ(log.at("ERROR", "preProcInParam.faceInfo is null!"), 1u);
+    EXPECT_EQ(log.at("INFO", "E"), 1u) << "entered, refused before any other step";
+    EXPECT_EQ(log.at("INFO", "X"), 0u);
     in.faceInfo = &faces;
     EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), -1);
     EXPECT_EQ(log.at("ERROR", "preProcInParam.candidPhotoParam is null!"), 1u);
@@ -694,6 +701,9 @@ TEST_F(FaceRestoreV2Process, PreProcessParamLines) {
                      "zoomValue: 2.500000, isoValue: 400, isPreprocess: 1, isGroupPhoto: 1, rawBaseMode: 4, isShutter: 1, "
                      "preInitModelDeblur: 1"),
               1u);
+    // Its own entry and exit, and the candid-photo step's entry: no candid list, it ends early.
+    EXPECT_EQ(log.at("INFO", "E"), 2u);
+    EXPECT_EQ(log.at("INFO", "X"), 1u);
     EXPECT_EQ(in.preInitModelDeblur, 1);
     // The deblur model is made ready ahead only for a front normal capture.
     r->capMode = static_cast<android::DIZCapMode>(0);
