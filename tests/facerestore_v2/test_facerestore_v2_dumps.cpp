@@ -265,6 +265,45 @@ TEST_F(FaceRestoreV2Dumps, FaceLabelsStartAtTheCornerTheOrientationNames) {
     }
 }
 
+// Mirror mode (a camera other than 0, "rearSelfMode" 0): the label runs leftwards from the box's
+// bottom-right corner, the result line from x 2048 at (H - 320) - 64 i for input face i.
+TEST_F(FaceRestoreV2Dumps, MirroredLabelsAndResultLinesRunLeftwards) {
+    constexpr int32_t W = 2100, T = 2112, H = 400;
+    AlgoProcessData* r = capture({});
+    r->cameraId = 1;
+    r->pParamsHolder->set<int>("rearSelfMode", 0);
+    std::vector<uint8_t> pixels(static_cast<size_t>(T) * H * 3 / 2, 128), expected = pixels;
+    Image image0;
+    image0.imageWidth = W;
+    image0.imageHeight = H;
+    image0.format = 3;
+    image0.planes[0] = {W, H, T, H, T * H, 0, pixels.data()};
+    fr::sFaceRestoreFace faces[2]{};
+    faces[0].faceID = 3;  // not reported
+    faces[1].faceID = 5;
+    faces[1].roi[0] = 40, faces[1].roi[1] = 200, faces[1].roi[2] = 48, faces[1].roi[3] = 36;
+    faces[1].skinLumaY = 77;
+    fr::sFaceRestoreProcessFaceInfo list{};
+    list.faceNum = 2;
+    list.faces = faces;
+    fr::sFaceRestoreInputParam in{};
+    in.faceInfo = &list;
+    fr::sFaceRestoreOutputFace reported{};
+    reported.faceID = 5;
+    reported.isoValue = 640;
+    fr::sFaceRestoreOutputParam out{};
+    out.faceNum = 1;
+    out.faces = &reported;
+    fr::drawProcessResultInfo(r, image0, in, out);
+    fr::printStringMirrorFD("FaceID: 5", expected.data(), 88, 236, T, H, false);
+    fr::printStringMirrorFD("id: 5, blurDetLvl: 0, deblurMode: 0, faceSRMode: 0, zoom: 0.000000, faceW: 0, iso: 640, "
+                            "fusionAlpha: 0.000000, lossyValue: 0, blurValue: 0, accessMask: 0, skinLumaY: 77, "
+                            "luxindex: 0.000000",
+                            expected.data(), 2048, 16, T, H, false);
+    EXPECT_NE(expected, std::vector<uint8_t>(expected.size(), 128));
+    EXPECT_TRUE(pixels == expected);
+}
+
 TEST_F(FaceRestoreV2Dumps, FaceBoxesShowTheCallsAndTheLibrarysFaces) {
     AlgoProcessData* r = capture({{16, 16, 48, 48}});
     frDumpRoot().writeControl(kFrLib, R"({"output_faces": 1})");
