@@ -125,9 +125,13 @@ TEST_F(FaceRestoreV2Dumps, MaskImageSectionShowsTheMaskAndItsFile) {
     r->dofMaskData = &mask;
     g_PropEnableFlag = true;
     property_set("persist.camera.facerestore.debug", "1");
+    LogMasksOn masks;
+    standintest::KeptLog log;
     const int status = fr::faceRestoreProcessV2(r);
     r->dofMaskData = nullptr;
     ASSERT_EQ(status, 0);
+    EXPECT_EQ(log.at("INFO", "algo: FaceRestore numPlane 1 bt 1 o 90 image_info(40 24 960 1536) format 1"), 1u)
+        << "the mask image printed";
     const std::string text = readDump("mask_frdump_96x64.txt");
     EXPECT_NE(text.find("========image[1]\nimageWidth:40\nimageHeight:24\nstride:48\nscanLine:32\nnumPlane:1\n"
                         "imageSize:960\nimageBufferSize:1536\nbufferType:1\norientation:90\nformat:1\n"
@@ -230,20 +234,23 @@ TEST_F(FaceRestoreV2Dumps, FaceLabelsStartAtTheCornerTheOrientationNames) {
         int32_t orientation;
         int32_t x, y;  // the label's start, box (40, 30, 48, 36)
         bool drawn;
+        int32_t format = 3;  // 9 and 10: P010, 16-bit samples, the stride in bytes halved
     };
-    const Row rows[] = {{0, 40, 30, true}, {90, 40, 66, true}, {180, 88, 66, true}, {270, 88, 30, true},
-                        {45, 0, 0, false}};
+    const Row rows[] = {{0, 40, 30, true},     {90, 40, 66, true}, {180, 88, 66, true}, {270, 88, 30, true},
+                        {45, 0, 0, false},     {0, 40, 30, true, 9}, {90, 40, 66, true, 10}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.orientation);
+        SCOPED_TRACE(std::to_string(row.orientation) + " format " + std::to_string(row.format));
         AlgoProcessData* r = capture({});
         r->pParamsHolder->set<int>("rearSelfMode", 1);
-        std::vector<uint8_t> pixels(static_cast<size_t>(T) * H * 3 / 2, 128), expected = pixels;
+        const bool p010 = row.format == 9 || row.format == 10;
+        const int32_t strideBytes = p010 ? 2 * T : T;
+        std::vector<uint8_t> pixels(static_cast<size_t>(strideBytes) * H * 3 / 2, 128), expected = pixels;
         Image image0;
         image0.imageWidth = W;
         image0.imageHeight = H;
         image0.orientation = row.orientation;
-        image0.format = 3;
-        image0.planes[0] = {W, H, T, H, T * H, 0, pixels.data()};
+        image0.format = row.format;
+        image0.planes[0] = {W, H, strideBytes, H, strideBytes * H, 0, pixels.data()};
         fr::sFaceRestoreFace face{};
         face.faceID = 5;
         face.roi[0] = 40, face.roi[1] = 30, face.roi[2] = 48, face.roi[3] = 36;
@@ -259,7 +266,7 @@ TEST_F(FaceRestoreV2Dumps, FaceLabelsStartAtTheCornerTheOrientationNames) {
         out.faces = &reported;
         fr::drawProcessResultInfo(r, image0, in, out);
         if (row.drawn)
-            fr::printStringFD("FaceID: 5", expected.data(), row.x, row.y, T, H, row.orientation, 1, false);
+            fr::printStringFD("FaceID: 5", expected.data(), row.x, row.y, T, H, row.orientation, 1, p010);
         EXPECT_TRUE(pixels == expected);
         EXPECT_EQ(pixels != std::vector<uint8_t>(pixels.size(), 128), row.drawn);
     }
@@ -291,15 +298,24 @@ TEST_F(FaceRestoreV2Dumps, MirroredLabelsAndResultLinesRunLeftwards) {
     fr::sFaceRestoreOutputFace reported{};
     reported.faceID = 5;
     reported.isoValue = 640;
+    // Two values of 39 digits make the line longer than the 255 characters it is cut to.
+    reported.zoomValue = 3.0e38f;
+    reported.fusionAlpha = 3.0e38f;
     fr::sFaceRestoreOutputParam out{};
     out.faceNum = 1;
     out.faces = &reported;
+    standintest::KeptLog log;
     fr::drawProcessResultInfo(r, image0, in, out);
+    char full[512];
+    std::snprintf(full, sizeof(full),
+                  "id: 5, blurDetLvl: 0, deblurMode: 0, faceSRMode: 0, zoom: %f, faceW: 0, iso: 640, fusionAlpha: %f, "
+                  "lossyValue: 0, blurValue: 0, accessMask: 0, skinLumaY: 77, luxindex: 0.000000",
+                  static_cast<double>(3.0e38f), static_cast<double>(3.0e38f));
+    const std::string line = std::string(full).substr(0, 255);
+    ASSERT_GT(std::string(full).size(), 256u);
+    EXPECT_EQ(log.at("INFO", "tagName = " + line), 1u);
     fr::printStringMirrorFD("FaceID: 5", expected.data(), 88, 236, T, H, false);
-    fr::printStringMirrorFD("id: 5, blurDetLvl: 0, deblurMode: 0, faceSRMode: 0, zoom: 0.000000, faceW: 0, iso: 640, "
-                            "fusionAlpha: 0.000000, lossyValue: 0, blurValue: 0, accessMask: 0, skinLumaY: 77, "
-                            "luxindex: 0.000000",
-                            expected.data(), 2048, 16, T, H, false);
+    fr::printStringMirrorFD(line.c_str(), expected.data(), 2048, 16, T, H, false);
     EXPECT_NE(expected, std::vector<uint8_t>(expected.size(), 128));
     EXPECT_TRUE(pixels == expected);
 }

@@ -318,6 +318,10 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
         EXPECT_EQ((std::array<int32_t, 2>{third.imageWidth, third.imageHeight}),
                   (std::array<int32_t, 2>{static_cast<int32_t>(row.p010W), static_cast<int32_t>(row.p010H)}));
         EXPECT_EQ(r->imageBufferP010, nullptr) << "the copy is released by the call";
+        // The picture and the copy are printed as prepared.
+        EXPECT_TRUE(log.has("algo: FaceRestore numPlane", "image_info(96 64 "));
+        EXPECT_TRUE(log.has("algo: FaceRestore numPlane",
+                            "image_info(" + std::to_string(row.p010W) + " " + std::to_string(row.p010H) + " "));
         if (row.rectRecord) EXPECT_EQ(r->pParamsHolder->getValue("face_restore_crop_rect"), "0");
     }
     // A missing list has no values, even from a host that leaves its outputs alone on a miss.
