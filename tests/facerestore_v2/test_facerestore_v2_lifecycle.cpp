@@ -330,6 +330,22 @@ TEST_F(FaceRestoreV2Lifecycle, EmptyNodeTurnsEveryEntryIntoASuccessfulNoOp) {
     g_PropEnableFlag = false;
 }
 
+// A request without a parameter holder has no bound object and its dump name is the host's time.
+TEST_F(FaceRestoreV2Lifecycle, RequestWithoutParametersHasNoObjectAndATimedDumpName) {
+    AlgoProcessData* r = another();
+    r->pParamsHolder->setValue("picture_title", "titled");
+    EXPECT_EQ(fr::faceRestoreDumpName(r), "titled");
+    android::DIZParamsHolder* holder = r->pParamsHolder;
+    r->pParamsHolder = nullptr;
+    EXPECT_EQ(fr::faceRestoreV2BoundObject(r), nullptr);
+    EXPECT_EQ(fr::faceRestoreV2BoundObject(nullptr), nullptr);
+    const std::string name = fr::faceRestoreDumpName(r);
+    EXPECT_FALSE(name.empty());
+    EXPECT_NE(name, "titled");
+    EXPECT_FALSE(fr::faceRestoreDumpName(nullptr).empty());
+    r->pParamsHolder = holder;
+}
+
 TEST_F(FaceRestoreV2Lifecycle, UnboundUnregisterReleasesIdleObjectsOnly) {
     standintest::KeptLog log;
     EXPECT_EQ(fr::faceRestoreUnregisterV2(another()), 0) << "empty pool";

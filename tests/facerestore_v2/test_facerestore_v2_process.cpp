@@ -639,6 +639,16 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         EXPECT_EQ(log.at("INFO", "hardwareBuffer desc: usage ", false), 1u);
         EXPECT_TRUE(log.has("hardwareBuffer desc: usage ", desc)) << desc;
     }
+    // A record count that reads negative holds no face.
+    {
+        AlgoProcessData* front = capture({}, 1);
+        front->pParamsHolder->set<int>("crop_width", 4000);
+        front->pParamsHolder->set<int>("crop_height", 3000);
+        platformFaces(front, "com.tavro.PlatformFaceROIInfoDIZ", static_cast<uint32_t>(-1),
+                      std::vector<std::array<uint32_t, 4>>(10, {64, 48, 64, 48}), 640, 480);
+        ASSERT_EQ(fr::faceRestorePreProcess(front), 0);
+        EXPECT_EQ(arcimagetest::lastRecord<fr::sFaceRestoreProcessFaceInfo>(kFrLib, "FrFaceInfo").faceNum, 0);
+    }
     // A rear frame without a size and no frame dimension: no faces.
     AlgoProcessData* r = capture({}, 0);
     platformFaces(r, "com.tavro.diz.capture.HalInputFaceROI", 1, {{20, 10, 20, 20}}, 640, 480);
