@@ -19,6 +19,7 @@
 #include "StandinJournal.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facerestore/VimoFaceRestoreInterface.h"
+#include "facerestore/v1/FaceRestoreV1Config.h"
 #include "FaceRestoreV1Records.h"
 
 namespace {
@@ -146,6 +147,40 @@ TEST_F(FaceRestoreV1, GlueChoosesThisVersionForAVersionTwoLibrary) {
     EXPECT_TRUE(log.has("FaceRestoreV1 not support preprocess!"));
 }
 
+// The blur reader's status: -1 without a path or a readable file, which leave the values alone.
+TEST_F(FaceRestoreV1, BlurThresholdReaderSaysWhetherItReadTheFile) {
+    struct Row {
+        const char* name;
+        const char* path;
+        const char* config;  // null: no file
+        int status;
+        int32_t blur[5];
+    };
+    const Row rows[] = {
+        {"full", "/odm/etc/camera/FaceRestoreConfig.json", kFullConfig, 0, {5, 20, 7, 8, 9}},
+        {"missing keys", "/odm/etc/camera/FaceRestoreConfig.json", R"({"severeBlurThreshold": 3})", 0,
+         {10, 3, 20, 220, 102}},
+        {"no file", "/odm/etc/camera/FaceRestoreConfig.json", nullptr, -1, {1, 1, 1, 1, 1}},
+        {"no path", nullptr, kFullConfig, -1, {1, 1, 1, 1, 1}},
+    };
+    LogMasksOn masks;
+    for (const Row& r : rows) {
+        if (r.config != nullptr)
+            writeDeviceFile("/odm/etc/camera/FaceRestoreConfig.json", r.config);
+        else
+            ::remove(path("/odm/etc/camera/FaceRestoreConfig.json").c_str());
+        standintest::KeptLog log;
+        fr1::sFaceBlurDefThreshold t{1, 1, 1, 1, 1};
+        EXPECT_EQ(fr1::getBlurDefThresholdConfig(r.path, t), r.status) << r.name;
+        const int32_t blur[5] = {t.slightBlurThreshold, t.severeBlurThreshold, t.slightMotionBlurThreshold,
+                                 t.severeMotionBlurThreshold, t.minMotionThreshold};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(blur[i], r.blur[i]) << r.name << " " << i;
+        EXPECT_EQ(log.at("ERROR", "json file :/odm/etc/camera/FaceRestoreConfig.json open parse failed!!!"),
+                  r.config == nullptr ? 1u : 0u)
+            << r.name;
+    }
+}
+
 TEST_F(FaceRestoreV1, InitRecordTakesThresholdsFromTheFileThePropertiesOrDefaults) {
     struct Row {
         const char* name;
@@ -156,6 +191,7 @@ TEST_F(FaceRestoreV1, InitRecordTakesThresholdsFromTheFileThePropertiesOrDefault
         float alpha4;
         std::vector<const char*> errors;  // of the alpha-fusion arrays
         std::vector<const char*> props;   // the five threshold properties in order, "" unset
+        size_t parseFailures = 0;         // of the file: blur thresholds, alpha fusion, ISO thresholds
     };
     const char* const thresholds[5] = {"persist.camera.facerestore.slightblurth", "persist.camera.facerestore.severeblurth",
                                        "persist.camera.facerestore.slightmotionblurth",
@@ -171,11 +207,15 @@ TEST_F(FaceRestoreV1, InitRecordTakesThresholdsFromTheFileThePropertiesOrDefault
          {1, 2, 3, 4}, 0.6f, {"alphaFusionArray is nullptr"}},
         {"missing keys", "{}", false, {10, 220, 20, 220, 102}, {400, 6400, 12800, 19000}, 0.6f,
          {"alphaFusionISOArray is nullptr"}},
-        {"broken", "{\"slightBlurThreshold\": ", false, {0, 0, 0, 0, 0}, {400, 6400, 12800, 19000}, 0.6f, {}},
-        {"no file", nullptr, false, {0, 0, 0, 0, 0}, {400, 6400, 12800, 19000}, 0.6f, {}},
+        {"broken", "{\"slightBlurThreshold\": ", false, {0, 0, 0, 0, 0}, {400, 6400, 12800, 19000}, 0.6f, {}, {}, 3},
+        {"no file", nullptr, false, {0, 0, 0, 0, 0}, {400, 6400, 12800, 19000}, 0.6f, {}, {}, 3},
+        {"no file, thresholds by property", nullptr, true, {10, 220, 20, 220, 102}, {400, 6400, 12800, 19000}, 0.6f,
+         {}, {}, 2},
         {"properties", kFullConfig, true, {33, 220, 20, 220, 102}, {100, 200, 300, 400}, 0.25f, {}, {"33", "", "", "", ""}},
         {"every property", kFullConfig, true, {31, 32, 34, 35, 36}, {100, 200, 300, 400}, 0.25f, {},
          {"31", "32", "34", "35", "36"}},
+        {"every property but the first", kFullConfig, true, {10, 32, 34, 35, 36}, {100, 200, 300, 400}, 0.25f, {},
+         {"", "32", "34", "35", "36"}},
     };
     LogMasksOn masks;
     for (const Row& r : rows) {
@@ -210,6 +250,9 @@ TEST_F(FaceRestoreV1, InitRecordTakesThresholdsFromTheFileThePropertiesOrDefault
         arrays += log.at("ERROR", "Json iso array size is ", false) + log.at("ERROR", "Json alpha array size is ", false);
         EXPECT_EQ(arrays, r.errors.size()) << r.name;
         for (const char* e : r.errors) EXPECT_EQ(log.at("ERROR", e), 1u) << r.name << ": " << e;
+        EXPECT_EQ(log.at("ERROR", "json file :/odm/etc/camera/FaceRestoreConfig.json open parse failed!!!"),
+                  r.parseFailures)
+            << r.name;
         EXPECT_EQ(log.at("INFO", "faceRestoreRegisterV1 time = ", false), 1u) << r.name;
         for (const char* t : thresholds) property_set(t, "");
     }

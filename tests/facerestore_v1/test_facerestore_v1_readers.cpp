@@ -1,9 +1,12 @@
-// Face restore, first generation: the configuration, simulation-file and simulation-name readers.
+// Face restore, first generation: the configuration, simulation-file and simulation-name readers,
+// and the face labels drawn into a picture.
 #include <gtest/gtest.h>
 
 #include <json.h>
 
+#include "facerestore/common/FrDebugOverlay.h"
 #include "facerestore/v1/FaceRestoreV1Config.h"
+#include "facerestore/v1/FaceRestoreV1Debug.h"
 
 namespace {
 
@@ -110,6 +113,28 @@ TEST(FaceRestoreV1Readers, SimulationNamesGiveTheirPrefixAndIso) {
         EXPECT_EQ(got.hasIso, r.hasIso) << r.name;
         EXPECT_EQ(got.iso, r.iso) << r.name;
     }
+}
+
+// A label runs along the luma rows, whatever the chroma plane's own row stride.
+TEST(FaceRestoreV1Labels, RunAlongTheLumaStride) {
+    constexpr int32_t W = 120, S = 128, H = 48;
+    std::vector<uint8_t> luma(static_cast<size_t>(S) * H, 7), chroma(static_cast<size_t>(S) * H / 2, 7);
+    std::vector<uint8_t> expected = luma;
+    Image image;
+    image.imageWidth = W, image.imageHeight = H, image.numPlane = 2;
+    image.planes[0] = {W, H, S, H, S * H, 0, luma.data()};
+    image.planes[1] = {W, H / 2, S / 2, H / 2, S * H / 4, 0, chroma.data()};
+    fr1::FaceRestoreInputParam_t in{};
+    in.faceNum = 1;
+    in.faces[0] = {0, 12, 4, 20, 10, 0, 0, 0};
+    fr1::FaceRestoreOutputParam_t out{};
+    out.faceNum = 1;
+    out.faces[0].faceID = 0;
+    out.faces[0].blurDetectLevel = 2;
+    fr1::drawFaceLabels(image, in, out, true);
+    fr1::printTextFD("FaceID: 0, blurDetectLevel: 2, doDeblur: 0, doFaceSR: 0", expected.data(), 12, 14, S, H);
+    EXPECT_NE(expected, std::vector<uint8_t>(expected.size(), 7));
+    EXPECT_TRUE(luma == expected);
 }
 
 }  // namespace

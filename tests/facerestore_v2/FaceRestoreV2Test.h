@@ -14,6 +14,7 @@
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+#include "DIZTimeCalculater.h"
 #include "ImageRecordCheck.h"
 #include "facerestore/v2/VimoFaceRestoreV2.h"
 
@@ -31,6 +32,12 @@ struct Tag {
 inline Tag vendorInt(const char* name, int32_t v) { return {name, 0, false, static_cast<float>(v)}; }
 inline Tag vendorFloat(const char* name, float v) { return {name, 0, true, v}; }
 inline Tag standardInt(uint32_t id, int32_t v) { return {nullptr, id, false, static_cast<float>(v)}; }
+
+// The host clock held still for a scope: every elapsed time reads 0 ms.
+struct StillClock {
+    StillClock() { android::setPresentTimeClock([]() -> int64_t { return 5000; }); }
+    ~StillClock() { android::setPresentTimeClock(nullptr); }
+};
 
 class FaceRestoreV2Test : public arcimagetest::StepTest {
 protected:

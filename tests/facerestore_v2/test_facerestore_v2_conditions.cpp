@@ -51,6 +51,9 @@ TEST_F(FaceRestoreV2Conditions, CameraModeFromCameraZoomLuxMotionAndThermalState
         {"rear bright zoom 8 without the tag", 0, 0, 8.0, 400, -1, limits, {}, -1, "", 3},
         {"rear bright zoom 8 with motion, too hot", 0, 0, 8.0, 400, 1, limits, {3, 1}, 3, "", 3},
         {"rear bright zoom 12 with motion", 0, 0, 12.0, 400, 1, limits, {}, -1, "", 3},
+        // Comparisons within 1e-6: 2e-6 below the divide 6 is below it, 1e-6 below is not.
+        {"rear bright 2e-6 below the divide", 0, 0, 5.999998, 400, 0, limits, {}, -1, "", 2},
+        {"rear bright 1e-6 below the divide", 0, 0, 5.999999, 400, 0, limits, {}, -1, "", 3},
     };
     g_PropEnableFlag = true;
     for (const Row& row : rows) {
@@ -86,6 +89,7 @@ TEST_F(FaceRestoreV2Conditions, CameraModeLines) {
         int32_t expected;
         std::vector<std::string> lines;
         int platform = 1;  // 2: the motion comes from the AI-shutter tag
+        std::vector<const char*> emptyKeys = {};  // given without elements
     };
     const std::vector<int32_t> limits = {100, 300, 50, 80};
     constexpr float kAbsentZoom = -1.0f;
@@ -106,6 +110,19 @@ TEST_F(FaceRestoreV2Conditions, CameraModeLines) {
         // Neither parameter given: zoom 1 and thermal level -1, which passes a limit of 0.
         {"rear dark without zoom and thermal level", 0, kAbsentZoom, 200, 0, {}, {1.5f}, {0, 1}, kAbsentLevel, "", 4,
          {"isThermalControlEnable: 1, thermalLevel: -1, thermalLimit: 0", "zoomRatio: 1.000000, cameraMode: 4"}},
+        // An empty divide list keeps the zoom divide at 6: zoom 5 is below it.
+        {"rear bright zoom 5, a divide key without elements", 0, 5.0f, 400, -1, {}, {}, {}, -1, "", 2,
+         {"get json data com.tavro.diz.params.facerestore.zoomratio.divide, count:0"}, 1,
+         {"com.tavro.diz.params.facerestore.zoomratio.divide"}},
+        // Capture mode 1 needs two zoom limits; with one the limit is 10.
+        {"rear dark zoom 7, one zoom limit", 0, 7.0f, 200, 0, {5.5f}, {}, {}, 5, "", 4,
+         {"get json data com.tavro.diz.params.facerestore.darkportrait.zoom.limits failed, count:1"}},
+        {"rear dark zoom 2, a thermal key without elements", 0, 2.0f, 200, 0, {}, {}, {}, 5, "", 4,
+         {"get json data com.tavro.diz.params.facerestore.thermalLimit, count:0",
+          "isThermalControlEnable: 1, thermalLevel: 5, thermalLimit: 2147483647"},
+         1, {"com.tavro.diz.params.facerestore.thermalLimit"}},
+        {"rear dark zoom 2, a thermal limit without the switch, too hot", 0, 2.0f, 200, 0, {}, {}, {3}, 5, "", 2,
+         {"frThermalLimit[0] = 3", "isThermalControlEnable: 1, thermalLevel: 5, thermalLimit: 3"}},
     };
     g_PropEnableFlag = true;
     LogMasksOn masks;
@@ -116,6 +133,7 @@ TEST_F(FaceRestoreV2Conditions, CameraModeLines) {
         if (!row.zoomLimits.empty())
             DIZJsonParser::setJsonFloats("com.tavro.diz.params.facerestore.darkportrait.zoom.limits", row.zoomLimits);
         if (!row.divide.empty()) DIZJsonParser::setJsonFloats("com.tavro.diz.params.facerestore.zoomratio.divide", row.divide);
+        for (const char* key : row.emptyKeys) DIZJsonParser::setJsonNoElements(key);
         if (!row.thermal.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", row.thermal);
         property_set("persist.camera.facerestore.darkportrait.debug", row.darkDebug);
         AlgoProcessData* r = another();
@@ -136,7 +154,9 @@ TEST_F(FaceRestoreV2Conditions, CameraModeLines) {
                                                              }),
                                                              1u)
                                                        << line;
-        EXPECT_EQ(linesAt(all, "INFO", "isThermalControlEnable: ", false), row.thermal.empty() ? 0u : 1u);
+        // Mode 4 has passed the thermal test; the rows with a thermal list reach it.
+        const bool thermalTested = !row.thermal.empty() || row.expected == 4;
+        EXPECT_EQ(linesAt(all, "INFO", "isThermalControlEnable: ", false), thermalTested ? 1u : 0u);
     }
     // Without a parameter holder: the default mode, and no lux.
     AlgoProcessData* r = another();

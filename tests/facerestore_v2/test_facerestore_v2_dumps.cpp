@@ -125,9 +125,13 @@ TEST_F(FaceRestoreV2Dumps, MaskImageSectionShowsTheMaskAndItsFile) {
     r->dofMaskData = &mask;
     g_PropEnableFlag = true;
     property_set("persist.camera.facerestore.debug", "1");
+    LogMasksOn masks;
+    standintest::KeptLog log;
     const int status = fr::faceRestoreProcessV2(r);
     r->dofMaskData = nullptr;
     ASSERT_EQ(status, 0);
+    EXPECT_EQ(log.at("INFO", "algo: FaceRestore numPlane 1 bt 1 o 90 image_info(40 24 960 1536) format 1"), 1u)
+        << "the mask image printed";
     const std::string text = readDump("mask_frdump_96x64.txt");
     EXPECT_NE(text.find("========image[1]\nimageWidth:40\nimageHeight:24\nstride:48\nscanLine:32\nnumPlane:1\n"
                         "imageSize:960\nimageBufferSize:1536\nbufferType:1\norientation:90\nformat:1\n"
@@ -230,20 +234,23 @@ TEST_F(FaceRestoreV2Dumps, FaceLabelsStartAtTheCornerTheOrientationNames) {
         int32_t orientation;
         int32_t x, y;  // the label's start, box (40, 30, 48, 36)
         bool drawn;
+        int32_t format = 3;  // 9 and 10: P010, 16-bit samples, the stride in bytes halved
     };
-    const Row rows[] = {{0, 40, 30, true}, {90, 40, 66, true}, {180, 88, 66, true}, {270, 88, 30, true},
-                        {45, 0, 0, false}};
+    const Row rows[] = {{0, 40, 30, true},     {90, 40, 66, true}, {180, 88, 66, true}, {270, 88, 30, true},
+                        {45, 0, 0, false},     {0, 40, 30, true, 9}, {90, 40, 66, true, 10}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.orientation);
+        SCOPED_TRACE(std::to_string(row.orientation) + " format " + std::to_string(row.format));
         AlgoProcessData* r = capture({});
         r->pParamsHolder->set<int>("rearSelfMode", 1);
-        std::vector<uint8_t> pixels(static_cast<size_t>(T) * H * 3 / 2, 128), expected = pixels;
+        const bool p010 = row.format == 9 || row.format == 10;
+        const int32_t strideBytes = p010 ? 2 * T : T;
+        std::vector<uint8_t> pixels(static_cast<size_t>(strideBytes) * H * 3 / 2, 128), expected = pixels;
         Image image0;
         image0.imageWidth = W;
         image0.imageHeight = H;
         image0.orientation = row.orientation;
-        image0.format = 3;
-        image0.planes[0] = {W, H, T, H, T * H, 0, pixels.data()};
+        image0.format = row.format;
+        image0.planes[0] = {W, H, strideBytes, H, strideBytes * H, 0, pixels.data()};
         fr::sFaceRestoreFace face{};
         face.faceID = 5;
         face.roi[0] = 40, face.roi[1] = 30, face.roi[2] = 48, face.roi[3] = 36;
@@ -259,10 +266,58 @@ TEST_F(FaceRestoreV2Dumps, FaceLabelsStartAtTheCornerTheOrientationNames) {
         out.faces = &reported;
         fr::drawProcessResultInfo(r, image0, in, out);
         if (row.drawn)
-            fr::printStringFD("FaceID: 5", expected.data(), row.x, row.y, T, H, row.orientation, 1, false);
+            fr::printStringFD("FaceID: 5", expected.data(), row.x, row.y, T, H, row.orientation, 1, p010);
         EXPECT_TRUE(pixels == expected);
         EXPECT_EQ(pixels != std::vector<uint8_t>(pixels.size(), 128), row.drawn);
     }
+}
+
+// Mirror mode (a camera other than 0, "rearSelfMode" 0): the label runs leftwards from the box's
+// bottom-right corner, the result line from x 2048 at (H - 320) - 64 i for input face i.
+TEST_F(FaceRestoreV2Dumps, MirroredLabelsAndResultLinesRunLeftwards) {
+    constexpr int32_t W = 2100, T = 2112, H = 400;
+    AlgoProcessData* r = capture({});
+    r->cameraId = 1;
+    r->pParamsHolder->set<int>("rearSelfMode", 0);
+    std::vector<uint8_t> pixels(static_cast<size_t>(T) * H * 3 / 2, 128), expected = pixels;
+    Image image0;
+    image0.imageWidth = W;
+    image0.imageHeight = H;
+    image0.format = 3;
+    image0.planes[0] = {W, H, T, H, T * H, 0, pixels.data()};
+    fr::sFaceRestoreFace faces[2]{};
+    faces[0].faceID = 3;  // not reported
+    faces[1].faceID = 5;
+    faces[1].roi[0] = 40, faces[1].roi[1] = 200, faces[1].roi[2] = 48, faces[1].roi[3] = 36;
+    faces[1].skinLumaY = 77;
+    fr::sFaceRestoreProcessFaceInfo list{};
+    list.faceNum = 2;
+    list.faces = faces;
+    fr::sFaceRestoreInputParam in{};
+    in.faceInfo = &list;
+    fr::sFaceRestoreOutputFace reported{};
+    reported.faceID = 5;
+    reported.isoValue = 640;
+    // Two values of 39 digits make the line longer than the 255 characters it is cut to.
+    reported.zoomValue = 3.0e38f;
+    reported.fusionAlpha = 3.0e38f;
+    fr::sFaceRestoreOutputParam out{};
+    out.faceNum = 1;
+    out.faces = &reported;
+    standintest::KeptLog log;
+    fr::drawProcessResultInfo(r, image0, in, out);
+    char full[512];
+    std::snprintf(full, sizeof(full),
+                  "id: 5, blurDetLvl: 0, deblurMode: 0, faceSRMode: 0, zoom: %f, faceW: 0, iso: 640, fusionAlpha: %f, "
+                  "lossyValue: 0, blurValue: 0, accessMask: 0, skinLumaY: 77, luxindex: 0.000000",
+                  static_cast<double>(3.0e38f), static_cast<double>(3.0e38f));
+    const std::string line = std::string(full).substr(0, 255);
+    ASSERT_GT(std::string(full).size(), 256u);
+    EXPECT_EQ(log.at("INFO", "tagName = " + line), 1u);
+    fr::printStringMirrorFD("FaceID: 5", expected.data(), 88, 236, T, H, false);
+    fr::printStringMirrorFD(line.c_str(), expected.data(), 2048, 16, T, H, false);
+    EXPECT_NE(expected, std::vector<uint8_t>(expected.size(), 128));
+    EXPECT_TRUE(pixels == expected);
 }
 
 TEST_F(FaceRestoreV2Dumps, FaceBoxesShowTheCallsAndTheLibrarysFaces) {
@@ -276,6 +331,56 @@ TEST_F(FaceRestoreV2Dumps, FaceBoxesShowTheCallsAndTheLibrarysFaces) {
     EXPECT_EQ(arcimagetest::chroma(frame, 16, 15), 0);
     EXPECT_EQ(arcimagetest::chroma(frame, 17, 15), 255);
     EXPECT_NE(arcimagetest::luma(frame, 32, 32), 0) << "middle untouched";
+}
+
+// Three kinds of box, each with its thickness and colour (luma, then the V and U bytes): the
+// pre-process faces (16, 0xFF00), the call's faces (8, 0xFF) and the library's faceNum faces (8,
+// 0xFF0000); an output entry past the count is not drawn.
+TEST_F(FaceRestoreV2Dumps, FaceBoxesTakeTheirThicknessAndColourPerKind) {
+    // A face list of one face, its region (left, top, width, height).
+    struct OneFace {
+        fr::sFaceRestoreFace face{};
+        fr::sFaceRestoreProcessFaceInfo info{};
+        fr::sFaceRestoreInputParam in{};
+        explicit OneFace(std::array<int32_t, 4> roi) {
+            std::copy(roi.begin(), roi.end(), face.roi);
+            info.faceNum = 1;
+            info.faces = &face;
+            in.faceInfo = &info;
+        }
+    };
+    OneFace pre({4, 4, 36, 36}), call({48, 4, 24, 24});
+    fr::backupPreProcessParams(pre.in);
+    fr::sFaceRestoreInputParam& in = call.in;
+    fr::sFaceRestoreOutputFace faces[2]{};
+    const int32_t first[4] = {48, 36, 24, 24}, past[4] = {4, 44, 16, 16};
+    std::copy(first, first + 4, faces[0].faceROI);
+    std::copy(past, past + 4, faces[1].faceROI);
+    fr::sFaceRestoreOutputParam out{};
+    out.faceNum = 1;
+    out.faces = faces;
+
+    constexpr int32_t W = 96, H = 64, S = 104;
+    std::vector<uint8_t> nv21(S * H * 3 / 2, 128);
+    Image image;
+    image.imageWidth = W, image.imageHeight = H, image.numPlane = 2, image.format = 2;
+    image.planes[0] = {W, H, S, H, S * H, 0, nv21.data()};
+    image.planes[1] = {W, H / 2, S, H / 2, S * H / 2, 0, nv21.data() + S * H};
+    fr::drawDebugFaceRects(image, in, out);
+    const auto luma = [&](int x, int y) { return static_cast<int>(nv21[y * S + x]); };
+    const auto chroma = [&](int x, int y) { return static_cast<int>(nv21[S * H + (y / 2) * S + x]); };
+    // Each box's left edge on a row between its top and bottom edges.
+    EXPECT_EQ(luma(19, 22), 0x00) << "pre-process box, 16 wide";
+    EXPECT_EQ(luma(20, 22), 128);
+    EXPECT_EQ((std::array<int, 2>{chroma(18, 22), chroma(19, 22)}), (std::array<int, 2>{0xFF, 0x00}));
+    EXPECT_EQ(luma(55, 14), 0xFF) << "the call's box, 8 wide";
+    EXPECT_EQ(luma(56, 14), 128);
+    EXPECT_EQ((std::array<int, 2>{chroma(54, 14), chroma(55, 14)}), (std::array<int, 2>{0x00, 0x00}));
+    EXPECT_EQ(luma(55, 46), 0x00) << "the library's box, 8 wide";
+    EXPECT_EQ(luma(56, 46), 128);
+    EXPECT_EQ((std::array<int, 2>{chroma(54, 46), chroma(55, 46)}), (std::array<int, 2>{0x00, 0xFF}));
+    EXPECT_EQ(luma(8, 48), 128) << "the output entry past the count";
+    EXPECT_EQ(luma(4, 58), 128);
 }
 
 // The pre-process record is kept for the dumps when the debug level or the face boxes are on.

@@ -110,6 +110,7 @@ TEST_F(FaceRestoreV2Lifecycle, FailedLoadOrInitLeavesAnEmptyBoundObjectThatPrePr
 }
 
 TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnlyAChangedMode) {
+    StillClock still;
     LogMasksOn masks;
     standintest::KeptLog lines;
     ASSERT_EQ(fr::faceRestoreRegisterV2(request.get()), 0);
@@ -122,15 +123,15 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnl
                        "cameraMode: 2, startupMode: 0, accessMask: 0, initParamsJsonPath: "
                        "/odm/etc/camera/facerestore/InitParams.json, frMethodMode: 0"),
               1u);
-    EXPECT_EQ(lines.at("INFO", "faceRestoreRegisterV2 time = ", false), 1u);
+    EXPECT_EQ(lines.at("INFO", "faceRestoreRegisterV2 time = 0 ms"), 1u);
     lines.clear();
     EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
     EXPECT_EQ(count("setInitParameters"), 0u) << "same mode as at init";
     EXPECT_EQ(count("processImage"), 1u);
     EXPECT_EQ(lines.at("INFO", "same cameraMode with init, no need to reset"), 1u);
     EXPECT_EQ(lines.at("INFO", "update cameraMode"), 0u);
-    EXPECT_EQ(lines.at("INFO", "resetAlgo time = ", false), 1u);
-    EXPECT_EQ(lines.at("INFO", "faceRestorePreProcess time = ", false), 1u);
+    EXPECT_EQ(lines.at("INFO", "resetAlgo time = 0 ms"), 1u);
+    EXPECT_EQ(lines.at("INFO", "faceRestorePreProcess time = 0 ms"), 1u);
 
     params().set<float>("zoom_ratio", 12.0f);  // rear, zoom 12, no motion tag: mode 3
     lines.clear();
@@ -152,7 +153,7 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnl
     EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
     EXPECT_TRUE(log.has("fr cameraId changes, re-init!"));
     EXPECT_EQ(lines.at("INFO", "release pFaceRestoreV2=" + pointerText(made)), 1u);
-    EXPECT_EQ(lines.at("INFO", "faceRestoreUnregisterV2 time = ", false), 1u);
+    EXPECT_EQ(lines.at("INFO", "faceRestoreUnregisterV2 time = 0 ms"), 1u);
     EXPECT_EQ(count("releaseHandle"), 1u);
     EXPECT_EQ(count("algoInitHandle"), 2u);
     EXPECT_EQ(bound(request.get())->pFaceRestoreV2->mInitCameraId, 1);
@@ -221,33 +222,62 @@ TEST_F(FaceRestoreV2Lifecycle, AnUnregisterBesideThePreProcessWaitsForIt) {
 }
 
 // An unregister that takes the library object away after the process found it but before the
-// process holds the object: the process fails with the null line.
-TEST_F(FaceRestoreV2Lifecycle, ProcessWhoseLibraryObjectGoesAwayBeforeItHoldsTheObjectFails) {
+// process holds the object, or the request's object gone when the images look for it again: the
+// process fails with the missing one's line.
+TEST_F(FaceRestoreV2Lifecycle, ProcessWhoseObjectsGoAwayMidCallFails) {
+    struct Row {
+        const char* what;
+        bool requestsObject;  // else the library object
+        const char* line;
+        int imagesFailed;  // "faceRestorePrepareInputImage failed!" lines
+    };
+    const Row rows[] = {
+        {"the library object", false, "pFaceRestoreV2 is null!", 0},
+        {"the request's object, found again for the images", true, "obj is nullptr!", 1},
+    };
     ASSERT_EQ(fr::faceRestoreRegisterV2(request.get()), 0);
     static fr::FaceRestoreGlobalObject* own;
+    static android::DIZParamsHolder* params;
     static android::DIZFaceRestoreV2* taken;
-    static int nulls;
+    static bool dropKey, dropped;
+    static const char* watched;
+    static int seen, failed;
     own = bound(request.get());
-    taken = nullptr;
-    nulls = 0;
+    params = request->pParamsHolder;
+    const std::string key = params->getValue("face_restore_object");
     LogMasksOn masks;
-    __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
-    __android_log_set_logger([](const __android_logger_data*, const char* m) {
-        if (m == nullptr) return;
-        // The binding's line names the library object it found.
-        if (taken == nullptr && std::strstr(m, "pFaceRestoreV2=") != nullptr) {
-            taken = own->pFaceRestoreV2;
-            own->pFaceRestoreV2 = nullptr;
-        }
-        if (std::strstr(m, "pFaceRestoreV2 is null!") != nullptr) ++nulls;
-    });
-    const int status = fr::faceRestoreProcessV2(request.get());
-    __android_log_set_logger(__android_log_stderr_logger);
-    ASSERT_NE(taken, nullptr);
-    own->pFaceRestoreV2 = taken;
-    EXPECT_EQ(status, -1);
-    EXPECT_EQ(nulls, 1);
-    EXPECT_EQ(count("processImage"), 0u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        taken = nullptr;
+        dropKey = row.requestsObject, dropped = false;
+        watched = row.line;
+        seen = failed = 0;
+        __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
+        __android_log_set_logger([](const __android_logger_data*, const char* m) {
+            if (m == nullptr) return;
+            // The binding's line names the library object it found.
+            if (!dropped && std::strstr(m, "pFaceRestoreV2=") != nullptr) {
+                dropped = true;
+                if (dropKey) {
+                    params->setValue("face_restore_object", "0");
+                } else {
+                    taken = own->pFaceRestoreV2;
+                    own->pFaceRestoreV2 = nullptr;
+                }
+            }
+            if (std::strstr(m, watched) != nullptr) ++seen;
+            if (std::strstr(m, "faceRestorePrepareInputImage failed!") != nullptr) ++failed;
+        });
+        const int status = fr::faceRestoreProcessV2(request.get());
+        __android_log_set_logger(__android_log_stderr_logger);
+        ASSERT_TRUE(dropped);
+        if (taken != nullptr) own->pFaceRestoreV2 = taken;
+        params->setValue("face_restore_object", key);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(failed, row.imagesFailed);
+        EXPECT_EQ(count("processImage"), 0u);
+    }
     EXPECT_EQ(fr::faceRestoreUnregisterV2(request.get()), 0);
 }
 
@@ -298,6 +328,22 @@ TEST_F(FaceRestoreV2Lifecycle, EmptyNodeTurnsEveryEntryIntoASuccessfulNoOp) {
         EXPECT_EQ(log.has("EmptyPreProcess"), row.enable);
     }
     g_PropEnableFlag = false;
+}
+
+// A request without a parameter holder has no bound object and its dump name is the host's time.
+TEST_F(FaceRestoreV2Lifecycle, RequestWithoutParametersHasNoObjectAndATimedDumpName) {
+    AlgoProcessData* r = another();
+    r->pParamsHolder->setValue("picture_title", "titled");
+    EXPECT_EQ(fr::faceRestoreDumpName(r), "titled");
+    android::DIZParamsHolder* holder = r->pParamsHolder;
+    r->pParamsHolder = nullptr;
+    EXPECT_EQ(fr::faceRestoreV2BoundObject(r), nullptr);
+    EXPECT_EQ(fr::faceRestoreV2BoundObject(nullptr), nullptr);
+    const std::string name = fr::faceRestoreDumpName(r);
+    EXPECT_FALSE(name.empty());
+    EXPECT_NE(name, "titled");
+    EXPECT_FALSE(fr::faceRestoreDumpName(nullptr).empty());
+    r->pParamsHolder = holder;
 }
 
 TEST_F(FaceRestoreV2Lifecycle, UnboundUnregisterReleasesIdleObjectsOnly) {

@@ -90,20 +90,25 @@ TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {
         int32_t faceNum;
         int32_t lastId;
         int32_t lastKeypoints;
+        std::array<int32_t, 4> lastRoi;
     };
+    // Preview box j (2 + 2j, 2, 4, 4): the platform record scales it by 2 (48 x 32 onto 96 x 64), the
+    // HAL record does not; both widen it by 15 % a side.
     const Row rows[] = {
-        {"12 capture, 15 preview", 1, 12, 15, 20, 19, 0},
-        {"no capture, 3 preview", 1, 0, 3, 3, 2, 0},
-        {"no capture, a count past the record's ten", 1, 0, 15, 10, 9, 0},
-        {"rear, 2 capture, HAL record of 1", 0, 2, 1, 3, 2, 0},
-        {"capture only", 1, 4, 0, 4, 3, 296},
-        {"2 capture, a negative preview count: no preview face", 1, 2, static_cast<uint32_t>(-1), 2, 1, 296},
+        {"12 capture, 15 preview", 1, 12, 15, 20, 19, 0, {38, 2, 11, 11}},
+        {"no capture, 3 preview", 1, 0, 3, 3, 2, 0, {10, 2, 11, 11}},
+        {"no capture, a count past the record's ten", 1, 0, 15, 10, 9, 0, {38, 2, 11, 11}},
+        {"rear, 2 capture, HAL record of 1", 0, 2, 1, 3, 2, 0, {1, 1, 5, 5}},
+        {"capture only", 1, 4, 0, 4, 3, 296, {1, 1, 4, 4}},
+        {"2 capture, a negative preview count: no preview face", 1, 2, static_cast<uint32_t>(-1), 2, 1, 296,
+         {1, 1, 4, 4}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::vector<std::array<int32_t, 4>> faces(static_cast<size_t>(row.capture), {1, 1, 5, 5});
         AlgoProcessData* r = capture(faces, row.cameraId);
-        std::vector<std::array<uint32_t, 4>> boxes(10, {2, 2, 4, 4});
+        std::vector<std::array<uint32_t, 4>> boxes;
+        for (uint32_t j = 0; j < 10; ++j) boxes.push_back({2 + 2 * j, 2, 4, 4});
         platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ",
                       row.preview, boxes, 48, 32);
         fr::sFaceRestoreProcessFaceInfo info{};
@@ -113,6 +118,8 @@ TEST_F(FaceRestoreV2Process, FaceListTakesCaptureThenPreviewFacesUpToTwenty) {
         EXPECT_EQ(info.faceNum, row.faceNum);
         EXPECT_EQ(info.faces[info.faceNum - 1].faceID, row.lastId);
         EXPECT_EQ(info.faces[info.faceNum - 1].keypointNum, row.lastKeypoints);
+        const int32_t* roi = info.faces[info.faceNum - 1].roi;
+        EXPECT_EQ((std::array<int32_t, 4>{roi[0], roi[1], roi[2], roi[3]}), row.lastRoi);
         fr::faceRestoreReleaseInputParam(in);
         EXPECT_EQ(info.faces, nullptr);
     }
@@ -160,11 +167,13 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     };
     for (const std::string& line : lines) EXPECT_EQ(log.at("INFO", line), 1u) << line;
     EXPECT_EQ(log.at("INFO", "PreviewFaceInfo: ", false), 3u);
-    // A frame without a size gives no crop; a thermal level at the limit is limited.
+    EXPECT_TRUE(log.has("zoomValue: 2.500000, isoValue: ", ", isGroupPhoto: 0"));
+    // A frame without a size gives no crop; a thermal level at the limit is limited; a group photo.
     void* frame = r->dizInputBuff[0].imageBuffer;
     r->dizInputBuff[0].imageBuffer = nullptr;
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", {3, 1});
     r->pParamsHolder->set<int>("capture_thermal_level", 3);
+    r->pParamsHolder->set<int>("group_photo_on_off", 1);
     log.clear();
     fr::sFaceRestoreProcessFaceInfo again{};
     fr::sFaceRestoreInputParam in2{};
@@ -179,6 +188,9 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     EXPECT_EQ(log.at("ERROR", "image WH error!"), 1u);
     EXPECT_EQ(log.at("INFO", "capMode: ", false), 0u);
     EXPECT_EQ(log.at("INFO", "isThermalLimit: 1"), 1u);
+    EXPECT_TRUE(in2.isGroupPhoto);
+    EXPECT_TRUE(log.has("zoomValue: 2.500000, isoValue: ", ", isGroupPhoto: 1"));
+    r->pParamsHolder->set<int>("group_photo_on_off", 0);
     // No face list to fill.
     log.clear();
     fr::sFaceRestoreInputParam none{};
@@ -266,6 +278,7 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
         int cropStage;
         uint32_t p010W, p010H;
         fr::sFaceRestoreCropAttr expected;
+        int32_t cropRight = 40;  // the request's crop, (4, 6) to (cropRight, 30)
     };
     const Row rows[] = {
         {"centred copy", {0, 1}, false, 0, kW + 16, kH + 8, {1, 8, 4, kW + 8, kH + 4}},
@@ -274,13 +287,15 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
         {"switched off", {0, 0}, false, 0, kW + 16, kH + 8, {0, 0, 0, 0, 0}},
         {"the request's rectangle", {0, 1}, true, 0, kW + 16, kH + 8, {1, 2, 3, 12, 23}},
         {"the ISP's evaluation", {0, 1}, false, 1, kW + 16, kH + 8, {1, 4, 6, 40, 30}},
+        {"the ISP's evaluation holds a crop past the picture to it", {0, 1}, false, 1, kW + 16, kH + 8,
+         {1, 4, 6, static_cast<int32_t>(kW), 30}, static_cast<int32_t>(kW) + 24},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.copy.p010.enable", row.enable);
         AlgoProcessData* r = capture({});
         r->capMode = static_cast<android::DIZCapMode>(1);
-        r->cropRect.left = 4, r->cropRect.top = 6, r->cropRect.right = 40, r->cropRect.bottom = 30;
+        r->cropRect.left = 4, r->cropRect.top = 6, r->cropRect.right = row.cropRight, r->cropRect.bottom = 30;
         r->imageBufferP010 = arcimagetest::frame(DIZ_FMT_P010, row.p010W, row.p010H, stripes);
         if (row.rectRecord) {
             auto* rect = new android::FaceRestoreCropRect{2, 3, 10, 20};
@@ -303,6 +318,10 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
         EXPECT_EQ((std::array<int32_t, 2>{third.imageWidth, third.imageHeight}),
                   (std::array<int32_t, 2>{static_cast<int32_t>(row.p010W), static_cast<int32_t>(row.p010H)}));
         EXPECT_EQ(r->imageBufferP010, nullptr) << "the copy is released by the call";
+        // The picture and the copy are printed as prepared.
+        EXPECT_TRUE(log.has("algo: FaceRestore numPlane", "image_info(96 64 "));
+        EXPECT_TRUE(log.has("algo: FaceRestore numPlane",
+                            "image_info(" + std::to_string(row.p010W) + " " + std::to_string(row.p010H) + " "));
         if (row.rectRecord) EXPECT_EQ(r->pParamsHolder->getValue("face_restore_crop_rect"), "0");
     }
     // A missing list has no values, even from a host that leaves its outputs alone on a miss.
@@ -349,8 +368,13 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
          "rect after crop ltrb: [12, 8, 32, 28]"},
         {"zoom 2, left of the crop", 0, false, 0, 2.0f, {2, 20, 10, 30}, {0, 0, 0, 0}, {2, 20, 10, 30},
          {24, 16, 72, 48}, "rect after crop ltrb: [0, 0, 0, 0]"},
+        {"zoom 2, across the crop's start", 0, false, 0, 2.0f, {20, 10, 30, 20}, {0, 0, 12, 8}, {20, 10, 30, 20},
+         {24, 16, 72, 48}, "rect after crop ltrb: [0, 0, 12, 8]"},
+        {"zoom 2, across the crop's end", 0, false, 0, 2.0f, {60, 40, 80, 56}, {72, 48, 24, 16}, {60, 40, 80, 56},
+         {24, 16, 72, 48}, "rect after crop ltrb: [72, 48, 96, 64]"},
     };
     LogMasksOn masks;
+    StillClock still;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         AlgoProcessData* r = capture({row.face});
@@ -380,7 +404,7 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
                       row.ltwh[3]);
         EXPECT_EQ(log.at("INFO", line), 1u) << line;
         EXPECT_EQ(log.at("INFO", "version: 4.2.0, versionInt: 420"), 1u);
-        EXPECT_EQ(log.at("INFO", "faceRestoreProcessV2 time = ", false), 1u);
+        EXPECT_EQ(log.at("INFO", "faceRestoreProcessV2 time = 0 ms"), 1u);
     }
 }
 
@@ -615,6 +639,16 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         EXPECT_EQ(log.at("INFO", "hardwareBuffer desc: usage ", false), 1u);
         EXPECT_TRUE(log.has("hardwareBuffer desc: usage ", desc)) << desc;
     }
+    // A record count that reads negative holds no face.
+    {
+        AlgoProcessData* front = capture({}, 1);
+        front->pParamsHolder->set<int>("crop_width", 4000);
+        front->pParamsHolder->set<int>("crop_height", 3000);
+        platformFaces(front, "com.tavro.PlatformFaceROIInfoDIZ", static_cast<uint32_t>(-1),
+                      std::vector<std::array<uint32_t, 4>>(10, {64, 48, 64, 48}), 640, 480);
+        ASSERT_EQ(fr::faceRestorePreProcess(front), 0);
+        EXPECT_EQ(arcimagetest::lastRecord<fr::sFaceRestoreProcessFaceInfo>(kFrLib, "FrFaceInfo").faceNum, 0);
+    }
     // A rear frame without a size and no frame dimension: no faces.
     AlgoProcessData* r = capture({}, 0);
     platformFaces(r, "com.tavro.diz.capture.HalInputFaceROI", 1, {{20, 10, 20, 20}}, 640, 480);
@@ -669,6 +703,8 @@ TEST_F(FaceRestoreV2Process, PreProcessParamLines) {
     standintest::KeptLog log;
     EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), -1);
     EXPECT_EQ(log.at("ERROR", "preProcInParam.faceInfo is null!"), 1u);
+    EXPECT_EQ(log.at("INFO", "E"), 1u) << "entered, refused before any other step";
+    EXPECT_EQ(log.at("INFO", "X"), 0u);
     in.faceInfo = &faces;
     EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), -1);
     EXPECT_EQ(log.at("ERROR", "preProcInParam.candidPhotoParam is null!"), 1u);
@@ -679,6 +715,9 @@ TEST_F(FaceRestoreV2Process, PreProcessParamLines) {
                      "zoomValue: 2.500000, isoValue: 400, isPreprocess: 1, isGroupPhoto: 1, rawBaseMode: 4, isShutter: 1, "
                      "preInitModelDeblur: 1"),
               1u);
+    // Its own entry and exit, and the candid-photo step's entry: no candid list, it ends early.
+    EXPECT_EQ(log.at("INFO", "E"), 2u);
+    EXPECT_EQ(log.at("INFO", "X"), 1u);
     EXPECT_EQ(in.preInitModelDeblur, 1);
     // The deblur model is made ready ahead only for a front normal capture.
     r->capMode = static_cast<android::DIZCapMode>(0);

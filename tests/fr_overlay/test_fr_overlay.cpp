@@ -146,6 +146,7 @@ TEST(FrOverlay, MirroredRunsGoLeftAndAreClipped) {
     android::facerestorev1::printTextMirrorFD("F", flipped.plane(), 0, 0, 8, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) EXPECT_EQ(normal.at(x, y), flipped.at(7 - x, y));
+    EXPECT_EQ(normal.count(7), 0u) << "a glyph at row 0 fills its whole cell";
     // A glyph near the bottom-right corner is cut there.
     GuardedPlane<uint8_t> corner(12, 10, 7);
     android::facerestorev1::showCharFD(corner.plane(), faceinfo::fontGlyph('W'), 8, 4, 12, 10);
@@ -256,6 +257,11 @@ TEST(FrOverlay, RefusalsAndTheirLines) {
          "data is null!"},
         {"V1 glyph at the width", [&] { android::facerestorev1::showCharFD(plane, glyph, 60, 0, 60, 40); }, "ERROR",
          "coordinate x >= imageWidth!"},
+        // Off the plane's rows: an error of no fixed text ("").
+        {"V1 glyph above the plane", [&] { android::facerestorev1::showCharFD(plane, glyph, 0, -1, 60, 40); }, "ERROR", ""},
+        {"V1 glyph at the height", [&] { android::facerestorev1::showCharFD(plane, glyph, 0, 40, 60, 40); }, "ERROR", ""},
+        {"V2 glyph at the height",
+         [&] { android::facerestorev2::showCharFDIn0(plane, glyph, 0, 40, 60, 40, 1, false); }, "ERROR", ""},
         {"V2 glyph missing", [&] { android::facerestorev2::showCharFDIn0(plane, nullptr, 0, 0, 60, 40, 1, false); },
          "ERROR", "data is null!"},
         {"V2 glyph left of the plane", [&] { android::facerestorev2::showCharFDIn0(plane, glyph, -1, 0, 60, 40, 1, false); },
@@ -281,7 +287,7 @@ TEST(FrOverlay, RefusalsAndTheirLines) {
         LogCapture log;
         row.call();
         const std::vector<LogLine> lines = log.take();
-        EXPECT_EQ(linesAt(lines, row.level, row.line), 1u);
+        EXPECT_EQ(linesAt(lines, row.level, row.line, *row.line != '\0'), 1u);
         EXPECT_EQ(lines.size(), 1u);
     }
     EXPECT_EQ(p.count(7), 60u * 40u);
