@@ -15,6 +15,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
+#include "FrameDumpCheck.h"
 #include "ImageRecordCheck.h"
 #include "SuperphotoV2Test.h"
 #include <cutils/properties.h>
@@ -88,6 +89,7 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     const std::string elapsed = lines[at].substr(heads.back().size());
     EXPECT_TRUE(!elapsed.empty() && elapsed.find_first_not_of("0123456789") == std::string::npos) << lines[at];
     EXPECT_EQ(log_.starting("process_time = ").size(), 1u);
+    EXPECT_EQ(log_.around("engine0x", ": frameNum:4"), 1u);
 
     const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
     EXPECT_EQ(init.frames, 4);
@@ -283,6 +285,8 @@ TEST_F(SuperphotoV2, TheZoomRecordCropsTheBurst) {
               std::vector<int>({16, 12, 48, 36}));
     EXPECT_FLOAT_EQ(init.zoom, 1.0f);
     EXPECT_TRUE(android::superphotov2::state().sat);
+    // The entry examined is logged.
+    EXPECT_EQ(log_.around("i:0, cameraId:3 role:", ", masterCameraId:3, activeArraySize:128x96"), 1u);
 }
 
 TEST_F(SuperphotoV2, FailuresKeepTheFramesAndReleaseTheOutput) {
@@ -689,21 +693,12 @@ TEST_F(SuperphotoV2, DebugSwitchDumpsTheFramesAndTheResult) {
 }
 
 TEST_F(SuperphotoV2, FrameDumpOverwritesWithoutShortening) {
-    android::DateTime t;
-    t.year = 126;
-    t.month = 11;
-    t.day = 29;
-    t.hour = 22;
-    t.minute = 5;
-    t.second = 9;
     const std::string folder = android::DIZDump::getDumpPath() + "superphoto/";
     android::createDumpDirectory(folder);
     const std::string path = dizfs::devicePath(folder + "IMG20261229220509_group7_id3_8x4_SP_in3.NV21");
-    std::ofstream(path) << std::string(100, 'z');
-    std::vector<unsigned char> y(32, 1), uv(16, 2);
-    EXPECT_EQ(android::diz_superphoto_dump(y.data(), uv.data(), 3, 8, 4, "SP_in3", 7, &t), 48);
-    std::ifstream in(path);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    primeFile(path);
+    EXPECT_EQ(dumpFrame(android::diz_superphoto_dump, "SP_in3"), 48);
+    const std::string bytes = fileBytes(path);
     ASSERT_EQ(bytes.size(), 100u);
     EXPECT_EQ(bytes.substr(0, 33), std::string(32, '\1') + '\2');
     EXPECT_EQ(bytes[48], 'z');
