@@ -13,8 +13,9 @@ namespace sptest {
 
 using DumpFn = int (*)(const void*, void*, int, int, int, const char*, int, android::DateTime*);
 
-// An 8 x 4 frame (Y bytes 1, UV bytes 2) dumped at 2026-12-29 22:05:09 as index 3 of group 7.
-inline int dumpFrame(DumpFn dump, const char* name) {
+// A frame of at most 8 x 4 (Y bytes 1, UV bytes 2) dumped at 2026-12-29 22:05:09 as index 3 of
+// group 7.
+inline int dumpFrame(DumpFn dump, const char* name, int width = 8, int height = 4) {
     android::DateTime t;
     t.year = 126;
     t.month = 11;
@@ -23,7 +24,7 @@ inline int dumpFrame(DumpFn dump, const char* name) {
     t.minute = 5;
     t.second = 9;
     std::vector<unsigned char> y(32, 1), uv(16, 2);
-    return dump(y.data(), uv.data(), 3, 8, 4, name, 7, &t);
+    return dump(y.data(), uv.data(), 3, width, height, name, 7, &t);
 }
 
 // 100 bytes 'z' in the file at `path` (a host path).

@@ -55,7 +55,9 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     void* before = pd.dizInputBuff[0].imageBuffer;
     const framecheck::Geometry frame = framecheck::of(before);
 
+    root_.writeControl(kLib, R"({"version": "SP2-7.1"})");
     EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    root_.removeControl(kLib);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
     DizBufferDesc output;
     ASSERT_EQ(camDizBufferDesc(pd.dizInputBuff[0].imageBuffer, &output), 0);
@@ -89,7 +91,9 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     const std::string elapsed = lines[at].substr(heads.back().size());
     EXPECT_TRUE(!elapsed.empty() && elapsed.find_first_not_of("0123456789") == std::string::npos) << lines[at];
     EXPECT_EQ(log_.starting("process_time = ").size(), 1u);
+    EXPECT_EQ(log_.count("VDInitializeSuperPhotoWithCores (0)...version:SP2-7.1"), 1u);
     EXPECT_EQ(log_.around("engine0x", ": frameNum:4"), 1u);
+    EXPECT_EQ(log_.around("Engine:0x", " VDSuperPhoto_AddOutputBuffer ret:0 "), 1u);
 
     const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
     EXPECT_EQ(init.frames, 4);
@@ -118,6 +122,8 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     info.height = 100;
     info.count = 4;
     EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
+    // The run's measured microseconds, in milliseconds, averaged into the estimate.
+    EXPECT_EQ(info.processTimeEstimate, static_cast<int>((225 + std::stoull(elapsed) / 1000) / 2));
     EXPECT_EQ(info.runTimeMemSize, 0);  // (45000 + 20000) >> 20
     info.width = 2000;
     info.height = 1000;

@@ -894,6 +894,10 @@ TEST_F(SuperphotoV3, FrameDumpOverwritesWithoutShortening) {
     ASSERT_EQ(bytes.size(), 100u);
     EXPECT_EQ(bytes.substr(0, 49), std::string(32, '\1') + std::string(16, '\2') + 'z');
     EXPECT_EQ(log_.exact("success write dump to :" + name + ", length:48 "), 1u);
+    // Nothing to write is still a dump written.
+    EXPECT_EQ(sptest::dumpFrame(android::diz_superphoto_dump_v3, "SP_in3", 0, 4), 0);
+    EXPECT_EQ(log_.exact("success write dump to :" + folder + "IMG20261229220509_group7_id3_0x4_SP_in3.NV12, length:0 "),
+              1u);
 
     const std::string lost = folder + "IMG20261229220509_group7_id3_8x4_none/SP_in3.NV12";
     EXPECT_EQ(sptest::dumpFrame(android::diz_superphoto_dump_v3, "none/SP_in3"), 0);
