@@ -17,6 +17,7 @@
 #include "DIZMemTrace.h"
 #include "FrameDumpCheck.h"
 #include "ImageRecordCheck.h"
+#include "fusion/qcom/FusionEngineCommon.h"
 #include "SuperphotoV2Test.h"
 #include <cutils/properties.h>
 
@@ -56,7 +57,9 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     const framecheck::Geometry frame = framecheck::of(before);
 
     root_.writeControl(kLib, R"({"version": "SP2-7.1"})");
+    const int64_t called = android::fusion::monotonicUs();
     EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    const int64_t returned = android::fusion::monotonicUs();
     root_.removeControl(kLib);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
     DizBufferDesc output;
@@ -91,6 +94,8 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     const std::string elapsed = lines[at].substr(heads.back().size());
     EXPECT_TRUE(!elapsed.empty() && elapsed.find_first_not_of("0123456789") == std::string::npos) << lines[at];
     EXPECT_EQ(log_.starting("process_time = ").size(), 1u);
+    // The time measured lies within the call.
+    EXPECT_LE(std::stoll(elapsed), returned - called);
     EXPECT_EQ(log_.count("VDInitializeSuperPhotoWithCores (0)...version:SP2-7.1"), 1u);
     EXPECT_EQ(log_.around("engine0x", ": frameNum:4"), 1u);
     EXPECT_EQ(log_.around("Engine:0x", " VDSuperPhoto_AddOutputBuffer ret:0 "), 1u);
