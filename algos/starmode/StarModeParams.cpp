@@ -20,6 +20,7 @@ namespace android {
 
 namespace {
 
+// Names past 127 characters are cut: a bound of our own, the tag gives none.
 constexpr size_t kSensorNameBytes = 128;
 
 // The sensor name of a frame's metadata, bounded and terminated; false when absent.

@@ -177,6 +177,7 @@ TEST_F(StarModeTest, SingleRequestPutsTheMeanOverFrameZero) {
     EXPECT_TRUE(journalHas("star rect 0,0,4000,3000"));
     EXPECT_TRUE(journalHas("star images 15 8x4 stride 16 fixed 1,3 orientation 1 raw 13"));
     EXPECT_TRUE(journalHas("star output 8x4 stride 16 fixed 1,3 orientation 0 raw 13"));
+    EXPECT_TRUE(journalHas("star tails images 0 output 0"));  // padding and tails zero
     EXPECT_EQ(android::gStarModeLib->instance, nullptr);
     EXPECT_EQ(standin_handle_count(kLib), 0);
 
@@ -440,12 +441,25 @@ TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {
         EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), types[i]);
     }
     DIZJsonParser::clearJsonValues();
-    EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), 13);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), 13);
+        EXPECT_EQ(linesAt(log.take(), "WARN", "sensor imx766 : bayer pattern not config !!!"), 1u);
+    }
     EXPECT_EQ(android::getRawImageType(request.get(), nullptr), 0);
     Meta unnamed;
     unnamed.sensor = nullptr;
     fresh(0, 1, unnamed);
-    EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), 13);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), 13);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "SensorName is null"), 1u);
+        EXPECT_EQ(countMessages(lines, "WARN", [](const std::string& m) {
+                      return m.find(" : bayer pattern not config !!!") != std::string::npos;
+                  }),
+                  1u);
+    }
 
     ASSERT_EQ(android::starModeRegister(nullptr), 0);
     for (const auto& [degrees, code] : std::vector<std::pair<int, int>>{{0, 2}, {90, 1}, {180, 0}, {270, 3}, {-1, 2}}) {
@@ -465,7 +479,9 @@ TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {
     request->staticMetadata = nullptr;
     android::rawImageType = 15;
     standin_journal_clear(kLib);
+    LogCapture log;
     EXPECT_EQ(android::prepareInputParametersInfo(request.get()), -1);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "SensorName imx766"), 1u);  // read before the metadata check
     EXPECT_EQ(android::rawImageType, 15);
     EXPECT_FALSE(journalHas("star params"));
 }
