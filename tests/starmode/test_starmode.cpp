@@ -446,7 +446,11 @@ TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {
         EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), 13);
         EXPECT_EQ(linesAt(log.take(), "WARN", "sensor imx766 : bayer pattern not config !!!"), 1u);
     }
-    EXPECT_EQ(android::getRawImageType(request.get(), nullptr), 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::getRawImageType(request.get(), nullptr), 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "metaAddr _" + pointerText(nullptr) + " meta is NULL, return"), 1u);
+    }
     Meta unnamed;
     unnamed.sensor = nullptr;
     fresh(0, 1, unnamed);
@@ -481,8 +485,27 @@ TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {
     standin_journal_clear(kLib);
     LogCapture log;
     EXPECT_EQ(android::prepareInputParametersInfo(request.get()), -1);
-    EXPECT_EQ(linesAt(log.take(), "INFO", "SensorName imx766"), 1u);  // read before the metadata check
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "SensorName imx766"), 1u);  // read before the metadata check
+    EXPECT_EQ(linesAt(lines, "ERROR",
+                      "metaAddr _" + pointerText(request->logicMeta[0]) + " staticMetadata:" + pointerText(nullptr) +
+                          ", meta is NULL, return"),
+              1u);
     EXPECT_EQ(android::rawImageType, 15);
+    EXPECT_FALSE(journalHas("star params"));
+    // Without a sensor name the error is logged and the preparation goes on.
+    unnamed.orientation = 90;
+    fresh(0, 1, unnamed);
+    EXPECT_EQ(android::prepareInputParametersInfo(request.get()), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "SensorName is null"), 2u);  // the preparation's, then the raw type's
+    EXPECT_EQ(android::rawImageType, 13);
+    // Unregistered, or no request: nothing is read or sent.
+    android::starModeUnregister(nullptr);
+    standin_journal_clear(kLib);
+    fresh(0, 1);
+    EXPECT_EQ(android::prepareInputParametersInfo(request.get()), -1);
+    EXPECT_EQ(android::prepareInputParametersInfo(nullptr), -1);
     EXPECT_FALSE(journalHas("star params"));
 }
 

@@ -309,6 +309,8 @@ TEST_F(SuperphotoV2, FailuresKeepTheFramesAndReleaseTheOutput) {
     } cases[] = {
         {"no engine", R"({"null_handle": 1})", -1, "superphoto engine not initialised (0), frames kept"},
         {"init refused", R"({"fail_init": -4})", -1, "superphoto engine not initialised (-4), frames kept"},
+        // A refusal that still hands an engine out: the engine is released unused.
+        {"init refused, engine given", R"({"init_status": -3})", -1, "superphoto engine not initialised (-3), frames kept"},
         {"release status", R"({"release_status": 3})", 3, "VDReleaseSuperPhoto (3)..."},
     };
     for (const Case& c : cases) {
@@ -322,6 +324,7 @@ TEST_F(SuperphotoV2, FailuresKeepTheFramesAndReleaseTheOutput) {
         EXPECT_EQ(log_.count(c.line), 1u);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
         EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+        EXPECT_EQ(standin_handle_count(kLib), 0);
         root_.removeControl(kLib);
         unload();
     }
