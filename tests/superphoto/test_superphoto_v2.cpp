@@ -672,7 +672,8 @@ TEST_F(SuperphotoV2, DebugSwitchDumpsTheFramesAndTheResult) {
     }
     DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface", set, sensor_);
     std::vector<Entry> meta = isoEntries(1.0f, 1.0f, 1.0f);  // ISO 100
-    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    // On the 128 x 96 array: crop (8, 4, 56, 44) of the 64 x 48 frame, zoom 64 / 48.
+    meta.push_back(scalerCrop(16, 8, 96, 80));
     g_PropEnableFlag = true;
     android::createDumpDirectory(android::DIZDump::getDumpPath() + "superphoto/");
     std::vector<std::string> names;
@@ -700,9 +701,9 @@ TEST_F(SuperphotoV2, DebugSwitchDumpsTheFramesAndTheResult) {
         return n;
     };
     EXPECT_EQ(names.size(), 3u);
-    EXPECT_EQ(count("_group0_id0_80x60_SP_in0_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV21"), 1u);
-    EXPECT_EQ(count("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV21"), 1u);
-    EXPECT_EQ(count("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.00_Nr_17.00_Cr_27.00_Sp_47.00.NV21"), 1u);
+    EXPECT_EQ(count("_group0_id0_80x60_SP_in0_iso100_drc1.00_ratio1.33_L8_T4_R56_B44.NV21"), 1u);
+    EXPECT_EQ(count("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.33_L8_T4_R56_B44.NV21"), 1u);
+    EXPECT_EQ(count("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.33_Nr_17.00_Cr_27.00_Sp_47.00.NV21"), 1u);
     DIZJsonParser::clearJsonValues();
 }
 
