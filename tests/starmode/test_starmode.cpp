@@ -83,8 +83,10 @@ protected:
         g_dizInterfaceLogInfo = saved;
     }
 
-    // frames RAW16 frames, frame i filled with 100 + 10 i; every frame carries the same metadata.
-    void fresh(int capMode, int frames, const Meta& meta = Meta(), uint32_t format = DIZ_FMT_RAW16) {
+    // frames RAW16 frames, frame i filled with 100 + 10 i; every frame carries the same metadata,
+    // or the frames after frame 0 carry `later`.
+    void fresh(int capMode, int frames, const Meta& meta = Meta(), uint32_t format = DIZ_FMT_RAW16,
+               const Meta* later = nullptr) {
         request = std::make_unique<android::AlgoProcessData>();
         request->pParamsHolder = new android::DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
@@ -96,7 +98,7 @@ protected:
             void*& b = request->dizInputBuff[i].imageBuffer;
             ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, i == 0 ? format : DIZ_FMT_RAW16, &b, 0x20003), 0);
             fill(i, uint16_t(100 + 10 * i));
-            request->logicMeta[i] = metadata(meta);
+            request->logicMeta[i] = metadata(i > 0 && later != nullptr ? *later : meta);
         }
     }
     void fill(int slot, uint16_t value) {
@@ -226,7 +228,9 @@ TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
         freshRoot();
         if (c.variant != nullptr) root->useVariant(c.variant, "libStarMode.so");
         ASSERT_EQ(android::starModeRegister(nullptr), 0);
-        fresh(21, 2);
+        Meta other;  // frame 1 of a sensor without a pattern (type 13)
+        other.sensor = "imx999";
+        fresh(21, 2, Meta(), DIZ_FMT_RAW16, &other);
         frameFlag(0);
         android::rawImageType = 15;
         EXPECT_EQ(android::starModeProcess(request.get()), 0);
@@ -429,6 +433,13 @@ TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
                   return m == "sensor imx766 : NORMAL_STAR_MODE_MAX_THREAD not config !!!";
               }),
               1u);
+    // The thread count is a number, not a flag.
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"NORMAL_STAR_MODE_MAX_THREAD": 4}}})");
+    fresh(0, 2);
+    EXPECT_EQ(android::starModeProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("star tuning 0,0,0,4,6,0,0"));
+    EXPECT_EQ(linesAt(log.take(), "INFO", "st_starModeParam.multiThread_num: 4"), 1u);
 }
 
 TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {
@@ -576,6 +587,8 @@ TEST_F(StarModeTest, RegisterBindsOnceAndMissingPiecesRefuse) {
     standin_journal_clear(kLib);
     android::starModeUnregister(nullptr);
     EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u) << "unregister closes the library";
+    EXPECT_EQ(android::starModeUnloadLib(), 0);  // no record: nothing to close
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
 
     // A null instance from the library.
     root->writeControl(kLib, R"({"status": {"star_create": 0}})");
