@@ -314,6 +314,7 @@ TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
         {"no frame", 21, 0, DIZ_FMT_RAW16, false},
         {"21 frames", 0, 21, DIZ_FMT_RAW16, false},
         {"frame 1 of another size", 0, 3, DIZ_FMT_RAW16, true},
+        {"frame 1 of another size, video", 21, 3, DIZ_FMT_RAW16, true},
     };
     ASSERT_EQ(android::starModeRegister(nullptr), 0);
     for (const Case& c : cases) {
@@ -340,6 +341,8 @@ TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
                 log, "frame 1 (" + pointerText(DizHostBuffers::planeRow(request->dizInputBuff[1].imageBuffer, 0, 0)) +
                          ", format "))
                 << "the frame's own pixels";
+        // The video instance takes frame 0's size.
+        if (c.sizes && c.capMode == 21) EXPECT_TRUE(journalHas("star init video 1 raw 13 size 8x4"));
     }
     EXPECT_EQ(android::starModeProcess(nullptr), -1);
     // Twenty frames fill the input list.
@@ -433,13 +436,17 @@ TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
                   return m == "sensor imx766 : NORMAL_STAR_MODE_MAX_THREAD not config !!!";
               }),
               1u);
-    // The thread count is a number, not a flag.
+    // The thread count is a number, not a flag; flags of 2 read false.
     DIZJsonParser::clearJsonValues();
-    DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"NORMAL_STAR_MODE_MAX_THREAD": 4}}})");
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"NORMAL_STAR_MODE_MAX_THREAD": 4,
+        "NORMAL_STAR_MODE_FIRST_PREVIEW_FRAME": 2, "NORMAL_STAR_MODE_IS_BAD_SENSOR": 2}}})");
     fresh(0, 2);
     EXPECT_EQ(android::starModeProcess(request.get()), 0);
     EXPECT_TRUE(journalHas("star tuning 0,0,0,4,6,0,0"));
-    EXPECT_EQ(linesAt(log.take(), "INFO", "st_starModeParam.multiThread_num: 4"), 1u);
+    const std::vector<LogLine> numbers = log.take();
+    for (const char* line : {"st_starModeParam.multiThread_num: 4", "st_starModeParam.hasFirstPreviewFrame: 0",
+                             "st_starModeParam.isBadSensor: 0"})
+        EXPECT_EQ(linesAt(numbers, "INFO", line), 1u) << line;
 }
 
 TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {
