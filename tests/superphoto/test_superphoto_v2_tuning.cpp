@@ -120,7 +120,19 @@ TEST_F(SuperphotoV2Tuning, FallbacksAndWholeSets) {
     LogMasksOn masks;
     LogCapture log;
     const SuperPhotoV2ProcessParams builtIn = configure(2.0f, 900, 1, 0, 0);
-    EXPECT_EQ(linesAt(log.take(), "ERROR", "get supersensor json param  failed, use default param"), 1u);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "get supersensor json param  failed, use default param"), 1u);
+    // Each lookup with its key, the count found and the sensor.
+    for (const auto& [key, count] : std::vector<std::pair<std::string, int>>{{face, 2405}, {noface, 2407}}) {
+        const std::string head = "get supersensor json param " + key + " , pData: ";
+        const std::string tail = ", count: " + std::to_string(count) + ", sensorName: " + kSensor;
+        EXPECT_EQ(countMessages(lines, "INFO", [&](const std::string& m) {
+                      return m.rfind(head, 0) == 0 && m.size() > head.size() + tail.size() &&
+                             m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+                  }),
+                  1u)
+            << key;
+    }
     EXPECT_FLOAT_EQ(builtIn.noiseReduction[0], 2.0f);
     EXPECT_EQ(builtIn.isoValue, -1);
 }

@@ -229,6 +229,12 @@ TEST(SuperphotoV3Table, BuiltInRepeatsTheOlderTableWithBlending) {
             EXPECT_EQ(e.movingObjectNoiseRemoval, 0);
         }
     }
+    // The first limit above the zoom (none: block 0); the first threshold at or below the ISO
+    // (none: entry 0).
+    for (auto [zoom, block] : std::vector<std::pair<float, int>>{{1.0f, 0}, {1.5f, 1}, {9.9f, 3}, {100.0f, 0}})
+        EXPECT_EQ(sp3::zoomBlockOf(t.blocks, zoom), block) << zoom;
+    for (auto [iso, entry] : std::vector<std::pair<int, int>>{{8000, 0}, {7999, 1}, {0, 9}, {-5, 0}})
+        EXPECT_EQ(sp3::isoEntryOf(t.blocks[0], iso), entry) << iso;
 }
 
 // The conversion of a stored set: the limit as stored, the integer fields truncated toward zero,
