@@ -20,6 +20,7 @@ namespace android {
 
 namespace {
 
+// Names past 127 characters are cut: a bound of our own, the tag gives none.
 constexpr size_t kSensorNameBytes = 128;
 
 // The sensor name of a frame's metadata, bounded and terminated; false when absent.
@@ -117,6 +118,7 @@ int getRawImageType(AlgoProcessData* data, camera_metadata* meta) {
     }
     char sensor[kSensorNameBytes];
     const bool named = sensorName(data, meta, sensor);
+    // The found name's line is our own wording; only the miss has a fixed text.
     if (named)
         DIZ_LOGI(ALGO_STAR_MODE, "SensorName %s", sensor);
     else

@@ -83,8 +83,10 @@ protected:
         g_dizInterfaceLogInfo = saved;
     }
 
-    // frames RAW16 frames, frame i filled with 100 + 10 i; every frame carries the same metadata.
-    void fresh(int capMode, int frames, const Meta& meta = Meta(), uint32_t format = DIZ_FMT_RAW16) {
+    // frames RAW16 frames, frame i filled with 100 + 10 i; every frame carries the same metadata,
+    // or the frames after frame 0 carry `later`.
+    void fresh(int capMode, int frames, const Meta& meta = Meta(), uint32_t format = DIZ_FMT_RAW16,
+               const Meta* later = nullptr) {
         request = std::make_unique<android::AlgoProcessData>();
         request->pParamsHolder = new android::DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
@@ -96,7 +98,7 @@ protected:
             void*& b = request->dizInputBuff[i].imageBuffer;
             ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, i == 0 ? format : DIZ_FMT_RAW16, &b, 0x20003), 0);
             fill(i, uint16_t(100 + 10 * i));
-            request->logicMeta[i] = metadata(meta);
+            request->logicMeta[i] = metadata(i > 0 && later != nullptr ? *later : meta);
         }
     }
     void fill(int slot, uint16_t value) {
@@ -177,6 +179,7 @@ TEST_F(StarModeTest, SingleRequestPutsTheMeanOverFrameZero) {
     EXPECT_TRUE(journalHas("star rect 0,0,4000,3000"));
     EXPECT_TRUE(journalHas("star images 15 8x4 stride 16 fixed 1,3 orientation 1 raw 13"));
     EXPECT_TRUE(journalHas("star output 8x4 stride 16 fixed 1,3 orientation 0 raw 13"));
+    EXPECT_TRUE(journalHas("star tails images 0 output 0"));  // padding and tails zero
     EXPECT_EQ(android::gStarModeLib->instance, nullptr);
     EXPECT_EQ(standin_handle_count(kLib), 0);
 
@@ -225,7 +228,9 @@ TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
         freshRoot();
         if (c.variant != nullptr) root->useVariant(c.variant, "libStarMode.so");
         ASSERT_EQ(android::starModeRegister(nullptr), 0);
-        fresh(21, 2);
+        Meta other;  // frame 1 of a sensor without a pattern (type 13)
+        other.sensor = "imx999";
+        fresh(21, 2, Meta(), DIZ_FMT_RAW16, &other);
         frameFlag(0);
         android::rawImageType = 15;
         EXPECT_EQ(android::starModeProcess(request.get()), 0);
@@ -309,6 +314,7 @@ TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
         {"no frame", 21, 0, DIZ_FMT_RAW16, false},
         {"21 frames", 0, 21, DIZ_FMT_RAW16, false},
         {"frame 1 of another size", 0, 3, DIZ_FMT_RAW16, true},
+        {"frame 1 of another size, video", 21, 3, DIZ_FMT_RAW16, true},
     };
     ASSERT_EQ(android::starModeRegister(nullptr), 0);
     for (const Case& c : cases) {
@@ -335,6 +341,8 @@ TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
                 log, "frame 1 (" + pointerText(DizHostBuffers::planeRow(request->dizInputBuff[1].imageBuffer, 0, 0)) +
                          ", format "))
                 << "the frame's own pixels";
+        // The video instance takes frame 0's size.
+        if (c.sizes && c.capMode == 21) EXPECT_TRUE(journalHas("star init video 1 raw 13 size 8x4"));
     }
     EXPECT_EQ(android::starModeProcess(nullptr), -1);
     // Twenty frames fill the input list.
@@ -428,6 +436,17 @@ TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
                   return m == "sensor imx766 : NORMAL_STAR_MODE_MAX_THREAD not config !!!";
               }),
               1u);
+    // The thread count is a number, not a flag; flags of 2 read false.
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"NORMAL_STAR_MODE_MAX_THREAD": 4,
+        "NORMAL_STAR_MODE_FIRST_PREVIEW_FRAME": 2, "NORMAL_STAR_MODE_IS_BAD_SENSOR": 2}}})");
+    fresh(0, 2);
+    EXPECT_EQ(android::starModeProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("star tuning 0,0,0,4,6,0,0"));
+    const std::vector<LogLine> numbers = log.take();
+    for (const char* line : {"st_starModeParam.multiThread_num: 4", "st_starModeParam.hasFirstPreviewFrame: 0",
+                             "st_starModeParam.isBadSensor: 0"})
+        EXPECT_EQ(linesAt(numbers, "INFO", line), 1u) << line;
 }
 
 TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {
@@ -440,12 +459,29 @@ TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {
         EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), types[i]);
     }
     DIZJsonParser::clearJsonValues();
-    EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), 13);
-    EXPECT_EQ(android::getRawImageType(request.get(), nullptr), 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), 13);
+        EXPECT_EQ(linesAt(log.take(), "WARN", "sensor imx766 : bayer pattern not config !!!"), 1u);
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(android::getRawImageType(request.get(), nullptr), 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "metaAddr _" + pointerText(nullptr) + " meta is NULL, return"), 1u);
+    }
     Meta unnamed;
     unnamed.sensor = nullptr;
     fresh(0, 1, unnamed);
-    EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), 13);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::getRawImageType(request.get(), request->logicMeta[0]), 13);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "SensorName is null"), 1u);
+        EXPECT_EQ(countMessages(lines, "WARN", [](const std::string& m) {
+                      return m.find(" : bayer pattern not config !!!") != std::string::npos;
+                  }),
+                  1u);
+    }
 
     ASSERT_EQ(android::starModeRegister(nullptr), 0);
     for (const auto& [degrees, code] : std::vector<std::pair<int, int>>{{0, 2}, {90, 1}, {180, 0}, {270, 3}, {-1, 2}}) {
@@ -465,8 +501,29 @@ TEST_F(StarModeTest, BayerPatternsAndOrientationCodes) {
     request->staticMetadata = nullptr;
     android::rawImageType = 15;
     standin_journal_clear(kLib);
+    LogCapture log;
     EXPECT_EQ(android::prepareInputParametersInfo(request.get()), -1);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "SensorName imx766"), 1u);  // read before the metadata check
+    EXPECT_EQ(linesAt(lines, "ERROR",
+                      "metaAddr _" + pointerText(request->logicMeta[0]) + " staticMetadata:" + pointerText(nullptr) +
+                          ", meta is NULL, return"),
+              1u);
     EXPECT_EQ(android::rawImageType, 15);
+    EXPECT_FALSE(journalHas("star params"));
+    // Without a sensor name the error is logged and the preparation goes on.
+    unnamed.orientation = 90;
+    fresh(0, 1, unnamed);
+    EXPECT_EQ(android::prepareInputParametersInfo(request.get()), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "SensorName is null"), 2u);  // the preparation's, then the raw type's
+    EXPECT_EQ(android::rawImageType, 13);
+    // Unregistered, or no request: nothing is read or sent.
+    android::starModeUnregister(nullptr);
+    standin_journal_clear(kLib);
+    fresh(0, 1);
+    EXPECT_EQ(android::prepareInputParametersInfo(request.get()), -1);
+    EXPECT_EQ(android::prepareInputParametersInfo(nullptr), -1);
     EXPECT_FALSE(journalHas("star params"));
 }
 
@@ -537,6 +594,8 @@ TEST_F(StarModeTest, RegisterBindsOnceAndMissingPiecesRefuse) {
     standin_journal_clear(kLib);
     android::starModeUnregister(nullptr);
     EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u) << "unregister closes the library";
+    EXPECT_EQ(android::starModeUnloadLib(), 0);  // no record: nothing to close
+    EXPECT_EQ(standintest::journalCount(kLib, "dlclose"), 1u);
 
     // A null instance from the library.
     root->writeControl(kLib, R"({"status": {"star_create": 0}})");

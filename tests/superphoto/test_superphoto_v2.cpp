@@ -15,7 +15,9 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
+#include "FrameDumpCheck.h"
 #include "ImageRecordCheck.h"
+#include "fusion/qcom/FusionEngineCommon.h"
 #include "SuperphotoV2Test.h"
 #include <cutils/properties.h>
 
@@ -54,7 +56,11 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     void* before = pd.dizInputBuff[0].imageBuffer;
     const framecheck::Geometry frame = framecheck::of(before);
 
+    root_.writeControl(kLib, R"({"version": "SP2-7.1"})");
+    const int64_t called = android::fusion::monotonicUs();
     EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    const int64_t returned = android::fusion::monotonicUs();
+    root_.removeControl(kLib);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
     DizBufferDesc output;
     ASSERT_EQ(camDizBufferDesc(pd.dizInputBuff[0].imageBuffer, &output), 0);
@@ -88,6 +94,11 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     const std::string elapsed = lines[at].substr(heads.back().size());
     EXPECT_TRUE(!elapsed.empty() && elapsed.find_first_not_of("0123456789") == std::string::npos) << lines[at];
     EXPECT_EQ(log_.starting("process_time = ").size(), 1u);
+    // The time measured lies within the call.
+    EXPECT_LE(std::stoll(elapsed), returned - called);
+    EXPECT_EQ(log_.count("VDInitializeSuperPhotoWithCores (0)...version:SP2-7.1"), 1u);
+    EXPECT_EQ(log_.around("engine0x", ": frameNum:4"), 1u);
+    EXPECT_EQ(log_.around("Engine:0x", " VDSuperPhoto_AddOutputBuffer ret:0 "), 1u);
 
     const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
     EXPECT_EQ(init.frames, 4);
@@ -116,6 +127,8 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     info.height = 100;
     info.count = 4;
     EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
+    // The run's measured microseconds, in milliseconds, averaged into the estimate.
+    EXPECT_EQ(info.processTimeEstimate, static_cast<int>((225 + std::stoull(elapsed) / 1000) / 2));
     EXPECT_EQ(info.runTimeMemSize, 0);  // (45000 + 20000) >> 20
     info.width = 2000;
     info.height = 1000;
@@ -283,6 +296,8 @@ TEST_F(SuperphotoV2, TheZoomRecordCropsTheBurst) {
               std::vector<int>({16, 12, 48, 36}));
     EXPECT_FLOAT_EQ(init.zoom, 1.0f);
     EXPECT_TRUE(android::superphotov2::state().sat);
+    // The entry examined is logged.
+    EXPECT_EQ(log_.around("i:0, cameraId:3 role:", ", masterCameraId:3, activeArraySize:128x96"), 1u);
 }
 
 TEST_F(SuperphotoV2, FailuresKeepTheFramesAndReleaseTheOutput) {
@@ -294,6 +309,8 @@ TEST_F(SuperphotoV2, FailuresKeepTheFramesAndReleaseTheOutput) {
     } cases[] = {
         {"no engine", R"({"null_handle": 1})", -1, "superphoto engine not initialised (0), frames kept"},
         {"init refused", R"({"fail_init": -4})", -1, "superphoto engine not initialised (-4), frames kept"},
+        // A refusal that still hands an engine out: the engine is released unused.
+        {"init refused, engine given", R"({"init_status": -3})", -1, "superphoto engine not initialised (-3), frames kept"},
         {"release status", R"({"release_status": 3})", 3, "VDReleaseSuperPhoto (3)..."},
     };
     for (const Case& c : cases) {
@@ -307,6 +324,7 @@ TEST_F(SuperphotoV2, FailuresKeepTheFramesAndReleaseTheOutput) {
         EXPECT_EQ(log_.count(c.line), 1u);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
         EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+        EXPECT_EQ(standin_handle_count(kLib), 0);
         root_.removeControl(kLib);
         unload();
     }
@@ -654,7 +672,8 @@ TEST_F(SuperphotoV2, DebugSwitchDumpsTheFramesAndTheResult) {
     }
     DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface", set, sensor_);
     std::vector<Entry> meta = isoEntries(1.0f, 1.0f, 1.0f);  // ISO 100
-    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    // On the 128 x 96 array: crop (8, 4, 56, 44) of the 64 x 48 frame, zoom 64 / 48.
+    meta.push_back(scalerCrop(16, 8, 96, 80));
     g_PropEnableFlag = true;
     android::createDumpDirectory(android::DIZDump::getDumpPath() + "superphoto/");
     std::vector<std::string> names;
@@ -682,28 +701,19 @@ TEST_F(SuperphotoV2, DebugSwitchDumpsTheFramesAndTheResult) {
         return n;
     };
     EXPECT_EQ(names.size(), 3u);
-    EXPECT_EQ(count("_group0_id0_80x60_SP_in0_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV21"), 1u);
-    EXPECT_EQ(count("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV21"), 1u);
-    EXPECT_EQ(count("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.00_Nr_17.00_Cr_27.00_Sp_47.00.NV21"), 1u);
+    EXPECT_EQ(count("_group0_id0_80x60_SP_in0_iso100_drc1.00_ratio1.33_L8_T4_R56_B44.NV21"), 1u);
+    EXPECT_EQ(count("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.33_L8_T4_R56_B44.NV21"), 1u);
+    EXPECT_EQ(count("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.33_Nr_17.00_Cr_27.00_Sp_47.00.NV21"), 1u);
     DIZJsonParser::clearJsonValues();
 }
 
 TEST_F(SuperphotoV2, FrameDumpOverwritesWithoutShortening) {
-    android::DateTime t;
-    t.year = 126;
-    t.month = 11;
-    t.day = 29;
-    t.hour = 22;
-    t.minute = 5;
-    t.second = 9;
     const std::string folder = android::DIZDump::getDumpPath() + "superphoto/";
     android::createDumpDirectory(folder);
     const std::string path = dizfs::devicePath(folder + "IMG20261229220509_group7_id3_8x4_SP_in3.NV21");
-    std::ofstream(path) << std::string(100, 'z');
-    std::vector<unsigned char> y(32, 1), uv(16, 2);
-    EXPECT_EQ(android::diz_superphoto_dump(y.data(), uv.data(), 3, 8, 4, "SP_in3", 7, &t), 48);
-    std::ifstream in(path);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    primeFile(path);
+    EXPECT_EQ(dumpFrame(android::diz_superphoto_dump, "SP_in3"), 48);
+    const std::string bytes = fileBytes(path);
     ASSERT_EQ(bytes.size(), 100u);
     EXPECT_EQ(bytes.substr(0, 33), std::string(32, '\1') + '\2');
     EXPECT_EQ(bytes[48], 'z');

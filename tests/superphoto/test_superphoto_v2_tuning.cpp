@@ -120,7 +120,19 @@ TEST_F(SuperphotoV2Tuning, FallbacksAndWholeSets) {
     LogMasksOn masks;
     LogCapture log;
     const SuperPhotoV2ProcessParams builtIn = configure(2.0f, 900, 1, 0, 0);
-    EXPECT_EQ(linesAt(log.take(), "ERROR", "get supersensor json param  failed, use default param"), 1u);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "get supersensor json param  failed, use default param"), 1u);
+    // Each lookup with its key, the count found and the sensor.
+    for (const auto& [key, count] : std::vector<std::pair<std::string, int>>{{face, 2405}, {noface, 2407}}) {
+        const std::string head = "get supersensor json param " + key + " , pData: ";
+        const std::string tail = ", count: " + std::to_string(count) + ", sensorName: " + kSensor;
+        EXPECT_EQ(countMessages(lines, "INFO", [&](const std::string& m) {
+                      return m.rfind(head, 0) == 0 && m.size() > head.size() + tail.size() &&
+                             m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+                  }),
+                  1u)
+            << key;
+    }
     EXPECT_FLOAT_EQ(builtIn.noiseReduction[0], 2.0f);
     EXPECT_EQ(builtIn.isoValue, -1);
 }
@@ -219,6 +231,28 @@ TEST(SuperphotoV2Crop, ZoomRecordEntries) {
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
         EXPECT_TRUE(sp2::state().sat);
+    }
+    // At most four entries are read: a known pair in a fifth does not decide.
+    {
+        using android::fusion::OpticalZoomCamera;
+        std::vector<uint8_t> bytes(20 + 5 * sizeof(OpticalZoomCamera), 0);
+        for (int i = 0; i < 5; ++i) {
+            OpticalZoomCamera e{};
+            e.cameraId = i < 4 ? 1 : 3;
+            e.masterCameraId = i < 4 ? 0 : 3;
+            e.activeWidth = 128;
+            e.activeHeight = 96;
+            e.snapshotCrop = {32, 24, 64, 48};
+            std::memcpy(bytes.data() + 20 + i * sizeof(e), &e, sizeof(e));
+        }
+        auto copy = std::make_unique<android::fusion::InputMetadataOpticalZoom>();
+        ASSERT_EQ(sp2::zoomEntriesFrom(bytes.data(), bytes.size(), copy.get()), 4);
+        vd_superphoto_param_t p{};
+        p.width = 64;
+        p.height = 48;
+        sp2::cropFromZoomRecord(*copy, 4, &p);
+        EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({0, 0, 0, 0}));
+        EXPECT_FLOAT_EQ(p.zoomRatio, 1.0f);
     }
     sp2::state() = sp2::State{};
 }

@@ -22,6 +22,7 @@
 #include "DIZHostUtils.h"
 #include "ImageRecordCheck.h"
 #include "SceneDump.h"
+#include "FrameDumpCheck.h"
 #include "FusionTestSupport.h"
 #include "aisr/VimoAISR.h"
 #include "fusion/qcom/FusionEngineCommon.h"
@@ -878,6 +879,29 @@ TEST_F(SuperphotoV3, EachMissingRequiredEntryIsRefusedByName) {
             EXPECT_EQ(android::superphotoProcessV3(&pd), -1);
         });
     }
+}
+
+// A frame dump overwrites an existing file from its start without shortening it and answers the
+// bytes written; a file that cannot be opened answers 0.
+TEST_F(SuperphotoV3, FrameDumpOverwritesWithoutShortening) {
+    const std::string folder = "/sdcard/Android/data/com.tavro.camera/files/spdebug/superphoto/";
+    android::createDumpDirectory(folder);
+    const std::string name = folder + "IMG20261229220509_group7_id3_8x4_SP_in3.NV12";
+    const std::string path = dizfs::devicePath(name);
+    sptest::primeFile(path);
+    EXPECT_EQ(sptest::dumpFrame(android::diz_superphoto_dump_v3, "SP_in3"), 48);
+    const std::string bytes = sptest::fileBytes(path);
+    ASSERT_EQ(bytes.size(), 100u);
+    EXPECT_EQ(bytes.substr(0, 49), std::string(32, '\1') + std::string(16, '\2') + 'z');
+    EXPECT_EQ(log_.exact("success write dump to :" + name + ", length:48 "), 1u);
+    // Nothing to write is still a dump written.
+    EXPECT_EQ(sptest::dumpFrame(android::diz_superphoto_dump_v3, "SP_in3", 0, 4), 0);
+    EXPECT_EQ(log_.exact("success write dump to :" + folder + "IMG20261229220509_group7_id3_0x4_SP_in3.NV12, length:0 "),
+              1u);
+
+    const std::string lost = folder + "IMG20261229220509_group7_id3_8x4_none/SP_in3.NV12";
+    EXPECT_EQ(sptest::dumpFrame(android::diz_superphoto_dump_v3, "none/SP_in3"), 0);
+    EXPECT_EQ(log_.exact("failed to write dump to :" + lost + ", length:0 "), 1u);
 }
 
 // The record or its scratch block refused: the line, -1 and no record; the register runs in the

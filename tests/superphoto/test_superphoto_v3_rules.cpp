@@ -194,6 +194,49 @@ TEST_F(SuperphotoV3Rules, BrightnessSetsFillOnlyWhenWhole) {
     EXPECT_EQ(log_.exact("brightnessNR: 21.0000 0.0000 0.0000 0.1250"), 1u);
 }
 
+// The built-in table: the older interface's limits, thresholds and strengths in every block, with
+// the blending and pre-sharpen values on the ten used entries; the last two entries all zero.
+TEST(SuperphotoV3Table, BuiltInRepeatsTheOlderTableWithBlending) {
+    const float kLimits[sp3::kBlocks] = {1.5f, 3.0f, 4.0f, 10.0f, 100.0f};
+    // Threshold, noise reduction, colour filter and sharpen per used entry.
+    const float kRows[10][4] = {{8000, 4, 2, 2}, {7000, 4, 2, 2}, {5000, 3, 1, 1}, {3200, 3, 1, 1}, {2000, 3, 1, 1},
+                                {1200, 2, 1, 1}, {800, 2, 1, 1},  {400, 1, 1, 1},  {200, 1, 1, 1},  {0, 1, 1, 1}};
+    const sp3::super_photo_param_t_bytype& t = sp3::builtInTable();
+    const sp3::IsoEntry zero{};
+    for (int k = 0; k < sp3::kBlocks; ++k) {
+        EXPECT_FLOAT_EQ(t.blocks[k].zoom, kLimits[k]) << k;
+        for (int r = 0; r < sp3::kRows; ++r) {
+            SCOPED_TRACE(std::to_string(k) + "/" + std::to_string(r));
+            const sp3::IsoEntry& e = t.blocks[k].rows[r];
+            if (r >= 10) {
+                EXPECT_EQ(std::memcmp(&e, &zero, sizeof(e)), 0);
+                continue;
+            }
+            EXPECT_EQ(e.iso, static_cast<int32_t>(kRows[r][0]));
+            for (int i = 0; i < 10; ++i) {
+                EXPECT_FLOAT_EQ(e.luminance[i], kRows[r][1]);
+                EXPECT_FLOAT_EQ(e.chroma[i], kRows[r][2]);
+                EXPECT_FLOAT_EQ(e.sharpen[i], kRows[r][3]);
+            }
+            EXPECT_EQ(std::vector<int32_t>({e.contrastStretching, e.word32}), std::vector<int32_t>({0, -1}));
+            EXPECT_FLOAT_EQ(e.word33, -1.0f);
+            EXPECT_EQ(std::vector<int32_t>({e.dynamicRangeBoost, e.lowIntensityBoost, e.colorBoost, e.deghostingStrength,
+                                            e.effectiveFrames, e.inputSharpnessThreshold}),
+                      std::vector<int32_t>({0, 0, 0, 60, 8, 15}));
+            EXPECT_FLOAT_EQ(e.alphaBlendingWeight, 0.5f);
+            EXPECT_FLOAT_EQ(e.alphaBlendingStep, 0.05f);
+            EXPECT_FLOAT_EQ(e.preSharpenStrength, 2.0f);
+            EXPECT_EQ(e.movingObjectNoiseRemoval, 0);
+        }
+    }
+    // The first limit above the zoom (none: block 0); the first threshold at or below the ISO
+    // (none: entry 0).
+    for (auto [zoom, block] : std::vector<std::pair<float, int>>{{1.0f, 0}, {1.5f, 1}, {9.9f, 3}, {100.0f, 0}})
+        EXPECT_EQ(sp3::zoomBlockOf(t.blocks, zoom), block) << zoom;
+    for (auto [iso, entry] : std::vector<std::pair<int, int>>{{8000, 0}, {7999, 1}, {0, 9}, {-5, 0}})
+        EXPECT_EQ(sp3::isoEntryOf(t.blocks[0], iso), entry) << iso;
+}
+
 // The conversion of a stored set: the limit as stored, the integer fields truncated toward zero,
 // the float fields as they are, the entries past the count (at most 12) zero.
 TEST_F(SuperphotoV3Rules, ConversionTruncatesTheIntegerFields) {

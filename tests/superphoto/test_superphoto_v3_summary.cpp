@@ -57,6 +57,11 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     EXPECT_EQ(log_.exact("com.tavro.gyroSqrCutom is null"), 5u);
     EXPECT_EQ(log_.exact("diz.sat.snapshot.sensors.mask vendorTAG is null"), 1u);
     EXPECT_EQ(log_.exact("adrc_gain vendorTAG is null"), 1u);
+    // Zoom HDR: the burst is the "capture_mfnr_num" frames of the request.
+    log_.clear();
+    p = summary({}, 8, {0, 0, 128, 96}, {{"capture_feature_type", "57"}, {"capture_mfnr_num", "5"}});
+    EXPECT_EQ(p.frameCount, 5);
+    EXPECT_EQ(log_.exact("com.tavro.gyroSqrCutom is null"), 5u);
     // Seamless remosaic turns the in-sensor flag on.
     log_.clear();
     p = summary({vendorInt("com.mediatek.control.capture.seamless.remosaicenable", 1)});

@@ -55,6 +55,7 @@ bool tagFirst(AlgoProcessData* data, camera_metadata* meta, const char* name, T*
 void logEntry(int i, const OpticalZoomCamera& e, const fusion::InputMetadataOpticalZoom& r) {
     DIZ_LOGI(ALGO_SUPERPHOTO, "i:%d, cameraId:%d role:%d, masterCameraId:%d, activeArraySize:%dx%d", i, e.cameraId,
              e.cameraId, e.masterCameraId, static_cast<int>(e.activeWidth), static_cast<int>(e.activeHeight));
+    // The region lines' layout is this module's own; no reader parses them.
     DIZ_LOGI(ALGO_SUPERPHOTO, "snapshotCropRegion(%d, %d, %d, %d), pipelineCropRegion(%d, %d, %d, %d)",
              e.snapshotCrop.left, e.snapshotCrop.top, e.snapshotCrop.width, e.snapshotCrop.height,
              e.pipelineCropRegion.left, e.pipelineCropRegion.top, e.pipelineCropRegion.width,

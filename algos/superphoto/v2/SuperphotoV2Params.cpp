@@ -99,6 +99,7 @@ bool storedSetFrom(const void* values, size_t count, super_photo_param_t_bytype*
     if (values == nullptr || table == nullptr) return false;
     // Only a whole set is read; a shorter or longer one leaves the built-in table.
     if (count != static_cast<size_t>(fusion::kSuperPhotoJsonValues)) {
+        // The refusal's wording is this module's own; no reader depends on it.
         DIZ_LOGE(ALGO_SUPERPHOTO, "superphoto json set holds %zu of %d values, not taken", count,
                  fusion::kSuperPhotoJsonValues);
         return false;

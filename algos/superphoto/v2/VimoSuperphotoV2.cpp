@@ -309,7 +309,7 @@ int superphotoProcessV2(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_SUPERPHOTO, "engine%p: frameNum:%d", engine, count);
     int status = -1;
     if (initialised != 0 || engine == nullptr) {
-        // Nothing to merge with: the frames stay as they are.
+        // Nothing to merge with: going on would hand an unwritten output over, so the frames stay.
         DIZ_LOGE(ALGO_SUPERPHOTO, "superphoto engine not initialised (%d), frames kept", initialised);
         if (engine != nullptr) lib->VDReleaseSuperPhoto(&engine);
     } else {

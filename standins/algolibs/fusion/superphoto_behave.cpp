@@ -2,7 +2,8 @@
 // entry): the rounded mean of the frames handed over, cropped to the rectangle given and scaled
 // (nearest sample) to the output size; the dual-camera merge writes it tightly packed from the
 // output's luma address (luma rows, then NV21 chroma rows). The base frame written back is the control file's "base_index" (default 0).
-// Records handed over are journalled byte for byte; "null_handle" makes the initialiser give none.
+// Records handed over are journalled byte for byte; "null_handle" makes the initialiser give none,
+// "init_status" makes it report that status with an engine given.
 #include <algorithm>
 #include <cstring>
 
@@ -48,7 +49,8 @@ int behave_VDInitializeSuperPhotoWithCores(void* init, int /*cores*/, int* /*zer
     if (e == nullptr) return -1;
     std::memcpy(&e->init, init, sizeof(e->init));
     *handle = e;
-    return 0;
+    // "init_status": a failure reported with the engine handed out all the same.
+    return int(standin_control_int(self(), "init_status", 0));
 }
 
 int behave_VDSuperPhoto_AddFramePlanar(unsigned char* luma, unsigned char* chroma, int /*zero*/, void* handle) {

@@ -8,6 +8,13 @@
 
 namespace {
 
+// Bytes of the record's padding and tail that are not zero.
+int tailBytes(const android::StarModeImage& r) {
+    int n = r.pad != 0 ? 1 : 0;
+    for (uint8_t b : r.rest) n += b != 0 ? 1 : 0;
+    return n;
+}
+
 int meanInto(const android::inputImage* in, android::StarModeImage* out, const android::StarModeRect* rect) {
     if (in == nullptr || out == nullptr || out->data == nullptr || in->imageNum < 1 || in->imageNum > 20)
         return STANDIN_STAR_BAD_PARAM;
@@ -23,6 +30,9 @@ int meanInto(const android::inputImage* in, android::StarModeImage* out, const a
                     f0.height, f0.rowStride, f0.fixed1, f0.fixed3, f0.orientation, f0.rawImageType);
     standin_journal(standin_self(), "star output %dx%d stride %d fixed %d,%d orientation %d raw %d", w, h, out->rowStride,
                     out->fixed1, out->fixed3, out->orientation, out->rawImageType);
+    int inputTails = 0;
+    for (int i = 0; i < n; ++i) inputTails += tailBytes(in->images[i]);
+    standin_journal(standin_self(), "star tails images %d output %d", inputTails, tailBytes(*out));
     for (int y = 0; y < h; ++y) {
         auto* d = reinterpret_cast<uint16_t*>(out->data + size_t(y) * out->rowStride);
         for (int x = 0; x < w; ++x) {
