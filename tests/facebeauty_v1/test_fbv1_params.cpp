@@ -667,6 +667,14 @@ TEST_F(FbV1Params, OtherApplicationSetOfSixteenKeys) {
         EXPECT_FLOAT_EQ(set.originFbParam[10], 50.0f);
         EXPECT_FLOAT_EQ(set.GenderAdjustRatio[1][10], 0.0f);
     }
+    // A file that is no document: refused, the set untouched.
+    root_.writeCamera("fb_default", "not json");
+    FaceBeautyParamSet3rd set;
+    std::memset(&set, 0x11, sizeof set);
+    const FaceBeautyParamSet3rd before = set;
+    fileParseInfo_t info = choice("imx", 3);
+    EXPECT_EQ(BeautyParamsParseV1(&info, nullptr).getPreFaceBeautyParam3rd(&set), -1);
+    EXPECT_EQ(std::memcmp(&set, &before, sizeof set), 0);
 }
 
 }  // namespace
