@@ -34,8 +34,9 @@ inline std::string paramFile(int version, int featureEnable = 0, int featureValu
 
 class DriverRequest {
 public:
-    DriverRequest(bool front, int capMode, uint32_t format = DIZ_FMT_NV21, int width = 96, int height = 64)
-        : request(1, static_cast<uint32_t>(width), static_cast<uint32_t>(height), format) {
+    DriverRequest(bool front, int capMode, uint32_t format = DIZ_FMT_NV21, int width = 96, int height = 64,
+                  int frames = 1)
+        : request(frames, static_cast<uint32_t>(width), static_cast<uint32_t>(height), format) {
         android::AlgoProcessData* r = request.get();
         r->cameraId = front ? 1 : 0;
         r->capMode = static_cast<android::DIZCapMode>(capMode);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
 #include <utility>
 #include <vector>
 
@@ -143,13 +144,29 @@ TEST(FbDrawing, TextCellsMirroredAndClipped) {
 }
 
 TEST(FbScene, PureSceneByTheTenToNinetySpread) {
+    // Both lines go to the system log under "debug_info": the pure scene at debug priority, a
+    // missing plane at error priority.
+    const auto said = [](LogCapture& log, int priority, const std::string& message) {
+        const std::regex re("\\[detectPureScene\\]\\[[0-9]+\\]: " + message);
+        int n = 0;
+        for (const LogLine& l : log.withTag("debug_info")) n += l.priority == priority && std::regex_match(l.text, re);
+        return n;
+    };
     std::vector<uint8_t> grey(64 * 64, 128);
-    EXPECT_EQ(detectPureScene(grey.data(), 64, 64), 1);
+    {
+        LogCapture log;
+        EXPECT_EQ(detectPureScene(grey.data(), 64, 64), 1);
+        EXPECT_EQ(said(log, ANDROID_LOG_DEBUG, "The scene is pure, delta_threshold = 0"), 1);
+    }
     std::vector<uint8_t> ramp(256 * 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 256; ++x) ramp[y * 256 + x] = uint8_t(x);
     EXPECT_EQ(detectPureScene(ramp.data(), 256, 16), 0);
-    EXPECT_EQ(detectPureScene(nullptr, 64, 64), 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(detectPureScene(nullptr, 64, 64), 0);
+        EXPECT_EQ(said(log, ANDROID_LOG_ERROR, "imageY is NULL, return"), 1);
+    }
     // 64 x 40: the 160 samples (every 4th row and column) half at 100, half at 100 + spread; the
     // pixels between the samples are 0 and 255. Pure below a spread of 50.
     for (const auto& [spread, pure] : {std::pair{49, 1}, std::pair{50, 0}}) {
@@ -287,6 +304,19 @@ TEST(FbDumps, DumpHardwareDumpAndOfflineReplacement) {
     EXPECT_EQ(DIZMemTrace::allocationSize(sim), 48u);
     EXPECT_EQ(sim[47], 'r');
     EXPECT_EQ(cmd.offlineWidth, 8);
+    // A name of six or four parts names no size: the command's size (8 x 4) is read.
+    ::remove((folder + "IMG_0008x0004_a_b_c.yuv").c_str());
+    for (const char* other : {"IMG_0006x0002_a_b_c_d.yuv", "IMG_0006x0002_a_b.yuv"}) {
+        root.write(folder + other, std::string(48, 's'));
+        replaceOfflineData(&rec, &cmd, &sim);
+        EXPECT_EQ(cmd.offlineWidth, 8) << other;
+        EXPECT_EQ(cmd.offlineHeight, 4) << other;
+        EXPECT_EQ(rec.width, 8) << other;
+        EXPECT_EQ(rec.height, 4) << other;
+        EXPECT_EQ(sim[47], 's') << other;
+        ::remove((folder + other).c_str());
+    }
+    root.write(folder + "IMG_0008x0004_a_b_c.yuv", std::string(48, 'r'));
     DIZMemTrace::Native::free(sim, "test", 3);
     // Without a buffer for the offline image the record keeps its own size and planes.
     sim = nullptr;

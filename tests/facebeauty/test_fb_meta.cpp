@@ -158,9 +158,11 @@ TEST_F(FbMeta, CaptureTagsAndParameters) {
     EXPECT_EQ(line("faceLumaRatio: 0.35"), 1);
     EXPECT_EQ(line("faceLuma: 88"), 1);
     EXPECT_EQ(line("com.tavro.PlatformFaceROIInfoDIZ is NULL!"), 1);
-    for (const char* missing : {"com.tavro.facebeauty.level is NULL!", "com.tavro.makeup.state is NULL!",
-                                "com.tavro.SensorName is NULL!", "aec.faceLumaRatio is NULL!"})
-        EXPECT_EQ(line(missing), 0) << missing;
+    for (const char* present : {"com.tavro.facebeauty.level is NULL!", "com.tavro.makeup.state is NULL!",
+                                "com.tavro.SensorName is NULL!", "aec.faceLumaRatio is NULL!",
+                                "ANDROID_JPEG_ORIENTATION is NULL!", "ANDROID_SENSOR_SENSITIVITY is NULL!"})
+        EXPECT_EQ(line(present), 0) << present;
+    EXPECT_EQ(line("ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!"), 1);  // no boost yet: 100
 
     request_.add<int32_t>(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {200});
     request_.addVendor<int32_t>("com.tavro.scenehdr.state", {2});
@@ -172,6 +174,7 @@ TEST_F(FbMeta, CaptureTagsAndParameters) {
     EXPECT_EQ(line("don't have support_makeup"), 0);
     EXPECT_EQ(b.customBeautyParam[7], 8);
     EXPECT_EQ(b.iso, 1600);
+    EXPECT_EQ(line("ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!"), 0);
     EXPECT_EQ(b.hdrSceneState, 2);
     EXPECT_EQ(b.portraitParamEnable, 0);
     EXPECT_EQ(b.portraitBeautyParam[0], 0);
@@ -186,7 +189,7 @@ TEST_F(FbMeta, CaptureWithoutTagsLogsEachMissingOne) {
     EXPECT_EQ(m.iso, 0);  // no sensitivity: 0 x 100 / 100
     for (const char* missing : {"com.tavro.facebeauty.level is NULL!", "com.tavro.makeup.state is NULL!",
                                 "com.tavro.SensorName is NULL!", "aec.faceLumaRatio is NULL!",
-                                "ANDROID_SENSOR_SENSITIVITY is NULL!",
+                                "ANDROID_JPEG_ORIENTATION is NULL!", "ANDROID_SENSOR_SENSITIVITY is NULL!",
                                 "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!", "don't have support_makeup"})
         EXPECT_EQ(line(missing), 1) << missing;
     EXPECT_EQ(fbtest::countLogged(lines_, "aec.faceLuma is NULL!", ANDROID_LOG_ERROR), 1);

@@ -174,11 +174,19 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
     EXPECT_FLOAT_EQ(p.set.originFbParam.value[kFbSkinSoften], 0.0f);
 
     // Back portrait: only bp_params and the header words carry file values; 25.9 is 25.
-    root.writeCamera("fb_bp", replaced(sample, "\"SkinSoften\": \"25,30", "\"SkinSoften\": \"25.9,30"));
+    std::string bp = replaced(sample, "\"SkinSoften\": \"25,30", "\"SkinSoften\": \"25.9,30");
+    bp = replaced(replaced(bp, "\"SkinWhiten\": \"0,", "\"SkinWhiten\": \"5,"),
+                 "\"ISO\": \"8000,6000,4000,3200,2400,1600,1000,400,200,0\"",
+                 "\"ISO\": \"8000,6000,4000,3200,2400,1600,1000,400,200,7\"");
+    root.writeCamera("fb_bp", bp);
     p = parse(info("bp", 2));
     ASSERT_EQ(p.result, 0);
-    EXPECT_EQ(p.set.bp_params[0].skinSoften, 25);
-    EXPECT_EQ(p.set.bp_params[0].skinStyle, 50);
+    // Each row {ISO, soften, whiten, style} from its own list.
+    for (const auto& [row, want] : {std::pair{0, std::vector<int32_t>{8000, 25, 5, 50}},
+                                    std::pair{9, std::vector<int32_t>{7, 25, 0, 50}}}) {
+        const FbBackPortraitParam& b = p.set.bp_params[row];
+        EXPECT_EQ((std::vector<int32_t>{b.iso, b.skinSoften, b.skinWhiten, b.skinStyle}), want) << row;
+    }
     EXPECT_FLOAT_EQ(p.set.originFbParam.value[kFbDeblemish], 0.0f);
     // Five members are still read; six are refused (below).
     root.writeCamera("fb_bp5", replaced(sample, "\"SkinStyle\": \"50,50", "\"A\": \"1\", \"SkinStyle\": \"50,50"));

@@ -1497,6 +1497,45 @@ TEST_F(FbStages, ThreeDSkinMaskOfTheCompleteStageOnly) {
     }
 }
 
+// At the info level a run logs each face's levels (and the no-face levels), but not its verbose
+// record line.
+TEST_F(FbStages, ThreeDLevelLinesAreInfoLines) {
+    const configParam_t info{"facebeauty_debug", 2, 0};
+    addFace(4, 4, 30, 44);
+    FaceAttrResult attrs{};
+    attrs.gender = 60;
+    analyses[0].process(&faces[0], reinterpret_cast<int*>(&attrs), frame.width, frame.height, kRegion0, kStreamCapture,
+                        kFaceLandmarkSlots);
+    params[0].value[kFbSkinSoften] = 20;
+    params[0].value[kFbSkinWhiten] = 30;
+    cfg.isFrontCamera = true;
+    const snapshotInitParam_t init = initRecord();
+    const struct {
+        DIZBeauty3DStage* stage;
+        const char* faceLine;  // the lines before the levels line
+    } rows[] = {{new DIZBeautyAllProcess(&info), "CurrentMakeupStyle:0"},
+                {new DIZBeautyWithoutSoften(&info), "gender\\[0\\]:60"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(typeid(*r.stage).name());
+        snapshotInitParam_t in = init;
+        r.stage->init(&in);
+        snapshotProcessParam_t p = proc();
+        LogCapture log;
+        result.faceNum = 1;
+        r.stage->process(&p);
+        auto l = log.take();
+        EXPECT_EQ(fbtest::stageLines(l, r.faceLine), 1);
+        EXPECT_EQ(fbtest::stageLines(l, "mDIZFbParams\\[0\\]: HigherNose:0, .*, SkinSoften: [0-9]+, SkinWhiten:30, .*gender:60\\s*"), 1);
+        EXPECT_EQ(fbtest::stageLines(l, "mDIZHandle: .*"), 0);
+        result.faceNum = 0;
+        r.stage->process(&p);
+        l = log.take();
+        EXPECT_EQ(fbtest::stageLines(l, "mDIZFbParam: SkinSoften:[0-9]+, SkinWhiten:30, SoftenSharp:0, UnifyColor:0"), 1);
+        EXPECT_EQ(fbtest::stageLines(l, "mDIZFbParams\\[0\\]: .*"), 0);
+        delete r.stage;
+    }
+}
+
 // What the complete stage hands the engine in one call, and the lines around it.
 // The cover ratios reach the library eight a face, each face's from its own analysis.
 TEST_F(FbStages, ThreeDCoverRatiosEightAFace) {

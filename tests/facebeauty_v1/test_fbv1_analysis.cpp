@@ -306,6 +306,7 @@ TEST(FbV1Features, FeatureRules) {
         {"AI face warp age 61", warp, 61, 30, 0, 0, 1000, 4000, none, 40, 0},
         {"AI face warp age 60", warp, 60, 30, 0, 0, 1000, 4000, none, 40, 40},
         {"AI face warp age 9", warp, 9, 30, 0, 0, 1000, 4000, none, 40, 0},
+        {"AI face warp age 10", warp, 10, 30, 0, 0, 1000, 4000, none, 40, 40},
         {"enlarge eyes flash rear", enlarge, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.isFlashOn = 1; }, 40, 0},
         {"neck soften small face", neck, 30, 30, 0, 0, 140, 4000, none, 40, 0},
         {"neck soften in video", neck, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.isVideoMode = 1; }, 40, 40},

@@ -397,7 +397,9 @@ TEST_F(EyeStage, ParallelStrategyTraceSections) {
     process.snapshotProcessParam.pImgOut = nullptr;
     log_.take();
     factory.process(&process);
-    EXPECT_EQ(fbtest::countLogged(lines_ = log_.take(), "fbCommand or pImgOut is NULL!!!"), 1);
+    // Under the tag of the configuration the strategy was built with.
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "\\[ERROR\\]\\[ fb \\] .*  fbCommand or pImgOut is NULL!!!"), 1u);
 }
 
 // The strategies' dumps: the soften-whiten one writes its input and output whatever the beauty

@@ -271,9 +271,13 @@ TEST_F(V1Offline, InputLogsEachStep) {
     const std::string small = "IMG_0016x0016_0016x0016_270_s.yuv";
     root_.write(folder + small, std::string(16 * 16 * 3 / 2, '\x10'));
     uint8_t* slot = nullptr;
+    image.pitches[0] = image.pitches[1] = 7;  // the record's old pitches give way to the buffer's
     replaceOfflineDataV1(&image, &command, &slot, false);
     lines = log_.take();
     ASSERT_NE(image.bufferHandle, nullptr);
+    EXPECT_EQ(image.pitches[0], image.stride);
+    EXPECT_EQ(image.pitches[1], image.stride);
+    EXPECT_GE(image.stride, 16);
     EXPECT_EQ(said(lines, "*simualtionY is null ,fb DIZ_MEM_MALLOC"), 1);
     EXPECT_EQ(said(lines, "read dump:/data/fbdump/" + small + ", lengthyuv:384"), 1);
     EXPECT_EQ(fbtest::countLogged(lines, "simulation: set hardwareBuffer -> "), 1);

@@ -2,6 +2,8 @@
 // level lists and the flag pairs; the library flag.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstring>
 
 #include "LogCapture.h"
@@ -217,6 +219,46 @@ TEST_F(FbV1Params, FailuresLeaveTheSetAsItWas) {
     std::snprintf(missing.fb_param_xml_path, sizeof missing.fb_param_xml_path, "/odm/etc/nowhere/");
     EXPECT_EQ(read(missing, &set_), -1);
     EXPECT_EQ(std::memcmp(&before, &set_, sizeof set_), 0);
+}
+
+// Every read gives its document back, also a document refused for not being an object: repeated
+// reads of a large file leave the heap as they found it.
+TEST_F(FbV1Params, ReadsGiveTheirDocumentsBack) {
+    std::string numbers;
+    for (int i = 0; i < 2000; ++i) numbers += (i != 0 ? "," : "") + std::to_string(i);
+    const std::string big = file(12, node("front", 10, 3) + ", \"padding\": [" + numbers + "]");
+    root_.writeCamera("fb_original", big);
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    configParam_t config{"facebeauty_debug", 2, 0};
+    fileParseInfo_t info = choice("imx", 0);
+    BeautyParamsParseV1 parser(&info, &config);
+    const struct {
+        const char* name;
+        const char* document;
+        int (*run)(BeautyParamsParseV1&, FaceBeautyParamSet_t*);
+        int result;
+    } rows[] = {
+        {"full set", big.c_str(), [](BeautyParamsParseV1& b, FaceBeautyParamSet_t* s) { return b.getFacebeautyParam(s); }, 0},
+        {"original mode", big.c_str(),
+         [](BeautyParamsParseV1& b, FaceBeautyParamSet_t* s) { return b.getFacebeautyOriginModeParam(s); }, 0},
+        {"preview set", big.c_str(),
+         [](BeautyParamsParseV1& b, FaceBeautyParamSet_t* s) { return b.getPreFaceBeautyParam(s); }, 0},
+        {"not an object", nullptr, [](BeautyParamsParseV1& b, FaceBeautyParamSet_t* s) { return b.getFacebeautyParam(s); },
+         -1},
+    };
+    const std::string list = "[" + numbers + "]";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        root_.writeCamera("fb_default", r.document != nullptr ? r.document : list.c_str());
+        ASSERT_EQ(r.run(parser, &set_), r.result);
+        const size_t before = inUse();
+        for (int i = 0; i < 8; ++i) ASSERT_EQ(r.run(parser, &set_), r.result);
+        const size_t after = inUse();
+        EXPECT_LT(after > before ? after - before : 0, 16384u);  // one such document alone holds far more
+    }
 }
 
 // A sensor name that fills its 32 bytes without an end is cut at its last byte: the file named
@@ -625,6 +667,14 @@ TEST_F(FbV1Params, OtherApplicationSetOfSixteenKeys) {
         EXPECT_FLOAT_EQ(set.originFbParam[10], 50.0f);
         EXPECT_FLOAT_EQ(set.GenderAdjustRatio[1][10], 0.0f);
     }
+    // A file that is no document: refused, the set untouched.
+    root_.writeCamera("fb_default", "not json");
+    FaceBeautyParamSet3rd set;
+    std::memset(&set, 0x11, sizeof set);
+    const FaceBeautyParamSet3rd before = set;
+    fileParseInfo_t info = choice("imx", 3);
+    EXPECT_EQ(BeautyParamsParseV1(&info, nullptr).getPreFaceBeautyParam3rd(&set), -1);
+    EXPECT_EQ(std::memcmp(&set, &before, sizeof set), 0);
 }
 
 }  // namespace

@@ -63,6 +63,30 @@ TEST_F(V1Paths, AnInputFrameThatCannotBeUsedKeepsTheImage) {
     EXPECT_EQ(DizHostBuffers::lockCount(buffer) - DizHostBuffers::keptLockCount(buffer), 0);
 }
 
+// "face_beauty_index" picks the input frame among the request's frames; one past their count is
+// refused, even with a buffer in its slot.
+TEST_F(V1Paths, TheIndexedInputFrameIsTheOneLocked) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(true, 0, DIZ_FMT_NV21, 96, 64, 3);
+    req.get()->frameNum = 2;
+    twoFaces(req);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    void* second = req.get()->dizInputBuff[1].imageBuffer;
+    ASSERT_NE(second, nullptr);
+    req.set("face_beauty_index", "1");
+    log_.take();
+    EXPECT_EQ(android::faceBeautyProcessV1(req.get()), 0);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "usingIndex :1"), 1u);
+    EXPECT_EQ(fbtest::countLogged(lines_, "names no input buffer"), 0);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(second), 51u);
+    req.set("face_beauty_index", "2");
+    EXPECT_EQ(android::faceBeautyProcessV1(req.get()), -1);
+    EXPECT_EQ(fbtest::countLogged(log_.take(), "face_beauty_index 2 names no input buffer"), 1);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(req.get()->dizInputBuff[2].imageBuffer), 0u);
+    req.get()->frameNum = 3;  // the request gives back the three frames it made
+}
+
 // Register on one geometry, process another: the steps' lines with the request's values.
 TEST_F(V1Paths, StepsLogTheRequestTheyPrepare) {
     writeParams(paramFile(12));

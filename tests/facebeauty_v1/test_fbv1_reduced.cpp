@@ -1,5 +1,7 @@
 // The reduced beauty stages on the stand-in library: each member's init record, its words per face,
 // the face count it passes, its init rule and its failures; mode 16 carries the soften-whiten one.
+#include <ctime>
+
 #include "DIZParamsHolder.h"
 #include "facebeauty/v1/AiFaceBeauty/BeautyStrategiesV1.h"
 #include "facebeauty/v1/AiFaceBeauty/ReducedStagesV1.h"
@@ -9,6 +11,21 @@ namespace {
 
 using fbv1::snapshotInitParam_t;
 using fbv1test::initRecord;
+
+// The monotonic clock in whole microseconds, as the members take it.
+uint64_t monotonicUs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+// A microsecond time line "<text><n>": n is at most the span of the call around it.
+void expectSpanWithin(const std::vector<LogLine>& lines, const std::string& text, uint64_t spanUs) {
+    const std::vector<long long> n = fbtest::numbersAfter(lines, text);
+    ASSERT_EQ(n.size(), 1u) << text;
+    EXPECT_GE(n[0], 0) << text;
+    EXPECT_LE(static_cast<uint64_t>(n[0]), spanUs) << text;
+}
 
 // Each member once, as the strategies would hold it.
 std::unique_ptr<fbv1::DIZBeautyReducedV1> member(int i) {
@@ -60,10 +77,13 @@ TEST_F(ReducedStage, InitRecordPerMember) {
         p.platFormId = r.platform;
         mark();
         log_.take();
+        const uint64_t start = monotonicUs();
         initAs(p);
+        const uint64_t span = monotonicUs() - start;
         lines_ = log_.take();
         EXPECT_EQ(journalCount(r.init), 1) << r.member << " " << r.init << ::testing::PrintToString(journal());
         const bool softenWhiten = r.member == 4;
+        if (!softenWhiten) expectSpanWithin(lines_, "DIZ face beauty init time = ", span);
         EXPECT_EQ(fbv1test::exactLines(lines_, "softenType_flag: {0, 0}, whitenType_flag: {0, 0}, featureFlag: {0, 0}"), 1u)
             << r.member;
         EXPECT_EQ(fbv1test::exactLines(lines_, "width: 96, height: 64, stride: 128, scanline: 72, versionId: " +
@@ -292,9 +312,12 @@ TEST_F(ReducedStage, FaceCountAndFlagByteOfTheRun) {
         config_.videoAllFeatureFlag = r.allFeature;
         mark();
         log_.take();
+        const uint64_t start = monotonicUs();
         reduced_->process(&record_);
+        const uint64_t span = monotonicUs() - start;
         lines_ = log_.take();
         const bool softenWhiten = r.member == 4;
+        if (!softenWhiten) expectSpanWithin(lines_, "Slender3D_process process time = ", span);
         const std::string head = "cct_value: 4800, iso_value: 320, hdr_flag: 0, paramData.face_num: " +
                                  std::to_string(r.faceNum) + ", video_flag: " + std::to_string(r.video);
         EXPECT_EQ(fbv1test::matchingLines(lines_, head + (softenWhiten ? ", skinLutType: 0, contourOptiFlag: 0" : "") +

@@ -137,6 +137,7 @@ int faceBeautyLoadlib() {
 }
 
 int faceBeautyUnLoadlib() {
+    // Entry and exit lines of our own: no reader depends on them.
     DIZ_LOGI(ALGO_FACEBEAUTY, "E");
     if (FaceBeautyLib* lib = g_ai_face_beauty_lib) {
         DIZ_LOGI(ALGO_FACEBEAUTY, "free g_ai_face_beauty_lib %p", static_cast<void*>(lib));

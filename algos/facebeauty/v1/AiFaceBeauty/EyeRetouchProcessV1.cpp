@@ -34,6 +34,7 @@ constexpr int kPointCount = 296;
 
 }  // namespace
 
+// Entry and exit lines of our own: no reader depends on them.
 DIZEyeRetouchProcessCnv1::DIZEyeRetouchProcessCnv1(const configParam_t* config) : ProcessDecratorV1(config) {
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZEyeRetouchProcessCnv1::DIZEyeRetouchProcessCnv1() E");
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZEyeRetouchProcessCnv1::DIZEyeRetouchProcessCnv1() X");
