@@ -56,6 +56,10 @@ TEST_P(Directions, FieldsByDirection) {
     const std::vector<LogLine> lines = logs.take();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(linesAt({lines.back()}, "INFO", "X"), 1u);  // the step's closing line, after the summary
+    const std::vector<std::string> info = bodiesAt(lines, "INFO");
+    ASSERT_GE(info.size(), 2u);
+    EXPECT_EQ(info[0], "E");
+    EXPECT_EQ(info[1], "lightUpEnable: 0");
     char summary[512];
     std::snprintf(summary, sizeof(summary),
                   "APIType: %d, transTypeFlag: %d, tmcModeFlag: 2, hlgGammaTableLength: 257, srgbGammaTableLength: "
