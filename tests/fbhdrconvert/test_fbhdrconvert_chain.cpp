@@ -179,8 +179,15 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     Request second(16, 8, ispRampMeta());
     ASSERT_EQ(fbHdrConvertRegister(&second.pd()), 0);
     EXPECT_EQ(objectOf(second), object);
+    logs.take();
     EXPECT_EQ(fbHdrConvertRegister(&second.pd()), 0);
-    EXPECT_TRUE(logged("gFbHdrConvert is not null!"));
+    // A loaded instance is kept: the step still opens, is timed and closes.
+    const std::vector<std::string> again = bodiesAt(logs.take(), "INFO");
+    ASSERT_EQ(again.size(), 4u);
+    EXPECT_EQ(again[0], "E");
+    EXPECT_EQ(again[1], "gFbHdrConvert is not null!");
+    EXPECT_EQ(again[2].rfind("fbHdrConvertRegister timecost: ", 0), 0u) << again[2];
+    EXPECT_EQ(again[3], "X");
 }
 
 TEST_F(Chain, OneCallbackPerObjectEvenWhenTheKeyIsReplaced) {
@@ -299,6 +306,14 @@ TEST_F(Chain, YuvToRgbRefusingItsInputMakesNoRgbaImage) {
     EXPECT_EQ(r.pd().pRgbaImage, nullptr);
     EXPECT_EQ(objectOf(r)->gFbHdrConvert->mRgba16fBuffer, nullptr);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers - 1);
+    // RGB to YUV with an output the adapter cannot describe: the failure code, the image kept.
+    ASSERT_EQ(run(r, 81), 0);
+    logs.take();
+    DizHostBuffers::misreportFormatOnNthLock(2, 0x7777);  // the request's image, then the new output
+    EXPECT_EQ(run(r, 82), 1);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "prepare output error, bufferPlanes: ", false), 1u);
+    EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
 }
 
 struct Dispatch {

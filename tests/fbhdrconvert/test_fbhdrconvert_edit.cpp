@@ -45,11 +45,20 @@ TEST(FbParams, WordMapAndShortFiles) {
         applyFbParams(values, c);
         auto want = [&](int k) { return row.section && k < row.pairs ? 100u + k : 0u; };
         SCOPED_TRACE(row.name);
-        // Rows of the map: (word, value).
-        for (auto [w, k] : {std::pair{0, 1}, {2, 3}, {3, 10}, {4, 9}, {6, 4}, {10, 11}, {11, 8}, {12, 12},
-                            {16, 14}, {18, 17}, {19, 16}, {22, 18}, {31, 27}, {33, 28}, {49, 44}})
-            EXPECT_EQ(c.words[w], want(k)) << "word " << w;
-        for (int w : {5, 14, 15, 20, 21, 32}) EXPECT_EQ(c.words[w], 0x11111111u) << "word " << w;
+        // The value each of words 0 to 49 takes (-1: none, the word keeps its bytes).
+        const int source[50] = {1,  2,  3,  10, 9,  -1, 4,  5,  6,  7,  11, 8,  12, 13, -1, -1, 14,
+                                15, 17, 16, -1, -1, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, -1, 28,
+                                29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44};
+        for (int w = 0; w < 50; ++w)
+            EXPECT_EQ(c.words[w], source[w] >= 0 ? want(source[w]) : 0x11111111u) << "word " << w;
+        // Value 0 is read and stored nowhere in the record.
+        if (row.section) {
+            for (size_t at = 0; at + 4 <= sizeof c; at += 4) {
+                uint32_t v = 0;
+                std::memcpy(&v, reinterpret_cast<const char*>(&c) + at, 4);
+                EXPECT_NE(v, 100u) << "offset " << at;
+            }
+        }
     }
 }
 

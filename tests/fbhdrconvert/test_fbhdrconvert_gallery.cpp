@@ -107,6 +107,19 @@ TEST_F(GalleryEdit, DirectionZeroThenOneHandsBackDirectionZerosTables) {
     EXPECT_EQ(ipuHdrConvertUnregister(holder), 0);
     EXPECT_EQ(holder->getValue("ipu_hdrconvert_struct"), "0");
     EXPECT_EQ(ipuHdrConvertUnregister(holder), 0);
+    // A stale copy of the address names no object any more: refused, nothing converted.
+    holder->setValue("ipu_hdrconvert_struct", std::to_string(object));
+    logs.take();
+    kept = slot;
+    EXPECT_EQ(process(0), -1);
+    EXPECT_EQ(slot, kept);
+    char refused[160];
+    std::snprintf(refused, sizeof refused, "ipu_hdrconvert_struct names %p, which is no object of this library: ignored",
+                  reinterpret_cast<void*>(object));
+    const std::vector<LogLine> stale = logs.take();
+    EXPECT_EQ(linesAt(stale, "ERROR", refused), 1u);
+    EXPECT_EQ(linesAt(stale, "ERROR", "ipuHDRConvert or input buffer params is null!"), 1u);
+    holder->setValue("ipu_hdrconvert_struct", "0");
 }
 
 // The gamma and sharpening switches of the request reach both the init and the process records.

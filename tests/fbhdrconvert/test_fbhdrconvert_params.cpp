@@ -40,7 +40,12 @@ class Directions : public InputRecord, public ::testing::WithParamInterface<Dire
 
 TEST_P(Directions, FieldsByDirection) {
     const DirectionCase& c = GetParam();
-    Request r(16, 8, ispRampMeta());
+    // The IPE's HLG curve 3.9 x i, so that the two gamma tables differ.
+    hdrtest::Meta m = hdrtest::Meta::typical();
+    std::vector<float> g(257);
+    for (int i = 0; i < 257; ++i) g[i] = 3.9f * static_cast<float>(i);
+    m.floats.push_back({"com.tavro.ipe.gamma.info", g});
+    Request r(16, 8, m);
     FBHdrConvert& f = instance(r);
     for (int i = 0; i < 257; ++i) f.mHlgGammaTable[i] = i + 1;
     r.param("sunsetStatus", "2");
@@ -51,6 +56,10 @@ TEST_P(Directions, FieldsByDirection) {
     const std::vector<LogLine> lines = logs.take();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(linesAt({lines.back()}, "INFO", "X"), 1u);  // the step's closing line, after the summary
+    const std::vector<std::string> info = bodiesAt(lines, "INFO");
+    ASSERT_GE(info.size(), 2u);
+    EXPECT_EQ(info[0], "E");
+    EXPECT_EQ(info[1], "lightUpEnable: 0");
     char summary[512];
     std::snprintf(summary, sizeof(summary),
                   "APIType: %d, transTypeFlag: %d, tmcModeFlag: 2, hlgGammaTableLength: 257, srgbGammaTableLength: "
@@ -78,7 +87,10 @@ TEST_P(Directions, FieldsByDirection) {
     ASSERT_NE(in.Metadatas[0], nullptr);
     EXPECT_EQ(in.Metadatas[0]->LuxIndex, 240);
     if (c.direction == SDR_TO_HDR) EXPECT_EQ(in.hlgGammaTable[256], 257);  // the instance's table
-    if (c.direction == HDR_TO_SDR) EXPECT_EQ(in.hlgGammaTable[256], 1024);  // the ISP tag's
+    if (c.direction == HDR_TO_SDR) {
+        EXPECT_EQ(in.hlgGammaTable[256], 998);    // the IPE tag's, 3.9 x 256
+        EXPECT_EQ(in.srgbGammaTable[256], 1024);  // the built-in ramp (no tuning file)
+    }
     fbHdrConvertReleaseInputParam(&r.pd(), in);
     EXPECT_EQ(in.Metadatas[0], nullptr);
     EXPECT_EQ(in.hlgGammaTable, nullptr);

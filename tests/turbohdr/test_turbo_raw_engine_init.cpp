@@ -212,17 +212,18 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
                    std::to_string(s.logged("same sensor, no need to init again")) + "]");
         };
         // The key as logged: the current values against those of the engine's last initialisation.
-        auto key = [&](const char* camera, const char* size) {
+        auto key = [&](const char* camera, const char* size, const char* last = "[400, 300]") {
             return "enableTRBokeh: 1, isHDRMode: [cur 1, last 1], isIZoomMode: [cur 0, last 0], cameraIndex: " +
-                   std::string(camera) + ", CurSnapshotSize: " + size +
-                   ", LastCapInitSize: [400, 300], CapMode: [cur 0, last 0], algoMode: [cur 0, last 0], "
-                   "sizeMode: [cur 0, last 0]";
+                   std::string(camera) + ", CurSnapshotSize: " + size + ", LastCapInitSize: " + last +
+                   ", CapMode: [cur 0, last 0], algoMode: [cur 0, last 0], sizeMode: [cur 0, last 0]";
         };
         step("first");
         step("same key");
         d.cameraId = 1;
         step("camera 1");
-        s.note("key lines " + std::to_string(s.loggedLine(key("[cur 0, last 0]", "[400, 300]"), ANDROID_LOG_INFO)) + " " +
+        // The first against the values at load.
+        s.note("key lines " + std::to_string(s.loggedLine(key("[cur 0, last -1]", "[400, 300]", "[0, 0]"), ANDROID_LOG_INFO)) +
+               " " + std::to_string(s.loggedLine(key("[cur 0, last 0]", "[400, 300]"), ANDROID_LOG_INFO)) + " " +
                std::to_string(s.loggedLine(key("[cur 1, last 0]", "[4096, 3072]"), ANDROID_LOG_INFO)));
         d.cameraId = 0;
         step("camera 0 again");
@@ -267,7 +268,7 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         "first: 0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33 [0]",
         "same key: 0 param 33 [1]",
         "camera 1: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 0, 1, 4096, 3072, 0, 0, 0, 0) | param 33 [1]",
-        "key lines 1 1",
+        "key lines 1 1 1",
         "camera 0 again: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33 [1]",
         "flags 10",
         "feature 75: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 5, 0, 0) | param 33 [1]",

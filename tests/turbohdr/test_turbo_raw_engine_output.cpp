@@ -876,6 +876,7 @@ TEST(TurboRawEngineOutput, ResolutionEnhanceSizesAndZoomRegions) {
     EXPECT_EQ(linesAt(lines, "INFO", "re TR out size: <128, 96>, pref size:<100, 75>, mImage size:<64, 48>"), 1u);
     EXPECT_EQ(bodiesAt(lines, "INFO", "vendtag cropRsegion: "),
               (std::vector<std::string>{"vendtag cropRsegion: <0, 0, 0, 0>", "vendtag cropRsegion: <20, 12, 80, 60>"}));
+    EXPECT_EQ(linesAt(lines, "ERROR", "optical zoom tag names ", false), 0u);  // it holds the two it names
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
              {"crop_width", "100"}, {"output_width", "100"}, {"crop_height", "75"}, {"output_height", "75"},
              {"crop_region_left", "20"}, {"crop_region_top", "12"}, {"crop_region_width", "80"}, {"crop_region_height", "60"}})

@@ -225,6 +225,31 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         EXPECT_EQ(prepare(r).face0, "100,100,150,150");
     }
     {
+        // Platform 1, base 0: the platform faces come from frame 1 and are copied into the metadata
+        // of frame 0, the last of the base frame's kind; a frame 0 without metadata gets no write,
+        // and the faces are still read.
+        setPlatform(1);
+        trtest::Request r(2, 16, 8, {}, {}, {{}, {platformFaces(1, 0, 0, {100, 100, 50, 50})}});
+        r.get()->dizInputBuff[1].qbcMode = 1;
+        EXPECT_EQ(prepare(r).face0, "100,100,150,150");
+        void* entry = nullptr;
+        DIZMetadata::getMetadata(r.get()->logicMeta[0], *r.get()->vendorTagMap, "com.tavro.PlatformFaceROIInfoDIZ", &entry);
+        EXPECT_NE(entry, nullptr);
+        camera_metadata* zero = r.get()->logicMeta[0];
+        r.get()->logicMeta[0] = nullptr;
+        std::vector<LogLine> lines;
+        {
+            LogCapture log;
+            EXPECT_EQ(prepare(r).face0, "100,100,150,150");
+            lines = log.take();
+        }
+        r.get()->logicMeta[0] = zero;
+        size_t writes = 0;
+        for (const LogLine& l : lines) writes += l.text.find("setMetadata") != std::string::npos;
+        EXPECT_EQ(writes, 0u);
+        setPlatform(2);
+    }
+    {
         // With dump level 1 every frame gets its own set, logged under the frame's name; the main set
         // keeps its own line.
         trtest::Request r(2, 16, 8, {halFace(100, 200, 50, 60)}, {});

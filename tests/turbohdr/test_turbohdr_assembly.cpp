@@ -544,6 +544,8 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
     EXPECT_EQ(e->cropStatus, 2);
     EXPECT_EQ(e->arcBackGroundParam.index, 9);
     EXPECT_EQ(e->turnONTMC, 1);
+    EXPECT_EQ(e->turnONTMCEV, 1);  // composition 3 outside the night scenes: 3 / 6
+    EXPECT_FLOAT_EQ(e->eVFixAE, 0.5f);
     EXPECT_FLOAT_EQ(e->ccm[8], 1.0f);
     EXPECT_TRUE(e->supportSetFaceCcm);
     EXPECT_EQ(e->zslLastFrameIndex, 1);
@@ -583,6 +585,11 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
         EXPECT_EQ(e->src_format, c.v2Format);
         EXPECT_EQ(gTurboHdrEvList[2], c.v1Ev2);
         EXPECT_EQ(e->mEvList[2], c.v2Ev2);
+        // No composition in the request: 0 in both, the EV switch off.
+        EXPECT_EQ(gTmcParam.turnONTMCEV, 0);
+        EXPECT_FLOAT_EQ(gTmcParam.eVFixAE, 0.0f);
+        EXPECT_EQ(e->turnONTMCEV, 0);
+        EXPECT_FLOAT_EQ(e->eVFixAE, 0.0f);
         releaseTurboHdrFaces();
     }
     // Three streams: [0, -6, ...] spread by 3 is [0, 0, 0, -6, -6, -6]; by 2 [0, 0, -6, -6, -12, -12].
@@ -1189,6 +1196,27 @@ TEST(TurboHdrAssembly, FirstGenerationClearsItsRecordsWithoutInputs) {
              {"ERROR", "TAG SUPER_NIGHT_GAMMA is null"},
              {"ERROR", "TAG SUPER_NIGHT_GAMMAY is null"}})
         EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+    releaseTurboHdrFaces();
+    DIZJsonParser::clearJsonValues();
+}
+
+// The face curve's x axis: the count as the tuning gives it, at most 1024 values taken, each cut to
+// its low 16 bits; the y axis (no LUT tag here) stays clear.
+TEST(TurboHdrAssembly, FirstGenerationFaceCurveTakesAtMost1024Points) {
+    using namespace android;
+    fullTuning();
+    std::string xs = "[";
+    for (int k = 0; k < 1025; ++k) xs += (k == 0 ? "" : ", ") + std::to_string(70000 + k);
+    DIZJsonParser::setJsonValue("TURBO_RAW_FACE_1DLUT_X", xs + "]", "s5k3m5");
+    Request r(2, 64, 48, {text("com.tavro.SensorName", "s5k3m5"), floats("com.tavro.gamma.info", ramp(256, 2.0f))}, {});
+    r.params().setValue("input_ev_list:", "[0, 0]");
+    gTurboHdrParam = TurboHdrParam{};
+    ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    EXPECT_EQ(gFace1DLut.xCount, 1025);
+    EXPECT_EQ(gFace1DLut.x[0], 4464);
+    EXPECT_EQ(gFace1DLut.x[1023], 5487);
+    EXPECT_EQ(gFace1DLut.yCount, 0);
+    EXPECT_EQ(gFace1DLut.y[0], 0);
     releaseTurboHdrFaces();
     DIZJsonParser::clearJsonValues();
 }

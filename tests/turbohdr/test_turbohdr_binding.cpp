@@ -89,6 +89,17 @@ TEST(TurboRawBinding, EdgeCasesOfBothGenerations) {
             {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
              "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed", "v2 sdk closes 1",
              "libMissingQnn.so load failed reason: 2"}),
+        // A name past the path's 128 bytes: the path cut at 127 characters, which opens nothing.
+        Row{"QNN name past the path buffer", withQnn(std::string(130, 'q')),
+            [](Session& s) {
+                firstLoad(s);
+                secondLoad(s);
+                const std::string cut = "/odm/lib64/" + std::string(116, 'q');
+                s.note("cut path lines " + std::to_string(s.loggedLine("QNNPath " + cut + " ")));
+            },
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
+             "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed", "v2 sdk closes 1",
+             "cut path lines 2"}},
         row("QNN name naming a path", withQnn("../lib/libQnnTurboStub.so"), {"refused"},
             {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
              "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed", "v2 sdk closes 1",

@@ -26,6 +26,7 @@
 #include "DIZJsonParser.h"
 #include "DIZFileSystem.h"
 #include "DIZHostCallbacks.h"
+#include "DIZHostFaults.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "TurboBurst.h"
@@ -260,6 +261,7 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
             const size_t sdkEnds = endCalls();
             LocalHDRData* record = r->get()->pLocalHDRMeta;
             if (k.noRecord) r->get()->pLocalHDRMeta = nullptr;
+            const uint64_t faults = dizhost_fault_count();
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
             r->get()->pLocalHDRMeta = record;
             DIZMemTrace::clearFaults();
@@ -286,6 +288,12 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
             r.reset();
             turboHdrUnregisterV1(&s.request());
             if (outstandingBuffers() != 0) s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
+            // Every buffer the step locked is unlocked before it is released.
+            for (uint64_t i = faults; i < dizhost_fault_count(); ++i) {
+                char line[256] = {};
+                int kind = 0;
+                if (dizhost_fault_line(i, &kind, line, sizeof line) == 0) s.note(std::string("host fault: ") + line);
+            }
         }, c.expected});
     }
     gluetest::runRows(rows);

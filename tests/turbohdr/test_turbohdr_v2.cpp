@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "DIZCmdThread.h"
@@ -340,6 +341,21 @@ TEST(TurboRawEngine, GetInfoAndDebugSettings) {
 }
 
 // Each debug property the engine reads and the value it takes while unset.
+// The dump name prefix: the request's picture title, cut to what the 256-byte name holds.
+TEST(TurboRawEngine, DumpNameFromThePictureTitle) {
+    using namespace android;
+    const auto lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        TurboRaw* e = TurboRaw::getInstance();
+        for (const size_t length : {size_t{3}, size_t{255}, size_t{300}}) {
+            s.params().setValue("picture_title", std::string(length, 'n'));
+            turbohdr2::setDumpName(*e, &s.request());
+            const std::string name(e->mDumpName, strnlen(e->mDumpName, sizeof(e->mDumpName)));
+            s.note(std::to_string(name.size()) + (name == std::string(name.size(), 'n') ? " title" : " other"));
+        }
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"3 title", "255 title", "255 title"}));
+}
+
 TEST(TurboRawEngine, DebugPropertyDefaultRows) {
     using android::turbohdr2::Prop;
     const testutil::RowCase<Prop> expected[] = {

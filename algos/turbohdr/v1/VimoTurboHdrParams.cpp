@@ -285,6 +285,7 @@ void cctAndOrientation(Ctx& c) {
 
 void faceLut(Ctx& c) {
     gFace1DLut = TRFace1DLut{};
+    // The bound is the size of xs; a larger one would overrun it and show in no output.
     static thread_local int32_t xs[1024];
     const size_t nx = jsonInts("TURBO_RAW_FACE_1DLUT_X", xs, 1024, c.sensor);
     if (nx > 0) {

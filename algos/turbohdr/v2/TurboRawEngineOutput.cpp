@@ -145,6 +145,7 @@ int TurboRaw::fillOutputBufferInfo(AlgoProcessData* data, TRBufferInfo& buffers)
         setText(data, "output_width", pw);
         setText(data, "crop_height", ph);
         setText(data, "output_height", ph);
+        // No snapshot width gives no scale to take; 0 keeps the region conversions defined.
         opticalZoomRegions(data, snapshotWidth != 0 ? static_cast<float>(ow) / static_cast<float>(snapshotWidth) : 0.0f);
     }
     const bool skipBackup = param<int>(data, "capture_job_type", -1) == 1 &&
