@@ -1212,7 +1212,7 @@ TEST(TurboHdrAssembly, FirstGenerationFaceCurveTakesAtMost1024Points) {
     r.params().setValue("input_ev_list:", "[0, 0]");
     gTurboHdrParam = TurboHdrParam{};
     ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
-    EXPECT_EQ(gFace1DLut.xCount, 1025);
+    EXPECT_EQ(gFace1DLut.xCount, 1024);  // the curve's entries, all the SDK may read
     EXPECT_EQ(gFace1DLut.x[0], 4464);
     EXPECT_EQ(gFace1DLut.x[1023], 5487);
     EXPECT_EQ(gFace1DLut.yCount, 0);

@@ -2,6 +2,7 @@
 
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "DIZErrorCode.h"
@@ -289,8 +290,9 @@ void faceLut(Ctx& c) {
     static thread_local int32_t xs[1024];
     const size_t nx = jsonInts("TURBO_RAW_FACE_1DLUT_X", xs, 1024, c.sensor);
     if (nx > 0) {
-        gFace1DLut.xCount = static_cast<int32_t>(nx);
-        for (size_t k = 0; k < nx && k < 1024; ++k) gFace1DLut.x[k] = static_cast<uint16_t>(xs[k]);
+        // The count is held to the curve's 1024 entries: the SDK reads xCount of them.
+        gFace1DLut.xCount = static_cast<int32_t>(std::min<size_t>(nx, 1024));
+        for (int32_t k = 0; k < gFace1DLut.xCount; ++k) gFace1DLut.x[k] = static_cast<uint16_t>(xs[k]);
     } else {
         DIZ_LOGD(ALGO_TURBO_HDR, "get 'TURBO_RAW_FACE_1DLUT_X' is null");
     }
