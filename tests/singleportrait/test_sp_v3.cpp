@@ -1330,14 +1330,23 @@ TEST_F(SinglePortraitV3, WrapperRowReachesThePerStageFormInParallelMode) {
 namespace {
 
 TEST_F(SinglePortraitV3, LocalHdrGetsTheMaskAndTheParametersAfterSegmentation) {
-    // Local HDR wanting the mask or not; the library answering or not.
-    for (const auto& [wanted, fails] : std::vector<std::pair<int32_t, bool>>{{1, false}, {1, true}, {0, false}}) {
-        SCOPED_TRACE(std::to_string(wanted) + (fails ? " refused" : ""));
+    // Local HDR wanting the mask or not; the library answering or not; a library that clears the
+    // record's last word: the mask still carries the block.
+    struct Row {
+        int32_t wanted;
+        bool fails;
+        const char* control;
+    } const rows[] = {{1, false, "{}"},
+                      {1, true, R"({"status": {"getParameters": -2}})"},
+                      {0, false, "{}"},
+                      {1, false, R"({"localhdr_clear_extra": 1})"}};
+    for (const auto& [wanted, fails, control] : rows) {
+        SCOPED_TRACE(std::to_string(wanted) + (fails ? " refused " : " ") + control);
         PortraitLocalHdrHandOff handOff;  // outlives the request, as the host's record does
         handOff.wanted = wanted;
         auto c = capture();
         c->pd().pLocalHdrPortrait = &handOff;
-        if (fails) root_.writeControl(sptest::kLib, R"({"status": {"getParameters": -2}})");
+        root_.writeControl(sptest::kLib, control);
         LogCapture log;
         for (int t = 17; t <= 23; ++t) EXPECT_EQ(step(*c, t), 0) << t;
         EXPECT_EQ(linesAt(log.take(), "ERROR", "getParameters for localhdr fail"), fails ? 1u : 0u);
@@ -1353,8 +1362,13 @@ TEST_F(SinglePortraitV3, LocalHdrGetsTheMaskAndTheParametersAfterSegmentation) {
             ASSERT_NE(block, nullptr);
             EXPECT_EQ(block[1], 48);
             ASSERT_NE(handOff.paramCopy, nullptr);
-            EXPECT_EQ(static_cast<const BokehProcessParam*>(handOff.paramCopy)->procType, 0);
-            EXPECT_EQ(static_cast<const BokehProcessParam*>(handOff.paramCopy)->faceLeft, nullptr);
+            // A copy of the segmentation's parameters as they stand after it.
+            const auto* copied = static_cast<const BokehProcessParam*>(handOff.paramCopy);
+            EXPECT_EQ(copied->procType, 0);
+            EXPECT_EQ(copied->faceLeft, nullptr);
+            EXPECT_EQ(copied->width, 64);
+            EXPECT_EQ(copied->height, 48);
+            EXPECT_EQ(std::memcmp(copied, &v3::loadedContext()->param.bokehProcessParam, sizeof(*copied)), 0);
         }
         root_.removeControl(sptest::kLib);
         uninit(*c);
