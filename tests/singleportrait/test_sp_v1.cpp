@@ -158,6 +158,9 @@ TEST_F(SinglePortraitV1Test, CapturesRenderTheMergedFrameZeroOutsideTheSubject) 
         lines_.clear();
         EXPECT_EQ(capture(*c), 0);
         EXPECT_TRUE(logged(row.line));
+        // A merge that went through says nothing of a failure.
+        if (row.base == kCouple) EXPECT_EQ(at("ERROR", "singlePortraitCHdrProcess failed!"), 0u);
+        if (row.base == kLowLight) EXPECT_EQ(at("ERROR", "singlePortraitLLHdrProcess failed!"), 0u);
         // Frame 0 was last locked for the render (usage 51, no fence) and is unlocked again.
         void* frame0 = c->pd().dizInputBuff[0].imageBuffer;
         EXPECT_EQ(DizHostBuffers::lastLockUsage(frame0), 51u);
