@@ -450,7 +450,11 @@ TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "bokeh handle is nullptr!"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "input dvAridoSegmentProcess is NULL!"), 1u);
-    for (int t = 23; t <= 26; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    EXPECT_EQ(step(*c, 23), 0);
+    // The blur map names image 0's planes as the segmentation left them.
+    const std::string segmented = "blurmap plane[0]: " + pointerText(ctx->param.imageList.image[0].planes[0].data) +
+                                  ", plane[1]: " + pointerText(ctx->param.imageList.image[0].planes[1].data);
+    for (int t = 24; t <= 26; ++t) EXPECT_EQ(step(*c, t), 0) << t;
     lines = log.take();
     // The refinement enters with its line.
     EXPECT_EQ(step(*c, 27), 0);
@@ -468,7 +472,7 @@ TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
               2u);
     EXPECT_EQ(headed("parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L + ", image: "), 3u);
     EXPECT_EQ(headed("parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L + ", imageNum: "), 1u);
-    EXPECT_EQ(headed("blurmap plane[0]: 0x"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", segmented), 1u) << segmented;
     EXPECT_EQ(linesAt(lines, "INFO", "pAlgoParam: " + A), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "get sys.algotest failed!!!"), 1u);
     EXPECT_EQ(dvAridoRefineProcess(nullptr), -1);
