@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -282,6 +283,55 @@ TEST_F(FaceRegistration, FirstGenerationStrategyWithoutAHandleIsNotKept) {
         }
         gFailBytes = 0;
         EXPECT_EQ(logged(log.take(), "strategy of faceInfoMode 3 is incomplete, none kept"), fail);
+    }
+    android::faceInfoUnLoadlib();
+}
+
+// Each strategy logs its image object and then its stages, in the mask's order, at error level; a
+// debug level below it keeps them quiet.
+TEST_F(FaceRegistration, StrategiesLogTheObjectsTheyMakeInOrder) {
+    root.fbDefault(0, 0, 0, 0);
+    FaceRequest request;
+    ASSERT_EQ(android::faceInfoLoadlib(request.get()), 0);
+    using Names = std::vector<std::string>;
+    const std::pair<int32_t, Names> rows[] = {
+        {1, {"mFaceInfo", "mFaceInfoDecratorFFD"}},
+        {3, {"mFaceInfo", "mFaceInfoDecratorFFD", "mFaceInfoDecratorAttr"}},
+        {7, {"mFaceInfo", "mFaceInfoDecratorFFD", "mFaceInfoDecratorAttr", "mFaceInfoDecratorSd"}},
+        {18, {"mFaceInfo", "mFaceInfoDecratorFFDNew", "mFaceInfoDecratorAttr"}},
+        {22, {"mFaceInfo", "mFaceInfoDecratorFFDNew", "mFaceInfoDecratorAttr", "mFaceInfoDecratorSd"}},
+        {26, {"mFaceInfo", "mFaceInfoDecratorFFDNew", "mFaceInfoDecratorSd_parallel", "mFaceInfoDecratorAttr"}},
+    };
+    for (const auto& [mask, names] : rows) {
+        for (const int level : {1, 0}) {
+            SCOPED_TRACE(std::to_string(mask) + " at level " + std::to_string(level));
+            FaceInfoParam_t p{};
+            p.modelPath = "/odm/etc/camera/";
+            p.faceInfoMode = mask;
+            p.debugLevel = level;
+            LogCapture log;
+            FaceInfoFactory factory(&p);
+            const FaceInfoStratery* st = factory.strategy();
+            ASSERT_NE(st, nullptr);
+            const std::map<std::string, const void*> made = {
+                {"mFaceInfo", st->mFaceInfo},
+                {"mFaceInfoDecratorFFD", st->mFaceInfoDecratorFFD},
+                {"mFaceInfoDecratorFFDNew", st->mFaceInfoDecratorFFDNew},
+                {"mFaceInfoDecratorAttr", st->mFaceInfoDecratorAttr},
+                {"mFaceInfoDecratorSd", st->mFaceInfoDecratorSd},
+                {"mFaceInfoDecratorSd_parallel", st->mFaceInfoDecratorSd_parallel},
+            };
+            Names want, got;
+            if (level >= 1)
+                for (const std::string& n : names) want.push_back("]: " + n + ":" + pointerText(made.at(n)));
+            for (const LogLine& l : log.take()) {
+                const size_t at = l.text.find("]: mFaceInfo");
+                if (l.priority == ANDROID_LOG_ERROR && l.text.rfind("[FaceInfoStratery][", 0) == 0 &&
+                    at != std::string::npos)
+                    got.push_back(l.text.substr(at));
+            }
+            EXPECT_EQ(got, want);
+        }
     }
     android::faceInfoUnLoadlib();
 }

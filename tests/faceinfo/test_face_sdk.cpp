@@ -548,6 +548,24 @@ TEST_F(FaceSdk, SdkFaultsStayInsideTheThirtyRecords) {
     // Records without attribute points leave the attribute slots empty.
     EXPECT_EQ(d.faces[0].points[406].x, 0);
     EXPECT_EQ(d.faces[0].left, 17);
+    // No face but a result array, the call failing or not: no face kept, the result released.
+    for (const int status : {0, -1}) {
+        root.writeControl(kSdk, "{\"face_count\": 0, \"empty_result\": 1, \"detect_status\": " +
+                                    std::to_string(status) + "}");
+        d.reset();
+        d.result.faceNum = 5;
+        EXPECT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), status != 0 ? -1 : 0);
+        EXPECT_EQ(d.result.faceNum, 0);
+        EXPECT_EQ(standin_counter_get(kSdk, "live_results"), 0);
+    }
+    // A failing call that writes no output: the count and array it was given, 0 and null, go to
+    // the release as they are.
+    root.writeControl(kSdk, "{\"leave_outputs\": 1, \"detect_status\": -1}");
+    standin_journal_clear(kSdk);
+    d.reset();
+    EXPECT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), -1);
+    EXPECT_EQ(d.result.faceNum, 0);
+    EXPECT_EQ(countContaining(journal(kSdk), "cv_face_release_detector_result: no array"), 0);
 }
 
 TEST_F(FaceSdk, PreviewFacesReachTheSdkUnlessGroupPhoto) {

@@ -326,16 +326,21 @@ TEST_F(SkinDetect, HandleStopsWithoutFaceObjectResultOrFace) {
     } rows[] = {{nullptr, result, "faceInfo is NULL!", -1},
                 {&face, nullptr, "mFfdResultWithFaceNum is NULL!", -1},
                 {&face, result, "faceNum is 0, return", 0}};
-    for (const Row& r : rows) {
-        face.mFfdResultWithFaceNum = r.result;
-        LogCapture log;
-        EXPECT_EQ(handle.detect(r.f), r.status) << r.line;
-        const std::string end = std::string("]: ") + r.line;
-        int found = 0;
-        for (const LogLine& l : log.take())
-            found += l.text.rfind("[detect][", 0) == 0 && l.text.size() > end.size() &&
-                     l.text.compare(l.text.size() - end.size(), end.size(), end) == 0;
-        EXPECT_EQ(found, 1) << r.line;
+    // The parallel form stops on the first two alike (it does not look at the face count).
+    for (const bool parallel : {false, true}) {
+        for (const Row& r : rows) {
+            if (parallel && r.status == 0) continue;
+            face.mFfdResultWithFaceNum = r.result;
+            LogCapture log;
+            EXPECT_EQ(parallel ? handle.detect_parallel(r.f) : handle.detect(r.f), r.status) << r.line;
+            const std::string head = parallel ? "[detect_parallel][" : "[detect][";
+            const std::string end = std::string("]: ") + r.line;
+            int found = 0;
+            for (const LogLine& l : log.take())
+                found += l.text.rfind(head, 0) == 0 && l.text.size() > end.size() &&
+                         l.text.compare(l.text.size() - end.size(), end.size(), end) == 0;
+            EXPECT_EQ(found, 1) << head << r.line;
+        }
     }
     face.mFfdResultWithFaceNum = result;
 }

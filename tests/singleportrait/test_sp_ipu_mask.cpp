@@ -1,6 +1,7 @@
 // Gallery-edit single portrait's local HDR on the stand-in library: the linear mask is read at
 // register, refined in place by the mask handle and handed back as a bitmap.
 #include "IpuFixture.h"
+#include "DIZDataUtils.h"
 
 namespace {
 
@@ -66,7 +67,11 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     EXPECT_FLOAT_EQ(lp.effect.blurStrength, 0.6f);
     const long id = holder_->get<long>("front_blur:process:linear_mask_result:BITMAP_OBJECT", 0);
     ASSERT_NE(id, 0);
-    // The processed mask, one byte a pixel, handed back as gray RGBA.
+    // The processed mask, one byte a pixel, handed back as gray RGBA of the mask's 12 x 8.
+    buffer_info_t made;
+    ASSERT_TRUE(DIZDataUtils::getAppBitmap(id, made, holder_->getValue("jni_callback_env")));
+    EXPECT_EQ(made.width, 12u);
+    EXPECT_EQ(made.height, 8u);
     const std::vector<uint8_t> rgba = DizAppBitmaps::bytes(id);
     ASSERT_EQ(rgba.size(), 12u * 8 * 4);
     std::vector<uint8_t> gray, alpha;

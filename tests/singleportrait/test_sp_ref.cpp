@@ -11,6 +11,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
+#include "DIZMemTraceJournal.h"
 #include "LogMasks.h"
 #include "RefFixture.h"
 #include "singleportrait/ref/SinglePortraitRefGles.h"
@@ -583,9 +584,15 @@ protected:
 TEST_P(RefFrameCopy, SegmentsFrameZeroAsTightNV21) {
     oneFace();
     const std::string hex = filledFrameAsNV21(r()->dizInputBuff[0].imageBuffer, GetParam() != DIZ_FMT_NV21);
+    DIZMemTrace::clearReleased();
     run();
     EXPECT_EQ(count("libaiseg", "record nv21 "), 1);
     EXPECT_EQ(first("libaiseg", "record nv21 "), hex);
+    // The copy is one block of width x height x 3 / 2 bytes, freed after the segmentation.
+    size_t copies = 0;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::releasedList(DIZMemTrace::Kind::Native))
+        copies += a.file == "VimoSinglePortraitRef.cpp" && a.size == size_t{kRefW} * kRefH * 3 / 2;
+    EXPECT_EQ(copies, 1u);
     // Locked for the copy with usage 51, and unlocked again.
     void* frame0 = r()->dizInputBuff[0].imageBuffer;
     EXPECT_EQ(DizHostBuffers::lastLockUsage(frame0), 51u);

@@ -156,6 +156,17 @@ TEST(BlurPreviewRender, EachStateWritesItsLine) {
         reinterpret_cast<int (*)(void*)>(dlsym(lib, "bokehPreview_destory"))(handle);
         dlclose(lib);
     }
+    // An unload on its own closes the library and clears its handle: a second finds none.
+    handle = render.bokehPreviewRenderInit(48, 36, 192, 192);
+    ASSERT_NE(handle, nullptr);
+    standin_journal_clear("libBokehPre");
+    EXPECT_EQ(render.unloadPreviewRenderLib(), 0);
+    EXPECT_EQ(standintest::journalCount("libBokehPre", "dlclose"), 1u);
+    EXPECT_EQ(render.unloadPreviewRenderLib(), 0x402);
+    EXPECT_EQ(render.loadPreviewRenderLib(), 0);
+    EXPECT_EQ(render.bokehPreviewRenderDestory(handle), 0);
+    EXPECT_EQ(standin_handle_count("libBokehPre"), 0);
+    log.take();
     // A library (of its own root: the first stays loaded) without an entry.
     StandinRoot other;
     dizfs::setDeviceRoot(other.root());
@@ -232,6 +243,15 @@ TEST(BlurPreviewSeg, EachStateWritesItsLine) {
     EXPECT_EQ(seg.bokehPreviewSegUnInit(second), 0);
     releaseKept(first);
     EXPECT_EQ(standin_handle_count("libaiseg"), 0);
+    // An unload on its own closes the library and clears its handle: a second finds none.
+    void* third = nullptr;
+    ASSERT_EQ(seg.bokehPreviewSegInit(&params, third), 0);
+    EXPECT_EQ(seg.unloadPreviewAISegLib(), 0);
+    EXPECT_EQ(seg.unloadPreviewAISegLib(), 0x402);
+    EXPECT_EQ(seg.loadPreviewAISegLib(), 0);
+    EXPECT_EQ(seg.bokehPreviewSegUnInit(third), 0);
+    EXPECT_EQ(standin_handle_count("libaiseg"), 0);
+    log.take();
     // A table whose library (of its own root) lacks an entry.
     StandinRoot other;
     dizfs::setDeviceRoot(other.root());

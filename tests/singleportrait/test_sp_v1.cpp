@@ -17,6 +17,7 @@
 
 #include <system/camera_metadata.h>
 
+#include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZTimeCalculater.h"
@@ -157,6 +158,14 @@ TEST_F(SinglePortraitV1Test, CapturesRenderTheMergedFrameZeroOutsideTheSubject) 
         lines_.clear();
         EXPECT_EQ(capture(*c), 0);
         EXPECT_TRUE(logged(row.line));
+        // A merge that went through says nothing of a failure.
+        if (row.base == kCouple) EXPECT_EQ(at("ERROR", "singlePortraitCHdrProcess failed!"), 0u);
+        if (row.base == kLowLight) EXPECT_EQ(at("ERROR", "singlePortraitLLHdrProcess failed!"), 0u);
+        // Frame 0 was last locked for the render (usage 51, no fence) and is unlocked again.
+        void* frame0 = c->pd().dizInputBuff[0].imageBuffer;
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(frame0), 51u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(frame0), -1);
+        EXPECT_EQ(DizHostBuffers::lockCount(frame0), 0);
         // Face 0 at (8, 6) 16 x 12 in a 32 x 24 face space: the subject 16..48 x 12..36.
         EXPECT_EQ(sptest::frameBytes(c->pd(), 0), rendered(base, 16, 12, 48, 36));
         EXPECT_EQ(blurLines("segment "),
@@ -625,12 +634,24 @@ TEST_F(SinglePortraitV1Test, LowLightBurstOfFeature46IsReorderedBeforeTheFramesA
     };
     std::vector<std::string> row;
     for (int i = 0; i < 5; ++i) row.push_back(firstRow(sptest::frameBytes(c->pd(), i)));
+    std::vector<camera_metadata*> logic, physic;
+    for (int i = 0; i < 5; ++i) {
+        c->pd().physicMeta[i] = hdrtest::buildMetadata({});  // owned by the slot
+        logic.push_back(c->pd().logicMeta[i]);
+        physic.push_back(c->pd().physicMeta[i]);
+    }
     standin_journal_clear(kLowLightHdrStandin);
     EXPECT_EQ(capture(*c), 0);
     const std::string want = "rows " + row[0] + " " + row[4] + " " + row[2] + " " + row[3] + " " + row[1];
     EXPECT_EQ(sptest::libLines(kLowLightHdrStandin, "rows "), std::vector<std::string>{want});
     // [-2, 0, 2, 4, 6] with entries 0 and 3 exchanged: [4, 0, 2, -2, 6]; relative: 0 -4 -2 -6 2.
     EXPECT_EQ(sptest::libLines(kLowLightHdrStandin, "ev "), std::vector<std::string>{"ev 0 -4 -2 -6 2"});
+    // Both metadata of slots 1 and 4 move with their frames.
+    const std::vector<camera_metadata*> order = {logic[0], logic[4], logic[2], logic[3], logic[1]};
+    const std::vector<camera_metadata*> physicOrder = {physic[0], physic[4], physic[2], physic[3], physic[1]};
+    EXPECT_EQ(std::vector<camera_metadata*>(c->pd().logicMeta, c->pd().logicMeta + 5), order);
+    EXPECT_EQ(std::vector<camera_metadata*>(c->pd().physicMeta, c->pd().physicMeta + 5), physicOrder);
+    EXPECT_EQ(c->pd().physicMeta[5], nullptr);
 }
 
 TEST_F(SinglePortraitV1Test, SetupChoosesFlagsFromFeatureSceneAndSensorSwitches) {
@@ -883,16 +904,46 @@ TEST_F(SinglePortraitV1Test, EndingARunJoinsItsWorkerFirst) {
 }
 
 TEST_F(SinglePortraitV1Test, RegisterNeedsEveryBlurFunctionAndLeavesNothingOnFailure) {
-    root_.useVariant("tavroblur-nosplit", "libtavroblur_capture_api.so");
-    sptest::Scene s;
-    auto c = sptest::capture(s);
-    standin_journal_clear(kBlurStandin);
-    EXPECT_EQ(singlePortraitRegister(&c->pd()), -1);
-    EXPECT_TRUE(logged("loadlibrary: find captureFaceBlurGradualSplit failed"));
-    EXPECT_EQ(standintest::journalCount(kBlurStandin, "dlclose"), 1u);
-    EXPECT_EQ(singlePortraitProcess(&c->pd()), -1);
-    EXPECT_TRUE(logged("single portrait library is not loaded, exit"));
-    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    struct Row {
+        const char* what;
+        bool noSplit;
+        const char* blurControl;
+        const char* missing;  // a library file taken away, or null
+        int result;
+        std::vector<const char*> errors;
+    } const rows[] = {
+        {"a blur function missing", true, "{}", nullptr, -1,
+         {"loadlibrary: find captureFaceBlurGradualSplit failed", "singlePortraitLoadlib fail: -1",
+          "singlePortraitLoadAndInitLib failed: -1"}},
+        {"the instance refused", false, R"({"status": {"captureBlurInit": -7}})", nullptr, -7,
+         {"singlePortraitInit fail: -7", "singlePortraitLoadAndInitLib failed: -7"}},
+        {"no couple-HDR library, after the instance", false, "{}", "libarcsoft_hdr_couple_api.so", -1,
+         {"singlePortraitCHdrLoadLibrary fail: -1", "singlePortraitLoadAndInitLib failed: -1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // A root of its own: the library, once open, stays loaded at its path.
+        StandinRoot root;
+        dizfs::setDeviceRoot(root.root());
+        if (row.noSplit) root.useVariant("tavroblur-nosplit", "libtavroblur_capture_api.so");
+        root.writeControl(kBlurStandin, row.blurControl);
+        if (row.missing != nullptr) ASSERT_EQ(::remove(root.lib64(row.missing).c_str()), 0);
+        sptest::Scene s;
+        auto c = sptest::capture(s);
+        standin_journal_clear(kBlurStandin);
+        lines_.clear();
+        EXPECT_EQ(singlePortraitRegister(&c->pd()), row.result);
+        for (const char* e : row.errors) EXPECT_EQ(at("ERROR", e), 1u) << e;
+        EXPECT_EQ(at("INFO", "singlePortraitRegister X"), 0u);
+        // Nothing of the failed register stays open or alive.
+        EXPECT_EQ(standintest::journalCount(kBlurStandin, "dlclose"), 1u);
+        EXPECT_EQ(standin_handle_count(kBlurStandin), 0);
+        EXPECT_EQ(singlePortraitProcess(&c->pd()), -1);
+        EXPECT_TRUE(logged("single portrait library is not loaded, exit"));
+        EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    }
+    standin_rt_reset(root_.root().c_str());
+    dizfs::setDeviceRoot(root_.root());
 }
 
 // A missing library: the error line carries the loader's own text after the reason.

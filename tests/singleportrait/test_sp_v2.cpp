@@ -1151,14 +1151,36 @@ TEST_F(SinglePortraitV2, TablePrintsPipelinesWithTheirStates) {
     EXPECT_TRUE(logged(log, "time: doALLProcess "));
     const std::vector<std::string> printed = matching(log, "[Parallel PipelineInfo] [");
     ASSERT_EQ(printed.size(), 6u);
-    const char* const names[] = {"segment", "ffd", "blurmap", "render", "fb1", "refine"};
-    const int states[] = {1, 1, 0, 0, 0, 0};
+    // Table 4 (no HDR step): each pipeline's steps in order, then its dependencies in order.
+    struct Pipeline {
+        const char* name;
+        int state;
+        std::vector<const char*> steps;
+        const char* dependencies;
+    } const table[] = {
+        {"segment", 1, {"bokeh_segment"}, ""},
+        {"ffd", 1, {"ffd_process"}, ""},
+        {"blurmap", 0, {"bokeh_blurmap"}, "[ segment ], [ ffd ], "},
+        {"render", 0, {"bokeh_dofmask", "bokeh_render"}, "[ blurmap ], "},
+        {"fb1", 0, {"facebeauty1"}, "[ blurmap ], "},
+        {"refine", 0, {"bokeh_refine", "fb_makeup"}, "[ render ], [ fb1 ], "},
+    };
     for (size_t i = 0; i < 6; ++i) {
-        const std::string head = "[Parallel PipelineInfo] [" + std::to_string(i) + ": 6] pipelineName: " + names[i] +
-                                 ", state: " + std::to_string(states[i]) + ", needCopy: 0, procAlgoList: {";
-        EXPECT_NE(printed[i].find(head), std::string::npos) << printed[i];
+        const Pipeline& p = table[i];
+        const std::string head = "[Parallel PipelineInfo] [" + std::to_string(i) + ": 6] pipelineName: " + p.name +
+                                 ", state: " + std::to_string(p.state) + ", needCopy: 0, procAlgoList: {";
+        size_t at = printed[i].find(head);
+        ASSERT_NE(at, std::string::npos) << printed[i];
+        at += head.size();
+        for (const char* step : p.steps) {
+            const std::string entry = std::string("[ ") + step + ", 0x";
+            EXPECT_EQ(printed[i].compare(at, entry.size(), entry), 0) << printed[i];
+            at = printed[i].find(" ], ", at);
+            ASSERT_NE(at, std::string::npos) << printed[i];
+            at += 4;
+        }
+        EXPECT_EQ(printed[i].substr(at), std::string("}, dependency: {") + p.dependencies + "}") << printed[i];
     }
-    EXPECT_NE(printed[5].find("}, dependency: {[ render ], [ fb1 ], }"), std::string::npos) << printed[5];
 }
 
 // Gates the named steps so that they start in the given order.
@@ -1190,6 +1212,43 @@ private:
     std::vector<std::string> seen_;
     size_t next_ = 0;
 };
+
+// The five stage tables, row by row: name, steps in order, dependencies in order.
+TEST(SinglePortraitV2Tables, EachTableHoldsItsRowsInOrder) {
+    using Row = std::vector<std::string>;  // name, then steps, "|", then dependencies
+    const std::vector<Row> common = {{"render", "bokeh_dofmask", "bokeh_render", "|", "blurmap"},
+                                     {"fb1", "facebeauty1", "|", "blurmap"},
+                                     {"refine", "bokeh_refine", "fb_makeup", "|", "render", "fb1"}};
+    const std::vector<std::vector<Row>> tables = {
+        {{"r2y", "r2y_process", "bokeh_segment", "|"}, {"ffd", "ffd_process", "|"},
+         {"blurmap", "bokeh_blurmap", "|", "r2y", "ffd"}},
+        {{"hdr", "r2y_process", "hdr_process", "|"}, {"segment", "bokeh_segment", "|"}, {"ffd", "ffd_process", "|"},
+         {"blurmap", "bokeh_blurmap", "|", "segment", "hdr", "ffd"}},
+        {{"r2y", "r2y_process", "|"}, {"ffd", "ffd_process", "|"}, {"hdr", "hdr_process", "|", "r2y"},
+         {"segment", "bokeh_segment", "|", "r2y"}, {"blurmap", "bokeh_blurmap", "|", "segment", "hdr", "ffd"}},
+        {{"segment", "bokeh_segment", "|"}, {"ffd", "ffd_process", "|"}, {"blurmap", "bokeh_blurmap", "|", "segment", "ffd"}},
+        {{"hdr", "ffd_process", "hdr_process", "|"}, {"segment", "bokeh_segment", "|"},
+         {"blurmap", "bokeh_blurmap", "|", "segment", "hdr"}},
+    };
+    ASSERT_EQ(std::size(sp2::kTables), tables.size());
+    for (size_t t = 0; t < tables.size(); ++t) {
+        SCOPED_TRACE("table " + std::to_string(t + 1));
+        std::vector<Row> want = tables[t];
+        want.insert(want.end(), common.begin(), common.end());
+        std::vector<Row> got;
+        for (int r = 0; r < sp2::kTables[t].count; ++r) {
+            const sp2::TableRow& row = sp2::kTables[t].rows[r];
+            Row line = {row.name};
+            for (const char* step : row.steps)
+                if (step != nullptr) line.push_back(step);
+            line.push_back("|");
+            for (const char* dep : row.deps)
+                if (dep != nullptr) line.push_back(dep);
+            got.push_back(line);
+        }
+        EXPECT_EQ(got, want);
+    }
+}
 
 TEST_F(SinglePortraitV2, BlurmapWaitsForEveryEdgeWhateverTheOrder) {
     // Table 2: segment, hdr and ffd start together; blur map only after all three.

@@ -302,7 +302,11 @@ TEST_F(SinglePortraitV2Hdr, DestroyingNeedsTheLibraryAndClearsTheRun) {
     singlePortraitLLHdrDestoryEngine_V2(&ctx);
     EXPECT_EQ(ctx.llhdrEngine.outputSize, 0);
     EXPECT_EQ(ctx.routineDone, 1) << "ending the run releases a waiter";
-    singlePortraitLLHdrUnloadLibrary_V2(&ctx.llhdrEngine);
+    // An unload answers 0, open or not, and clears the handle.
+    EXPECT_EQ(singlePortraitLLHdrUnloadLibrary_V2(&ctx.llhdrEngine), 0);
+    EXPECT_EQ(ctx.llhdrEngine.libHandle, nullptr);
+    EXPECT_EQ(singlePortraitLLHdrUnloadLibrary_V2(&ctx.llhdrEngine), 0);
+    EXPECT_EQ(singlePortraitCHdrUnloadLibrary_V2(&ctx.chdrEngine), 0);
 }
 
 // The low-light frame size is input frame 0's: a later frame of the same geometry with wider

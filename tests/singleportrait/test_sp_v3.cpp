@@ -450,7 +450,11 @@ TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "bokeh handle is nullptr!"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "input dvAridoSegmentProcess is NULL!"), 1u);
-    for (int t = 23; t <= 26; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    EXPECT_EQ(step(*c, 23), 0);
+    // The blur map names image 0's planes as the segmentation left them.
+    const std::string segmented = "blurmap plane[0]: " + pointerText(ctx->param.imageList.image[0].planes[0].data) +
+                                  ", plane[1]: " + pointerText(ctx->param.imageList.image[0].planes[1].data);
+    for (int t = 24; t <= 26; ++t) EXPECT_EQ(step(*c, t), 0) << t;
     lines = log.take();
     // The refinement enters with its line.
     EXPECT_EQ(step(*c, 27), 0);
@@ -468,7 +472,7 @@ TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
               2u);
     EXPECT_EQ(headed("parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L + ", image: "), 3u);
     EXPECT_EQ(headed("parallel pSinglePortrait: " + P + ", pAlgoParam: " + A + ", listImage: " + L + ", imageNum: "), 1u);
-    EXPECT_EQ(headed("blurmap plane[0]: 0x"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", segmented), 1u) << segmented;
     EXPECT_EQ(linesAt(lines, "INFO", "pAlgoParam: " + A), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "get sys.algotest failed!!!"), 1u);
     EXPECT_EQ(dvAridoRefineProcess(nullptr), -1);
@@ -1330,14 +1334,23 @@ TEST_F(SinglePortraitV3, WrapperRowReachesThePerStageFormInParallelMode) {
 namespace {
 
 TEST_F(SinglePortraitV3, LocalHdrGetsTheMaskAndTheParametersAfterSegmentation) {
-    // Local HDR wanting the mask or not; the library answering or not.
-    for (const auto& [wanted, fails] : std::vector<std::pair<int32_t, bool>>{{1, false}, {1, true}, {0, false}}) {
-        SCOPED_TRACE(std::to_string(wanted) + (fails ? " refused" : ""));
+    // Local HDR wanting the mask or not; the library answering or not; a library that clears the
+    // record's last word: the mask still carries the block.
+    struct Row {
+        int32_t wanted;
+        bool fails;
+        const char* control;
+    } const rows[] = {{1, false, "{}"},
+                      {1, true, R"({"status": {"getParameters": -2}})"},
+                      {0, false, "{}"},
+                      {1, false, R"({"localhdr_clear_extra": 1})"}};
+    for (const auto& [wanted, fails, control] : rows) {
+        SCOPED_TRACE(std::to_string(wanted) + (fails ? " refused " : " ") + control);
         PortraitLocalHdrHandOff handOff;  // outlives the request, as the host's record does
         handOff.wanted = wanted;
         auto c = capture();
         c->pd().pLocalHdrPortrait = &handOff;
-        if (fails) root_.writeControl(sptest::kLib, R"({"status": {"getParameters": -2}})");
+        root_.writeControl(sptest::kLib, control);
         LogCapture log;
         for (int t = 17; t <= 23; ++t) EXPECT_EQ(step(*c, t), 0) << t;
         EXPECT_EQ(linesAt(log.take(), "ERROR", "getParameters for localhdr fail"), fails ? 1u : 0u);
@@ -1353,8 +1366,13 @@ TEST_F(SinglePortraitV3, LocalHdrGetsTheMaskAndTheParametersAfterSegmentation) {
             ASSERT_NE(block, nullptr);
             EXPECT_EQ(block[1], 48);
             ASSERT_NE(handOff.paramCopy, nullptr);
-            EXPECT_EQ(static_cast<const BokehProcessParam*>(handOff.paramCopy)->procType, 0);
-            EXPECT_EQ(static_cast<const BokehProcessParam*>(handOff.paramCopy)->faceLeft, nullptr);
+            // A copy of the segmentation's parameters as they stand after it.
+            const auto* copied = static_cast<const BokehProcessParam*>(handOff.paramCopy);
+            EXPECT_EQ(copied->procType, 0);
+            EXPECT_EQ(copied->faceLeft, nullptr);
+            EXPECT_EQ(copied->width, 64);
+            EXPECT_EQ(copied->height, 48);
+            EXPECT_EQ(std::memcmp(copied, &v3::loadedContext()->param.bokehProcessParam, sizeof(*copied)), 0);
         }
         root_.removeControl(sptest::kLib);
         uninit(*c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -353,11 +354,12 @@ int singlePortraitRefUnregister(AlgoProcessData*) {
 
 void prepareBlurPreviewFaceInfo(AlgoProcessData* request, TZ_BLUR_PREVIEW_FACEINFO* info) {
     std::memset(info, 0, sizeof *info);
-    auto* roi = new (std::nothrow) PlatformFaceROIInfo();
+    // Owned here: the record goes back on every path.
+    const std::unique_ptr<PlatformFaceROIInfo> roi(new (std::nothrow) PlatformFaceROIInfo());
     if (roi == nullptr) return;
     // The reference image's faces are those of the base frame (baseFrameIndex), not of metaIndex.
     camera_metadata* base = portrait::baseFrameMeta(request);
-    portrait::readFaceBlock(request, base, roi);
+    portrait::readFaceBlock(request, base, roi.get());
     if (roi->ROICount != 0) {
         info->faceNum = std::min<uint32_t>(roi->ROICount, kBlurPreviewMaxFaces);
         info->orientation = static_cast<int32_t>(roi->orientation);
@@ -382,7 +384,6 @@ void prepareBlurPreviewFaceInfo(AlgoProcessData* request, TZ_BLUR_PREVIEW_FACEIN
                      static_cast<double>(scaleX), static_cast<double>(scaleY), info->orientation);
         }
     }
-    delete roi;
     if (isMTKPlatform()) {
         void* v = nullptr;
         int32_t jpeg = 0;

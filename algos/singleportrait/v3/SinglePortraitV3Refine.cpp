@@ -100,6 +100,7 @@ void handDepth(AlgoProcessData* data, SinglePortraitV3* c, int* result) {
                 if (i == 0 || info->blurValues[i] > 0.0f)
                     info->blurValues[i] = getBlurStrength(dizcommon::saturatedInt32(info->blurValues[i]), data);
         } else {
+            // No log reader expects a line here: this note for a request without the record is our own.
             DIZ_LOGI(ALGO_SINGLEPORTRAIT, "no front depth record: depth results not handed over");
         }
     }

@@ -95,6 +95,8 @@ int detect(cv_handle_t handle, const uint8_t* image, int32_t format, int32_t wid
         standin_journal(L, "%s: preview face %d [%d, %d, %d, %d]", fn, i, preFaces[i].rect[0], preFaces[i].rect[1],
                         preFaces[i].rect[2], preFaces[i].rect[3]);
     if (faces == nullptr || count == nullptr || image == nullptr || stride <= 0 || height <= 0) return -1;
+    // "leave_outputs": the call fails with its status and writes neither output.
+    if (standin_control_int(L, "leave_outputs", 0) != 0) return static_cast<int>(standin_control_int(L, "detect_status", -1));
     *faces = nullptr;
     *count = 0;
     gAttrCall = 0;
@@ -121,6 +123,10 @@ int detect(cv_handle_t handle, const uint8_t* image, int32_t format, int32_t wid
         *faces = out;
         *count = static_cast<int32_t>(n);
         standin_counter_add(liveResults(), 1);
+    } else if (standin_control_int(L, "empty_result", 0) != 0) {
+        // "empty_result": no face, yet a result array to release.
+        *faces = static_cast<cv_face_t*>(calloc(1, sizeof(cv_face_t)));
+        if (*faces != nullptr) standin_counter_add(liveResults(), 1);
     }
     return static_cast<int>(standin_control_int(L, "detect_status", 0));
 }
@@ -253,7 +259,10 @@ int behave_cv_face_detect_nv21(cv_handle_t handle, const uint8_t* luma, const ui
 }
 
 void behave_cv_face_release_detector_result(cv_face_t* faces, int32_t count) {
-    if (faces == nullptr) return;
+    if (faces == nullptr) {
+        if (count != 0) standin_journal(standin_self(), "cv_face_release_detector_result: no array, count %d", count);
+        return;
+    }
     for (int32_t i = 0; i < count; ++i) free(faces[i].points_array);
     free(faces);
     standin_counter_add(liveResults(), -1);

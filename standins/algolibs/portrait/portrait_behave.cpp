@@ -261,6 +261,8 @@ int behave_getParameters(void* h, void* params) {
             std::memcpy(extra, size, sizeof(size));
         }
         standin_journal(lib, "localhdr mask %dx%d", s.width, s.height);
+        // "localhdr_clear_extra": the library leaves the record's last word cleared.
+        if (standin_control_int(lib, "localhdr_clear_extra", 0) != 0) std::memset(img->reserved160, 0, sizeof(extra));
         return 0;
     }
     const int32_t words[6] = {3, s.width, s.height, s.width, s.height, 0};

@@ -34,6 +34,7 @@ int skinDetectProcessV1(TzFaceInfo* f) {
         [object](DIZAlgoBase::Image* out) { object->dumpAlgoImage(faceinfo::kSkinDumpFolder, out, 1, 0); });
 }
 
+// The entry and exit lines are this module's own; no log reader depends on them.
 int skinDetectUnregisterV1() {
     DIZ_LOGI(ALGO_FACEINFO, "E");
     faceinfo::destroySkinDetector(gTzSkinDetect, true);
