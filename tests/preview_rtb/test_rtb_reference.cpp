@@ -388,6 +388,16 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
          },
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 77"},
+        // Thirteen rows, none of the face scene: row 0 all the same (face width 20 >= 10).
+        {"a full blur table without a face row", [](Tags&, Input&, Faces&, Req&) {
+             std::vector<int32_t> t;
+             for (int row = 0; row < 13; ++row) {
+                 t.push_back(1);
+                 for (int i = 0; i < 9; ++i) t.insert(t.end(), {10, 0, row == 0 ? 33 : 44});
+             }
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", t);
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 33"},
         // The blur table of 0x8030, rear 1.5x and rear 3.7x under keys of their own.
         {"0x8030 reads the izoom blur table", [](Tags&, Input&, Faces&, Req& r) {
              DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});

@@ -60,11 +60,12 @@ void dumpMask(const tavrv::Tavrvarido* context, const ::android::image_data_t& m
     tavrv::dumpMultiSegToFile(context->pictureTitle, &image);
 }
 
-// The first entry of the list whose key is exactly key; def without one.
+// The last entry of the list whose key is exactly key; def without one.
 float listValue(const params_list_t& list, const char* key, float def) {
+    float value = def;
     for (const params_key_value_t& kv : list)
-        if (kv.key == key) return static_cast<float>(std::atof(kv.value.c_str()));
-    return def;
+        if (kv.key == key) value = static_cast<float>(std::atof(kv.value.c_str()));
+    return value;
 }
 
 // The request's local-HDR record is the parallel bokeh's (its master type first, no "local HDR

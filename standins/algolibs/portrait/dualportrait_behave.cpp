@@ -44,11 +44,13 @@ int behave_dualInit(void** handle, void* param) {
 
 namespace {
 
-// Command 9: hybrid raw's first-stage result (the record at byte 56).
+// Command 9: hybrid raw's first-stage result (the record at byte 56, the refocus block at 88).
 int journalHandOff(const uint8_t* params) {
     const uint8_t* info = nullptr;
+    const uint8_t* refocus = nullptr;
     std::memcpy(&info, params + 56, sizeof(info));
-    if (info == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    std::memcpy(&refocus, params + 88, sizeof(refocus));
+    if (info == nullptr || refocus == nullptr) return STANDIN_ALGO_BAD_PARAM;
     uint32_t frames = 0;
     int32_t evn = 0, remap[2] = {}, evValue[2] = {}, images[2] = {};
     float coeff = 0;
