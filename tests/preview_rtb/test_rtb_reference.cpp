@@ -252,6 +252,19 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 1, distance 900, exposure 0.02, gain 300, af 4" + focus + block0 +
              ", blur 51"},
+        // A step's own bound counts: face width 20 at a minimum of 20, distance 600 at a maximum of 600.
+        {"face width on a step's minimum: that step", [](Tags&, Input&, Faces&, Req&) {
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 20, 0, 61, 0, 0, 62});
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 61"},
+        {"distance on a step's maximum: that step", [](Tags&, Input&, Faces& f, Req&) {
+             f.faceNum = 0;
+             std::vector<int32_t> t(56, 0);
+             const int32_t row1[7] = {1, 0, 600, 71, 0, 601, 72};
+             std::copy(std::begin(row1), std::end(row1), t.begin() + 28);
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", t);
+         },
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0)" + camera + focus + block0 + ", blur 71"},
         // A detection frame of another shape: scaled by the larger ratio, then shifted back along
         // the other axis by half the overhang.
         {"detection frame 50 x 20: ratio 3, the left less (150 - 100) / 2",
