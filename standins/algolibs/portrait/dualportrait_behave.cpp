@@ -141,6 +141,7 @@ void journalImages(const InputImage* in, const Image* out, const uint8_t* params
         const Image& m = in->image[i];
         const std::string role = "in" + std::to_string(i);
         line(role.c_str(), m.imageWidth, m.imageHeight, m.planes[0].stride, m.planes[0].scanline);
+        standin_journal(standin_self(), "image command%u %s fd %d %d", command, role.c_str(), m.planes[0].fd, m.planes[1].fd);
     }
     if (out != nullptr) line("out", out->imageWidth, out->imageHeight, out->planes[0].stride, out->planes[0].scanline);
     const uint8_t* frame = nullptr;
