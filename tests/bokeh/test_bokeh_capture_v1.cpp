@@ -387,6 +387,34 @@ TEST(BokehCaptureV1, EffectInputCopy) {
     gluetest::runRows(rows);
 }
 
+// Nothing registered: the algorithm step refuses before its "E" line, the entries after theirs.
+TEST(BokehCaptureV1, StepsWithoutAContext) {
+    auto entry = [](bool front) {
+        return [front](Session& s) {
+            StereoCapture c(2);
+            const int rc = front ? doFrontBokehProcessV1(c.get()) : dvAridoProcessV1(c.get());
+            s.note("process " + std::to_string(rc) + ", lines " +
+                   std::to_string(s.loggedLine(front ? "front bokeh library is not loaded, exit"
+                                                     : "bokeh library is not loaded, exit",
+                                               ANDROID_LOG_ERROR)) +
+                   std::to_string(s.loggedLine("E", ANDROID_LOG_INFO)));
+        };
+    };
+    gluetest::runRows({
+        {"algorithm step", v1Fixture(),
+         [](Session& s) {
+             StereoCapture c(2);
+             const int rc = v1::bokehAlgoProcessV1(nullptr, c.get());
+             s.note("process " + std::to_string(rc) + ", lines " +
+                    std::to_string(s.loggedLine("input param is NULL", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("E", ANDROID_LOG_INFO)));
+         },
+         {"process -1, lines 10"}},
+        {"rear entry", v1Fixture(), entry(false), {"process -2, lines 11"}},
+        {"front entry", v1Fixture(), entry(true), {"process -2, lines 11"}},
+    });
+}
+
 // A capture that renders nothing returns 0 and leaves frame 0 as it was.
 TEST(BokehCaptureV1, BypassesLeaveTheMasterFrame) {
     // line: the bypass line with the debug mode, calibration state and not-needed flag.

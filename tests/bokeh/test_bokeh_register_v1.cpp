@@ -287,6 +287,34 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
              dvAridoUnregisterV1(nullptr);
          },
          {"register 0, lib none, instance no, calibState 0, ai colour 0, tables 0", "line 1"}},
+        // With the calibration dump on, each init keeps its calibration for the dump and frees the one
+        // an earlier init kept.
+        {"a kept calibration is replaced", v1Fixture(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             v1::g_pBokeh->param.dumpCalibImg = 1;
+             std::string rc = "init";
+             for (int i = 0; i < 2; ++i) rc += " " + std::to_string(v1::bokehInitV1(v1::g_pBokeh, &s.request()));
+             s.note(rc + ", kept " + std::to_string(v1::g_pBokeh->param.calib.size));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "init 0 0, kept 3946",
+          "after unregister: tables 0, blocks left 0"}},
+        // The second colour buffer fails: the first is freed again and the init gives up with 0.
+        {"colour tables not allocated", v1Fixture(),
+         [](Session& s) {
+             auto ctx = std::make_unique<v1::Vbokeh>();
+             const size_t before = nativeBlocks();
+             DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+             const int rc = v1::bokehInitV1(ctx.get(), &s.request());
+             DIZMemTrace::clearFaults();
+             s.note("init " + std::to_string(rc) + ", tables " + std::to_string(v1::gLUTableCount) + ", holds " +
+                    std::to_string(ctx->lutHolds) + ", blocks left " + std::to_string(nativeBlocks() - before) +
+                    ", lines " + std::to_string(s.loggedLine("malloc g_bgBuffer failed!!!", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("init failed!!", ANDROID_LOG_ERROR)));
+         },
+         {"init 0, tables 0, holds 0, blocks left 0, lines 11"}},
         {"no calibration", [] { Fixture f = v1Fixture(); f.files.clear(); return f; }(),
          [](Session& s) {
              registerSide(s, false);
@@ -572,6 +600,7 @@ TEST(BokehRegisterV1, InfoAndDepthBuffer) {
          [](Session& s) {
              AlgoInfoData info{};
              v1::gProcessTimeUs = 612345;
+             const int rearNone = dvAridoGetInfoFuncV1(nullptr);  // no record: the estimate stays
              dvAridoGetInfoFuncV1(&info);
              s.note("rear " + std::to_string(info.processTimeEstimate) + " " + std::to_string(info.runTimeMemSize));
              std::string front = "front";
@@ -580,6 +609,7 @@ TEST(BokehRegisterV1, InfoAndDepthBuffer) {
                  front += " " + std::to_string(info.processTimeEstimate);
              }
              s.note(front);
+             s.note("no record " + std::to_string(rearNone) + " " + std::to_string(doFrontBokehGetInfoFuncV1(nullptr)));
              auto ctx = std::make_unique<v1::Vbokeh>();
              unsigned char* a = v1::getDepthmapDataBufferV1(ctx.get(), 2000);
              const bool same = v1::getDepthmapDataBufferV1(ctx.get(), 1000) == a;
@@ -590,7 +620,7 @@ TEST(BokehRegisterV1, InfoAndDepthBuffer) {
              s.note("no-context lines " + std::to_string(s.loggedLine("g_pBokeh is NULL!", ANDROID_LOG_INFO)) + " " +
                     std::to_string(s.loggedLine("g_pFrontBokeh is NULL!", ANDROID_LOG_INFO)));
          },
-         {"rear 551 800", "front 245 122 61", "depth same grown freed", "no-context lines 1 3"}},
+         {"rear 551 800", "front 245 122 61", "no record 0 0", "depth same grown freed", "no-context lines 1 3"}},
     };
     gluetest::runRows(rows);
 }

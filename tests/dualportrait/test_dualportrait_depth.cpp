@@ -405,6 +405,11 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
           "preview=16x8 scale=2.5 mask=0x0 landmarks=1",
           "logged get meta data [com.tavro.nscdata.gravity] fail", "1 x depthQuantScale 2.500000, depthQuantOffset 1.500000",
           "preview line 16 x 8 of 128"}},
+        {"a key given twice: its last entry", 1, false,
+         {{"depth_quant_scale", "7"}, {"depth_quant_offset", "1.5"}, {"depth_quant_scale", "2.5"}}, {},
+         {"process command=0 depth=900x1200 gravity=0,0,0 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 hybrid=0 "
+          "preview=16x8 scale=2.5 mask=0x0 landmarks=1",
+          "1 x depthQuantScale 2.500000, depthQuantOffset 1.500000"}},
         {"a key that only begins with the name does not count", 1, false, {{"depth_quant_scale_x", "9"}}, {},
          {"process command=0 depth=900x1200 gravity=0,0,0 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 hybrid=0 "
           "preview=16x8 scale=0 mask=0x0 landmarks=1"}},

@@ -216,13 +216,16 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
 }
 
 // A negative-EV frame of 100 x 60 NV21 whose chroma rows are wider than its luma rows: the
-// library's image takes the size, the luma plane's stride and scanline, and the plane addresses.
+// library's image takes the size, the luma plane's stride and scanline, and the plane addresses;
+// debug modes 2 and 8 dump it under its name, modes 0 and 3 do not.
 TEST(DualPortraitHandOff, NegativeImageTakesTheLumaPlaneGeometry) {
     const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        dizfs::mkdir("/data/vendor/camera_dump/bokehdump/", 0777);
         bokehtest::StereoCapture cap(2);
         AlgoProcessData* r = cap.get();
         r->enabledAlgoList.push_back(DIZ_ALGO_HYBRIDRAW);
-        initDepthScene(r);
+        tavrv::Tavrvarido* context = initDepthScene(r);
+        std::snprintf(context->pictureTitle, sizeof(context->pictureTitle), "T");
         DizHostBufferSpec spec;
         spec.format = 17;
         spec.width = 100;
@@ -245,10 +248,24 @@ TEST(DualPortraitHandOff, NegativeImageTakesTheLumaPlaneGeometry) {
         s.note(std::string("luma ") + (y.data == DizHostBuffers::planeRow(buffer, 0, 0) ? "at plane 0" : "elsewhere") +
                ", chroma " + (im.planes[1].data == DizHostBuffers::planeRow(buffer, 1, 0) ? "at plane 1" : "elsewhere") +
                ", locks held " + std::to_string(DizHostBuffers::lockCount(buffer)));
+        const std::string folder = s.root() + "/data/vendor/camera_dump/bokehdump/";
+        for (int mode : {0, 2, 3, 8}) {
+            context->param.debugMode = mode;
+            const std::string tag = "mode" + std::to_string(mode);
+            tavrv::imageEvn2_t dumped{};
+            tavrv::fillEvImage(&dumped, &info, buffer, nullptr, nullptr, tag.c_str(), r);
+            const std::string name = "T_wh=100x60_ss=112x64_idx0_" + tag + ".yuv";
+            struct stat st {};
+            s.note(name + (stat((folder + name).c_str(), &st) == 0 ? " " + std::to_string(st.st_size) : " none"));
+        }
         DIZMemTrace::HardwareBuff::release(buffer, "test", 1);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"count 1 ev -12 | 100x60 | plane 0 100x60 stride 112 scanline 64",
-                                               "luma at plane 0, chroma at plane 1, locks held 0"}));
+                                               "luma at plane 0, chroma at plane 1, locks held 0",
+                                               "T_wh=100x60_ss=112x64_idx0_mode0.yuv none",
+                                               "T_wh=100x60_ss=112x64_idx0_mode2.yuv 10752",
+                                               "T_wh=100x60_ss=112x64_idx0_mode3.yuv none",
+                                               "T_wh=100x60_ss=112x64_idx0_mode8.yuv 10752"}));
 }
 
 // The capture face block with n faces; face i's first key point is 100 + i.

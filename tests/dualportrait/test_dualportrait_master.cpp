@@ -82,9 +82,12 @@ TEST(DualPortraitMaster, FrameStagesCarryTheFrameGeometry) {
         const standintest::FrameGeometry frame{sc.width, sc.height, sc.stride(), sc.scanline()};
         s.note("master: " + standintest::imageRecordCheck(dualtest::kDualLibrary, frame, "command3"));
         s.note("auxiliary: " + standintest::imageRecordCheck(dualtest::kDualLibrary, frame, "command4"));
+        for (const char* l : {"image command3 in0 fd 0 0", "image command4 in0 fd 0 0"})
+            s.note(std::string(l) + (standintest::journalHas(dualtest::kDualLibrary, l) ? " journalled" : " missing"));
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"stages 0 0", "master: 2 records as the frame",
-                                               "auxiliary: 2 records as the frame"}));
+                                               "auxiliary: 2 records as the frame", "image command3 in0 fd 0 0 journalled",
+                                               "image command4 in0 fd 0 0 journalled"}));
 }
 
 TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {

@@ -127,6 +127,9 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
     InputMetadataBokehDIZ noCrop = inputMeta();
     noCrop.cameraMetadata[0].ifeAppliedCrop.width = 0;
     const InputMetadataBokehDIZ whole = inputMeta();
+    // Master second; entry 0's crop narrower than the master's.
+    InputMetadataBokehDIZ ownCrop = inputMeta(true);
+    ownCrop.cameraMetadata[0].ifeAppliedCrop.width = 3600;
     const Tag shortInput = bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", &whole, sizeof(whole) - 1);
     const Tag focus = bokehtest::focusTag({1, 100, 200, 300, 400, 1});
     const std::vector<MetaCase> cases = {
@@ -142,14 +145,15 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
          {inputTag(noCrop), focus, unitCropTag(), intsTag("com.tavro.bokeh.picture.size.2x", {800, 600, 400, 300})},
          {{"operation_mode", "32784"}}, {}, DIZ_CAPMODE_REAR_BOKEH, false,
          {"rc 0", "master fov 800x600 crop 800x600", "slave fov 400x300 crop 400x300",
-          "logged com.tavro.bokeh.picture.size no data, use meta com.tavro.bokeh.picture.size.2x"}},
+          "logged com.tavro.bokeh.picture.size no data, use meta com.tavro.bokeh.picture.size.2x",
+          "line roiType            :1", "line weightedRegion     :[100, 200, 300, 400], weight=1"}},
         {"entry 0's own crop keeps the sizes; izoom without its sensor mode halves the master view",
-         {inputTag(inputMeta(true)), focus, unitCropTag(),
+         {inputTag(ownCrop), focus, unitCropTag(),
           intsTag("com.tavro.bokeh.picture.size", {2000, 1500, 1000, 750})},
          {}, {}, DIZ_CAPMODE_REAR_BOKEH, true,
          {"rc 0", "master 1 slave 0", "master fov 2000x1500 crop 4000x3000", "tele 0x0",
           "logged get com.tavro.diz.params.bokeh.tele.downsize fail",
-          "line inputMetaData.cameraMetadata[0].ifeAppliedCrop.width :4000", "line for 2x binning, modify fovRectIFE size"}},
+          "line inputMetaData.cameraMetadata[0].ifeAppliedCrop.width :3600", "line for 2x binning, modify fovRectIFE size"}},
         {"focus region scaled by the default frame and crop sizes", {inputTag(whole), focus}, {}, {},
          DIZ_CAPMODE_REAR_BOKEH, false,
          {"rc 0", "focus 1 50,100,150,200", "logged qcom crop extras not found", "line frameDimension (4096, 3072)",
@@ -606,6 +610,15 @@ TEST(DualPortraitMeta, FaceConverter) {
         }
         EXPECT_EQ(got, c.expected);
     }
+    // A missing record: nothing filled, still 0.
+    auto meta = std::make_unique<tavrv::BokehMetaData>();
+    meta->faceRoi.faceNum = 1;
+    APSRECT crop{0, 0, 4000, 3000};
+    tavrv::image_data_t image{};
+    EXPECT_EQ(bokehFillFaceInfoParalV2(nullptr, &crop, &image, true, 0x8011, nullptr), 0);
+    EXPECT_EQ(bokehFillFaceInfoParalV2(meta.get(), nullptr, &image, true, 0x8011, nullptr), 0);
+    EXPECT_EQ(bokehFillFaceInfoParalV2(meta.get(), &crop, nullptr, true, 0x8011, nullptr), 0);
+    EXPECT_EQ(image.mData.face_num, 0);
     DIZJsonParser::clearJsonValues();
 }
 

@@ -95,6 +95,10 @@ TEST(DualPortraitSetup, RegistrationChoosesTheCameraRowAndSwitches) {
          {{"com.tavro.diz.params.bokeh", table}, {"com.tavro.diz.support.bokeh2x.binning", "1"}},
          "mem 1003 rot 0 pm 2 cal 1 tele 0 fg 8 master 4608x3456 isp 4608x3456/4608x3456 slave 2592x1940 type 2 "
          "izoom 1 flag 0 self 0 fx 0/0/0 op 0x8030"},
+        {"0x8030 with sensor mode 0 but no binning key", 0, {{"operation_mode", "32816"}, {"previewdecision_sensor_mode", "0"}},
+         {{"com.tavro.diz.params.bokeh", table}},
+         "mem 1003 rot 0 pm 2 cal 1 tele 0 fg 8 master 4608x3456 isp 4608x3456/4608x3456 slave 2592x1940 type 2 "
+         "izoom 1 flag 1 self 0 fx 0/0/0 op 0x8030"},
         {"0x8030 with 2x binning and no sensor mode", 0, {{"operation_mode", "32816"}},
          {{"com.tavro.diz.params.bokeh", table}, {"com.tavro.diz.support.bokeh2x.binning", "1"}},
          "mem 1003 rot 0 pm 2 cal 1 tele 0 fg 8 master 4608x3456 isp 4608x3456/4608x3456 slave 2592x1940 type 2 "

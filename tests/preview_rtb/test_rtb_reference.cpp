@@ -259,6 +259,19 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 1, distance 900, exposure 0.02, gain 300, af 4" + focus + block0 +
              ", blur 51"},
+        // A step's own bound counts: face width 20 at a minimum of 20, distance 600 at a maximum of 600.
+        {"face width on a step's minimum: that step", [](Tags&, Input&, Faces&, Req&) {
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 20, 0, 61, 0, 0, 62});
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 61"},
+        {"distance on a step's maximum: that step", [](Tags&, Input&, Faces& f, Req&) {
+             f.faceNum = 0;
+             std::vector<int32_t> t(56, 0);
+             const int32_t row1[7] = {1, 0, 600, 71, 0, 601, 72};
+             std::copy(std::begin(row1), std::end(row1), t.begin() + 28);
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", t);
+         },
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0)" + camera + focus + block0 + ", blur 71"},
         // A detection frame of another shape: scaled by the larger ratio, then shifted back along
         // the other axis by half the overhang.
         {"detection frame 50 x 20: ratio 3, the left less (150 - 100) / 2",
@@ -395,6 +408,16 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
          },
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 77"},
+        // Thirteen rows, none of the face scene: row 0 all the same (face width 20 >= 10).
+        {"a full blur table without a face row", [](Tags&, Input&, Faces&, Req&) {
+             std::vector<int32_t> t;
+             for (int row = 0; row < 13; ++row) {
+                 t.push_back(1);
+                 for (int i = 0; i < 9; ++i) t.insert(t.end(), {10, 0, row == 0 ? 33 : 44});
+             }
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", t);
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 33"},
         // The blur table of 0x8030, rear 1.5x and rear 3.7x under keys of their own.
         {"0x8030 reads the izoom blur table", [](Tags&, Input&, Faces&, Req& r) {
              DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});

@@ -60,11 +60,12 @@ void dumpMask(const tavrv::Tavrvarido* context, const ::android::image_data_t& m
     tavrv::dumpMultiSegToFile(context->pictureTitle, &image);
 }
 
-// The first entry of the list whose key is exactly key; def without one.
+// The last entry of the list whose key is exactly key; def without one.
 float listValue(const params_list_t& list, const char* key, float def) {
+    float value = def;
     for (const params_key_value_t& kv : list)
-        if (kv.key == key) return static_cast<float>(std::atof(kv.value.c_str()));
-    return def;
+        if (kv.key == key) value = static_cast<float>(std::atof(kv.value.c_str()));
+    return value;
 }
 
 // The request's local-HDR record is the parallel bokeh's (its master type first, no "local HDR
@@ -108,7 +109,7 @@ int getPreviewDepth(AlgoProcessData* data, tavrv::image_params_ext_t* out) {
     out->depthQuantScale = listValue(data->previewDepthParams, "depth_quant_scale", out->depthQuantScale);
     out->depthQuantOffset = listValue(data->previewDepthParams, "depth_quant_offset", out->depthQuantOffset);
     if (tavrv::dumpsOn(obj->g_pTavrvArido->param)) {
-        char path[256];
+        char path[256];  // a longer path is cut here; no rule names another length
         std::snprintf(path, sizeof(path), "%sbokehdump/%s_process_previewDpmData_in_ss=%dx%d.gray",
                       DIZDump::getDumpPath().c_str(), tavrv::safeDumpPrefix(obj->g_pTavrvArido->pictureTitle).c_str(),
                       data->previewDepthWidth, data->previewDepthHeight);

@@ -100,7 +100,7 @@ int doTavrvAridoDoHairRefine(AlgoProcessData* data) {
                 tavrv::dumpImgDataToFile(context->pictureTitle, &context->masterImage, "afterbeauty_dvAridoEffect_inputmaster");
                 tavrv::appendParamTxt(context->pictureTitle, 0, 0, &context->outputImage, &p);
             }
-            InputImage input{&inImage, 0, 0};
+            InputImage input{&inImage, 0, 0};  // the reserved word has no value of its own: left zero
             rc = obj->gTavrvAridoObj->processImage(&input, &outImage, &obj->stageParams, nullptr, nullptr);
             if (rc == 0 && tavrv::dumpsOn(p))
                 tavrv::dumpImgDataToFile(context->pictureTitle, &context->outputImage, "afterbeauty_dvAridoEffect_out");

@@ -44,11 +44,13 @@ int behave_dualInit(void** handle, void* param) {
 
 namespace {
 
-// Command 9: hybrid raw's first-stage result (the record at byte 56).
+// Command 9: hybrid raw's first-stage result (the record at byte 56, the refocus block at 88).
 int journalHandOff(const uint8_t* params) {
     const uint8_t* info = nullptr;
+    const uint8_t* refocus = nullptr;
     std::memcpy(&info, params + 56, sizeof(info));
-    if (info == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    std::memcpy(&refocus, params + 88, sizeof(refocus));
+    if (info == nullptr || refocus == nullptr) return STANDIN_ALGO_BAD_PARAM;
     uint32_t frames = 0;
     int32_t evn = 0, remap[2] = {}, evValue[2] = {}, images[2] = {};
     float coeff = 0;
@@ -139,6 +141,7 @@ void journalImages(const InputImage* in, const Image* out, const uint8_t* params
         const Image& m = in->image[i];
         const std::string role = "in" + std::to_string(i);
         line(role.c_str(), m.imageWidth, m.imageHeight, m.planes[0].stride, m.planes[0].scanline);
+        standin_journal(standin_self(), "image command%u %s fd %d %d", command, role.c_str(), m.planes[0].fd, m.planes[1].fd);
     }
     if (out != nullptr) line("out", out->imageWidth, out->imageHeight, out->planes[0].stride, out->planes[0].scanline);
     const uint8_t* frame = nullptr;

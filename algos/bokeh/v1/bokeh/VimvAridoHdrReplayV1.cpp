@@ -79,6 +79,7 @@ int replayBundle(Vbokeh* ctx, p_buffer_construct_t* buffers, bokeh_platform_para
     freeReplayDenoise(ctx);
     if (bundle->names[kBundleAfterDenoise][0] == '\0') return 0;  // no result to replay
     const int64_t bytes = bokehreplay::frameBytes(m.stride, m.scanline);
+    // A name past the path's room reads as a missing result file: no result, status 0.
     if (!bokehdump::dumpName(path, "%s", bundle->names[kBundleAfterDenoise])) return 0;
     // A file shorter than the frame its record names holds no result (nor asks its memory).
     if (bytes > 0 && bokehreplay::fileLength(path) >= bytes) {
