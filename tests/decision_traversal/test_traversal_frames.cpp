@@ -198,7 +198,7 @@ TEST_F(TraversalFrames, CaseValuesGoWhereTheirSourceSays) {
     caseOf(6, {relation("meta->ANDROID_SENSOR_SENSITIVITY", "eq", 640), relation("meta->NO_SUCH_TAG", "gt", 2),
                relation("tavroMeta->com.tavro.traversal.forcedLux", "eq", 77),
                relation("paramsHolder->hdr_forced_level", "eq", 7), relation("sceneLevel", "lt", 3),
-               relation("other->ignored", "eq", 9)});
+               relation("other->ignored", "eq", 9), relationS("paramsHolder->scene_name", "eq", "night")});
     frame({});  // the request parameters of a frame
     camera_metadata_t* meta = allocate_camera_metadata(8, 256);
     LogMasksOn masks;
@@ -219,6 +219,8 @@ TEST_F(TraversalFrames, CaseValuesGoWhereTheirSourceSays) {
         EXPECT_EQ(1u, count) << r.tag;
     }
     EXPECT_EQ(7, rig->input.mParamsHolder->get<int>("hdr_forced_level", -1));
+    EXPECT_EQ("night", rig->input.mParamsHolder->getValue("scene_name"));
+    EXPECT_FALSE(rig->input.mParamsHolder->hasValue("night"));
     int32_t v = 0;
     EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("sceneLevel", v));
     EXPECT_EQ(3, v);
@@ -239,6 +241,7 @@ TEST_F(TraversalFrames, CaseValuesGoWhereTheirSourceSays) {
         "fieldName:hdr_forced_level, fieldSource:paramsHolder, conditionValType:0, val:7, ret :1, opt:eq",
         "fieldName:ignored, fieldSource:other, conditionValType:0, val:9, ret :1, opt:eq",
         "fieldName:sceneLevel, fieldSource:key-value, conditionValType:0, val:3, ret :1, opt:lt",
+        "fieldName:scene_name, fieldSource:paramsHolder, conditionValType:5, val:night, ret :1, opt:eq",
     };
     EXPECT_EQ(expected, lines);
 
