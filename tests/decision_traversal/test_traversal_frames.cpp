@@ -143,6 +143,22 @@ TEST_F(TraversalFrames, SelectedCaseValuesOverTheFrameVariables) {
     EXPECT_NE(std::string::npos, tree.find("sceneForced eq night")) << tree;
 }
 
+// A case whose texts contradict each other is dropped whole: the copies made for its other
+// entries go with it (the fixture's tear-down finds any left) and nothing is written.
+TEST_F(TraversalFrames, ContradictoryCaseReleasesItsCopies) {
+    makeRig();
+    caseOf(8, {relation("isoForced", "eq", 800), relationS("sceneForced", "eq", "night"),
+               relationS("sceneForced", "eq", "day")});
+    LogMasksOn masks;
+    LogCapture cap;
+    rig->decision->replaceParams("case_8", nullptr, rig->input);
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(1u, linesAt(lines, "INFO", "replaceParams keyNum:8"));
+    EXPECT_EQ(0u, linesAt(lines, "INFO", "fieldName:", false));
+    int32_t iso = 0;
+    EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("isoForced", iso));
+}
+
 // A key whose case holds no result replaces nothing.
 TEST_F(TraversalFrames, CaseWithoutResultIsReported) {
     makeRig();
