@@ -273,6 +273,28 @@ TEST_F(TraversalFrames, CaseValuesGoWhereTheirSourceSays) {
     DizPreviewDecisionTree::mCommonParam.vendorTagMap.erase("com.tavro.traversal.forcedLux");
 }
 
+// A request parameter takes a case value of every kind under its own name.
+TEST_F(TraversalFrames, RequestParametersTakeEachKindOfValue) {
+    makeRig();
+    ConditionData wide = relation("paramsHolder->forced_wide", "eq", 0);
+    wide.relation.constant.type = CONDITION_VAL_INT64;
+    wide.relation.constant.int64Val = 5000000000LL;
+    ConditionData gain = relation("paramsHolder->forced_gain", "eq", 0);
+    gain.relation.constant.type = CONDITION_VAL_DOUBLE;
+    gain.relation.constant.doubleVal = 2.5;
+    ConditionData flag = relation("paramsHolder->forced_flag", "eq", 0);
+    flag.relation.constant.type = CONDITION_VAL_BOOL;
+    flag.relation.constant.boolVal = true;
+    caseOf(9, {wide, gain, flag, relationF("paramsHolder->forced_zoom", "eq", 1.5f)});
+    frame({});
+    rig->decision->replaceParams("case_9", nullptr, rig->input);
+    android::DIZParamsHolder& h = *rig->input.mParamsHolder;
+    EXPECT_EQ(5000000000LL, h.get<long long>("forced_wide", -1));
+    EXPECT_DOUBLE_EQ(2.5, h.get<double>("forced_gain", -1.0));
+    EXPECT_TRUE(h.get<bool>("forced_flag", false));
+    EXPECT_FLOAT_EQ(1.5f, h.get<float>("forced_zoom", -1.0f));
+}
+
 // A double value goes under its tag as one element, as the other kinds do.
 TEST_F(TraversalFrames, DoubleCaseValueIsOneElementOfItsTag) {
     makeRig();
