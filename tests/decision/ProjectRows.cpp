@@ -151,6 +151,7 @@ BuilderShape rearBokehShape() {
                  "remove portraitrepair"}};
     s.removalsAfterCommon = true;
     s.logsTotal = true;
+    s.logsPlacedAlone = true;
     s.passedOn = {"maskrefine"};
     s.flagSection = "turbo-raw bokeh";
     s.flagKey = "faceinfo_serial_process";
