@@ -282,8 +282,9 @@ void expectMatrix(DizCaptureDecision& d, const TableFixture& fixture, const Buil
         EXPECT_EQ(actual->count, e.count) << where;
         if (shape.logsTotal)
             EXPECT_EQ(linesAt(actual->lines, "INFO", "total pipelineNum: " + std::to_string(e.count)), 1u) << where;
-        if (shape.logsPlaced) {
+        if (shape.logsPlaced || shape.logsPlacedAlone)
             EXPECT_GE(linesAt(actual->lines, "INFO", "algo pipelineNum: " + std::to_string(placed)), 1u) << where;
+        if (shape.logsPlaced) {
             EXPECT_EQ(linesAt(actual->lines, "INFO", "before remove and add common pipelineNum: " + std::to_string(placed)),
                       row.tail == Tail::kSerialAlone ? 0u : 1u)
                 << where;

@@ -62,6 +62,7 @@ struct BuilderShape {
     // The scene's placed count as "algo pipelineNum: <n>", then (not on the serial path)
     // "before remove and add common pipelineNum: <n>".
     bool logsPlaced = false;
+    bool logsPlacedAlone = false;      // "algo pipelineNum: <n>" without the second line
     std::set<std::string> passedOn;    // dependency names kept although no stage carries them
     // A request flag the builder sets to true exactly when a row takes this section ("": none).
     std::string flagSection, flagKey;

@@ -150,6 +150,8 @@ BuilderShape rearBokehShape() {
                 {{DIZ_ALGO_PORTRAITREPAIR}, {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}, false, "",
                  "remove portraitrepair"}};
     s.removalsAfterCommon = true;
+    s.logsTotal = true;
+    s.logsPlacedAlone = true;
     s.passedOn = {"maskrefine"};
     s.flagSection = "turbo-raw bokeh";
     s.flagKey = "faceinfo_serial_process";

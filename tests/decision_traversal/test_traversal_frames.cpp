@@ -143,6 +143,22 @@ TEST_F(TraversalFrames, SelectedCaseValuesOverTheFrameVariables) {
     EXPECT_NE(std::string::npos, tree.find("sceneForced eq night")) << tree;
 }
 
+// A case whose texts contradict each other is dropped whole: the copies made for its other
+// entries go with it (the fixture's tear-down finds any left) and nothing is written.
+TEST_F(TraversalFrames, ContradictoryCaseReleasesItsCopies) {
+    makeRig();
+    caseOf(8, {relation("isoForced", "eq", 800), relationS("sceneForced", "eq", "night"),
+               relationS("sceneForced", "eq", "day")});
+    LogMasksOn masks;
+    LogCapture cap;
+    rig->decision->replaceParams("case_8", nullptr, rig->input);
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(1u, linesAt(lines, "INFO", "replaceParams keyNum:8"));
+    EXPECT_EQ(0u, linesAt(lines, "INFO", "fieldName:", false));
+    int32_t iso = 0;
+    EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("isoForced", iso));
+}
+
 // A key whose case holds no result replaces nothing.
 TEST_F(TraversalFrames, CaseWithoutResultIsReported) {
     makeRig();
@@ -198,7 +214,7 @@ TEST_F(TraversalFrames, CaseValuesGoWhereTheirSourceSays) {
     caseOf(6, {relation("meta->ANDROID_SENSOR_SENSITIVITY", "eq", 640), relation("meta->NO_SUCH_TAG", "gt", 2),
                relation("tavroMeta->com.tavro.traversal.forcedLux", "eq", 77),
                relation("paramsHolder->hdr_forced_level", "eq", 7), relation("sceneLevel", "lt", 3),
-               relation("other->ignored", "eq", 9)});
+               relation("other->ignored", "eq", 9), relationS("paramsHolder->scene_name", "eq", "night")});
     frame({});  // the request parameters of a frame
     camera_metadata_t* meta = allocate_camera_metadata(8, 256);
     LogMasksOn masks;
@@ -219,6 +235,8 @@ TEST_F(TraversalFrames, CaseValuesGoWhereTheirSourceSays) {
         EXPECT_EQ(1u, count) << r.tag;
     }
     EXPECT_EQ(7, rig->input.mParamsHolder->get<int>("hdr_forced_level", -1));
+    EXPECT_EQ("night", rig->input.mParamsHolder->getValue("scene_name"));
+    EXPECT_FALSE(rig->input.mParamsHolder->hasValue("night"));
     int32_t v = 0;
     EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("sceneLevel", v));
     EXPECT_EQ(3, v);
@@ -239,6 +257,7 @@ TEST_F(TraversalFrames, CaseValuesGoWhereTheirSourceSays) {
         "fieldName:hdr_forced_level, fieldSource:paramsHolder, conditionValType:0, val:7, ret :1, opt:eq",
         "fieldName:ignored, fieldSource:other, conditionValType:0, val:9, ret :1, opt:eq",
         "fieldName:sceneLevel, fieldSource:key-value, conditionValType:0, val:3, ret :1, opt:lt",
+        "fieldName:scene_name, fieldSource:paramsHolder, conditionValType:5, val:night, ret :1, opt:eq",
     };
     EXPECT_EQ(expected, lines);
 
@@ -252,6 +271,28 @@ TEST_F(TraversalFrames, CaseValuesGoWhereTheirSourceSays) {
     EXPECT_TRUE(refused);
     free_camera_metadata(meta);
     DizPreviewDecisionTree::mCommonParam.vendorTagMap.erase("com.tavro.traversal.forcedLux");
+}
+
+// A request parameter takes a case value of every kind under its own name.
+TEST_F(TraversalFrames, RequestParametersTakeEachKindOfValue) {
+    makeRig();
+    ConditionData wide = relation("paramsHolder->forced_wide", "eq", 0);
+    wide.relation.constant.type = CONDITION_VAL_INT64;
+    wide.relation.constant.int64Val = 5000000000LL;
+    ConditionData gain = relation("paramsHolder->forced_gain", "eq", 0);
+    gain.relation.constant.type = CONDITION_VAL_DOUBLE;
+    gain.relation.constant.doubleVal = 2.5;
+    ConditionData flag = relation("paramsHolder->forced_flag", "eq", 0);
+    flag.relation.constant.type = CONDITION_VAL_BOOL;
+    flag.relation.constant.boolVal = true;
+    caseOf(9, {wide, gain, flag, relationF("paramsHolder->forced_zoom", "eq", 1.5f)});
+    frame({});
+    rig->decision->replaceParams("case_9", nullptr, rig->input);
+    android::DIZParamsHolder& h = *rig->input.mParamsHolder;
+    EXPECT_EQ(5000000000LL, h.get<long long>("forced_wide", -1));
+    EXPECT_DOUBLE_EQ(2.5, h.get<double>("forced_gain", -1.0));
+    EXPECT_TRUE(h.get<bool>("forced_flag", false));
+    EXPECT_FLOAT_EQ(1.5f, h.get<float>("forced_zoom", -1.0f));
 }
 
 // A double value goes under its tag as one element, as the other kinds do.

@@ -807,11 +807,12 @@ TEST_F(CapRules, RearSingleAndNight) {
         const char* plan;
         int faces;
         int type, scene, metaIndex, frameMode, nightScene, frames;  // frames -1: not checked
+        int bracket = -1;                                           // -1: not checked
     } const plans[] = {
         {"2", 0, 9, 15, 9, 7, 1, 9},
         {"1", 0, 10, 15, 2, 2, 2, -1},
         {"1", 2, 11, 15, 2, 2, 3, -1},
-        {"3", 0, 13, 16, 2, 2, 5, -1},
+        {"3", 0, 13, 16, 2, 2, 5, -1, 9},
     };
     for (const PlanRow& r : plans) {
         SCOPED_TRACE(std::string("plan ") + r.plan + " faces " + std::to_string(r.faces));
@@ -832,6 +833,7 @@ TEST_F(CapRules, RearSingleAndNight) {
         EXPECT_EQ(md.superNight.superNightLowLightHdr, 0);
         EXPECT_EQ(md.superNight.superNightNormal, 0);
         if (r.frames >= 0) EXPECT_EQ(md.finalResult.multiFrameCount, r.frames);
+        if (r.bracket >= 0) EXPECT_EQ(bracket(), r.bracket);
     }
 }
 

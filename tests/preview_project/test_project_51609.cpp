@@ -788,14 +788,30 @@ TEST_F(Project51609, AddFrameHintIsReleasedOnce) {
     LogCapture cap;
     const int64_t handle = r.rig.decision->onStartCapture(&request);
     ASSERT_NE(handle, -1);
+    // The base's part: the processing boost under "capture_request" of a request the decision
+    // marked is released and its key dropped, and the debug mode is read again (unset: 0).
+    holder.setValue("decision_ptr", "1");
+    const int64_t processing = client.applyTunelo(static_cast<android::TuneloAction>(0), 8000);
+    ASSERT_NE(processing, -1);
+    holder.setValue("capture_request", std::to_string(processing));
+    g_debugPreviewDecisionJsonTreeMode = 2;
     for (int round : {1, 2}) {
         cap.take();
-        r.rig.decision->afterCapture(&request);
-        EXPECT_EQ(linesAt(cap.take(), "INFO", "release addframe qmv action"), round == 1 ? 1u : 0u) << round;
+        EXPECT_EQ(r.rig.decision->afterCapture(&request), 0) << round;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "release addframe qmv action"), round == 1 ? 1u : 0u) << round;
+        EXPECT_EQ(linesAt(lines, "INFO", "X"), 1u) << round;
+        EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode, 0) << round;
+        EXPECT_FALSE(holder.hasValue("capture_request")) << round;
     }
-    int released = 0;
-    for (const auto& call : android::DIZTunelo::calls()) released += call.op == "release";
-    EXPECT_EQ(released, 1);
+    int released = 0, processingReleased = 0;
+    for (const auto& call : android::DIZTunelo::calls()) {
+        released += call.op == "release" && call.handle != -1;
+        processingReleased += call.op == "release" && call.handle == processing;
+    }
+    EXPECT_EQ(released, 2);
+    EXPECT_EQ(processingReleased, 1);
+    EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
     EXPECT_EQ(decisionOf(r).mAddFrameTuneloRequest.load(), -1);
     request.pParamsHolder = nullptr;
 }

@@ -377,6 +377,38 @@ TEST_F(TreeEval, FirstHoldingPlanWinsAndPlansWithoutConditionNeverDo) {
     }
 }
 
+// In debug modes 1 and 2 each plan list logs its number of the list count, and each plan its
+// number of the list's plan count with its outcome.
+TEST_F(TreeEval, PlanWalkLinesNumberListsAndPlans) {
+    Cond holds(R"({"eq": ["i", 5]})");
+    Cond fails(R"({"eq": ["i", 4]})");
+    DecisionConditionResultNode first, failing, holding, second, only;
+    first.planNum = 2;
+    first.next = &failing;
+    failing.planCondition = fails.root;
+    failing.next = &holding;
+    holding.planCondition = holds.root;
+    second.planNum = 3;
+    second.next = &only;
+    only.planCondition = holds.root;
+    const std::vector<DecisionConditionResultNode*> plans{&first, &second};
+    for (int mode : {1, 2, 0}) {
+        AllDecisionResult all;
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        LogMasksOn masks;
+        LogCapture cap;
+        rig->decision->handlePlanConditions(&all, plans, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, rig->input, nullptr);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        std::vector<std::string> walk;
+        for (const std::string& b : bodiesAt(cap.take(), "INFO"))
+            if (b.rfind("outIndex: ", 0) == 0 || b.rfind("|__[", 0) == 0) walk.push_back(b.substr(0, b.find(", path: ")));
+        const std::vector<std::string> want = {"outIndex: [1-2]", "|__[fail], innIndex: [1-2]", "|__[pass], innIndex: [2-2]",
+                                               "outIndex: [2-2]", "|__[pass], innIndex: [1-3]"};
+        EXPECT_EQ(walk, mode == 0 ? std::vector<std::string>{} : want) << mode;
+        EXPECT_EQ(all.multiAlgoLevelList.size(), 2u) << mode;
+    }
+}
+
 // Every chosen single-algorithm level publishes the integer, float and text parameters its
 // configuration set as variables of the frame, a later level over an earlier one; a value the
 // level holds without having set it, or a level without an index entry, is not published.
