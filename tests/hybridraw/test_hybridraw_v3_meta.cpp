@@ -1506,6 +1506,8 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         EXPECT_EQ(s.params->aspectWidth, 64);
         EXPECT_EQ(s.meta(1).head.pattern_type, 3);
         EXPECT_EQ(s.meta(1).head.raw_format, 14);
+        // The library is told no frame used the flash.
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(s.meta(i).head.bFlashUsed, 0) << i;
         // Each frame's gains and shutter in the lists the face restoration reads.
         float total[kHybridRawMaxFrames] = {}, adrc[kHybridRawMaxFrames] = {}, shutter[kHybridRawMaxFrames] = {};
         r.params().getArray<float>("fr_total_gain", total, kHybridRawMaxFrames);

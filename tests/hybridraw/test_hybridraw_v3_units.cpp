@@ -1331,6 +1331,35 @@ TEST(HybridRawV3SkinMask, SecondCopyReplacesTheFirst) {
     DIZJsonParser::removeJsonValue("com.tavro.diz.use.hybridraw.skinMask");
 }
 
+// An empty skin image (scanline 0) gives no block to copy into: none is asked for, the copy stops
+// with its line and the face record is not told to use a mask.
+TEST(HybridRawV3SkinMask, EmptyImageStopsWithoutACopy) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.use.hybridraw.skinMask", "[1]");
+    auto r = newRequest();
+    SnapFaceInfo face{};
+    r->pSnapFaceInfo = &face;
+    uint8_t pixels[8] = {};
+    ::Image skin{};
+    skin.imageWidth = 6;
+    skin.imageHeight = 0;
+    skin.numPlane = 1;
+    skin.planes[0] = {6, 0, 8, 0, 0, 0, pixels};
+    std::vector<LogLine> all;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        hybridRawSetSkinMaskData(r.get(), &skin);
+        all = log.take();
+    }
+    EXPECT_EQ(linesAt(all, "ERROR", "skinMaskData->Y alloc fail!"), 1u);
+    // No block of zero bytes is asked of the host.
+    for (const LogLine& l : all) EXPECT_EQ(l.text.find("Native::malloc(0)"), std::string::npos) << l.text;
+    EXPECT_EQ(countMessages(all, "", [](const std::string& m) { return m.rfind("useHybridrawSkinMask: ", 0) == 0; }), 0u);
+    EXPECT_EQ(face.useHybridrawSkinMask, 0);
+    r->pSnapFaceInfo = nullptr;
+    DIZJsonParser::removeJsonValue("com.tavro.diz.use.hybridraw.skinMask");
+}
+
 // Stage one's input release: the base frame's metadata moves to frame 0, slots 1 to the frame count
 // minus 1 are released, one frame is left; a slot beyond the count stays as it is.
 TEST(HybridRawV3InputRelease, KeepsFrameZeroWithTheBaseMetadata) {
