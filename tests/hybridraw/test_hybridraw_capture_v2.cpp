@@ -169,6 +169,10 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         // Locks: mask, P010, face mask, then the inputs; the third input's lock fails.
         {"input lock fails", 0, "{}", 2000, 0, {}, secondPassOnly, {}, "", {}, 4,
          [](hrtest::Request&) { DizHostBuffers::failNthLock(6); }},
+        // The mask's view (its first lock) names no format the adapter knows: its preparation's 1
+        // ends the run before the pass, the inputs locked.
+        {"mask not prepared", 0, "{}", 2000, 0, {}, with(secondPassOnly, 0, "ret 1"), {}, "", {}, 4,
+         [](hrtest::Request&) { DizHostBuffers::misreportFormatOnNthLock(1, 0x7777); }},
         {"mask already held", 0, "{}", 2000, 0, {}, fused, {}, "", {}, 4,
          [](hrtest::Request& r) {
              DIZMemTrace::HardwareBuff::allocate(8, 8, DIZ_FMT_RAW16, &r->pLocalHDRMeta->hwBuffer72, 0, __FILE__,
