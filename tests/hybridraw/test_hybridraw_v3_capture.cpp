@@ -1317,6 +1317,10 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
             r->pAlgoInterface = &host;
             r.params().setValue("total_memory", "12000000000");
             hybridRawProcessItf(r.get());
+            // The post pass hands the library both images with their buffers.
+            const auto handles = hrtest::journalLines({"pass2 handles"});
+            if (handles != std::vector<std::string>{"pass2 handles in=set out=set"})
+                for (const std::string& l : handles) s.note(l);
             for (const std::string& m : s.messagesMatching("( post process outputWidth|metadata\\.croprect|RT croprect|at "
                                                            "post process stage|zoom size|after update cropRect|P010 croprect).*"))
                 s.note(m);
