@@ -133,11 +133,12 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         return [name](hrtest::Request&) { DIZMemTrace::failAllocationsNamed(name); };
     };
     const Case cases[] = {
-        // Five sharpness values for four frames: the fifth is not read. The library's motion crop is logged.
+        // Five sharpness values for four frames: the fifth is not read. The library's motion crop is
+        // logged. A stopped clock: 0 ms.
         {"fusion", 0, "{\"motion_crop\": [2, 4, 30, 22]}", 2000, 0,
          {{"picture_title", "IMG_fused"}, {"capture_thermal_level", "3"},
           {"sharpness_value", "[0.5, 1.25, 2, 3.75, 9]"}},
-         fused},
+         fused, {}, "", {}, 4, [](hrtest::Request&) { android::setPresentTimeClock([] { return int64_t{5000}; }); }},
         {"two completions", 0, "{\"callback\": \"twice\"}", 2000, 0, {}, fused},
         {"faces held to five", 0, "{\"shift_face_num\": 9}", 2000, 0, {},
          with(with(fused, 4, "ipe crop_width=0 crop_height=0 hr_shift_face_num=5"), 6, "faces 0")},
@@ -169,6 +170,10 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         // Locks: mask, P010, face mask, then the inputs; the third input's lock fails.
         {"input lock fails", 0, "{}", 2000, 0, {}, secondPassOnly, {}, "", {}, 4,
          [](hrtest::Request&) { DizHostBuffers::failNthLock(6); }},
+        // The mask's view (its first lock) names no format the adapter knows: its preparation's 1
+        // ends the run before the pass, the inputs locked.
+        {"mask not prepared", 0, "{}", 2000, 0, {}, with(secondPassOnly, 0, "ret 1"), {}, "", {}, 4,
+         [](hrtest::Request&) { DizHostBuffers::misreportFormatOnNthLock(1, 0x7777); }},
         {"mask already held", 0, "{}", 2000, 0, {}, fused, {}, "", {}, 4,
          [](hrtest::Request& r) {
              DIZMemTrace::HardwareBuff::allocate(8, 8, DIZ_FMT_RAW16, &r->pLocalHDRMeta->hwBuffer72, 0, __FILE__,
@@ -216,7 +221,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           {"hybridRawPostProcess E", 1},
           {"hybridRaw post processImage 0", 1},
           {"hybridRawPostProcess X", 1},
-          {"all steps process_time: ", 1},
+          {"~all steps process_time: 0", 1},  // a stopped clock
           {"hybridRawProcess X", 1},
           // Registered above 10^10 bytes: initialised for the rear normal type already.
           {"algoType:1, gLastInitAlgoType:1, capMode:0", 1},

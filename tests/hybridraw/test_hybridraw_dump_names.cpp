@@ -100,6 +100,9 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         // The text is written before the pass: the three switches the run set.
         {"second version professional", 2, 33, "T", "{}",
          with(fusedV2, {"T_rawdump_32x24_outputProcessBayer.raw", "switches 1 1 1"}), false, false, "1 1 1"},
+        // Capture mode 29 asks for no Bayer output: both of its switches are off, the gray mask's on.
+        {"second version professional, mode 29", 2, 29, "T", "{}", with(fusedV2, {"switches 0 0 1"}), false, false,
+         "0 0 1"},
         {"second version fails", 2, 0, "T", "{\"fail_status\": -5}", failed},
         {"first version, title with ..", 1, 0, "../T", "{}", named(fusedV1, "<time>")},
         {"second version, title with /", 2, 0, "a/T", "{}", named(fusedV2, "<time>")},

@@ -319,6 +319,10 @@ TEST(HybridRawParams, CropCorrections) {
         // Left and top on the margin itself are outside it: the size stays.
         {"master-mode margin, edges on it", {4, 3, 400, 300}, 400, 300, 400, 300, 0, 33, 0, "4 0 404 300", nullptr,
          {"update after cropRegion: left: 4, top: 3, width: 400, height: 300 "}},
+        // Equal ratios (13 / 22 both ways): the height follows the width, 13 x 13 / 22 truncated to
+        // 12; the final rounding gives it back.
+        {"master-mode margin, equal ratios", {4, 4, 13, 13}, 22, 22, 22, 22, 0, 33, 0, "4 4 17 17", nullptr,
+         {"update after cropRegion: left: 4, top: 4, width: 13, height: 12 "}},
         {"10X QBC inside the 1 % margin", {0, 0, 400, 300}, 400, 300, 400, 300, 72, 0, 0, "4 0 397 295"},
         {"frame of size 0", {8, 6, 48, 36}, 0, 0, 64, 48, 0, 33, 0, "0 0 0 0"},
         // Ratio 2: a crop narrower than the frame moves the left edge by half of W - H x cw / ch.

@@ -120,7 +120,7 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         "skin 640x480 centre 1 corner 0, lines 111111",
         "ipe 0 post 0,0,0 hint - sharpen 0 hint - crop_width=0 crop_height=0 hr_shift_face_num=1 slot0 17 32x24 uniform Y=107",
         "post meta 1 0",
-        "keys status 2 faces 0 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] bokeh set result 1 case 7",
+        "keys status 2 faces 0 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] logged 1 bokeh set result 1 case 7",
         "buffers 0 native 0 errors 0 locks 0",
     };
     const Case cases[] = {
@@ -133,23 +133,23 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                {ANDROID_LOG_INFO, "in frame \\[[0-3]\\]: format: [0-9]+, ptr: 0x[0-9a-f]+ wxh:64x48"}}},
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
          {"init -1 pre 0 align 0 hint 9 one 5 hint - late 1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - logged 0 bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0", "told 1"},
          {{ANDROID_LOG_ERROR, "processImage ret: 5, process img failed raw to yuv"}}},
         {"never posts", R"({"callback": "never"})", 50, false,
          {"init -1 pre 0 align 0 hint 9 one -1 hint - late 1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - logged 0 bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         {"failing align", R"({"fail_align": 3})", 2000, false,
          {"init -1 pre 0 align 3 hint - one -1 hint - late 1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - logged 0 bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0", "told 1111"},
          {{ANDROID_LOG_INFO, "ret:3"}, {ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"},
           {ANDROID_LOG_INFO, "failed process_time: [0-9]+"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
         {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
          {"init -1 pre 0 align 0 hint 9 one -1 hint - late 1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 32 64x48 Y=168", "post meta -", "keys status 0 faces - coeff - bokeh set result 0 case -",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 32 64x48 Y=168", "post meta -", "keys status 0 faces - coeff - logged 0 bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
     };
     for (const Case& c : cases) {
@@ -266,7 +266,10 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                 s.note(postMeta);
                 HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
                 s.note("keys status " + keyOr(p, "hybridraw_status_flag") + " faces " + keyOr(p, "hr_shift_face_num") +
-                       " coeff " + keyOr(p, "light_up_coeff") + " bokeh " +
+                       " coeff " + keyOr(p, "light_up_coeff") + " logged " +
+                       std::to_string(s.loggedMatching(
+                           "imageCoeff \\{0\\.500000, 1\\.000000, 1\\.500000, 2\\.000000, 2\\.500000\\}")) +
+                       " bokeh " +
                        (p.hasValue("hr_to_bokeh_buffer_ptr") ? "set" : "-") + " result " +
                        std::to_string(record != nullptr ? record->hybridrawProcessResult : -1) + " case " +
                        keyOr(p, "hr_case_id"));
@@ -1320,6 +1323,10 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
             r->pAlgoInterface = &host;
             r.params().setValue("total_memory", "12000000000");
             hybridRawProcessItf(r.get());
+            // The post pass hands the library both images with their buffers.
+            const auto handles = hrtest::journalLines({"pass2 handles"});
+            if (handles != std::vector<std::string>{"pass2 handles in=set out=set"})
+                for (const std::string& l : handles) s.note(l);
             for (const std::string& m : s.messagesMatching("( post process outputWidth|metadata\\.croprect|RT croprect|at "
                                                            "post process stage|zoom size|after update cropRect|P010 croprect).*"))
                 s.note(m);
@@ -1611,6 +1618,7 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
         const char* linearMask;  // property, or null
         std::string expected;
         bool p010LockFails = false;
+        bool maskRefused = false;  // the mask's hardware buffer (the second one taken) refused
     };
     const Case cases[] = {
         {"software", "1", nullptr,
@@ -1623,6 +1631,11 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
         {"software, P010 lock fails", "1", nullptr,
          "align -1 bypass line 1 slot0 32 64x48 mask - coeff - blocks 0 post 0 10, fenced unlocks 0, off-list locks 0",
          true},
+        // The mask refused: the frame is converted, but the bypass fails without a mask or coefficients.
+        {"software, mask refused", "1", nullptr,
+         "align -1 bypass line 1 slot0 2141391882 64x48 luma 564 chroma 512 locks 0 mask - coeff - blocks 0 post 0 10, "
+         "fenced unlocks 0, off-list locks 0",
+         false, true},
         // The fallback's records (frame size, metadata, crop) are filled, so it converts the base frame;
         // the metadata blocks are freed again.
         {"no software conversion", "0", nullptr,
@@ -1655,8 +1668,10 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
             for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native)) before = std::max(before, a.serial);
             const hrtest::BufferCalls calls;
             if (c.p010LockFails) DizHostBuffers::failNthLock(2);
+            if (c.maskRefused) DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);
             const int align = unit(r.get(), 85);
             DizHostBuffers::clearLockFaults();
+            DIZMemTrace::clearFaults();
             const std::string listed = calls.text();
             // Metadata blocks (53,504 bytes each) the unit made and did not free.
             size_t blocks = 0;

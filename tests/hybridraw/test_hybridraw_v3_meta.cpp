@@ -629,7 +629,17 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     {
         LogCapture log;
         ASSERT_EQ(hybridrawGetFaceInfo(h.r.get(), n, 0), 0);
-        EXPECT_EQ(linesAt(log.take(), "ERROR", "get meta 'diz.capture.HalInputMultiObjects' fail"), 1u);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "ERROR", "get meta 'diz.capture.HalInputMultiObjects' fail"), 1u);
+        // One line per face taken, with its rectangle, the block's face-detection size and orientation.
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(linesAt(all, "INFO",
+                              "faceInfo.resultROI[" + std::to_string(i) + "].faceRect.left=" + std::to_string(i) +
+                                  " top=1 right=" + std::to_string(i + 3) +
+                                  " bottom=5 fdDimensionW=0 fdDimensionH=0 oritation=180"),
+                      1u)
+                << i;
+        EXPECT_EQ(linesAt(all, "INFO", "faceInfo.resultROI[5]", false), 0u);
     }
     EXPECT_EQ(n->faceInfo.face_cnt, 5);
     EXPECT_EQ(n->faceInfo.rotation, 180);
@@ -1507,6 +1517,8 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         EXPECT_EQ(s.params->aspectWidth, 64);
         EXPECT_EQ(s.meta(1).head.pattern_type, 3);
         EXPECT_EQ(s.meta(1).head.raw_format, 14);
+        // The library is told no frame used the flash.
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(s.meta(i).head.bFlashUsed, 0) << i;
         // Each frame's gains and shutter in the lists the face restoration reads.
         float total[kHybridRawMaxFrames] = {}, adrc[kHybridRawMaxFrames] = {}, shutter[kHybridRawMaxFrames] = {};
         r.params().getArray<float>("fr_total_gain", total, kHybridRawMaxFrames);

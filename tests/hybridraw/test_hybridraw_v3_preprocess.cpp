@@ -65,6 +65,8 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                 r.params().set<int>("hybridraw_ref_motion_type_model", 3);
                 r.params().set<int>("capture_thermal_level", 2);
                 r.params().set<int>("is_ref_frame_align_failed", 1);
+                // The host's EV plan, taken as it is outside 2-DOL.
+                r.params().setValue("input_ev_list:", "[0, -6, 12, 6]");
                 LogMasksOn masks;
                 LogCapture log;
                 hrtest::unit(r.get(), 76);
@@ -105,7 +107,7 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                                           "burstCaptureType:-1 featureType:0 captureFeatureType:0"));
                     }) +
                     countMessages(all, "INFO", [](const std::string& m) {
-                        return std::regex_match(m, std::regex("prepross_process_evlist: \\[(-?[0-9]+, ){9}-?[0-9]+\\]"
+                        return std::regex_match(m, std::regex("prepross_process_evlist: \\[0, -6, 12, 6, (-1, ){5}-1\\]"
                                                               "shutterLag:\\[1, 1, 1, 1, -1, -1, -1, -1, -1, -1\\]"));
                     });
                 if (told != 2) s.note("record lines " + std::to_string(told));
@@ -114,8 +116,8 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                 // past them are -1; the reserved tail stays zero.
                 std::string words, want, unset;
                 for (int i = 0; i < 16; ++i) unset += "-1 ";
-                for (size_t at = 128 + 16; at < 288; at += 4) words += hrtest::recordWords(pre, {at}) + " ";
-                want = unset + "1 1 1 1 " + unset;
+                for (size_t at = 128; at < 288; at += 4) words += hrtest::recordWords(pre, {at}) + " ";
+                want = "0 -6 12 6 " + unset + "1 1 1 1 " + unset;
                 if (pre.size() != 416 || words != want || pre.substr(288) != std::string(128, '\0'))
                     s.note("lists or reserved bytes: " + words);
                 s.note("lux " + hrtest::recordWords(pre, {0}) + " camera mode " + hrtest::recordWords(pre, {16}) +

@@ -73,6 +73,14 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
          false,
          {{ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
           {ANDROID_LOG_INFO, "hybridRawProcessProfStageOneRawAlign X"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
+        // The fusion pass fails: the fallback's frame (the unit answers 0 all the same);
+        // the stage buffers, the Bayer output and the hint are released, the inputs unlocked first.
+        {"a failed fusion pass", 33, R"({"fail_status": 4})", false, false,
+         "align 0 made 3 one 0 | slot0 128x80 fmt 17 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
+         "case - cvtm - format 17 | flag 1 | hint - | lock errors 0",
+         false,
+         {{ANDROID_LOG_ERROR, "processImage ret:4"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
+          {ANDROID_LOG_INFO, "hybridRawProcessProfStageOne X"}}},
         // No fallback: frame 0 and the burst stay as they were; stage one refuses.
         {"a failed parameter fill", 33, "{}", true, false,
          "align 0 made 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 "
@@ -135,6 +143,9 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                     for (int i = 0; state != nullptr && state->params != nullptr && i < 4; ++i)
                         if (state->params->metaDatas[i] != nullptr) s.note("metadata block kept " + std::to_string(i));
                 }
+                // A failed fusion pass releases its frames: none may still be locked.
+                const bool failedFusion = std::string(c.control).find("fail_status") != std::string::npos;
+                const size_t lockErrors = DizHostBuffers::errorCount();
                 const int one = unit(r.get(), 64);
                 std::string raw = "none";
                 if (RawImage* image = r->pOutputRawImage)
@@ -146,7 +157,8 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                        keyOr(p, "ipe_type") + " sunset " + keyOr(p, "sunsetStatus") + " dng " +
                        keyOr(p, "dng_baseline_exposure") + " case " + keyOr(p, "hr_case_id") + " cvtm " +
                        keyOr(p, "hybridraw_cvtm_status") + " format " + keyOr(p, "ipe_output_buffer_format") +
-                       " | flag " + keyOr(p, "hybridraw_status_flag") + " | hint " + keyOr(p, "hybridraw_qmv"));
+                       " | flag " + keyOr(p, "hybridraw_status_flag") + " | hint " + keyOr(p, "hybridraw_qmv") +
+                       (failedFusion ? " | lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors) : ""));
                 for (const auto& [level, pattern] : c.lines)
                     if (s.loggedMatching(pattern, level) != 1) s.note("not told once: " + pattern);
                 DIZMemTrace::Native::free(reinterpret_cast<void*>(
@@ -205,7 +217,7 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                 s.note("cancel counter " + counters.values("HRV3_CANCEL"));
                 for (const std::string& m : s.messagesMatching(
                          "hybridRawProcessProfStageOne\\w* (E|X).*|highTemp Prof Align: .*|offset rect: .*|"
-                         "base frame:.*|frameNum:.*|"
+                         "base frame:.*|frameNum:.*|process img frame num:.*|"
                          "hybridRaw processImage .*|hybridRawProcessProfStageOneRawAlign process_time: .*"))
                     s.note(std::regex_replace(m, std::regex("process_time: [0-9]+$"), "process_time: N"));  // the machine's time
                 // Its settings, the title handed to the library and what the library reported (no DNG
@@ -231,10 +243,13 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                                                "frameNum:4, Sharpness:[0.500000], [1.500000], [2.500000], [0.000000], "
                                                "[0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], "
                                                "[0.000000], [0.000000] gyroDropEv0:3 ev0SBaseId:2, brustFlickerMotionType:6",
-                                               "highTemp Prof Align: 0", "offset rect: left:1, top:2, right:3,bottom:4",
+                                               "highTemp Prof Align: 0",
+                                               "process img frame num:4  w h:60 44, processType:4, idx:1 bypass:0!",
+                                               "offset rect: left:1, top:2, right:3,bottom:4",
                                                // each pass's rectangle as the library returned it
                                                "hybridRaw processImage 0 rect: left:3, top:5, right:41,bottom:29",
                                                "hybridRawProcessProfStageOneRawAlign process_time: N",
+                                               "process img frame num:4  w h:60 44, processType:5, idx:1 bypass:0!",
                                                "hybridRaw processImage 0 rect: left:0, top:0, right:60,bottom:44",
                                                "hybridRawProcessProfStageOne X process_time: N",
                                                "captureFeatureType:0, prof basicToneEnable:0y, use8bitBasicTone: 0",

@@ -1258,16 +1258,20 @@ namespace {
 using namespace android;
 
 // The skin-mask copy stops at its switch: without the JSON array, or with 0, the face record
-// gets no copy.
-TEST(HybridRawV3SkinMask, SwitchAbsentOrOffCopiesNothing) {
+// gets no copy. With the switch on, an empty image (scanline 0) gets no block (none is asked of
+// the host) and the copy stops after describing the image.
+TEST(HybridRawV3SkinMask, SwitchAbsentOrOffOrAnEmptyImageCopiesNothing) {
     struct Case {
         const char* json;  // null: absent
         std::vector<std::pair<const char*, std::string>> lines;
+        int32_t scanline = 4;
+        size_t described = 0;  // "skinMaskForFaceInfo ..." lines
     };
     const Case cases[] = {
         {nullptr, {{"ERROR", "com.tavro.diz.use.hybridraw.skinMask is null"}}},
         {"[0]",
          {{"INFO", "hybridraw  skinMaskApply: 0, count: 1"}, {"INFO", "com.tavro.diz.use.hybridraw.skinMask is 0  return"}}},
+        {"[1]", {{"ERROR", "skinMaskData->Y alloc fail!"}}, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json != nullptr ? c.json : "absent");
@@ -1281,9 +1285,9 @@ TEST(HybridRawV3SkinMask, SwitchAbsentOrOffCopiesNothing) {
         uint8_t pixels[6 * 4] = {};
         ::Image skin{};
         skin.imageWidth = 6;
-        skin.imageHeight = 4;
+        skin.imageHeight = c.scanline;
         skin.numPlane = 1;
-        skin.planes[0] = {6, 4, 6, 4, 24, 0, pixels};
+        skin.planes[0] = {6, c.scanline, 6, c.scanline, 6 * c.scanline, 0, pixels};
         std::vector<LogLine> all;
         {
             LogMasksOn masks;
@@ -1292,9 +1296,11 @@ TEST(HybridRawV3SkinMask, SwitchAbsentOrOffCopiesNothing) {
             all = log.take();
         }
         for (const auto& [level, text] : c.lines) EXPECT_EQ(linesAt(all, level, text), 1u) << text;
-        EXPECT_EQ(countMessages(all, "", [](const std::string& m) { return m.rfind("skinMaskForFaceInfo ", 0) == 0; }), 0u);
+        EXPECT_EQ(countMessages(all, "", [](const std::string& m) { return m.rfind("skinMaskForFaceInfo ", 0) == 0; }),
+                  c.described);
+        for (const LogLine& l : all) EXPECT_EQ(l.text.find("Native::malloc(0)"), std::string::npos) << l.text;
         EXPECT_EQ(face.useHybridrawSkinMask, 0);
-        EXPECT_EQ(face.skinMaskData, nullptr);
+        if (c.described == 0) EXPECT_EQ(face.skinMaskData, nullptr);
         r->pSnapFaceInfo = nullptr;
     }
     DIZJsonParser::removeJsonValue("com.tavro.diz.use.hybridraw.skinMask");

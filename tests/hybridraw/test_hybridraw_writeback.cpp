@@ -363,12 +363,13 @@ TEST(HybridRawWriteback, OutlineStaysInsideTheImage) {
         android::Rect rect;
         bool drawn;
         const char* box;  // left, top, right, bottom of the painted samples
+        int samples;      // painted samples
     };
     // A 32 x 16 image: stride 64 bytes, 16 rows. Edges round down to multiples of 4; each position
     // paints its sample pair and the pair two rows on.
-    for (const Case& c : {Case{{4, 4, 16, 12}, true, "4 4 15 12"}, Case{{4, 4, 40, 12}, false, "none"},
-                          Case{{-4, 4, 16, 12}, false, "none"}, Case{{4, 4, 16, 15}, false, "none"},
-                          Case{{4, 4, 16, 14}, true, "4 4 15 12"}, Case{{6, 5, 23, 11}, true, "4 4 19 8"}}) {
+    for (const Case& c : {Case{{4, 4, 16, 12}, true, "4 4 15 12", 30}, Case{{4, 4, 40, 12}, false, "none", 0},
+                          Case{{-4, 4, 16, 12}, false, "none", 0}, Case{{4, 4, 16, 15}, false, "none", 0},
+                          Case{{4, 4, 16, 14}, true, "4 4 15 12", 30}, Case{{6, 5, 23, 11}, true, "4 4 19 8", 34}}) {
         std::vector<unsigned short> image(32 * 16, 0);
         int value = 0x12345;
         android::drawRect(image.data(), c.rect, 64, 16, 2, &value);
@@ -381,6 +382,7 @@ TEST(HybridRawWriteback, OutlineStaysInsideTheImage) {
                     left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
                 }
         EXPECT_EQ(written > 0, c.drawn) << c.rect.left << "," << c.rect.bottom;
+        EXPECT_EQ(written, c.samples) << c.rect.left << "," << c.rect.bottom;
         EXPECT_EQ(image[4 * 32 + 4], c.drawn ? 0x2345 : 0);
         EXPECT_EQ(written > 0 ? std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
                                     std::to_string(bottom)

@@ -103,6 +103,7 @@ int hybridRawPostProcessV2(AlgoProcessData* data) {
                 const int cropW = p.get<int>("crop_width", gProcessParams.width);
                 const int cropH = p.get<int>("crop_height", gProcessParams.height);
                 DIZ_LOGI(ALGO_HYBRIDRAW, " post process cropWidth %d, cropHeight: %d", cropW, cropH);
+                // An empty crop asks the host for no buffer; either way the pass is refused.
                 if (cropW <= 0 || cropH <= 0 ||
                     DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(cropW), static_cast<uint32_t>(cropH),
                                                         static_cast<uint32_t>(format), &output, 0x20003, __FILE__,

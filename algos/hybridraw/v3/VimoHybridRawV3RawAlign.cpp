@@ -59,6 +59,7 @@ bool hybridraw3::allocateMetadata(HybridRawProcess_InputParamsV3& params, int fr
     for (int i = 0; i < blocks; ++i) {
         params.metaDatas[i] = static_cast<HybridRawMetadata*>(
             DIZMemTrace::Native::calloc(1, kMetadataBlockBytes, __FILE__, __LINE__));
+        // A refused block ends the request here; the fill would refuse the missing block as well.
         if (params.metaDatas[i] == nullptr) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "hybridRawSetProcessParamV3 failed!");
             return false;
