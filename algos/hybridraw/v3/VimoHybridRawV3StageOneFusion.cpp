@@ -220,6 +220,7 @@ void hybridRawSetSkinMaskData(AlgoProcessData* data, ::Image* skin) {
         return;
     }
     const int64_t size = static_cast<int64_t>(skin->planes[0].stride) * skin->planes[0].scanline;
+    // An image without a block leaves the face record without a mask record (none that nothing frees).
     auto* mask = static_cast<SkinMaskData*>(DIZMemTrace::Native::calloc(1, sizeof(SkinMaskData), __FILE__, __LINE__));
     uint8_t* plane =
         size >= 1 ? static_cast<uint8_t*>(DIZMemTrace::Native::malloc(static_cast<size_t>(size), __FILE__, __LINE__))
