@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -534,6 +535,13 @@ TEST_F(AsdFixture, LowMemoryDevicesSkipTheFirstFrames) {
     start(*f);
     f->data.frameNumber = 0;
     EXPECT_FALSE(node->tryProcess(&f->data));
+    // A node never initialised holds no memory figures (both 0): below the threshold of 1, so its
+    // first frames are skipped too.
+    stop();
+    auto fresh = std::make_unique<android::APSASDNode>();
+    EXPECT_FALSE(fresh->tryProcess(&f->data));
+    f->data.frameNumber = 5;
+    EXPECT_TRUE(fresh->tryProcess(&f->data));
 }
 
 TEST_F(AsdFixture, PiControlDecidesTheInitialisation) {

@@ -420,6 +420,31 @@ TEST_F(AsdFixture, MoonlikeSceneNeedsASteadyDevice) {
     p.interval() = 1;
 }
 
+// Each frame's largest gyro magnitude lands in the ring slot of its count modulo the window,
+// 29 / interval + 1 samples (at most the thirty of the ring).
+TEST_F(AsdFixture, GyroSamplesFillTheRingOfTheWindow) {
+    auto first = frame(0, grey);
+    start(*first);
+    auto p = probe();
+    struct Case {
+        int interval, count, slot;
+    } const cases[] = {{1, 31, 1}, {2, 15, 0}, {2, 17, 2}, {3, 12, 2}};
+    EXPECT_EQ(run(*first).status, 0);  // the stream's first frame goes before the rows
+    int number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        p.interval() = c.interval;
+        std::fill(p.gyroHistory(), p.gyroHistory() + android::APSASDNode::kGyroRing, 0.0f);
+        p.gyroCount() = c.count;
+        auto f = frame(number++, grey);
+        f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, -0.4f, 0.2f});
+        EXPECT_EQ(run(*f).status, 0);
+        EXPECT_EQ(p.gyroCount(), c.count + 1);
+        for (int i = 0; i < android::APSASDNode::kGyroRing; ++i)
+            EXPECT_FLOAT_EQ(p.gyroHistory()[i], i == c.slot ? 0.4f : 0.0f) << i;
+    }
+}
+
 TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     struct Case {
         int bodyCase;  // -1: no tag

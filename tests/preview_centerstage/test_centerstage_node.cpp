@@ -1054,6 +1054,16 @@ TEST_F(CenterStageNode, DumpsWhenSwitchedOn) {
     su_image_data image{bytes.data(), bytes.data() + 40 * 20, 1, 36, 18, 40, 20, 0};
     EXPECT_EQ(node->dumpImage(&image, 5, "direct"), 0);
     EXPECT_EQ(testutil::dirFiles(folder).size(), 3u);
+    // Without pixels, a stride or a scanline nothing is written, and the answer is still 0.
+    const su_image_data unwritable[] = {{nullptr, bytes.data() + 40 * 20, 1, 36, 18, 40, 20, 0},
+                                        {bytes.data(), bytes.data() + 40 * 20, 1, 36, 18, 0, 20, 0},
+                                        {bytes.data(), bytes.data() + 40 * 20, 1, 36, 18, 40, 0, 0}};
+    int index = 6;
+    for (su_image_data bad : unwritable) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(node->dumpImage(&bad, index++, "skipped"), 0);
+        EXPECT_EQ(testutil::dirFiles(folder).size(), 3u);
+    }
 }
 
 }  // namespace

@@ -465,6 +465,10 @@ TEST_F(RectifyNode, FacesFollowTheCorrection) {
         EXPECT_NEAR(moved[2 * corner + 1], 3 * y, 3.0) << corner;
     }
     EXPECT_NE(moved, sensorFace);
+    // Registration hands ten zeroed orientations along with the rectangles.
+    EXPECT_GE(standintest::journalCount(kArcLib, "face orientations zeroed"), 1u);
+    EXPECT_EQ(standintest::journalCount(kArcLib, "face orientations null"), 0u);
+    EXPECT_EQ(standintest::journalCount(kArcLib, "face orientations set"), 0u);
     auto again = rectifyFrame(5, bentGrid(), 2, {}, {0, 0, kWidth, kHeight}, face);
     driver->runFrame(&again->data);
     EXPECT_EQ(faceRects(*again), face);

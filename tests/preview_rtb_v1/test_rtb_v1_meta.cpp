@@ -328,6 +328,23 @@ TEST_F(RtbV1Meta, BracketModeAndAnEmptyTag) {
     EXPECT_TRUE(has(messages(), "get meta data [com.tavro.BracketMode] entryCount:0 fail"));
 }
 
+// The preview orientation is taken as given; without the tag the record keeps what it held.
+TEST_F(RtbV1Meta, PreviewOrientationFromItsTag) {
+    APSRTBNodeV1* node = started();
+    RtbFrame frame(1);
+    frame.setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{270});
+    messages();
+    EXPECT_EQ(read(node, frame)->orientation, 270);
+    EXPECT_FALSE(has(messages(), "get meta data [com.tavro.preview.orientation] fail"));
+    RtbFrame bare(2);
+    auto meta = std::make_unique<BokehMetaData>();
+    std::memset(meta.get(), 0, sizeof(BokehMetaData));
+    meta->orientation = 90;
+    EXPECT_EQ(node->getInputMetaData(&bare.data, meta.get()), 0);
+    EXPECT_EQ(meta->orientation, 90);
+    EXPECT_TRUE(has(messages(), "get meta data [com.tavro.preview.orientation] fail"));
+}
+
 // Each image record gets format 1, the preview stream's sizes and no planes.
 TEST_F(RtbV1Meta, StreamRecordsOfThePreviewSize) {
     APSRTBNodeV1* node = make();

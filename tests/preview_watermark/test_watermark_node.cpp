@@ -227,6 +227,9 @@ TEST_F(WaterMarkNode, InitScopeAndTheFramesTraceSection) {
         stream.driver->runFrame(&f->data);
         EXPECT_EQ(trace.sections().rfind("DIZ WaterMark doProcess_7004,", 0), 0u) << trace.sections();
     }
+    // The first frame initialises the library with log status 1.
+    EXPECT_EQ(journalCount("wmSetLogStatus(1)"), 1u);
+    EXPECT_EQ(journalCount("wmSetLogStatus("), 1u);
     g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 

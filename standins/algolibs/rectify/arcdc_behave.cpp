@@ -144,10 +144,14 @@ int behave_ARC_DC_Process(void* handle, void* input, void* output, void* param, 
     struct Faces {
         int32_t count;
         int32_t* rects;
+        int32_t* orients;
     };
     const Faces* faces = nullptr;
     if (p != nullptr) std::memcpy(&faces, p->reserved, sizeof(faces));
     if (faces == nullptr || faces->rects == nullptr) return 0;
+    bool zeroed = faces->orients != nullptr;
+    for (int i = 0; zeroed && i < 10; ++i) zeroed = faces->orients[i] == 0;
+    standin_journal(self(), "face orientations %s", zeroed ? "zeroed" : faces->orients == nullptr ? "null" : "set");
     for (int32_t i = 0; i < faces->count && i < 10; ++i) {
         int32_t* r = faces->rects + 4 * i;
         for (int corner = 0; corner < 2; ++corner) {
