@@ -274,7 +274,7 @@ int aiCutProcess(AlgoProcessData* data) {
     DizBufferPlanes in;
     in.reset();
     if (buffer == nullptr || camDizBufferLockPlanes(buffer, in, kLockUsage, -1, attrs()) != 0) {
-        // Our own line: only the -1 of a refused lock is given.
+        // Our own line: callers act on the -1 alone.
         DIZ_LOGE(ALGO_AI_CUT, "lock input buffer failed");
         return -1;
     }

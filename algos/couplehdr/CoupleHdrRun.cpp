@@ -317,7 +317,7 @@ int run(AlgoProcessData* data, Engine& e, CoupleHdrParam& m) {
         in.count = 2;
         r.images = static_cast<__tag_ASVL_OFFSCREEN*>(recordAlloc(2 * sizeof(__tag_ASVL_OFFSCREEN)));
         if (r.images == nullptr) {
-            // Our own line: the input array's allocation failure has no text of its own to pin.
+            // Our own line: callers act on the status alone.
             DIZ_LOGE(ALGO_COUPLEHDR, "memalloc failed");
             return;
         }

@@ -94,7 +94,7 @@ int AlgoFisheye::init(int width, int height, APSRECT rect) {
 
 int AlgoFisheye::process(DizBufferPlanes* planes, int fd, AlgoFisheyeProcessParam* param) {
     if (!mInitialised) {
-        // Only the -1 is given for this refusal; the line is ours.
+        // Our own line: callers act on the -1 alone.
         DIZ_LOGE(ALGO_FISHEYE, "not inited");
         return -1;
     }

@@ -192,7 +192,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
     const int n = std::min<int>(data->frameNum, AlgoProcessData::kMaxBuffers);
     if (n <= 0) {
         // Without frames there is no base frame (the count would select frame -1). The guard's
-        // line has no set wording, so no row holds its text.
+        // line is our own; no reader parses it.
         DIZ_LOGE(ALGO_HYBRIDRAW, "raw to yuv without input frame: %d", data->frameNum);
         return -1;
     }

@@ -118,7 +118,7 @@ int getRawImageType(AlgoProcessData* data, camera_metadata* meta) {
     }
     char sensor[kSensorNameBytes];
     const bool named = sensorName(data, meta, sensor);
-    // The found name's line is our own wording; only the miss has a fixed text.
+    // The found name's line is our own wording.
     if (named)
         DIZ_LOGI(ALGO_STAR_MODE, "SensorName %s", sensor);
     else

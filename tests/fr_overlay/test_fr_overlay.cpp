@@ -257,7 +257,7 @@ TEST(FrOverlay, RefusalsAndTheirLines) {
          "data is null!"},
         {"V1 glyph at the width", [&] { android::facerestorev1::showCharFD(plane, glyph, 60, 0, 60, 40); }, "ERROR",
          "coordinate x >= imageWidth!"},
-        // Off the plane's rows: an error of no fixed text ("").
+        // Off the plane's rows: any error line ("").
         {"V1 glyph above the plane", [&] { android::facerestorev1::showCharFD(plane, glyph, 0, -1, 60, 40); }, "ERROR", ""},
         {"V1 glyph at the height", [&] { android::facerestorev1::showCharFD(plane, glyph, 0, 40, 60, 40); }, "ERROR", ""},
         {"V2 glyph at the height",

@@ -109,7 +109,7 @@ int getPreviewDepth(AlgoProcessData* data, tavrv::image_params_ext_t* out) {
     out->depthQuantScale = listValue(data->previewDepthParams, "depth_quant_scale", out->depthQuantScale);
     out->depthQuantOffset = listValue(data->previewDepthParams, "depth_quant_offset", out->depthQuantOffset);
     if (tavrv::dumpsOn(obj->g_pTavrvArido->param)) {
-        char path[256];  // a longer path is cut here; no rule names another length
+        char path[256];  // a longer path is cut to the buffer
         std::snprintf(path, sizeof(path), "%sbokehdump/%s_process_previewDpmData_in_ss=%dx%d.gray",
                       DIZDump::getDumpPath().c_str(), tavrv::safeDumpPrefix(obj->g_pTavrvArido->pictureTitle).c_str(),
                       data->previewDepthWidth, data->previewDepthHeight);

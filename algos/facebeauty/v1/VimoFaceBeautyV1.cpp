@@ -246,7 +246,7 @@ int faceBeauty_debug_V1(FbCommand* c) {
 
 int faceBeauty_init_V1(android::AlgoProcessData* r, faceBeauty_processParam_t* p) {
     std::lock_guard<std::recursive_mutex> lock(entryMutex());
-    // Only the category (20) of this scope is fixed; its second number is 0 as in the other scopes.
+    // The scope's category is 20; its second number is 0 as in the other scopes.
     android::AutoTimeCalculater timing("faceBeauty_init_V1", 20, 0);
     DIZTraceScope trace("faceBeauty_init_V1");
     EntryState& s = entryState();

@@ -73,7 +73,7 @@ void readBlurThresholds(json_object* root, sFaceBlurDefThreshold& out) {
 
 int getBlurDefThresholdConfig(const char* path, sFaceBlurDefThreshold& out) {
     if (path == nullptr) {
-        // No fixed text for a null path; register always passes the config file's.
+        // Our own line: register always passes the config file's path.
         DIZ_LOGE(ALGO_FACERESTORE, "config path is null!");
         return -1;
     }

@@ -106,7 +106,7 @@ void readFbSimulation() {
     std::string text;
     if (!dizfs::readFile(kFbParamPath, &text)) return;
     gFbSimulationLevel = static_cast<int32_t>(std::min<uint32_t>(fbSimulationLevel(text), INT32_MAX));
-    // A tuning aid with no fixed text.
+    // A tuning aid: no reader parses this line.
     DIZ_LOGI(ALGO_FACERESTORE, "fbSimulationLevel: %d", gFbSimulationLevel);
 }
 

@@ -264,7 +264,7 @@ int hybridRawProcessProfStageOne(AlgoProcessData* data) {
              out.motionCropRegion[0], out.motionCropRegion[1], out.motionCropRegion[2], out.motionCropRegion[3]);
     if (status != 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "processImage ret:%d", status);
-        // The library's error event unlocks them as a rule; a pass that fails without it has not.
+        // The library's error event usually unlocks them; a pass that fails without it has not.
         unlockInputs(data, *state);
         hybridRawFailProcessV3(data, params, object);
         hybridrawProcessReleaseAllBuffer(data);

@@ -275,7 +275,7 @@ int superphotoProcessV2(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_SUPERPHOTO, "noiseReductionStrength %.2f colorFilter %.2f sharpen %.2f cores %d",
              static_cast<double>(params.noiseReduction[7]), static_cast<double>(params.colorFilter[7]),
              static_cast<double>(params.sharpen[7]), kCores);
-    // Only the line's format is given; its pads are ours (bytes past each row, rows past the image).
+    // The pads shown are ours: bytes past each row, rows past the image.
     DIZ_LOGI(ALGO_SUPERPHOTO, "rparams.isoValue:%d,rparams.gain:%f input:%dx%d,extraPad:%dx%d,output:%dx%d",
              params.isoValue, static_cast<double>(params.gain), p.width, p.height, p.stride - p.width,
              p.scanline - p.height, p.outputWidth, p.outputHeight);

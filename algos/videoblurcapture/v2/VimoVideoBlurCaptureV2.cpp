@@ -202,7 +202,7 @@ int videoBlurCaptureProcessV2(AlgoProcessData* data) {
     AutoTimeCalculater timer("videoBlurCaptureProcessV2", 20, 0);
     ixoeffects::State& s = videoblur::stateV2();
     if (data == nullptr || !ixoeffects::ready(kSpec, s)) {
-        // Our own line: only the -1 of this refusal is given.
+        // Our own line: callers act on the -1 alone.
         DIZ_LOGE(ALGO_VIDEOBLURCAPTURE, "videoBlurCapture not ready, frame kept");
         return -1;
     }

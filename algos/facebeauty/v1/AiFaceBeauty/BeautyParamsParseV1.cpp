@@ -286,7 +286,7 @@ json_object* BeautyParamsParseV1::openChosen(const char* fallback, const char* s
         return nullptr;
     }
     char file[256] = {};
-    // Without a file choice the step fails with a code of our own (-3); only the failure is fixed.
+    // Without a file choice the step fails with a code of our own (-3); callers act only on the failure.
     const int ret = mHaveInfo ? chooseFbParamFile(mInfo, fallback, file, sizeof(file), ModuleChooserLog(step)) : -3;
     if (ret != 0) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "%s failed!!! ret = %d", step, ret);
