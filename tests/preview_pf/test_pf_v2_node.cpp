@@ -399,7 +399,9 @@ TEST_F(PfV2Node, AMissingLibraryLogsTheLoadStatus) {
     tuning(0, 0);
     start();
     auto f = v2Frame(0, 0);
-    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+    // The frame passes whether the failed init has ended before it (delivered) or not (exchanged).
+    const DIZFrameFate fate = stream.driver->runFrame(&f->data).fate;
+    EXPECT_TRUE(fate == DIZFrameFate::Exchanged || fate == DIZFrameFate::Delivered) << frameFateName(fate);
     while (v2()->initRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     stop();
     root->restore("libPerfectColor.so");
